@@ -1,0 +1,34 @@
+# Shared settings of every target of the project: warnings, sanitizers, include root.
+
+add_library(gx_build_settings INTERFACE)
+target_include_directories(gx_build_settings INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(gx_build_settings INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor)
+if(GX_WERROR)
+  target_compile_options(gx_build_settings INTERFACE -Werror)
+endif()
+if(GX_SANITIZE)
+  set(gx_sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(gx_build_settings INTERFACE ${gx_sanitize_flags})
+  target_link_options(gx_build_settings INTERFACE ${gx_sanitize_flags})
+endif()
+
+# gx_add_layer(<target> DIRECTORY <dir> [DEPENDS <libs...>])
+# One static library per layer, made of every source of its directory.
+function(gx_add_layer target)
+  cmake_parse_arguments(ARG "" "DIRECTORY" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.cpp ${ARG_DIRECTORY}/*.c)
+  add_library(${target} STATIC ${sources})
+  target_link_libraries(${target} PUBLIC gx_build_settings ${ARG_DEPENDS})
+endfunction()
+
+# gx_add_test_suite(<target> DIRECTORY <dir> DEPENDS <libs...>)
+# One GoogleTest executable per layer; every test case becomes its own CTest test.
+function(gx_add_test_suite target)
+  cmake_parse_arguments(ARG "" "DIRECTORY" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.cpp)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE gx_build_settings ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "GX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,54 @@
+// Helpers shared by the engine-core tests: a fixture that owns the autorelease pool stack for
+// one test and an object that records its own destruction.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GxAutoreleasePoolStack.h"
+#include "engine/core/GxObject.h"
+
+namespace gx::test {
+
+// Pushes the first pool like the director does and tears the stack down afterwards, so the
+// leak checker of the sanitizer build sees every object the test forgot.
+class PoolTest : public ::testing::Test {
+protected:
+    void SetUp() override { GxAutoreleasePoolStack::getInstance()->push(); }
+    void TearDown() override { GxAutoreleasePoolStack::destroyInstance(); }
+    static void endFrame() { GxAutoreleasePoolStack::getInstance()->pop(); }
+
+    // Outlives the pool stack, so probes still pending at the end of a test can log into it.
+    std::vector<std::string> destroyed;
+};
+
+// Appends its name to a shared log when destroyed.
+class ProbeObject : public GxObject {
+public:
+    ProbeObject(std::string name, std::vector<std::string>* log)
+        : m_name(std::move(name))
+        , m_log(log)
+    {
+    }
+    ~ProbeObject() override
+    {
+        if (m_log != nullptr) {
+            m_log->push_back(m_name);
+        }
+    }
+    static ProbeObject* create(std::string name, std::vector<std::string>* log)
+    {
+        auto* probe = new ProbeObject(std::move(name), log);
+        probe->autorelease();
+        return probe;
+    }
+    const std::string& name() const { return m_name; }
+
+private:
+    std::string m_name;
+    std::vector<std::string>* m_log;
+};
+
+}  // namespace gx::test
