@@ -11,6 +11,13 @@ if(GX_SANITIZE)
   target_compile_options(gx_build_settings INTERFACE ${gx_sanitize_flags})
   target_link_options(gx_build_settings INTERFACE ${gx_sanitize_flags})
 endif()
+if(GX_FUZZ)
+  # Coverage for the fuzzers in every object; only the fuzz targets link libFuzzer's main.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "GX_FUZZ needs clang")
+  endif()
+  target_compile_options(gx_build_settings INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # gx_add_layer(<target> DIRECTORY <dir> [DEPENDS <libs...>])
 # One static library per layer, made of every source of its directory.
@@ -31,4 +38,19 @@ function(gx_add_test_suite target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "GX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# gx_add_fuzz_target(<name> SOURCE <file> DEPENDS <libs...>)
+# A libFuzzer target over one reader of outside input; built only with GX_FUZZ, into
+# <build>/fuzz/<name>, where tools/run-fuzzers finds it. Seeds, when the target has any, live in
+# tests/fuzz/seeds/<name>/.
+function(gx_add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "SOURCE" "DEPENDS" ${ARGN})
+  if(NOT GX_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCE})
+  target_link_libraries(${name} PRIVATE gx_build_settings ${ARG_DEPENDS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
