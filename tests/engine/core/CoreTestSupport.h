@@ -1,5 +1,5 @@
 // Helpers shared by the engine-core tests: a fixture that owns the autorelease pool stack for
-// one test and an object that records its own destruction.
+// one test, an object that records its own destruction and an object that can be copied.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,6 +49,17 @@ public:
 private:
     std::string m_name;
     std::vector<std::string>* m_log;
+};
+
+// A value that can be copied, unlike plain objects and the boxed integers and booleans.
+class CopyableObject : public GxObject {
+public:
+    explicit CopyableObject(int value)
+        : m_value(value)
+    {
+    }
+    GxObject* makeCopy(GxCopyZone* /*zone*/) override { return new CopyableObject(m_value); }
+    int m_value;
 };
 
 }  // namespace gx::test

@@ -162,17 +162,6 @@ TEST_F(GxArrayTest, CreateWithListStopsAtNullAndRefusesEmptyList)
     EXPECT_EQ(namesOf(array), (std::vector<std::string>{"a", "b"}));
 }
 
-// A value that can be copied, next to ones that cannot (plain objects copy to null).
-class Copyable : public GxObject {
-public:
-    explicit Copyable(int value)
-        : m_value(value)
-    {
-    }
-    GxObject* makeCopy(GxCopyZone* /*zone*/) override { return new Copyable(m_value); }
-    int m_value;
-};
-
 TEST_F(GxArrayTest, CopyHoldsTheOnlyReferenceToEachCopyAndSkipsUncopyable)
 {
     GxArray* empty = GxArray::create();
@@ -183,9 +172,9 @@ TEST_F(GxArrayTest, CopyHoldsTheOnlyReferenceToEachCopyAndSkipsUncopyable)
     emptyCopy->release();
 
     GxArray* array = GxArray::create();
-    auto* one = new Copyable(1);
+    auto* one = new CopyableObject(1);
     auto* plain = new GxObject();
-    auto* two = new Copyable(2);
+    auto* two = new CopyableObject(2);
     for (GxObject* element : {static_cast<GxObject*>(one), plain, static_cast<GxObject*>(two)}) {
         array->append(element);
         element->release();
@@ -196,8 +185,8 @@ TEST_F(GxArrayTest, CopyHoldsTheOnlyReferenceToEachCopyAndSkipsUncopyable)
         EXPECT_EQ(copied->at(i)->getReferenceCount(), 1u);
         EXPECT_NE(copied->at(i), array->at(i));
     }
-    EXPECT_EQ(static_cast<Copyable*>(copied->at(0))->m_value, 1);
-    EXPECT_EQ(static_cast<Copyable*>(copied->at(1))->m_value, 2);
+    EXPECT_EQ(static_cast<CopyableObject*>(copied->at(0))->m_value, 1);
+    EXPECT_EQ(static_cast<CopyableObject*>(copied->at(1))->m_value, 2);
     EXPECT_EQ(copied->getAutoreleaseCount(), 1u);
 }
 
