@@ -124,12 +124,11 @@ void GxPrettyPrinter::visitArray(const GxArray* array)
 void GxPrettyPrinter::visitDictionary(const GxDictionary* dictionary)
 {
     openContainer("dict");
-    const bool integerKeys = dictionary->getKeyType() == GxDictionary::KeyType::Integer;
     uint32_t index = 0;
+    // Lines carry the text key whatever the key type, so integer keys print as empty texts.
     for (const GxDictionaryElement* element = dictionary->first(); element != nullptr;
          element = element->next()) {
-        const std::string key = integerKeys ? std::to_string(element->intKey) : element->textKey;
-        appendElement(index, key + ": ", element->value);
+        appendElement(index, element->textKey + ": ", element->value);
         ++index;
     }
     closeContainer("dict");

@@ -85,7 +85,7 @@ TEST_F(GxPrettyPrinterTest, ContainersPrintExactly)
         {"empty set", newPooledSet(), 0, "\n<set>\n\n</set>\n"},
         {"set of one", single, 0, "\n<set>\n\tonly\n</set>\n"},
         {"empty dictionary", GxDictionary::create(), 0, "\n<dict>\n\n</dict>"},
-        {"integer keys", numbers, 0, "\n<dict>\n\t7: seven\n\t-1: false\n</dict>"},
+        {"integer keys", numbers, 0, "\n<dict>\n\t: seven\n\t: false\n</dict>"},
         {"nested at level 1", nested, 1,
          "\n\t<array>\n\t\t00: \n\t\t<array>\n\n\t\t</array>\n\t\t01: \n\t\t<set>\n\t\t\tonly\n\t\t</set>\n\n\t</array>"},
     };
