@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/GxGeometry.h"
 #include "engine/core/GxObject.h"
+#include "engine/platform/GxTextFormat.h"
 
 namespace gx {
 
+class GxFont;
 struct GxDecodedImage;
 
 // How the bytes handed to initWithMemory are to be read. Only WebP and raw data have decoders
@@ -45,6 +48,21 @@ public:
     // Copies width × height × 4 bytes of RGBA8888; `length` bytes are available at `bytes`, and
     // a buffer shorter than the image is refused. The bits per component are stored as given.
     bool initWithRawData(const void* bytes, size_t length, int width, int height, int bitsPerComponent);
+    // Renders UTF-8 text into a premultiplied bitmap. The font name is reduced to its last path
+    // component without extension ("fonts/Title.ttf" is the font "Title"); a name no installed
+    // font carries falls back to the system font of the same size. The bitmap is the box, or
+    // the measured text where the box is 0 or smaller, grown by the stroke and shadow margins;
+    // the text is placed in it by the alignment code. Colours are 0..1. The shadow opacity is
+    // not used: the shadow is black at a third of the text's alpha.
+    bool initWithText(const char* text, int boxWidth, int boxHeight, TextAlignCode alignment, const char* fontName,
+        int fontSize, float fillRed, float fillGreen, float fillBlue, bool shadow, float shadowOffsetX,
+        float shadowOffsetY, float shadowOpacity, float shadowBlur, bool stroke, float strokeRed, float strokeGreen,
+        float strokeBlue, float strokeSize);
+
+    // The size of a text in a font: every "\n"-separated line is wrapped within the box width
+    // (no limit when it is 0) and keeps the lines that fit in the box height (at least one; no
+    // limit when 0). The width is the widest line, the height the sum of the lines' heights.
+    static GxSize measureText(const char* text, GxFont& font, const GxSize& box);
 
     // Properties
     virtual uint16_t getWidth() const { return m_width; }
