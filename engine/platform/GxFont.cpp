@@ -8,6 +8,18 @@
 
 #include "engine/core/GxLog.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GX_LEAK_CHECKER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define GX_LEAK_CHECKER 1
+#endif
+#if defined(GX_LEAK_CHECKER)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace gx {
 
 namespace {
@@ -27,6 +39,16 @@ struct ObjectSetDeleter {
 using PatternRef = std::unique_ptr<FcPattern, PatternDeleter>;
 using FontSetRef = std::unique_ptr<FcFontSet, FontSetDeleter>;
 using ObjectSetRef = std::unique_ptr<FcObjectSet, ObjectSetDeleter>;
+
+// fontconfig (2.14) loses a few blocks while it parses its configuration files; they are not
+// ours to free, so the leak checker of the sanitizer build is told to look away meanwhile.
+bool initialiseFontconfig()
+{
+#if defined(GX_LEAK_CHECKER)
+    __lsan::ScopedDisabler parserLeaks;
+#endif
+    return FcInit() == FcTrue;
+}
 
 // 26.6 fixed point up to whole pixels; negative values count as 0.
 int ceilPixels(FT_Pos value)
@@ -171,7 +193,7 @@ private:
         if (FT_Init_FreeType(&m_library) != 0) {
             m_library = nullptr;
         }
-        m_fontconfigReady = FcInit() == FcTrue;
+        m_fontconfigReady = initialiseFontconfig();
     }
 
     std::unique_ptr<GxFontFamily> resolve(const std::string& name)
