@@ -217,6 +217,20 @@ TEST(GxImageJpegTest, DecodesColourAndGreyAsOpaqueStraightRgba)
     expectNear(pixelOf(*greyImage, 4, 4), {77, 77, 77, 255}, 2, "grey");
 }
 
+TEST(GxImageJpegTest, DecodesProgressiveFilesUpToAScanLimit)
+{
+    const Bytes colour = encodeJpeg(32, 32, 3, twoToneRgb(32, 32, {200, 30, 90, 0}, {20, 220, 120, 0}), 100,
+        JpegScans::kProgressive);
+    ImageRef image = newImage();
+    ASSERT_TRUE(image->initWithMemory(colour.data(), static_cast<int32_t>(colour.size()), kGxImageFormatJPEG, 0, 0, 8));
+    expectNear(pixelOf(*image, 5, 3), {200, 30, 90, 255}, 3, "top half");
+    expectNear(pixelOf(*image, 30, 28), {20, 220, 120, 255}, 3, "bottom half");
+
+    // Each scan is a pass over the whole image: a file of hundreds is refused.
+    const Bytes manyScans = encodeJpeg(8, 8, 1, Bytes(64, 77), 95, JpegScans::kManyScans);
+    expectRefused(manyScans, manyScans.size(), kGxImageFormatJPEG, "316 scans");
+}
+
 struct TiffCase {
     const char* what;
     TiffAlpha alpha;

@@ -82,8 +82,28 @@ Bytes encodePng(const PngSpec& spec)
     return out;
 }
 
-Bytes encodeJpeg(int width, int height, int components, const Bytes& samples, int quality)
+namespace {
+
+std::vector<jpeg_scan_info> manyScans()
 {
+    constexpr int kLastBand = 63;
+    constexpr int kFirstApproximation = 4;
+    std::vector<jpeg_scan_info> scans;
+    scans.push_back(jpeg_scan_info{1, {0, 0, 0, 0}, 0, 0, 0, 0});
+    for (int band = 1; band <= kLastBand; ++band) {
+        scans.push_back(jpeg_scan_info{1, {0, 0, 0, 0}, band, band, 0, kFirstApproximation});
+        for (int bit = kFirstApproximation; bit > 0; --bit) {
+            scans.push_back(jpeg_scan_info{1, {0, 0, 0, 0}, band, band, bit, bit - 1});
+        }
+    }
+    return scans;
+}
+
+}  // namespace
+
+Bytes encodeJpeg(int width, int height, int components, const Bytes& samples, int quality, JpegScans scans)
+{
+    const std::vector<jpeg_scan_info> script = manyScans();
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -97,6 +117,12 @@ Bytes encodeJpeg(int width, int height, int components, const Bytes& samples, in
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (scans == JpegScans::kProgressive) {
+        jpeg_simple_progression(&info);
+    } else if (scans == JpegScans::kManyScans) {
+        info.scan_info = script.data();
+        info.num_scans = static_cast<int>(script.size());
+    }
     jpeg_start_compress(&info, TRUE);
     const size_t stride = static_cast<size_t>(width) * components;
     while (info.next_scanline < info.image_height) {

@@ -44,8 +44,16 @@ struct PngSpec {
 };
 Bytes encodePng(const PngSpec& spec);
 
+enum class JpegScans {
+    kSequential,
+    // libjpeg's standard progressive script, about ten scans.
+    kProgressive,
+    // Grey only: every coefficient band in five successive-approximation scans, 316 in all.
+    kManyScans,
+};
 // Interleaved 8-bit samples, 1 (grey) or 3 (RGB) per pixel, at the given quality.
-Bytes encodeJpeg(int width, int height, int components, const Bytes& samples, int quality);
+Bytes encodeJpeg(int width, int height, int components, const Bytes& samples, int quality,
+    JpegScans scans = JpegScans::kSequential);
 
 enum class TiffAlpha { kNone, kAssociated, kUnassociated };
 // Interleaved 8-bit RGB (3 samples) or RGBA (4 samples, alpha of the given kind), uncompressed
