@@ -123,6 +123,7 @@ TEST_F(GxStringTest, CreateFormattedReturnsNullWhenFormattingFails)
 
     const char* noFormat = nullptr;
     testing::internal::CaptureStdout();
+    // A null format is the point of this call.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-security"
     EXPECT_EQ(GxString::createFormatted(noFormat), nullptr);

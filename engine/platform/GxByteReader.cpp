@@ -1,0 +1,36 @@
+#include "engine/platform/GxByteReader.h"
+
+#include <cstring>
+
+namespace gx {
+
+GxByteReader::GxByteReader(const uint8_t* data, size_t size)
+    : m_data(data)
+    , m_size(data != nullptr ? size : 0)
+{
+}
+
+bool GxByteReader::read(void* out, size_t count)
+{
+    if (m_failed || count > remaining()) {
+        m_failed = true;
+        return false;
+    }
+    if (count > 0) {
+        std::memcpy(out, m_data + m_position, count);
+        m_position += count;
+    }
+    return true;
+}
+
+bool GxByteReader::seek(uint64_t position)
+{
+    if (m_failed || position > m_size) {
+        m_failed = true;
+        return false;
+    }
+    m_position = static_cast<size_t>(position);
+    return true;
+}
+
+}  // namespace gx

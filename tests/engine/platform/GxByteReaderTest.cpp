@@ -1,0 +1,49 @@
+#include "engine/platform/GxByteReader.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace gx::test {
+namespace {
+
+TEST(GxByteReaderTest, ReadsWithinTheBytesAndStaysFailedAfterAnOverrun)
+{
+    const std::array<uint8_t, 5> bytes = {1, 2, 3, 4, 5};
+    GxByteReader reader(bytes.data(), bytes.size());
+    std::array<uint8_t, 4> out{};
+    ASSERT_TRUE(reader.read(out.data(), 3));
+    EXPECT_EQ(out, (std::array<uint8_t, 4>{1, 2, 3, 0}));
+    EXPECT_EQ(reader.remaining(), 2u);
+    EXPECT_TRUE(reader.seek(5));
+    EXPECT_TRUE(reader.read(out.data(), 0));
+    EXPECT_TRUE(reader.seek(1));
+    EXPECT_FALSE(reader.read(out.data(), 5));
+    EXPECT_TRUE(reader.failed());
+    // Sticky: even a read that would fit fails now, and the position stays where it was.
+    EXPECT_FALSE(reader.read(out.data(), 1));
+    EXPECT_FALSE(reader.seek(0));
+    EXPECT_EQ(reader.position(), 1u);
+}
+
+TEST(GxByteReaderTest, SeekBeyondTheEndFails)
+{
+    const std::array<uint8_t, 3> bytes = {1, 2, 3};
+    struct Case {
+        uint64_t position;
+        bool accepted;
+    };
+    const Case cases[] = {{0, true}, {3, true}, {4, false}, {0xFFFFFFFFFFFFFFFFull, false}};
+    for (const Case& c : cases) {
+        GxByteReader reader(bytes.data(), bytes.size());
+        EXPECT_EQ(reader.seek(c.position), c.accepted) << c.position;
+        EXPECT_EQ(reader.failed(), !c.accepted) << c.position;
+    }
+    GxByteReader empty(nullptr, 10);
+    EXPECT_EQ(empty.size(), 0u);
+    uint8_t byte = 0;
+    EXPECT_FALSE(empty.read(&byte, 1));
+}
+
+}  // namespace
+}  // namespace gx::test
