@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/GxLog.h"
-#include "engine/platform/GxByteReader.h"
+#include "engine/core/GxByteReader.h"
 #include "engine/platform/GxImageDecoders.h"
 
 namespace gx {

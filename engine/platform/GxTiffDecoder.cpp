@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/core/GxLog.h"
-#include "engine/platform/GxByteReader.h"
+#include "engine/core/GxByteReader.h"
 #include "engine/platform/GxImageDecoders.h"
 
 namespace gx {

@@ -1,4 +1,4 @@
-#include "engine/platform/GxByteReader.h"
+#include "engine/core/GxByteReader.h"
 
 #include <gtest/gtest.h>
 
