@@ -197,11 +197,11 @@ void GxDirector::setClock(GxFrameClock* clock)
 
 void GxDirector::setGLView(GxEGLViewProtocol* view)
 {
-    if (view == m_openGLView) {
-        return;
-    }
     if (view == nullptr) {
         engineLog("director: refused a null GL view");
+        return;
+    }
+    if (view == m_openGLView) {
         return;
     }
     GxConfiguration::getInstance()->gatherGLInfo();

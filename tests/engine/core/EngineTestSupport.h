@@ -50,14 +50,21 @@ inline void shutDownDirector()
     director->mainLoop();
 }
 
-class DirectorTest : public ::testing::Test {
+// Makes the director on top of the base fixture's set-up and shuts it down afterwards.
+template <class Base>
+class DirectorFixture : public Base {
 protected:
     void SetUp() override
     {
+        Base::SetUp();
         m_director = GxDirector::getInstance();
         m_director->setClock(&m_clock);
     }
-    void TearDown() override { shutDownDirector(); }
+    void TearDown() override
+    {
+        shutDownDirector();
+        Base::TearDown();
+    }
     static void endFrame() { GxAutoreleasePoolStack::getInstance()->pop(); }
 
     // Outlives the director, so nodes destroyed by the shutdown can still log into it.
@@ -65,6 +72,8 @@ protected:
     FakeClock m_clock;
     GxDirector* m_director = nullptr;
 };
+
+using DirectorTest = DirectorFixture<::testing::Test>;
 
 // A view of a given frame size whose platform part only counts the calls.
 class RecordingGLView : public GxEGLViewProtocol {
@@ -81,14 +90,8 @@ public:
 
 // The director with the shared headless GL context current, for tests that set a view or draw.
 // The view is the test surface's size and outlives the director.
-class DirectorGLTest : public DirectorTest {
+class DirectorGLTest : public DirectorFixture<GLTest> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(sharedGLContext(), nullptr) << "no headless GL context";
-        DirectorTest::SetUp();
-    }
-
     RecordingGLView m_view{static_cast<float>(kTestSurfaceWidth), static_cast<float>(kTestSurfaceHeight)};
 };
 
