@@ -672,11 +672,14 @@ void GxNode::onExitScene()
 
 void GxNode::cleanup()
 {
+    // A node held only by its actions or callbacks would go with them.
+    retain();
     m_actionManager->removeAllActionsOfTarget(this);
     m_scheduler->unscheduleAllForTarget(this);
     m_updateRequested = false;
     sendScriptNodeEvent(kScriptNodeCleanup, kScriptKindNone);
     forEachChild(m_children, [](GxNode* child) { child->cleanup(); });
+    release();
 }
 
 // ---- rendering ----
