@@ -129,7 +129,7 @@ void GxScheduler::unscheduleCallback(ScheduleCallback callback, GxObject* target
     }
 }
 
-bool GxScheduler::isCallbackScheduled(ScheduleCallback callback, GxObject* target) const
+bool GxScheduler::isCallbackScheduled(ScheduleCallback callback, const GxObject* target) const
 {
     if (target == nullptr || callback == nullptr) {
         return false;

@@ -40,7 +40,7 @@ public:
     void scheduleCallback(ScheduleCallback callback, GxObject* target, float interval, uint32_t repeat, float delay,
                           bool paused);
     void unscheduleCallback(ScheduleCallback callback, GxObject* target);
-    bool isCallbackScheduled(ScheduleCallback callback, GxObject* target) const;
+    bool isCallbackScheduled(ScheduleCallback callback, const GxObject* target) const;
 
     // Per-frame updates. Equal priorities run in the order of scheduling. Scheduling a target that
     // has an entry only takes back a pending removal (priority and pause state stay).
