@@ -2,6 +2,7 @@
 
 #include "engine/core/GxAutoreleasePoolStack.h"
 #include "engine/core/GxDataVisitor.h"
+#include "engine/core/GxScriptEngineRegistry.h"
 
 namespace gx {
 
@@ -20,6 +21,10 @@ GxObject::~GxObject()
     // Entries still pending would be released by the next drain after this object is gone.
     if (m_autoreleaseCount != 0) {
         GxAutoreleasePoolStack::getInstance()->removeObject(this);
+    }
+    GxScriptEngine* engine = installedScriptEngine();
+    if (engine != nullptr && (m_scriptObjectId != 0 || engine->getScriptKind() == kScriptKindObjects)) {
+        engine->releaseScriptObject(this);
     }
 }
 

@@ -1,0 +1,20 @@
+// The colour record of tinted nodes: three unsigned bytes, 255 the full channel. Sprites, labels,
+// layers and tint actions pass their colours as it.
+#pragma once
+
+#include <cstdint>
+
+namespace gx {
+
+struct gxColor3B {
+    uint8_t r;
+    uint8_t g;
+    uint8_t b;
+
+    bool operator==(const gxColor3B& other) const { return r == other.r && g == other.g && b == other.b; }
+    bool operator!=(const gxColor3B& other) const { return !(*this == other); }
+};
+
+constexpr gxColor3B kColorWhite = {255, 255, 255};
+
+}  // namespace gx
