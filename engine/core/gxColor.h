@@ -7,9 +7,9 @@
 namespace gx {
 
 struct gxColor3B {
-    uint8_t r;
-    uint8_t g;
-    uint8_t b;
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
 
     bool operator==(const gxColor3B& other) const { return r == other.r && g == other.g && b == other.b; }
     bool operator!=(const gxColor3B& other) const { return !(*this == other); }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/GxGeometry.h"
-#include "engine/platform/gxColor3B.h"
+#include "engine/core/gxColor.h"
 
 namespace gx {
 
