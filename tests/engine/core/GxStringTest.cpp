@@ -123,7 +123,10 @@ TEST_F(GxStringTest, CreateFormattedReturnsNullWhenFormattingFails)
 
     const char* noFormat = nullptr;
     testing::internal::CaptureStdout();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
     EXPECT_EQ(GxString::createFormatted(noFormat), nullptr);
+#pragma GCC diagnostic pop
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "gx: GxString: no format to build a string from\n");
     EXPECT_EQ(pendingEntries(), pending);
 }
