@@ -168,10 +168,10 @@ GxObject* TreeReader::convertScalar(plist_t node)
 {
     switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
-        char* raw = nullptr;
-        plist_get_string_val(node, &raw);
-        const PlistText text(raw);
-        return new GxString(text.get());
+        // The pointer form keeps every byte; the copying form asserts on a zero byte inside.
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return new GxString(text != nullptr ? std::string(text, length) : std::string());
     }
     case PLIST_BOOLEAN: {
         uint8_t value = 0;
