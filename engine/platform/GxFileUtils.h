@@ -100,7 +100,9 @@ public:
     // Steps of resolution
     // One empty search path under the default root and one empty resolution directory.
     virtual bool init();
-    // The table's non-empty replacement for the name, else the name itself.
+    // The table's non-empty replacement for the name, else the name itself. The table is read
+    // from a data file, so a replacement that is absolute or has a ".." segment is ignored with
+    // a log line.
     virtual std::string mappedFilename(const char* name);
     // One candidate: the file of the name looked up in search path + the name's own directory +
     // resolution directory; empty when it does not exist.

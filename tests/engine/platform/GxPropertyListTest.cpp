@@ -169,6 +169,17 @@ TEST_F(GxPropertyListTest, ReadsEveryKindFromXmlAndBinary)
     }
 }
 
+TEST_F(GxPropertyListTest, StringsKeepEveryByteIncludingZeroBytes)
+{
+    const std::string xml("<plist version=\"1.0\"><dict><key>k</key><string>a\0b</string></dict></plist>", 74);
+    GxDictionary* dictionary = GxPropertyList::dictionaryFromMemory(xml.data(), xml.size());
+    ASSERT_NE(dictionary, nullptr);
+    const GxString* value = dictionary->lookupString("k");
+    EXPECT_EQ(value->length(), 3u);
+    EXPECT_STREQ(value->text(), "a");
+    dictionary->release();
+}
+
 TEST_F(GxPropertyListTest, WrittenDictionaryReadsBackTheSameFromXmlAndBinarySources)
 {
     struct Case {
