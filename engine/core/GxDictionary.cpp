@@ -5,6 +5,7 @@
 #include "engine/core/GxInteger.h"
 #include "engine/core/GxLog.h"
 #include "engine/core/GxString.h"
+#include "engine/platform/GxFileUtils.h"
 
 namespace gx {
 
@@ -40,6 +41,20 @@ GxDictionary* GxDictionary::create()
 {
     auto* dictionary = new GxDictionary();
     dictionary->autorelease();
+    return dictionary;
+}
+
+GxDictionary* GxDictionary::readFile(const char* path)
+{
+    return GxFileUtils::getInstance()->readPlistDictionary(path);
+}
+
+GxDictionary* GxDictionary::createWithFile(const char* path)
+{
+    GxDictionary* dictionary = readFile(path);
+    if (dictionary != nullptr) {
+        dictionary->autorelease();
+    }
     return dictionary;
 }
 

@@ -41,6 +41,11 @@ public:
     GxDictionary() = default;
     ~GxDictionary() override;
     static GxDictionary* create();
+    // The dictionary property list of a resource name, read by the file utilities: a new
+    // dictionary the caller owns (not autoreleased), or null.
+    static GxDictionary* readFile(const char* path);
+    // readFile, handed to the autorelease pool.
+    static GxDictionary* createWithFile(const char* path);
 
     // Reading
     uint32_t count() const;

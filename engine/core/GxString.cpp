@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
 #include "engine/core/GxDataVisitor.h"
 #include "engine/core/GxLog.h"
+#include "engine/platform/GxFileUtils.h"
 
 namespace gx {
 
@@ -41,6 +43,20 @@ GxString* GxString::createWithBytes(const void* bytes, int length)
     // The data may hold a zero byte; the text ends there, as a C string built from it would.
     const char* characters = static_cast<const char*>(bytes);
     return create(std::string(characters, strnlen(characters, static_cast<size_t>(length))));
+}
+
+GxString* GxString::createWithFile(const char* path)
+{
+    unsigned long size = 0;
+    const std::unique_ptr<unsigned char[]> data(GxFileUtils::getInstance()->readWholeFile(path, "rb", &size));
+    if (!data) {
+        return nullptr;
+    }
+    if (size > static_cast<unsigned long>(std::numeric_limits<int>::max())) {
+        engineLog("GxString: refused \"%s\": %lu bytes is too long for a string", path, size);
+        return nullptr;
+    }
+    return createWithBytes(data.get(), static_cast<int>(size));
 }
 
 GxString* GxString::createFormatted(const char* format, ...)

@@ -1,0 +1,112 @@
+// Helpers of the file tests: a temporary directory that removes itself, an environment setting
+// that is put back afterwards, and a fixture whose file utilities use a fresh temporary resource
+// root.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/GxFileUtils.h"
+#include "engine/platform/GxFileUtilsIOS.h"
+#include "tests/engine/core/CoreTestSupport.h"
+
+namespace gx::test {
+
+class TemporaryDirectory {
+public:
+    TemporaryDirectory()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "gx-test-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (mkdtemp(name.data()) != nullptr) {
+            m_path = name.data();
+        }
+    }
+    ~TemporaryDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    // The directory's full path, ending with "/".
+    std::string path() const { return m_path + "/"; }
+    // Writes a file (creating its directories) and returns its full path.
+    std::string write(const std::string& relative, const std::string& contents) const
+    {
+        const std::filesystem::path full = std::filesystem::path(m_path) / relative;
+        std::filesystem::create_directories(full.parent_path());
+        std::ofstream(full, std::ios::binary) << contents;
+        return full.string();
+    }
+    std::string makeDirectory(const std::string& relative) const
+    {
+        const std::filesystem::path full = std::filesystem::path(m_path) / relative;
+        std::filesystem::create_directories(full);
+        return full.string();
+    }
+    void remove(const std::string& relative) const { std::filesystem::remove(std::filesystem::path(m_path) / relative); }
+
+private:
+    std::string m_path;
+};
+
+// Sets (or, with nullopt, unsets) an environment setting for the scope.
+class ScopedSetting {
+public:
+    ScopedSetting(const char* name, std::optional<std::string> value)
+        : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+        }
+        apply(value);
+    }
+    ~ScopedSetting() { apply(m_old); }
+    ScopedSetting(const ScopedSetting&) = delete;
+    ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+private:
+    void apply(const std::optional<std::string>& value) const
+    {
+        if (value) {
+            setenv(m_name, value->c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// The file utilities rebuilt over a temporary resource root for each test.
+class FileUtilsTest : public PoolTest {
+protected:
+    void SetUp() override
+    {
+        PoolTest::SetUp();
+        ASSERT_FALSE(root.path() == "/");
+        GxFileUtils::destroyInstance();
+        files = GxFileUtils::getInstance();
+    }
+    void TearDown() override
+    {
+        GxFileUtils::destroyInstance();
+        PoolTest::TearDown();
+    }
+
+    TemporaryDirectory root;
+    ScopedSetting resourceRoot{GxFileUtilsIOS::kResourceRootSetting, root.path()};
+    GxFileUtils* files = nullptr;
+};
+
+}  // namespace gx::test

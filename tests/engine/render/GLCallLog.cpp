@@ -1,0 +1,166 @@
+#include "tests/engine/render/GLCallLog.h"
+
+#include <EGL/egl.h>
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstring>
+
+namespace gx::test {
+
+namespace {
+
+std::vector<std::string>& log()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+PFNGLBINDVERTEXARRAYOESPROC s_realBindVertexArray = nullptr;
+
+void GL_APIENTRY recordedBindVertexArray(GLuint array)
+{
+    log().push_back(call("glBindVertexArrayOES", array));
+    s_realBindVertexArray(array);
+}
+
+}  // namespace
+
+const std::vector<std::string>& glCalls()
+{
+    return log();
+}
+
+void clearGLCalls()
+{
+    log().clear();
+}
+
+int glCallCount(const std::string& function)
+{
+    int count = 0;
+    for (const std::string& recorded : log()) {
+        count += recorded.compare(0, function.size() + 1, function + "(") == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace gx::test
+
+using gx::test::call;
+
+// The linker sends the engine's calls of these functions here (--wrap); __real_ names the
+// library's own entry point.
+extern "C" {
+
+void __real_glUseProgram(GLuint program);
+void __real_glDeleteProgram(GLuint program);
+void __real_glEnable(GLenum capability);
+void __real_glDisable(GLenum capability);
+void __real_glBlendFunc(GLenum source, GLenum destination);
+void __real_glActiveTexture(GLenum unit);
+void __real_glBindTexture(GLenum target, GLuint texture);
+void __real_glDeleteTextures(GLsizei count, const GLuint* textures);
+void __real_glEnableVertexAttribArray(GLuint index);
+void __real_glDisableVertexAttribArray(GLuint index);
+void __real_glUniform1i(GLint location, GLint value);
+void __real_glUniform4f(GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
+void __real_glUniform4fv(GLint location, GLsizei count, const GLfloat* values);
+void __real_glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values);
+__eglMustCastToProperFunctionPointerType __real_eglGetProcAddress(const char* name);
+
+void __wrap_glUseProgram(GLuint program)
+{
+    gx::test::log().push_back(call("glUseProgram", program));
+    __real_glUseProgram(program);
+}
+
+void __wrap_glDeleteProgram(GLuint program)
+{
+    gx::test::log().push_back(call("glDeleteProgram", program));
+    __real_glDeleteProgram(program);
+}
+
+void __wrap_glEnable(GLenum capability)
+{
+    gx::test::log().push_back(call("glEnable", capability));
+    __real_glEnable(capability);
+}
+
+void __wrap_glDisable(GLenum capability)
+{
+    gx::test::log().push_back(call("glDisable", capability));
+    __real_glDisable(capability);
+}
+
+void __wrap_glBlendFunc(GLenum source, GLenum destination)
+{
+    gx::test::log().push_back(call("glBlendFunc", source, destination));
+    __real_glBlendFunc(source, destination);
+}
+
+void __wrap_glActiveTexture(GLenum unit)
+{
+    gx::test::log().push_back(call("glActiveTexture", unit));
+    __real_glActiveTexture(unit);
+}
+
+void __wrap_glBindTexture(GLenum target, GLuint texture)
+{
+    gx::test::log().push_back(call("glBindTexture", target, texture));
+    __real_glBindTexture(target, texture);
+}
+
+void __wrap_glDeleteTextures(GLsizei count, const GLuint* textures)
+{
+    gx::test::log().push_back(call("glDeleteTextures", count));
+    __real_glDeleteTextures(count, textures);
+}
+
+void __wrap_glEnableVertexAttribArray(GLuint index)
+{
+    gx::test::log().push_back(call("glEnableVertexAttribArray", index));
+    __real_glEnableVertexAttribArray(index);
+}
+
+void __wrap_glDisableVertexAttribArray(GLuint index)
+{
+    gx::test::log().push_back(call("glDisableVertexAttribArray", index));
+    __real_glDisableVertexAttribArray(index);
+}
+
+void __wrap_glUniform1i(GLint location, GLint value)
+{
+    gx::test::log().push_back(call("glUniform1i", location, value));
+    __real_glUniform1i(location, value);
+}
+
+void __wrap_glUniform4f(GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w)
+{
+    gx::test::log().push_back(call("glUniform4f", location));
+    __real_glUniform4f(location, x, y, z, w);
+}
+
+void __wrap_glUniform4fv(GLint location, GLsizei count, const GLfloat* values)
+{
+    gx::test::log().push_back(call("glUniform4fv", location, count));
+    __real_glUniform4fv(location, count, values);
+}
+
+void __wrap_glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values)
+{
+    gx::test::log().push_back(call("glUniformMatrix4fv", location, count));
+    __real_glUniformMatrix4fv(location, count, transpose, values);
+}
+
+__eglMustCastToProperFunctionPointerType __wrap_eglGetProcAddress(const char* name)
+{
+    const __eglMustCastToProperFunctionPointerType real = __real_eglGetProcAddress(name);
+    if (real == nullptr || std::strcmp(name, "glBindVertexArrayOES") != 0) {
+        return real;
+    }
+    gx::test::s_realBindVertexArray = reinterpret_cast<PFNGLBINDVERTEXARRAYOESPROC>(real);
+    return reinterpret_cast<__eglMustCastToProperFunctionPointerType>(&gx::test::recordedBindVertexArray);
+}
+
+}  // extern "C"
