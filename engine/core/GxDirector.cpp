@@ -18,6 +18,9 @@
 #include "engine/core/GxScheduler.h"
 #include "engine/platform/GxAccelerometerProxy.h"
 #include "engine/platform/GxEGLViewProtocol.h"
+#include "engine/platform/GxFileUtils.h"
+#include "engine/render/GxShaderCache.h"
+#include "engine/render/gxGLStateCache.h"
 
 namespace gx {
 
@@ -221,6 +224,7 @@ void GxDirector::viewDesignResolutionChanged(GxEGLViewProtocol* view)
 
 void GxDirector::applyDefaultGLState()
 {
+    glCacheBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     setProjection(m_projection);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -478,6 +482,11 @@ const char* GxDirector::getStatsText(GxStatsLine line) const
     return m_statsTexts[line];
 }
 
+void GxDirector::purgeCachedData()
+{
+    GxFileUtils::getInstance()->clearPathCache();
+}
+
 // ---- shutdown ----
 
 void GxDirector::shutdown()
@@ -493,7 +502,10 @@ void GxDirector::shutdown()
     m_nextScene = nullptr;
     m_scenesStack->clear();
     stopAnimation();
+    GxShaderCache::destroyInstance();
+    GxFileUtils::destroyInstance();
     GxConfiguration::destroyInstance();
+    glCacheInvalidate();
     if (m_openGLView != nullptr) {
         m_openGLView->closeView();
         m_openGLView = nullptr;

@@ -93,6 +93,8 @@ public:
     void setProjection(int32_t projection);
     int32_t getProjection() const { return m_projection; }
     void setViewportToWindow();
+    // Drops what can be rebuilt on demand; the application calls it on a low-memory warning.
+    void purgeCachedData();
     // projection x model-view, as the matrix stacks hold them now.
     void getClipTransform(Mat4* out) const;
     // A point in design points with the origin at the top left (as the view delivers touches)

@@ -22,7 +22,6 @@ GxFileUtils* s_instance = nullptr;
 bool s_notifyMissingFile = true;
 
 constexpr char kTypeName[] = "N2gx11GxFileUtilsE";
-constexpr uint32_t kTypeIdPrime = 16777619u;
 
 constexpr int kFilenameLookupVersion = 1;
 
@@ -91,13 +90,7 @@ GxFileUtils::~GxFileUtils()
 
 uint32_t GxFileUtils::getTypeId()
 {
-    static const uint32_t typeId = [] {
-        uint32_t hash = 0;
-        for (const char character : std::string(kTypeName)) {
-            hash = (hash * kTypeIdPrime) ^ static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(character)));
-        }
-        return hash;
-    }();
+    static const uint32_t typeId = typeNameHash(kTypeName);
     return typeId;
 }
 

@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TypeInfo.h"
+
 namespace gx {
 
 class GxArray;
 class GxDictionary;
 
-class GxFileUtils {
+class GxFileUtils : public TypeInfo {
 public:
     // Creation
     // The one file-lookup object (the platform subclass), created and initialised on first use.
@@ -33,8 +35,8 @@ public:
     GxFileUtils& operator=(const GxFileUtils&) = delete;
 
     // A hash of the class's type name, computed once.
-    virtual uint32_t getTypeId();
-    virtual ~GxFileUtils();
+    uint32_t getTypeId() override;
+    ~GxFileUtils() override;
 
     // Resolution
     virtual void clearPathCache();

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/GxLog.h"
+#include "engine/platform/GxFileUtils.h"
 #include "engine/platform/GxFont.h"
 #include "engine/platform/GxImageDecoders.h"
 #include "engine/platform/GxTextLayout.h"
@@ -69,6 +71,20 @@ float widthLimit(float boxWidth)
 }  // namespace
 
 GxImage::~GxImage() = default;
+
+bool GxImage::initWithFile(const char* path, GxImageFormat format)
+{
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> data(GxFileUtils::getInstance()->readWholeFile(path, "rb", &size));
+    if (data == nullptr || size == 0) {
+        return false;
+    }
+    if (size > static_cast<unsigned long>(INT32_MAX)) {
+        engineLog("image: refused %s of %lu bytes", path, size);
+        return false;
+    }
+    return initWithMemory(data.get(), static_cast<int32_t>(size), format, 0, 0, 8);
+}
 
 bool GxImage::initWithMemory(const void* bytes, int32_t length, GxImageFormat format, int width, int height,
     int bitsPerComponent)

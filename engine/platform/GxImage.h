@@ -39,6 +39,8 @@ public:
     GxImage() = default;
     ~GxImage() override;
 
+    // Decodes the whole file of a resource name (resolved by the file utilities).
+    bool initWithFile(const char* path, GxImageFormat format);
     // Decodes `length` bytes in the given format. Width, height and bits per component are read
     // only for raw data; other callers pass 0, 0 and 8.
     bool initWithMemory(const void* bytes, int32_t length, GxImageFormat format, int width, int height,

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/core/GxDirector.h"
 #include "engine/core/GxLog.h"
 #include "engine/core/GxMatrix.h"
 #include "engine/core/GxMatrixStack.h"
@@ -16,8 +17,6 @@
 namespace gx {
 
 namespace {
-
-GxGLProgram::TimeSource s_timeSource = nullptr;
 
 constexpr GLsizei kStageCount = 3;
 constexpr size_t kVec4Bytes = 4 * sizeof(float);
@@ -60,11 +59,6 @@ std::string infoLog(GLuint object, GetParameter getParameter, GetInfoLog getInfo
 }
 
 }  // namespace
-
-void GxGLProgram::setTimeSource(TimeSource source)
-{
-    s_timeSource = source;
-}
 
 GxGLProgram::~GxGLProgram()
 {
@@ -230,7 +224,9 @@ void GxGLProgram::setBuiltinUniforms()
     setUniformMatrix4Array(m_builtinUniforms[kUniformMVPMatrix], modelViewProjection.mat, 1);
 
     if (m_usesTime) {
-        const auto time = static_cast<float>(s_timeSource != nullptr ? s_timeSource() : 0.0);
+        // Seconds of frames shown so far, as the director counts them.
+        const GxDirector* director = GxDirector::getInstance();
+        const auto time = static_cast<float>(director->getTotalFrames() * director->getAnimationInterval());
         setUniform4Floats(m_builtinUniforms[kUniformTime], time / 10.0f, time, time * 2.0f, time * 4.0f);
         setUniform4Floats(m_builtinUniforms[kUniformSinTime], time / 8.0f, time / 4.0f, time / 2.0f, std::sin(time));
         setUniform4Floats(m_builtinUniforms[kUniformCosTime], time / 8.0f, time / 4.0f, time / 2.0f, std::cos(time));

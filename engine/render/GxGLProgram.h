@@ -47,11 +47,6 @@ public:
         "uniform mat4 GX_PMatrix;\nuniform mat4 GX_MVMatrix;\nuniform mat4 GX_MVPMatrix;\nuniform vec4 GX_Time;\n"
         "uniform vec4 GX_SinTime;\nuniform vec4 GX_CosTime;\nuniform vec4 GX_Random01;\n//CC INCLUDES END\n\n";
 
-    // Seconds of frames shown so far (the frame count times the animation interval); the time
-    // uniforms are computed from it. The director installs it; without one the time is 0.
-    using TimeSource = double (*)();
-    static void setTimeSource(TimeSource source);
-
     // Creation
     GxGLProgram() = default;
     // Deletes the GL program through the state cache and frees the uniform cache.

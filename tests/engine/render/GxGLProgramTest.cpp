@@ -1,3 +1,4 @@
+#include "engine/core/GxDirector.h"
 #include "engine/render/GxGLProgram.h"
 
 #include <algorithm>
@@ -230,13 +231,6 @@ void main()
 }
 )";
 
-int s_clockReads = 0;
-double clockAtTwoSeconds()
-{
-    ++s_clockReads;
-    return 2.0;
-}
-
 std::array<GLfloat, 4> uniformVector(const GxGLProgram* program, GxGLProgram::BuiltinUniform uniform)
 {
     std::array<GLfloat, 4> values{};
@@ -244,17 +238,18 @@ std::array<GLfloat, 4> uniformVector(const GxGLProgram* program, GxGLProgram::Bu
     return values;
 }
 
-TEST_F(GxGLProgramTest, TimeUniformsFollowTheClockOnlyForProgramsThatReadThem)
+TEST_F(GxGLProgramTest, TimeUniformsFollowTheDirectorsFramesOnlyForProgramsThatReadThem)
 {
-    GxGLProgram::setTimeSource(clockAtTwoSeconds);
-    s_clockReads = 0;
     for (int type = 0; type < GxShaderCache::kTypeCount; ++type) {
         GxGLProgram* program = GxShaderCache::getInstance()->findProgram(builtinShader(type).key);
-        EXPECT_FALSE(program->usesTime());
-        program->use();
-        program->setBuiltinUniforms();
+        EXPECT_FALSE(program->usesTime()) << "no built-in program reads the time";
     }
-    EXPECT_EQ(s_clockReads, 0) << "no built-in program reads the time";
+    // 120 frames at 1/60 s: two seconds of frames shown.
+    GxDirector* director = GxDirector::getInstance();
+    director->setAnimationInterval(1.0 / 60.0);
+    for (int frame = 0; frame < 120; ++frame) {
+        director->drawScene();
+    }
 
     auto* program = new GxGLProgram();
     ASSERT_TRUE(program->initWithSources(kTimeVertex, kTimeFragment));
@@ -264,7 +259,6 @@ TEST_F(GxGLProgramTest, TimeUniformsFollowTheClockOnlyForProgramsThatReadThem)
     EXPECT_TRUE(program->usesTime());
     std::srand(7);
     program->setBuiltinUniforms();
-    EXPECT_EQ(s_clockReads, 1);
     const std::array<GLfloat, 4> time = {0.2f, 2.0f, 4.0f, 8.0f};
     const std::array<GLfloat, 4> sine = {0.25f, 0.5f, 1.0f, std::sin(2.0f)};
     const std::array<GLfloat, 4> cosine = {0.25f, 0.5f, 1.0f, std::cos(2.0f)};
@@ -280,7 +274,6 @@ TEST_F(GxGLProgramTest, TimeUniformsFollowTheClockOnlyForProgramsThatReadThem)
     program->setBuiltinUniforms();
     EXPECT_EQ(glCalls(), Calls{call("glUniform4f", program->getBuiltinUniformLocation(GxGLProgram::kUniformRandom01))});
     program->release();
-    GxGLProgram::setTimeSource(nullptr);
 }
 
 TEST_F(GxGLProgramTest, StagesThatDoNotCompileOrLinkAreRefusedWithTheirLog)
