@@ -1,14 +1,29 @@
 #include "engine/platform/GxApplication.h"
 
+#include <cctype>
 #include <climits>
 
 #include "engine/core/GxLog.h"
+#include "engine/platform/GxDevice.h"
 #include "engine/platform/GxDisplayLinkDriver.h"
 
 namespace gx {
 
 namespace {
+
 GxApplication* s_application = nullptr;
+
+struct LanguageName {
+    const char* code;
+    LanguageType language;
+};
+// Compared in this order; the first match wins.
+constexpr LanguageName kLanguageNames[] = {
+    {"zh", kLanguageChinese}, {"en", kLanguageEnglish}, {"fr", kLanguageFrench}, {"it", kLanguageItalian},
+    {"de", kLanguageGerman}, {"es", kLanguageSpanish}, {"ru", kLanguageRussian}, {"ko", kLanguageKorean},
+    {"ja", kLanguageJapanese}, {"hu", kLanguageHungarian}, {"pt", kLanguagePortuguese}, {"ar", kLanguageArabic},
+};
+
 }  // namespace
 
 GxApplication::GxApplication()
@@ -61,6 +76,30 @@ void GxApplication::setAnimationInterval(double seconds)
     if (driver != nullptr) {
         driver->setFrameInterval(refreshesPerFrame(seconds));
     }
+}
+
+LanguageType GxApplication::languageOfLocale(const std::string& locale)
+{
+    std::string language = locale.substr(0, locale.find_first_of("_-.@"));
+    for (char& c : language) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const LanguageName& name : kLanguageNames) {
+        if (language == name.code) {
+            return name.language;
+        }
+    }
+    return kLanguageEnglish;
+}
+
+LanguageType GxApplication::currentLanguage()
+{
+    return languageOfLocale(preferredLocale());
+}
+
+TargetPlatform GxApplication::targetPlatform()
+{
+    return deviceIdiom() == kDeviceIdiomPad ? kTargetPad : kTargetPhone;
 }
 
 }  // namespace gx
