@@ -1,0 +1,41 @@
+#include "native/AppDelegate.h"
+
+#include "engine/core/GxDirector.h"
+#include "engine/core/GxLog.h"
+#include "engine/platform/GxEGLView.h"
+#include "native/PlayScene.h"
+
+namespace native {
+
+using namespace gx;
+
+bool AppDelegate::didFinishLaunching()
+{
+    GxEGLView* view = GxEGLView::getInstance();
+    if (!view->isReady()) {
+        engineLog("play: no GL view is open");
+        return false;
+    }
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, kResolutionShowAll);
+    GxDirector* director = GxDirector::getInstance();
+    director->setGLView(view);
+    PlayScene* scene = PlayScene::create();
+    if (scene == nullptr) {
+        engineLog("play: the scene cannot be made");
+        return false;
+    }
+    director->runWithScene(scene);
+    return true;
+}
+
+void AppDelegate::didEnterBackground()
+{
+    GxDirector::getInstance()->stopAnimation();
+}
+
+void AppDelegate::willEnterForeground()
+{
+    GxDirector::getInstance()->startAnimation();
+}
+
+}  // namespace native

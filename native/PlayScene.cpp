@@ -1,0 +1,44 @@
+#include "native/PlayScene.h"
+
+#include "native/ColourRectNode.h"
+
+namespace native {
+
+using namespace gx;
+
+PlayScene* PlayScene::create()
+{
+    auto* scene = new PlayScene();
+    return gxFinishCreate(scene, scene->init());
+}
+
+bool PlayScene::init()
+{
+    if (!GxScene::init()) {
+        return false;
+    }
+    const GxSize& area = getContentSize();
+    ColourRectNode* backdrop = ColourRectNode::create(area, kBackdropColour);
+    m_marker = ColourRectNode::create(GxSize(kMarkerSize, kMarkerSize), kMarkerColour);
+    if (backdrop == nullptr || m_marker == nullptr) {
+        return false;
+    }
+    addChild(backdrop);
+    m_marker->setPosition(GxPoint(0.0f, (area.height - kMarkerSize) / 2.0f));
+    addChild(m_marker);
+    scheduleUpdate();
+    return true;
+}
+
+void PlayScene::update(float dt)
+{
+    GxScene::update(dt);
+    const float width = getContentSize().width;
+    float x = m_marker->getPositionX() + kMarkerSpeed * dt;
+    if (x > width) {
+        x = -kMarkerSize;
+    }
+    m_marker->setPositionX(x);
+}
+
+}  // namespace native
