@@ -2,7 +2,6 @@
 
 #include <csignal>
 
-#include "engine/core/GxAutoreleasePoolStack.h"
 #include "engine/core/GxDirector.h"
 #include "engine/platform/GxDevice.h"
 #include "engine/platform/GxDisplayLinkDriver.h"
@@ -111,7 +110,6 @@ void AppController::shutDownEngine()
     GxDirector* director = GxDirector::getInstance();
     director->requestShutdown();
     director->mainLoop();
-    GxAutoreleasePoolStack::destroyInstance();
 }
 
 }  // namespace native

@@ -32,7 +32,7 @@ private:
     // Launches the delegate and runs the frame loop over the open platform view. False when the
     // delegate did not start the loop.
     bool launchAndRun(gx::GxRefreshSource* source, gx::GxEventPump* pump);
-    // Shuts the director down (it closes the view) and drops the autorelease pools.
+    // Shuts the director down; it closes the view and tears down the autorelease pools.
     static void shutDownEngine();
 
     PlayOptions m_options;
