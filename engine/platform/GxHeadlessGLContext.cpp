@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/core/GxLog.h"
+#include "engine/platform/GxGLDriverPin.h"
 
 namespace gx {
 
@@ -63,6 +64,7 @@ bool GxHeadlessGLContext::init(int width, int height)
         destroy();
         return false;
     }
+    keepGLDriverLoaded();
     m_width = width;
     m_height = height;
     return true;

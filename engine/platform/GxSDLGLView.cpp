@@ -1,6 +1,7 @@
 #include "engine/platform/GxSDLGLView.h"
 
 #include "engine/core/GxLog.h"
+#include "engine/platform/GxGLDriverPin.h"
 
 namespace gx {
 
@@ -55,6 +56,7 @@ bool GxSDLGLView::init(const GxScreenMode& mode, const char* title)
         close();
         return false;
     }
+    keepGLDriverLoaded();
     m_vsync = SDL_GL_SetSwapInterval(1) == 0;
     // The keyboard shows only when a text field asks for it.
     SDL_StopTextInput();
