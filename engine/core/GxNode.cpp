@@ -8,6 +8,7 @@
 #include "engine/core/GxMatrixStack.h"
 #include "engine/core/GxScheduler.h"
 #include "engine/core/GxScriptEngineRegistry.h"
+#include "engine/render/GxGLProgram.h"
 
 namespace gx {
 
@@ -75,6 +76,7 @@ GxNode::~GxNode()
     m_componentContainer = nullptr;
     gxSafeRelease(m_actionManager);
     gxSafeRelease(m_scheduler);
+    gxSafeRelease(m_glProgram);
     gxSafeRelease(m_userObject);
     if (m_children != nullptr) {
         for (GxObject* child : *m_children) {
@@ -365,6 +367,18 @@ void GxNode::setUserObject(GxObject* object)
     gxSafeRetain(object);
     gxSafeRelease(m_userObject);
     m_userObject = object;
+}
+
+GxGLProgram* GxNode::getGLProgram() const
+{
+    return m_glProgram;
+}
+
+void GxNode::setGLProgram(GxGLProgram* program)
+{
+    gxSafeRetain(program);
+    gxSafeRelease(m_glProgram);
+    m_glProgram = program;
 }
 
 // ---- scene membership ----

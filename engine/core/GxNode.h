@@ -1,11 +1,11 @@
 // GxNode is the scene-graph node every drawable and every screen derives from. A node has a 2D
 // transform relative to its parent (position, anchor, rotation about two axes, scale, skew), a
-// depth, an ordered list of children, a tag, user data, and its own links to the scheduler and the
-// action manager. The director visits the running scene's tree once per frame: each node applies
-// its transform to the model-view matrix stack, visits its children of negative z-order, draws
-// itself, then visits the rest. Nodes enter and leave the running scene as a whole subtree, which
-// resumes and pauses their scheduled callbacks and actions; whatever is scheduled on a node that
-// is not running starts paused.
+// depth, an ordered list of children, a tag, user data, the shader program its draw uses, and its
+// own links to the scheduler and the action manager. The director visits the running scene's tree
+// once per frame: each node applies its transform to the model-view matrix stack, visits its
+// children of negative z-order, draws itself, then visits the rest. Nodes enter and leave the
+// running scene as a whole subtree, which resumes and pauses their scheduled callbacks and
+// actions; whatever is scheduled on a node that is not running starts paused.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,7 @@ class GxActionManager;
 class GxArray;
 class GxComponent;
 class GxComponentContainer;
+class GxGLProgram;
 class GxScheduler;
 
 // The tag of a node or action that has none.
@@ -126,6 +127,9 @@ public:
     virtual GxObject* getUserObject() const;
     // Retained.
     virtual void setUserObject(GxObject* object);
+    // The program drawing subclasses draw with; retained, null for a node that draws nothing.
+    virtual GxGLProgram* getGLProgram() const;
+    virtual void setGLProgram(GxGLProgram* program);
 
     // Scene membership. The director and the transitions call these on scenes, nodes on their
     // children.
@@ -238,6 +242,7 @@ private:
     int32_t m_tag = kTagInvalid;
     void* m_userPointer = nullptr;
     GxObject* m_userObject = nullptr;
+    GxGLProgram* m_glProgram = nullptr;
     int32_t m_glStateFlags = 0;
     uint32_t m_arrivalOrder = 0;
     GxScheduler* m_scheduler = nullptr;

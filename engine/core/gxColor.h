@@ -1,5 +1,6 @@
-// The colour record of tinted nodes: three unsigned bytes, 255 the full channel. Sprites, labels,
-// layers and tint actions pass their colours as it.
+// The colour records of the engine. gxColor3B, three unsigned bytes with 255 the full channel, is
+// how sprites, labels, layers and tint actions pass their tints; gxColor4F, four floats from 0 to
+// 1, is how shapes, layer gradients and particles give colours with their opacity.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +17,12 @@ struct gxColor3B {
 };
 
 constexpr gxColor3B kColorWhite = {255, 255, 255};
+
+struct gxColor4F {
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 0.0f;
+};
 
 }  // namespace gx

@@ -67,6 +67,8 @@ void __real_glUniform1i(GLint location, GLint value);
 void __real_glUniform4f(GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
 void __real_glUniform4fv(GLint location, GLsizei count, const GLfloat* values);
 void __real_glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values);
+void __real_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
+void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 __eglMustCastToProperFunctionPointerType __real_eglGetProcAddress(const char* name);
 
 void __wrap_glUseProgram(GLuint program)
@@ -151,6 +153,18 @@ void __wrap_glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpos
 {
     gx::test::log().push_back(call("glUniformMatrix4fv", location, count));
     __real_glUniformMatrix4fv(location, count, transpose, values);
+}
+
+void __wrap_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
+{
+    gx::test::log().push_back(call("glBufferData", target, size, usage));
+    __real_glBufferData(target, size, data, usage);
+}
+
+void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    gx::test::log().push_back(call("glDrawArrays", mode, first, count));
+    __real_glDrawArrays(mode, first, count);
 }
 
 __eglMustCastToProperFunctionPointerType __wrap_eglGetProcAddress(const char* name)
