@@ -12,6 +12,13 @@
 namespace gx::test {
 namespace {
 
+struct PixelProbe {
+    const char* what;
+    int x;
+    int y;
+    Rgba expected;
+};
+
 // The director makes the nodes' scheduler; the surface is drawn in pixels with the origin at the
 // bottom left.
 class GxDrawNodeTest : public DirectorFixture<RenderTest> {
@@ -29,25 +36,19 @@ protected:
         EXPECT_NE(node, nullptr);
         return node;
     }
+
+    template <size_t count>
+    static void expectPixels(const PixelProbe (&probes)[count])
+    {
+        for (const PixelProbe& probe : probes) {
+            EXPECT_EQ(pixelAt(probe.x, probe.y), probe.expected) << probe.what;
+        }
+    }
 };
 
 constexpr gxColor4F kOpaqueWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Rgba kWhitePixel = {255, 255, 255, 255};
 constexpr Rgba kClearPixel = {0, 0, 0, 0};
-
-struct Probe {
-    const char* what;
-    int x;
-    int y;
-    Rgba expected;
-};
-
-void expectPixels(const Probe* probes, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        EXPECT_EQ(GLTest::pixelAt(probes[i].x, probes[i].y), probes[i].expected) << probes[i].what;
-    }
-}
 
 TEST_F(GxDrawNodeTest, FreshNodeDrawsWithTheRoundLineProgramAndPremultipliedBlending)
 {
@@ -55,7 +56,9 @@ TEST_F(GxDrawNodeTest, FreshNodeDrawsWithTheRoundLineProgramAndPremultipliedBlen
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->getCapacity(), 512);
     EXPECT_EQ(node->getVertexCount(), 0);
-    EXPECT_EQ(node->getGLProgram(), GxShaderCache::getInstance()->findProgram(kShaderPositionLengthTextureColor));
+    const GxGLProgram* program = GxShaderCache::getInstance()->findProgram(kShaderPositionLengthTextureColor);
+    EXPECT_EQ(node->getGLProgram(), program);
+    EXPECT_EQ(program->getReferenceCount(), 2u) << "the node holds the program beside the cache";
     EXPECT_EQ(node->getBlendSource(), static_cast<GLenum>(GL_ONE));
     EXPECT_EQ(node->getBlendDestination(), static_cast<GLenum>(GL_ONE_MINUS_SRC_ALPHA));
 }
@@ -132,7 +135,7 @@ TEST_F(GxDrawNodeTest, DotIsRoundInsideItsSquare)
     node->addSegment({100, 100}, {100, 100}, 10, kOpaqueWhite);
     node->draw();
 
-    const Probe probes[] = {
+    const PixelProbe probes[] = {
         {"centre", 100, 100, kWhitePixel},
         {"inside, right", 107, 100, kWhitePixel},
         {"inside, below", 100, 92, kWhitePixel},
@@ -143,7 +146,7 @@ TEST_F(GxDrawNodeTest, DotIsRoundInsideItsSquare)
         {"corner bottom right", 109, 90, kClearPixel},
         {"beyond the radius", 111, 100, kClearPixel},
     };
-    expectPixels(probes, std::size(probes));
+    expectPixels(probes);
 }
 
 TEST_F(GxDrawNodeTest, SegmentHasBodyOfItsWidthAndRoundEnds)
@@ -154,7 +157,7 @@ TEST_F(GxDrawNodeTest, SegmentHasBodyOfItsWidthAndRoundEnds)
     node->draw();
 
     const Rgba red = {255, 0, 0, 255};
-    const Probe probes[] = {
+    const PixelProbe probes[] = {
         {"on the line", 100, 200, red},
         {"within the half-width above", 100, 203, red},
         {"within the half-width below", 100, 196, red},
@@ -165,7 +168,7 @@ TEST_F(GxDrawNodeTest, SegmentHasBodyOfItsWidthAndRoundEnds)
         {"corner of the cap square at a", 45, 195, kClearPixel},
         {"past the cap", 156, 200, kClearPixel},
     };
-    expectPixels(probes, std::size(probes));
+    expectPixels(probes);
 }
 
 TEST_F(GxDrawNodeTest, TranslucentColourBlendsPremultipliedOverWhatIsThere)
