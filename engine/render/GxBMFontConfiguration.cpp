@@ -1,9 +1,7 @@
 #include "engine/render/GxBMFontConfiguration.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "engine/core/GxDictionary.h"
 #include "engine/core/GxLog.h"
