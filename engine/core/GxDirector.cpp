@@ -19,6 +19,8 @@
 #include "engine/platform/GxAccelerometerProxy.h"
 #include "engine/platform/GxEGLViewProtocol.h"
 #include "engine/platform/GxFileUtils.h"
+#include "engine/render/GxBMFontConfiguration.h"
+#include "engine/render/GxDrawNode.h"
 #include "engine/render/GxShaderCache.h"
 #include "engine/render/gxGLStateCache.h"
 
@@ -484,6 +486,7 @@ const char* GxDirector::getStatsText(GxStatsLine line) const
 
 void GxDirector::purgeCachedData()
 {
+    purgeFontConfigurationCache();
     GxFileUtils::getInstance()->clearPathCache();
 }
 
@@ -502,6 +505,8 @@ void GxDirector::shutdown()
     m_nextScene = nullptr;
     m_scenesStack->clear();
     stopAnimation();
+    purgeFontConfigurationCache();
+    releasePrimitiveShader();
     GxShaderCache::destroyInstance();
     GxFileUtils::destroyInstance();
     GxConfiguration::destroyInstance();
