@@ -16,6 +16,7 @@
 #include "engine/core/GxMatrixStack.h"
 #include "engine/core/GxScene.h"
 #include "engine/core/GxScheduler.h"
+#include "engine/core/GxTouchDispatcher.h"
 #include "engine/platform/GxAccelerometerProxy.h"
 #include "engine/platform/GxEGLViewProtocol.h"
 
@@ -74,6 +75,8 @@ bool GxDirector::init()
     m_actionManager = new GxActionManager();
     // The lowest priority: actions move before any other update of the frame.
     m_scheduler->scheduleFrameUpdate(m_actionManager, kSchedulerPrioritySystem, false);
+    m_touchDispatcher = new GxTouchDispatcher();
+    m_touchDispatcher->init();
     m_keypadDispatcher = new GxKeypadDispatcher();
     m_accelerometer = new GxAccelerometerProxy();
     GxAutoreleasePoolStack::getInstance()->push();
@@ -107,6 +110,7 @@ GxDirector::~GxDirector()
     gxSafeRelease(m_scenesStack);
     gxSafeRelease(m_scheduler);
     gxSafeRelease(m_actionManager);
+    gxSafeRelease(m_touchDispatcher);
     gxSafeRelease(m_keypadDispatcher);
     delete m_accelerometer;
     GxAutoreleasePoolStack::getInstance()->pop();
@@ -152,6 +156,25 @@ void GxDirector::setActionManager(GxActionManager* manager)
     gxSafeRetain(manager);
     gxSafeRelease(m_actionManager);
     m_actionManager = manager;
+}
+
+GxTouchDispatcher* GxDirector::getTouchDispatcher() const
+{
+    return m_touchDispatcher;
+}
+
+void GxDirector::setTouchDispatcher(GxTouchDispatcher* dispatcher)
+{
+    if (dispatcher == m_touchDispatcher) {
+        return;
+    }
+    gxSafeRetain(dispatcher);
+    gxSafeRelease(m_touchDispatcher);
+    m_touchDispatcher = dispatcher;
+    // The view holds its delegate unretained: it must never keep the one just let go.
+    if (m_openGLView != nullptr) {
+        m_openGLView->setTouchDelegate(m_touchDispatcher);
+    }
 }
 
 GxKeypadDispatcher* GxDirector::getKeypadDispatcher() const
@@ -208,6 +231,10 @@ void GxDirector::setGLView(GxEGLViewProtocol* view)
     m_openGLView = view;
     m_winSizeInPoints = view->getDesignResolutionSize();
     applyDefaultGLState();
+    view->setTouchDelegate(m_touchDispatcher);
+    if (m_touchDispatcher != nullptr) {
+        m_touchDispatcher->setDispatchEnabled(true);
+    }
 }
 
 void GxDirector::viewDesignResolutionChanged(GxEGLViewProtocol* view)
@@ -483,6 +510,9 @@ const char* GxDirector::getStatsText(GxStatsLine line) const
 void GxDirector::shutdown()
 {
     m_scheduler->unscheduleAll();
+    if (m_touchDispatcher != nullptr) {
+        m_touchDispatcher->removeAllDelegates();
+    }
     if (m_runningScene != nullptr) {
         m_runningScene->onExitSceneBegin();
         m_runningScene->onExitScene();
@@ -495,6 +525,8 @@ void GxDirector::shutdown()
     stopAnimation();
     GxConfiguration::destroyInstance();
     if (m_openGLView != nullptr) {
+        // The dispatcher goes with the director; the view outlives both.
+        m_openGLView->setTouchDelegate(nullptr);
         m_openGLView->closeView();
         m_openGLView = nullptr;
     }
