@@ -1,0 +1,33 @@
+#include "engine/core/gxActionParts.h"
+
+#include "engine/core/GxNode.h"
+#include "engine/core/GxRGBAProtocol.h"
+
+namespace gx {
+
+namespace {
+constexpr float kChannelMax = 255.0f;
+}  // namespace
+
+GxFiniteTimeAction* copyActionPart(GxFiniteTimeAction* part)
+{
+    return part != nullptr ? static_cast<GxFiniteTimeAction*>(part->copy()) : nullptr;
+}
+
+uint8_t actionChannelByte(float value)
+{
+    if (!(value > 0.0f)) {
+        return 0;
+    }
+    if (value >= kChannelMax) {
+        return static_cast<uint8_t>(kChannelMax);
+    }
+    return static_cast<uint8_t>(static_cast<int>(value));
+}
+
+GxRGBAProtocol* colorTargetOf(const GxAction* action)
+{
+    return dynamic_cast<GxRGBAProtocol*>(action->getTarget());
+}
+
+}  // namespace gx
