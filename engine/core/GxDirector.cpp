@@ -39,6 +39,18 @@ constexpr float kPerspectiveNear = 0.1f;
 constexpr float kOrthographicNear = -1024.0f;
 constexpr float kOrthographicFar = 1024.0f;
 
+// Retains the new object and releases the one held before; nothing when they are the same.
+template <class T>
+void replaceRetained(T** field, T* object)
+{
+    if (object == *field) {
+        return;
+    }
+    gxSafeRetain(object);
+    gxSafeRelease(*field);
+    *field = object;
+}
+
 }  // namespace
 
 // ---- creation ----
@@ -135,12 +147,7 @@ GxScheduler* GxDirector::getScheduler() const
 
 void GxDirector::setScheduler(GxScheduler* scheduler)
 {
-    if (scheduler == m_scheduler) {
-        return;
-    }
-    gxSafeRetain(scheduler);
-    gxSafeRelease(m_scheduler);
-    m_scheduler = scheduler;
+    replaceRetained(&m_scheduler, scheduler);
 }
 
 GxActionManager* GxDirector::getActionManager() const
@@ -150,12 +157,7 @@ GxActionManager* GxDirector::getActionManager() const
 
 void GxDirector::setActionManager(GxActionManager* manager)
 {
-    if (manager == m_actionManager) {
-        return;
-    }
-    gxSafeRetain(manager);
-    gxSafeRelease(m_actionManager);
-    m_actionManager = manager;
+    replaceRetained(&m_actionManager, manager);
 }
 
 GxTouchDispatcher* GxDirector::getTouchDispatcher() const
@@ -165,12 +167,7 @@ GxTouchDispatcher* GxDirector::getTouchDispatcher() const
 
 void GxDirector::setTouchDispatcher(GxTouchDispatcher* dispatcher)
 {
-    if (dispatcher == m_touchDispatcher) {
-        return;
-    }
-    gxSafeRetain(dispatcher);
-    gxSafeRelease(m_touchDispatcher);
-    m_touchDispatcher = dispatcher;
+    replaceRetained(&m_touchDispatcher, dispatcher);
     // The view holds its delegate unretained: it must never keep the one just let go.
     if (m_openGLView != nullptr) {
         m_openGLView->setTouchDelegate(m_touchDispatcher);
@@ -184,12 +181,7 @@ GxKeypadDispatcher* GxDirector::getKeypadDispatcher() const
 
 void GxDirector::setKeypadDispatcher(GxKeypadDispatcher* dispatcher)
 {
-    if (dispatcher == m_keypadDispatcher) {
-        return;
-    }
-    gxSafeRetain(dispatcher);
-    gxSafeRelease(m_keypadDispatcher);
-    m_keypadDispatcher = dispatcher;
+    replaceRetained(&m_keypadDispatcher, dispatcher);
 }
 
 GxAccelerometerProxy* GxDirector::getAccelerometer() const

@@ -1,7 +1,6 @@
 #include "engine/core/GxFadeOut.h"
 
 #include "engine/core/GxFadeIn.h"
-#include "engine/core/GxRGBAProtocol.h"
 #include "engine/core/gxActionParts.h"
 
 namespace gx {
@@ -21,10 +20,7 @@ GxObject* GxFadeOut::makeCopy(GxCopyZone* zone)
 
 void GxFadeOut::update(float t)
 {
-    GxRGBAProtocol* color = colorTargetOf(this);
-    if (color != nullptr) {
-        color->setOpacity(actionChannelByte(255.0f * (1.0f - t)));
-    }
+    setTargetOpacity(this, 255.0f * (1.0f - t));
 }
 
 GxFiniteTimeAction* GxFadeOut::makeReverse()

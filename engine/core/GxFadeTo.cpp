@@ -37,11 +37,8 @@ void GxFadeTo::startOnTarget(GxNode* target)
 
 void GxFadeTo::update(float t)
 {
-    GxRGBAProtocol* color = colorTargetOf(this);
-    if (color != nullptr) {
-        const int difference = static_cast<int>(m_toOpacity) - static_cast<int>(m_fromOpacity);
-        color->setOpacity(actionChannelByte(m_fromOpacity + t * static_cast<float>(difference)));
-    }
+    const int difference = static_cast<int>(m_toOpacity) - static_cast<int>(m_fromOpacity);
+    setTargetOpacity(this, m_fromOpacity + t * static_cast<float>(difference));
 }
 
 }  // namespace gx

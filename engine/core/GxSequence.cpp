@@ -6,12 +6,6 @@
 
 namespace gx {
 
-GxSequence::~GxSequence()
-{
-    gxSafeRelease(m_actions[0]);
-    gxSafeRelease(m_actions[1]);
-}
-
 GxSequence* GxSequence::createWithPair(GxFiniteTimeAction* first, GxFiniteTimeAction* second)
 {
     auto* sequence = new GxSequence();
@@ -29,7 +23,7 @@ GxSequence* GxSequence::create(GxFiniteTimeAction* first, ...)
 
 GxSequence* GxSequence::createWithArgList(GxFiniteTimeAction* first, va_list actions)
 {
-    return foldActionsIntoPairs<GxSequence>(first, [&actions] { return va_arg(actions, GxFiniteTimeAction*); });
+    return foldActionArgs<GxSequence>(first, actions);
 }
 
 GxSequence* GxSequence::createWithArray(GxArray* actions)
@@ -56,12 +50,7 @@ bool GxSequence::initWithPair(GxFiniteTimeAction* first, GxFiniteTimeAction* sec
         return false;
     }
     initDuration(first->getDuration() + second->getDuration());
-    first->retain();
-    second->retain();
-    gxSafeRelease(m_actions[0]);
-    gxSafeRelease(m_actions[1]);
-    m_actions[0] = first;
-    m_actions[1] = second;
+    m_actions.set(first, second);
     return true;
 }
 
@@ -70,25 +59,21 @@ GxObject* GxSequence::makeCopy(GxCopyZone* zone)
     GxSequence* copy = actionCopyTarget<GxSequence>(zone);
     GxCopyZone into{copy};
     GxActionInterval::makeCopy(&into);
-    GxFiniteTimeAction* first = copyActionPart(m_actions[0]);
-    GxFiniteTimeAction* second = copyActionPart(m_actions[1]);
-    copy->initWithPair(first, second);
-    gxSafeRelease(first);
-    gxSafeRelease(second);
+    m_actions.initWithCopies(copy);
     return copy;
 }
 
 void GxSequence::startOnTarget(GxNode* target)
 {
     GxActionInterval::startOnTarget(target);
-    m_split = m_actions[0]->getDuration() / getDuration();
+    m_split = m_actions.at(0)->getDuration() / getDuration();
     m_last = kNoHalf;
 }
 
 void GxSequence::stop()
 {
     if (m_last != kNoHalf) {
-        m_actions[m_last]->stop();
+        m_actions.at(m_last)->stop();
     }
     GxActionInterval::stop();
 }
@@ -103,8 +88,8 @@ void GxSequence::update(float t)
         found = 1;
         halfProgress = m_split == 1.0f ? 1.0f : (t - m_split) / (1.0f - m_split);
     }
-    GxFiniteTimeAction* first = m_actions[0];
-    GxFiniteTimeAction* second = m_actions[1];
+    GxFiniteTimeAction* first = m_actions.at(0);
+    GxFiniteTimeAction* second = m_actions.at(1);
     if (found == 1) {
         if (m_last == kNoHalf) {
             // The time jumped over the first half: it still gets its end state.
@@ -120,7 +105,7 @@ void GxSequence::update(float t)
         second->update(0.0f);
         second->stop();
     }
-    GxFiniteTimeAction* half = m_actions[found];
+    GxFiniteTimeAction* half = m_actions.at(found);
     // An instant half that has run stays done, so it never runs twice in a row.
     if (found == m_last && half->hasFinished()) {
         return;
@@ -134,8 +119,8 @@ void GxSequence::update(float t)
 
 GxFiniteTimeAction* GxSequence::makeReverse()
 {
-    GxFiniteTimeAction* second = m_actions[1]->makeReverse();
-    GxFiniteTimeAction* first = m_actions[0]->makeReverse();
+    GxFiniteTimeAction* second = m_actions.at(1)->makeReverse();
+    GxFiniteTimeAction* first = m_actions.at(0)->makeReverse();
     if (first == nullptr || second == nullptr) {
         engineLog("sequence: cannot reverse a sequence around an action without a reverse");
         return nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/core/GxActionInterval.h"
+#include "engine/core/gxActionParts.h"
 
 namespace gx {
 
@@ -18,7 +19,6 @@ class GxSequence : public GxActionInterval {
 public:
     // Creation. Null (with a log line) for a missing action.
     GxSequence() = default;
-    ~GxSequence() override;
     static GxSequence* createWithPair(GxFiniteTimeAction* first, GxFiniteTimeAction* second);
     // A null-terminated list folded into pairs from the left; a lone action is paired with an
     // ExtraAction. Null when the first action is null.
@@ -36,14 +36,14 @@ public:
     // Both halves reversed, in the other order; null (with a log line) when one has no reverse.
     GxFiniteTimeAction* makeReverse() override;
 
-    GxFiniteTimeAction* getFirstAction() const { return m_actions[0]; }
-    GxFiniteTimeAction* getSecondAction() const { return m_actions[1]; }
+    GxFiniteTimeAction* getFirstAction() const { return m_actions.at(0); }
+    GxFiniteTimeAction* getSecondAction() const { return m_actions.at(1); }
 
 private:
     // The half that last ran, or kNoHalf before either.
     static constexpr int32_t kNoHalf = -1;
 
-    GxFiniteTimeAction* m_actions[2] = {};
+    GxActionPair m_actions;
     // The first half's share of the duration, 0..1.
     float m_split = 0.0f;
     int32_t m_last = kNoHalf;

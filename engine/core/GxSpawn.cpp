@@ -9,12 +9,6 @@
 
 namespace gx {
 
-GxSpawn::~GxSpawn()
-{
-    gxSafeRelease(m_actions[0]);
-    gxSafeRelease(m_actions[1]);
-}
-
 GxSpawn* GxSpawn::createWithPair(GxFiniteTimeAction* first, GxFiniteTimeAction* second)
 {
     auto* spawn = new GxSpawn();
@@ -32,7 +26,7 @@ GxSpawn* GxSpawn::create(GxFiniteTimeAction* first, ...)
 
 GxSpawn* GxSpawn::createWithArgList(GxFiniteTimeAction* first, va_list actions)
 {
-    return foldActionsIntoPairs<GxSpawn>(first, [&actions] { return va_arg(actions, GxFiniteTimeAction*); });
+    return foldActionArgs<GxSpawn>(first, actions);
 }
 
 bool GxSpawn::initWithPair(GxFiniteTimeAction* first, GxFiniteTimeAction* second)
@@ -49,12 +43,7 @@ bool GxSpawn::initWithPair(GxFiniteTimeAction* first, GxFiniteTimeAction* second
     } else if (firstDuration < secondDuration) {
         first = GxSequence::createWithPair(first, GxDelayTime::create(secondDuration - firstDuration));
     }
-    first->retain();
-    second->retain();
-    gxSafeRelease(m_actions[0]);
-    gxSafeRelease(m_actions[1]);
-    m_actions[0] = first;
-    m_actions[1] = second;
+    m_actions.set(first, second);
     return true;
 }
 
@@ -63,11 +52,7 @@ GxObject* GxSpawn::makeCopy(GxCopyZone* zone)
     GxSpawn* copy = actionCopyTarget<GxSpawn>(zone);
     GxCopyZone into{copy};
     GxActionInterval::makeCopy(&into);
-    GxFiniteTimeAction* first = copyActionPart(m_actions[0]);
-    GxFiniteTimeAction* second = copyActionPart(m_actions[1]);
-    copy->initWithPair(first, second);
-    gxSafeRelease(first);
-    gxSafeRelease(second);
+    m_actions.initWithCopies(copy);
     return copy;
 }
 
@@ -76,21 +61,21 @@ void GxSpawn::startOnTarget(GxNode* target)
     GxActionInterval::startOnTarget(target);
     m_instantRan[0] = false;
     m_instantRan[1] = false;
-    m_actions[0]->startOnTarget(target);
-    m_actions[1]->startOnTarget(target);
+    m_actions.at(0)->startOnTarget(target);
+    m_actions.at(1)->startOnTarget(target);
 }
 
 void GxSpawn::stop()
 {
-    m_actions[0]->stop();
-    m_actions[1]->stop();
+    m_actions.at(0)->stop();
+    m_actions.at(1)->stop();
     GxActionInterval::stop();
 }
 
 void GxSpawn::update(float t)
 {
     for (int part = 0; part < 2; ++part) {
-        GxFiniteTimeAction* action = m_actions[part];
+        GxFiniteTimeAction* action = m_actions.at(part);
         if (action == nullptr) {
             continue;
         }
@@ -106,8 +91,8 @@ void GxSpawn::update(float t)
 
 GxFiniteTimeAction* GxSpawn::makeReverse()
 {
-    GxFiniteTimeAction* first = m_actions[0]->makeReverse();
-    GxFiniteTimeAction* second = m_actions[1]->makeReverse();
+    GxFiniteTimeAction* first = m_actions.at(0)->makeReverse();
+    GxFiniteTimeAction* second = m_actions.at(1)->makeReverse();
     if (first == nullptr || second == nullptr) {
         engineLog("spawn: cannot reverse a spawn around an action without a reverse");
         return nullptr;

@@ -6,6 +6,7 @@
 #include <cstdarg>
 
 #include "engine/core/GxActionInterval.h"
+#include "engine/core/gxActionParts.h"
 
 namespace gx {
 
@@ -13,7 +14,6 @@ class GxSpawn : public GxActionInterval {
 public:
     // Creation. Null (with a log line) for a missing action.
     GxSpawn() = default;
-    ~GxSpawn() override;
     static GxSpawn* createWithPair(GxFiniteTimeAction* first, GxFiniteTimeAction* second);
     // A null-terminated list folded into pairs from the left; a lone action is paired with an
     // ExtraAction. Null when the first action is null.
@@ -29,11 +29,11 @@ public:
     // Both parts reversed; null (with a log line) when one has no reverse.
     GxFiniteTimeAction* makeReverse() override;
 
-    GxFiniteTimeAction* getFirstAction() const { return m_actions[0]; }
-    GxFiniteTimeAction* getSecondAction() const { return m_actions[1]; }
+    GxFiniteTimeAction* getFirstAction() const { return m_actions.at(0); }
+    GxFiniteTimeAction* getSecondAction() const { return m_actions.at(1); }
 
 private:
-    GxFiniteTimeAction* m_actions[2] = {};
+    GxActionPair m_actions;
     // Whether each instant part has run since the spawn was started.
     bool m_instantRan[2] = {};
 };

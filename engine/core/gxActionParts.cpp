@@ -9,7 +9,23 @@ namespace {
 constexpr float kChannelMax = 255.0f;
 }  // namespace
 
-GxFiniteTimeAction* copyActionPart(GxFiniteTimeAction* part)
+GxActionPair::~GxActionPair()
+{
+    gxSafeRelease(m_parts[0]);
+    gxSafeRelease(m_parts[1]);
+}
+
+void GxActionPair::set(GxFiniteTimeAction* first, GxFiniteTimeAction* second)
+{
+    gxSafeRetain(first);
+    gxSafeRetain(second);
+    gxSafeRelease(m_parts[0]);
+    gxSafeRelease(m_parts[1]);
+    m_parts[0] = first;
+    m_parts[1] = second;
+}
+
+GxFiniteTimeAction* GxActionPair::copyPart(GxFiniteTimeAction* part)
 {
     return part != nullptr ? static_cast<GxFiniteTimeAction*>(part->copy()) : nullptr;
 }
@@ -28,6 +44,14 @@ uint8_t actionChannelByte(float value)
 GxRGBAProtocol* colorTargetOf(const GxAction* action)
 {
     return dynamic_cast<GxRGBAProtocol*>(action->getTarget());
+}
+
+void setTargetOpacity(const GxAction* action, float value)
+{
+    GxRGBAProtocol* color = colorTargetOf(action);
+    if (color != nullptr) {
+        color->setOpacity(actionChannelByte(value));
+    }
 }
 
 }  // namespace gx

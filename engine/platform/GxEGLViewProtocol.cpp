@@ -197,17 +197,7 @@ void GxEGLViewProtocol::moveTouches(int count, const intptr_t ids[], const float
     if (!touchReportIsValid(count, ids, xs, ys)) {
         return;
     }
-    auto* touches = new GxSet();
-    for (int i = 0; i < count; ++i) {
-        const int slot = slotOfId(ids[i]);
-        if (slot < 0) {
-            continue;
-        }
-        GxTouch* touch = s_touchSlots.touches[slot];
-        const GxPoint point = toDesignPoint(xs[i], ys[i]);
-        touch->setPoint(slot, point.x, point.y);
-        touches->add(touch);
-    }
+    GxSet* touches = takeKnownTouches(count, ids, xs, ys, false);
     if (touches->count() > 0 && m_touchDelegate != nullptr) {
         m_touchDelegate->touchesMoved(touches, nullptr);
     }
@@ -216,20 +206,31 @@ void GxEGLViewProtocol::moveTouches(int count, const intptr_t ids[], const float
 
 void GxEGLViewProtocol::endTouches(int count, const intptr_t ids[], const float xs[], const float ys[])
 {
-    finishTouches(count, ids, xs, ys, false);
+    if (!touchReportIsValid(count, ids, xs, ys)) {
+        return;
+    }
+    GxSet* touches = takeKnownTouches(count, ids, xs, ys, true);
+    if (m_touchDelegate != nullptr) {
+        m_touchDelegate->touchesEnded(touches, nullptr);
+    }
+    touches->release();
 }
 
 void GxEGLViewProtocol::cancelTouches(int count, const intptr_t ids[], const float xs[], const float ys[])
 {
-    finishTouches(count, ids, xs, ys, true);
-}
-
-void GxEGLViewProtocol::finishTouches(int count, const intptr_t ids[], const float xs[], const float ys[],
-                                      bool cancelled)
-{
     if (!touchReportIsValid(count, ids, xs, ys)) {
         return;
     }
+    GxSet* touches = takeKnownTouches(count, ids, xs, ys, true);
+    if (m_touchDelegate != nullptr) {
+        m_touchDelegate->touchesCancelled(touches, nullptr);
+    }
+    touches->release();
+}
+
+GxSet* GxEGLViewProtocol::takeKnownTouches(int count, const intptr_t ids[], const float xs[], const float ys[],
+                                           bool freeSlots) const
+{
     auto* touches = new GxSet();
     for (int i = 0; i < count; ++i) {
         const int slot = slotOfId(ids[i]);
@@ -239,20 +240,15 @@ void GxEGLViewProtocol::finishTouches(int count, const intptr_t ids[], const flo
         GxTouch* touch = s_touchSlots.touches[slot];
         const GxPoint point = toDesignPoint(xs[i], ys[i]);
         touch->setPoint(slot, point.x, point.y);
-        // The set keeps the touch alive for the delivery.
         touches->add(touch);
-        touch->release();
-        s_touchSlots.touches[slot] = nullptr;
-        s_touchSlots.usedMask &= ~(1u << slot);
-    }
-    if (m_touchDelegate != nullptr) {
-        if (cancelled) {
-            m_touchDelegate->touchesCancelled(touches, nullptr);
-        } else {
-            m_touchDelegate->touchesEnded(touches, nullptr);
+        if (freeSlots) {
+            // The set keeps the touch alive for the delivery.
+            touch->release();
+            s_touchSlots.touches[slot] = nullptr;
+            s_touchSlots.usedMask &= ~(1u << slot);
         }
     }
-    touches->release();
+    return touches;
 }
 
 void GxEGLViewProtocol::setViewName(const char* name)

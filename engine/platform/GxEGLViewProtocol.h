@@ -108,8 +108,9 @@ private:
     PixelRect toPixels(float x, float y, float width, float height) const;
     // A position in frame pixels as design points, origin still at the top left.
     GxPoint toDesignPoint(float x, float y) const;
-    // Ended and cancelled reports: the touches of known ids, their slots freed.
-    void finishTouches(int count, const intptr_t ids[], const float xs[], const float ys[], bool cancelled);
+    // A new set (owned by the caller) of the touches of the known ids of a report, moved to the
+    // reported positions; their slots are freed when asked.
+    GxSet* takeKnownTouches(int count, const intptr_t ids[], const float xs[], const float ys[], bool freeSlots) const;
 };
 
 }  // namespace gx
