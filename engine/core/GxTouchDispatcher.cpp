@@ -199,6 +199,8 @@ void GxTouchDispatcher::dispatchTouches(GxSet* touches, GxEvent* event, GxTouchP
         engineLog("touch: refused to dispatch a null set of touches");
         return;
     }
+    // A receiver may make the director let go of this dispatcher; it lives to the end of the call.
+    retain();
     // A dispatch started from inside a callback leaves the deferred changes to the outer one,
     // which still walks the handler arrays.
     const bool outermost = !m_locked;
@@ -225,6 +227,7 @@ void GxTouchDispatcher::dispatchTouches(GxSet* touches, GxEvent* event, GxTouchP
         m_locked = false;
         applyPendingChanges();
     }
+    release();
 }
 
 bool GxTouchDispatcher::dispatchToTargeted(GxTouch* touch, GxEvent* event, int32_t code)

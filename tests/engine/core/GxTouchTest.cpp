@@ -37,6 +37,26 @@ TEST_F(GxTouchDirectorTest, ViewHandsItsTouchesToTheDirectorsDispatcher)
     EXPECT_EQ(m_log.back(), "Second.cancelled 0");
 }
 
+TEST_F(GxTouchDirectorTest, DispatcherLetGoByTheDirectorDuringItsDispatchFinishesIt)
+{
+    m_director->setGLView(&m_view);
+    TouchReceiver* first = TouchReceiver::create("First", &m_log);
+    first->onBegan = [this](GxTouch* /*touch*/) {
+        auto* replacement = new GxTouchDispatcher();
+        replacement->init();
+        m_director->setTouchDispatcher(replacement);
+        replacement->release();
+    };
+    first->claims = false;
+    m_director->getTouchDispatcher()->addTargetedDelegate(first, 0, false);
+    m_director->getTouchDispatcher()->addStandardDelegate(TouchReceiver::create("Standard", &m_log), 0);
+    const intptr_t id = 4;
+    const float x = 1.0f;
+    m_view.beginTouches(1, &id, &x, &x);
+    m_view.endTouches(1, &id, &x, &x);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"First.began 0", "Standard.touchesBegan [0]"}));
+}
+
 TEST_F(GxTouchDirectorTest, SettingTheViewSwitchesDispatchOnAndShutdownLeavesTheViewWithoutADelegate)
 {
     m_director->getTouchDispatcher()->setDispatchEnabled(false);
