@@ -105,7 +105,7 @@ TEST_F(GxTouchDispatcherTest, SecondRegistrationInTheSameArrayKeepsTheFirstSetti
     EXPECT_EQ(m_dispatcher->getStandardHandlers()->count(), 0u);
 }
 
-struct ReceiverSpec {
+struct ReceiverSetup {
     const char* name;
     int32_t priority;
     bool claims;
@@ -114,7 +114,7 @@ struct ReceiverSpec {
 
 struct ClaimCase {
     const char* label;
-    std::vector<ReceiverSpec> targeted;
+    std::vector<ReceiverSetup> targeted;
     Log expected;
 };
 
@@ -139,10 +139,10 @@ TEST_F(GxTouchDispatcherTest, ClaimedTouchesFollowTheirClaimersAndSwallowedOnesS
         SCOPED_TRACE(c.label);
         m_log.clear();
         m_dispatcher->init();
-        for (const ReceiverSpec& spec : c.targeted) {
-            TouchReceiver* targeted = receiver(spec.name);
-            targeted->claims = spec.claims;
-            m_dispatcher->addTargetedDelegate(targeted, spec.priority, spec.swallows);
+        for (const ReceiverSetup& setup : c.targeted) {
+            TouchReceiver* targeted = receiver(setup.name);
+            targeted->claims = setup.claims;
+            m_dispatcher->addTargetedDelegate(targeted, setup.priority, setup.swallows);
         }
         m_dispatcher->addStandardDelegate(receiver("S"), 0);
         m_dispatcher->touchesBegan(touches({0}), nullptr);
