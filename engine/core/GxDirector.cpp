@@ -16,6 +16,7 @@
 #include "engine/core/GxMatrixStack.h"
 #include "engine/core/GxScene.h"
 #include "engine/core/GxScheduler.h"
+#include "engine/core/GxTouchDispatcher.h"
 #include "engine/platform/GxAccelerometerProxy.h"
 #include "engine/platform/GxEGLViewProtocol.h"
 #include "engine/platform/GxFileUtils.h"
@@ -42,6 +43,18 @@ constexpr float kFieldOfViewDegrees = 60.0f;
 constexpr float kPerspectiveNear = 0.1f;
 constexpr float kOrthographicNear = -1024.0f;
 constexpr float kOrthographicFar = 1024.0f;
+
+// Retains the new object and releases the one held before; nothing when they are the same.
+template <class T>
+void replaceRetained(T** field, T* object)
+{
+    if (object == *field) {
+        return;
+    }
+    gxSafeRetain(object);
+    gxSafeRelease(*field);
+    *field = object;
+}
 
 }  // namespace
 
@@ -79,6 +92,8 @@ bool GxDirector::init()
     m_actionManager = new GxActionManager();
     // The lowest priority: actions move before any other update of the frame.
     m_scheduler->scheduleFrameUpdate(m_actionManager, kSchedulerPrioritySystem, false);
+    m_touchDispatcher = new GxTouchDispatcher();
+    m_touchDispatcher->init();
     m_keypadDispatcher = new GxKeypadDispatcher();
     m_accelerometer = new GxAccelerometerProxy();
     GxAutoreleasePoolStack::getInstance()->push();
@@ -112,6 +127,7 @@ GxDirector::~GxDirector()
     gxSafeRelease(m_scenesStack);
     gxSafeRelease(m_scheduler);
     gxSafeRelease(m_actionManager);
+    gxSafeRelease(m_touchDispatcher);
     gxSafeRelease(m_keypadDispatcher);
     delete m_accelerometer;
     GxAutoreleasePoolStack::getInstance()->pop();
@@ -136,12 +152,7 @@ GxScheduler* GxDirector::getScheduler() const
 
 void GxDirector::setScheduler(GxScheduler* scheduler)
 {
-    if (scheduler == m_scheduler) {
-        return;
-    }
-    gxSafeRetain(scheduler);
-    gxSafeRelease(m_scheduler);
-    m_scheduler = scheduler;
+    replaceRetained(&m_scheduler, scheduler);
 }
 
 GxActionManager* GxDirector::getActionManager() const
@@ -151,12 +162,21 @@ GxActionManager* GxDirector::getActionManager() const
 
 void GxDirector::setActionManager(GxActionManager* manager)
 {
-    if (manager == m_actionManager) {
-        return;
+    replaceRetained(&m_actionManager, manager);
+}
+
+GxTouchDispatcher* GxDirector::getTouchDispatcher() const
+{
+    return m_touchDispatcher;
+}
+
+void GxDirector::setTouchDispatcher(GxTouchDispatcher* dispatcher)
+{
+    replaceRetained(&m_touchDispatcher, dispatcher);
+    // The view holds its delegate unretained: it must never keep the one just let go.
+    if (m_openGLView != nullptr) {
+        m_openGLView->setTouchDelegate(m_touchDispatcher);
     }
-    gxSafeRetain(manager);
-    gxSafeRelease(m_actionManager);
-    m_actionManager = manager;
 }
 
 GxKeypadDispatcher* GxDirector::getKeypadDispatcher() const
@@ -166,12 +186,7 @@ GxKeypadDispatcher* GxDirector::getKeypadDispatcher() const
 
 void GxDirector::setKeypadDispatcher(GxKeypadDispatcher* dispatcher)
 {
-    if (dispatcher == m_keypadDispatcher) {
-        return;
-    }
-    gxSafeRetain(dispatcher);
-    gxSafeRelease(m_keypadDispatcher);
-    m_keypadDispatcher = dispatcher;
+    replaceRetained(&m_keypadDispatcher, dispatcher);
 }
 
 GxAccelerometerProxy* GxDirector::getAccelerometer() const
@@ -213,6 +228,10 @@ void GxDirector::setGLView(GxEGLViewProtocol* view)
     m_openGLView = view;
     m_winSizeInPoints = view->getDesignResolutionSize();
     applyDefaultGLState();
+    view->setTouchDelegate(m_touchDispatcher);
+    if (m_touchDispatcher != nullptr) {
+        m_touchDispatcher->setDispatchEnabled(true);
+    }
 }
 
 void GxDirector::viewDesignResolutionChanged(GxEGLViewProtocol* view)
@@ -495,6 +514,9 @@ void GxDirector::purgeCachedData()
 void GxDirector::shutdown()
 {
     m_scheduler->unscheduleAll();
+    if (m_touchDispatcher != nullptr) {
+        m_touchDispatcher->removeAllDelegates();
+    }
     if (m_runningScene != nullptr) {
         m_runningScene->onExitSceneBegin();
         m_runningScene->onExitScene();
@@ -512,6 +534,8 @@ void GxDirector::shutdown()
     GxConfiguration::destroyInstance();
     glCacheInvalidate();
     if (m_openGLView != nullptr) {
+        // The dispatcher goes with the director; the view outlives both.
+        m_openGLView->setTouchDelegate(nullptr);
         m_openGLView->closeView();
         m_openGLView = nullptr;
     }

@@ -2,8 +2,10 @@
 
 #include "engine/core/GxActionManager.h"
 #include "engine/core/GxArray.h"
+#include "engine/core/GxCamera.h"
 #include "engine/core/GxComponentContainer.h"
 #include "engine/core/GxDirector.h"
+#include "engine/core/GxGridEffect.h"
 #include "engine/core/GxLog.h"
 #include "engine/core/GxMatrixStack.h"
 #include "engine/core/GxScheduler.h"
@@ -78,6 +80,8 @@ GxNode::~GxNode()
     gxSafeRelease(m_scheduler);
     gxSafeRelease(m_glProgram);
     gxSafeRelease(m_userObject);
+    gxSafeRelease(m_camera);
+    gxSafeRelease(m_gridEffect);
     if (m_children != nullptr) {
         for (GxObject* child : *m_children) {
             static_cast<GxNode*>(child)->setParent(nullptr);
@@ -477,6 +481,13 @@ void GxNode::visit()
         return;
     }
     matrixStackPushCurrent();
+    // Decided once and held, so the capture that begins here also ends here, whatever the
+    // subtree does to the effect meanwhile.
+    GxGridEffect* grid = m_gridEffect != nullptr && m_gridEffect->isActive() ? m_gridEffect : nullptr;
+    if (grid != nullptr) {
+        grid->retain();
+        grid->beginCapture();
+    }
     applyTransform();
     if (m_children != nullptr && m_children->count() > 0) {
         sortChildrenIfNeeded();
@@ -503,7 +514,31 @@ void GxNode::visit()
     }
     // Drawn siblings of equal z-order keep their relative order at the next sort.
     m_arrivalOrder = 0;
+    if (grid != nullptr) {
+        grid->endCaptureAndBlit(this);
+        grid->release();
+    }
     matrixStackPopCurrent();
+}
+
+GxCamera* GxNode::getCamera()
+{
+    if (m_camera == nullptr) {
+        m_camera = new GxCamera();
+    }
+    return m_camera;
+}
+
+void GxNode::setGridEffect(GxGridEffect* grid)
+{
+    gxSafeRetain(grid);
+    gxSafeRelease(m_gridEffect);
+    m_gridEffect = grid;
+}
+
+GxGridEffect* GxNode::getGridEffect() const
+{
+    return m_gridEffect;
 }
 
 // ---- actions ----

@@ -20,9 +20,11 @@ namespace gx {
 class GxAction;
 class GxActionManager;
 class GxArray;
+class GxCamera;
 class GxComponent;
 class GxComponentContainer;
 class GxGLProgram;
+class GxGridEffect;
 class GxScheduler;
 
 // The tag of a node or action that has none.
@@ -150,7 +152,14 @@ public:
     // Rendering
     // Draws this node only; a plain node draws nothing.
     virtual void draw();
+    // With an active grid effect the subtree is captured into the effect's texture and the
+    // effect draws it.
     virtual void visit();
+    // Made on the first call; applied after the node's transform, around its anchor point.
+    virtual GxCamera* getCamera();
+    // Retained.
+    virtual void setGridEffect(GxGridEffect* grid);
+    virtual GxGridEffect* getGridEffect() const;
 
     // Actions
     // Runs the action on this node (paused while the node is not running); returns it.
@@ -194,7 +203,8 @@ public:
     GxPoint localToWorld(const GxPoint& point);
     // The content rectangle mapped into the parent's space: the axis-aligned box of its corners.
     GxRect getBoundingBox();
-    // Multiplies the current model-view matrix by the node's transform and depth.
+    // Multiplies the current model-view matrix by the node's transform and depth, then by the
+    // camera's matrix when the node has a camera and no active grid effect.
     void applyTransform();
     // The transforms of every ancestor, root first (not of the node itself).
     void applyAncestorTransforms();
@@ -259,6 +269,8 @@ private:
     int32_t m_updateScriptHandler = 0;
     int32_t m_scriptKind = 0;
     GxComponentContainer* m_componentContainer = nullptr;
+    GxCamera* m_camera = nullptr;
+    GxGridEffect* m_gridEffect = nullptr;
 };
 
 }  // namespace gx
