@@ -6,6 +6,7 @@
 #include "engine/core/GxDirector.h"
 #include "engine/core/GxMatrixStack.h"
 #include "engine/core/GxNode.h"
+#include "engine/render/gxGLStateCache.h"
 
 namespace gx {
 
@@ -55,8 +56,7 @@ void GxGridEffect::endCaptureAndBlit(GxNode* target)
         target->getCamera()->apply();
         matrixStackTranslate(-anchor.x, -anchor.y, 0.0f);
     }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_textureName);
+    glCacheBindTexture2D(m_textureName);
     blit();
 }
 
