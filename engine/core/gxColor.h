@@ -1,5 +1,6 @@
 // The colour record of tinted nodes: three unsigned bytes, 255 the full channel. Sprites, labels,
-// layers and tint actions pass their colours as it.
+// layers and tint actions pass their colours as it. Beside it, the blend-factor pair that textured
+// nodes draw with.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +17,19 @@ struct gxColor3B {
 };
 
 constexpr gxColor3B kColorWhite = {255, 255, 255};
+
+// Source and destination factors of glBlendFunc, as GL enum values.
+struct gxBlendFunc {
+    uint32_t src = 1;    // GL_ONE
+    uint32_t dst = 771;  // GL_ONE_MINUS_SRC_ALPHA
+
+    bool operator==(const gxBlendFunc& other) const { return src == other.src && dst == other.dst; }
+    bool operator!=(const gxBlendFunc& other) const { return !(*this == other); }
+};
+
+// For textures whose colours are premultiplied by alpha: (GL_ONE, GL_ONE_MINUS_SRC_ALPHA).
+constexpr gxBlendFunc kBlendFuncPremultiplied = {1, 771};
+// For straight colours: (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA).
+constexpr gxBlendFunc kBlendFuncStraight = {770, 771};
 
 }  // namespace gx
