@@ -11,20 +11,11 @@
 #include "engine/platform/GxImage.h"
 #include "engine/platform/GxTextFormat.h"
 #include "tests/engine/core/EngineTestSupport.h"
+#include "tests/engine/render/TextureFixtures.h"
 #include "tests/engine/render/TextureTestSupport.h"
 
 namespace gx::test {
 namespace {
-
-struct ReleaseTexture {
-    void operator()(GxTexture2D* texture) const { texture->release(); }
-};
-using TextureRef = std::unique_ptr<GxTexture2D, ReleaseTexture>;
-
-TextureRef newTexture()
-{
-    return TextureRef(new GxTexture2D());
-}
 
 ImageRef rawImage(const Bytes& rgba, int width, int height)
 {
@@ -116,57 +107,22 @@ TEST_F(GxTexture2DTest, DataThatCannotBecomeATextureLeavesNone)
     EXPECT_EQ(texture->getGLProgram(), nullptr);
 }
 
-// A 3 x 2 image, row 0 first: red, half-transparent green, transparent blue; white, yellow,
-// transparent cyan. Only full and empty channels, so every format's expansion back to 8 bits is
-// exact; the one half alpha shows each format's alpha depth.
-const Bytes kImagePixels = {
-    0xFF, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x80, 0x00, 0x00, 0xFF, 0x00,  //
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0x00,  //
-};
-
 TEST_F(GxTexture2DTest, ImagesAreConvertedToTheDefaultAlphaFormatAndDrawTheirPixels)
 {
-    struct Case {
-        GxTexturePixelFormat format;
-        std::vector<Pixel> drawn;
-    };
-    const Case cases[] = {
-        {kGxTexturePixelFormatRGBA8888,
-            {{0xFF, 0x00, 0x00, 0xFF}, {0x00, 0xFF, 0x00, 0x80}, {0x00, 0x00, 0xFF, 0x00},
-             {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0x00, 0xFF}, {0x00, 0xFF, 0xFF, 0x00}}},
-        {kGxTexturePixelFormatRGBA4444,
-            {{0xFF, 0x00, 0x00, 0xFF}, {0x00, 0xFF, 0x00, 0x88}, {0x00, 0x00, 0xFF, 0x00},
-             {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0x00, 0xFF}, {0x00, 0xFF, 0xFF, 0x00}}},
-        {kGxTexturePixelFormatRGB5A1,
-            {{0xFF, 0x00, 0x00, 0xFF}, {0x00, 0xFF, 0x00, 0xFF}, {0x00, 0x00, 0xFF, 0x00},
-             {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0x00, 0xFF}, {0x00, 0xFF, 0xFF, 0x00}}},
-        {kGxTexturePixelFormatRGB565,
-            {{0xFF, 0x00, 0x00, 0xFF}, {0x00, 0xFF, 0x00, 0xFF}, {0x00, 0x00, 0xFF, 0xFF},
-             {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0x00, 0xFF}, {0x00, 0xFF, 0xFF, 0xFF}}},
-        {kGxTexturePixelFormatRGB888,
-            {{0xFF, 0x00, 0x00, 0xFF}, {0x00, 0xFF, 0x00, 0xFF}, {0x00, 0x00, 0xFF, 0xFF},
-             {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0x00, 0xFF}, {0x00, 0xFF, 0xFF, 0xFF}}},
-        {kGxTexturePixelFormatA8,
-            {{0x00, 0x00, 0x00, 0xFF}, {0x00, 0x00, 0x00, 0x80}, {0x00, 0x00, 0x00, 0x00},
-             {0x00, 0x00, 0x00, 0xFF}, {0x00, 0x00, 0x00, 0xFF}, {0x00, 0x00, 0x00, 0x00}}},
-        {kGxTexturePixelFormatI8,
-            {{0x4C, 0x4C, 0x4C, 0xFF}, {0x95, 0x95, 0x95, 0xFF}, {0x1C, 0x1C, 0x1C, 0xFF},
-             {0xFF, 0xFF, 0xFF, 0xFF}, {0xE2, 0xE2, 0xE2, 0xFF}, {0xB2, 0xB2, 0xB2, 0xFF}}},
-        {kGxTexturePixelFormatAI88,
-            {{0x4C, 0x4C, 0x4C, 0xFF}, {0x95, 0x95, 0x95, 0x80}, {0x1C, 0x1C, 0x1C, 0x00},
-             {0xFF, 0xFF, 0xFF, 0xFF}, {0xE2, 0xE2, 0xE2, 0xFF}, {0xB2, 0xB2, 0xB2, 0x00}}},
-    };
-    ImageRef image = rawImage(kImagePixels, 3, 2);
-    for (const Case& c : cases) {
-        GxTexture2D::setDefaultAlphaPixelFormat(c.format);
+    const GxTexturePixelFormat formats[] = {kGxTexturePixelFormatRGBA8888, kGxTexturePixelFormatRGBA4444,
+        kGxTexturePixelFormatRGB5A1, kGxTexturePixelFormatRGB565, kGxTexturePixelFormatRGB888, kGxTexturePixelFormatA8,
+        kGxTexturePixelFormatI8, kGxTexturePixelFormatAI88};
+    ImageRef image = rawImage(pictureRGBA(), kPictureWidth, kPictureHeight);
+    for (GxTexturePixelFormat format : formats) {
+        GxTexture2D::setDefaultAlphaPixelFormat(format);
         TextureRef texture = newTexture();
-        ASSERT_TRUE(texture->initWithImage(image.get())) << c.format;
-        EXPECT_EQ(texture->getPixelFormat(), c.format);
+        ASSERT_TRUE(texture->initWithImage(image.get())) << format;
+        EXPECT_EQ(texture->getPixelFormat(), format);
         EXPECT_FLOAT_EQ(texture->getMaxS(), 1.0f);
         EXPECT_FLOAT_EQ(texture->getMaxT(), 1.0f);
         EXPECT_TRUE(texture->contentSizeInPixels().equals(GxSize(3, 2)));
         EXPECT_FALSE(texture->hasPremultipliedAlpha()) << "raw pixels are straight";
-        EXPECT_EQ(drawAndRead(texture->getGLName(), 3, 2), c.drawn) << c.format;
+        EXPECT_EQ(drawAndRead(texture->getGLName(), kPictureWidth, kPictureHeight), pictureAsDrawn(format)) << format;
     }
 }
 
@@ -197,7 +153,7 @@ TEST_F(GxTexture2DTest, ImagesThatCannotBecomeTexturesAreRefusedBeforeGLIsAsked)
     const Bytes wideRow(static_cast<size_t>(maxSize + 1) * 4, 0xFF);
     ImageRef wide = rawImage(wideRow, maxSize + 1, 1);
     ImageRef tall = rawImage(wideRow, 1, maxSize + 1);
-    ImageRef small = rawImage(kImagePixels, 3, 2);
+    ImageRef small = rawImage(pictureRGBA(), kPictureWidth, kPictureHeight);
     ImageRef empty = newImage();
     TextureRef texture = newTexture();
     testing::internal::CaptureStdout();
@@ -244,7 +200,7 @@ TEST_F(GxTexture2DTest, TextIsRenderedIntoAPremultipliedTextureOfItsBox)
 TEST_F(GxTexture2DTest, NearestFilteringReplacesBothFiltersOfATextureWithoutMipmaps)
 {
     TextureRef texture = newTexture();
-    ImageRef image = rawImage(kImagePixels, 3, 2);
+    ImageRef image = rawImage(pictureRGBA(), kPictureWidth, kPictureHeight);
     ASSERT_TRUE(texture->initWithImage(image.get()));
     EXPECT_EQ(textureParameter(texture->getGLName(), GL_TEXTURE_MIN_FILTER), GL_LINEAR);
     texture->useNearestFiltering();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@
 #include "tests/support/ImageTestSupport.h"
 
 namespace gx::test {
+
+using TextureRef = std::unique_ptr<GxTexture2D, ReleaseObject>;
+
+inline TextureRef newTexture()
+{
+    return TextureRef(new GxTexture2D());
+}
 
 class TextureTest : public RenderTest {
 protected:
