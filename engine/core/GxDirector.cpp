@@ -20,6 +20,8 @@
 #include "engine/platform/GxEGLViewProtocol.h"
 #include "engine/platform/GxFileUtils.h"
 #include "engine/render/GxShaderCache.h"
+#include "engine/render/GxTexture2D.h"
+#include "engine/render/GxTextureCache.h"
 #include "engine/render/gxGLStateCache.h"
 
 namespace gx {
@@ -94,6 +96,16 @@ void GxDirector::loadDefaults()
     m_animationInterval = 1.0 / framesPerSecond;
     m_savedAnimationInterval = m_animationInterval;
     m_displayStats = configuration->getBool("gx.display_fps", false);
+
+    const char* pngFormat = configuration->getString("gx.texture.pixel_format_for_png", "rgba8888");
+    if (std::strcmp(pngFormat, "rgba8888") == 0) {
+        GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormatRGBA8888);
+    } else if (std::strcmp(pngFormat, "rgba4444") == 0) {
+        GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormatRGBA4444);
+    } else if (std::strcmp(pngFormat, "rgba5551") == 0) {
+        GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormatRGB5A1);
+    }
+    GxTexture2D::setPVRPremultipliedAlpha(configuration->getBool("gx.texture.pvrv2_has_alpha_premultiplied", false));
 
     const char* projection = configuration->getString("gx.gl.projection", "3d");
     m_projection = kProjection3D;
@@ -484,6 +496,9 @@ const char* GxDirector::getStatsText(GxStatsLine line) const
 
 void GxDirector::purgeCachedData()
 {
+    if (m_openGLView != nullptr) {
+        GxTextureCache::getInstance()->removeUnusedTextures();
+    }
     GxFileUtils::getInstance()->clearPathCache();
 }
 
@@ -502,6 +517,7 @@ void GxDirector::shutdown()
     m_nextScene = nullptr;
     m_scenesStack->clear();
     stopAnimation();
+    GxTextureCache::destroyInstance();
     GxShaderCache::destroyInstance();
     GxFileUtils::destroyInstance();
     GxConfiguration::destroyInstance();

@@ -26,7 +26,10 @@ Bytes counting(size_t length)
 
 bool sameBytes(const std::unique_ptr<uint8_t[]>& out, long length, const Bytes& expected)
 {
-    return length == static_cast<long>(expected.size()) && std::memcmp(out.get(), expected.data(), expected.size()) == 0;
+    if (length != static_cast<long>(expected.size())) {
+        return false;
+    }
+    return expected.empty() || std::memcmp(out.get(), expected.data(), expected.size()) == 0;
 }
 
 using gxTextureContainersTest = FileUtilsTest;
