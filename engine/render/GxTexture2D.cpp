@@ -1,5 +1,6 @@
 #include "engine/render/GxTexture2D.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/GxConfiguration.h"
@@ -22,6 +23,19 @@ GxTexturePixelFormat s_defaultAlphaPixelFormat = kGxTexturePixelFormatRGBA8888;
 bool s_pvrPremultipliedAlpha = false;
 
 constexpr float kColorByteScale = 255.0f;
+// Bitmaps are at most this many pixels each way; a larger box is refused by the renderer.
+constexpr float kMaxTextBoxSide = 65536.0f;
+
+// A side of a label's box as whole pixels. Boxes come from scene files too, so sides that are
+// not numbers or do not fit an int become 0 (measure the text) or the largest side instead of
+// overflowing the conversion.
+int textBoxSide(float side)
+{
+    if (!(side > 0.0f)) {
+        return 0;
+    }
+    return static_cast<int>(std::min(side, kMaxTextBoxSide));
+}
 
 }  // namespace
 
@@ -135,8 +149,8 @@ bool GxTexture2D::initWithText(const char* text, const GxTextFormat& format)
     const bool shadow = format.shadowEnabled;
     const bool stroke = format.strokeEnabled;
     auto* image = new GxImage();
-    const bool rendered = image->initWithText(text, static_cast<int>(format.dimensions.width),
-        static_cast<int>(format.dimensions.height), alignment, format.fontName.c_str(), format.fontSize,
+    const bool rendered = image->initWithText(text, textBoxSide(format.dimensions.width),
+        textBoxSide(format.dimensions.height), alignment, format.fontName.c_str(), format.fontSize,
         format.fillColor.r / kColorByteScale, format.fillColor.g / kColorByteScale,
         format.fillColor.b / kColorByteScale, shadow, shadow ? format.shadowOffset.width : 0.0f,
         shadow ? format.shadowOffset.height : 0.0f, shadow ? format.shadowOpacity : 0.0f,

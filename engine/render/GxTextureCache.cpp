@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <vector>
 
 #include "engine/core/GxArray.h"
 #include "engine/core/GxDictionary.h"
+#include "engine/core/GxTextEncoding.h"
 #include "engine/platform/GxFileUtils.h"
 #include "engine/platform/GxImage.h"
 #include "engine/render/GxTexture2D.h"
@@ -39,12 +39,9 @@ constexpr std::array<NamePart, 8> kNameParts = {{
 
 const NamePart& namePartOf(const std::string& path)
 {
-    std::string lower(path);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     // The empty last part is found in every path.
     return *std::find_if(kNameParts.begin(), kNameParts.end(),
-        [&lower](const NamePart& p) { return lower.find(p.part) != std::string::npos; });
+        [&path](const NamePart& p) { return containsIgnoringCase(path, p.part); });
 }
 
 std::string resolvedKey(const char* name)

@@ -1,7 +1,6 @@
 #include "engine/render/GxTexturePVR.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 
@@ -172,21 +171,13 @@ bool hasV2Tag(const uint8_t* bytes, size_t length)
     return reader.seek(kPVRv2TagOffset) && reader.readLittleEndian32(&tag) && tag == kPVRv2Tag;
 }
 
-bool contains(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // The whole file, decompressed by its container when the name says it has one.
 long readTextureFile(const char* path, std::unique_ptr<uint8_t[]>* out)
 {
-    std::string lower(path);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (contains(lower, ".gxz")) {
+    if (containsIgnoringCase(path, ".gxz")) {
         return inflateCczFile(path, out);
     }
-    if (contains(lower, ".gz")) {
+    if (containsIgnoringCase(path, ".gz")) {
         return inflateGzipFile(path, out);
     }
     unsigned long length = 0;

@@ -47,7 +47,7 @@ uint8_t luminance(const Rgba& p)
     return static_cast<uint8_t>((77 * p.r + 150 * p.g + 29 * p.b) >> 8);
 }
 
-// One pass over the pixels, `bytesPerPixel` output bytes each, written by `convert`.
+// One pass over the pixels, BytesPerPixel output bytes each, written by `convert`.
 template <size_t BytesPerPixel, class Convert>
 void convertEach(const uint8_t* rgba, size_t pixelCount, std::vector<uint8_t>* out, Convert convert)
 {

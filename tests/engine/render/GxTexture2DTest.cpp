@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -190,6 +191,17 @@ TEST_F(GxTexture2DTest, TextIsRenderedIntoAPremultipliedTextureOfItsBox)
         return p[3] != 0 && (&p - drawn.data()) % 64 >= 40;
     });
     EXPECT_EQ(rightHalfInked, 0) << "left-aligned text keeps the right side clear";
+
+    // Boxes from data that are no numbers measure the text; absurd ones are refused.
+    format.dimensions = GxSize(std::nanf(""), -5.0f);
+    TextureRef measured = newTexture();
+    ASSERT_TRUE(measured->initWithText("Hi", format));
+    EXPECT_LT(measured->getPixelsWide(), 64u);
+    format.dimensions = GxSize(1e30f, 32.0f);
+    TextureRef huge = newTexture();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(huge->initWithText("Hi", format));
+    testing::internal::GetCapturedStdout();
 
     format.verticalAlignment = static_cast<TextVAlign>(3);
     TextureRef refused = newTexture();
