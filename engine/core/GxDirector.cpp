@@ -23,6 +23,8 @@
 #include "engine/render/GxBMFontConfiguration.h"
 #include "engine/render/GxDrawNode.h"
 #include "engine/render/GxShaderCache.h"
+#include "engine/render/GxTexture2D.h"
+#include "engine/render/GxTextureCache.h"
 #include "engine/render/gxGLStateCache.h"
 
 namespace gx {
@@ -111,6 +113,16 @@ void GxDirector::loadDefaults()
     m_animationInterval = 1.0 / framesPerSecond;
     m_savedAnimationInterval = m_animationInterval;
     m_displayStats = configuration->getBool("gx.display_fps", false);
+
+    const char* pngFormat = configuration->getString("gx.texture.pixel_format_for_png", "rgba8888");
+    if (std::strcmp(pngFormat, "rgba8888") == 0) {
+        GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormatRGBA8888);
+    } else if (std::strcmp(pngFormat, "rgba4444") == 0) {
+        GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormatRGBA4444);
+    } else if (std::strcmp(pngFormat, "rgba5551") == 0) {
+        GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormatRGB5A1);
+    }
+    GxTexture2D::setPVRPremultipliedAlpha(configuration->getBool("gx.texture.pvrv2_has_alpha_premultiplied", false));
 
     const char* projection = configuration->getString("gx.gl.projection", "3d");
     m_projection = kProjection3D;
@@ -506,6 +518,9 @@ const char* GxDirector::getStatsText(GxStatsLine line) const
 void GxDirector::purgeCachedData()
 {
     purgeFontConfigurationCache();
+    if (m_openGLView != nullptr) {
+        GxTextureCache::getInstance()->removeUnusedTextures();
+    }
     GxFileUtils::getInstance()->clearPathCache();
 }
 
@@ -529,6 +544,7 @@ void GxDirector::shutdown()
     stopAnimation();
     purgeFontConfigurationCache();
     releasePrimitiveShader();
+    GxTextureCache::destroyInstance();
     GxShaderCache::destroyInstance();
     GxFileUtils::destroyInstance();
     GxConfiguration::destroyInstance();

@@ -1,6 +1,7 @@
 // The colour records of the engine. gxColor3B, three unsigned bytes with 255 the full channel, is
 // how sprites, labels, layers and tint actions pass their tints; gxColor4F, four floats from 0 to
-// 1, is how shapes, layer gradients and particles give colours with their opacity.
+// 1, is how shapes, layer gradients and particles give colours with their opacity. Beside them, the
+// blend-factor pair that textured nodes draw with.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +25,19 @@ struct gxColor4F {
     float b = 0.0f;
     float a = 0.0f;
 };
+
+// Source and destination factors of glBlendFunc, as GL enum values.
+struct gxBlendFunc {
+    uint32_t src = 1;    // GL_ONE
+    uint32_t dst = 771;  // GL_ONE_MINUS_SRC_ALPHA
+
+    bool operator==(const gxBlendFunc& other) const { return src == other.src && dst == other.dst; }
+    bool operator!=(const gxBlendFunc& other) const { return !(*this == other); }
+};
+
+// For textures whose colours are premultiplied by alpha: (GL_ONE, GL_ONE_MINUS_SRC_ALPHA).
+constexpr gxBlendFunc kBlendFuncPremultiplied = {1, 771};
+// For straight colours: (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA).
+constexpr gxBlendFunc kBlendFuncStraight = {770, 771};
 
 }  // namespace gx
