@@ -60,72 +60,70 @@ bool GxLayer::init()
     return true;
 }
 
-bool GxLayer::forwardsToScript() const
+GxScriptEngine* GxLayer::scriptEngine() const
 {
-    return getScriptKind() != kScriptKindNone && installedScriptEngine() != nullptr;
+    return getScriptKind() != kScriptKindNone ? installedScriptEngine() : nullptr;
+}
+
+void GxLayer::sendTouchToScript(int32_t phase, GxTouch* touch)
+{
+    if (GxScriptEngine* engine = scriptEngine()) {
+        engine->sendLayerTouchEvent(this, phase, touch);
+    }
+}
+
+void GxLayer::sendTouchesToScript(int32_t phase, GxSet* touches)
+{
+    if (GxScriptEngine* engine = scriptEngine()) {
+        engine->sendLayerTouchesEvent(this, phase, touches);
+    }
 }
 
 bool GxLayer::touchBegan(GxTouch* touch, GxEvent* /*event*/)
 {
-    if (forwardsToScript()) {
-        installedScriptEngine()->sendLayerTouchEvent(this, kTouchPhaseBegan, touch);
-    }
+    sendTouchToScript(kTouchPhaseBegan, touch);
     return true;
 }
 
 void GxLayer::touchMoved(GxTouch* touch, GxEvent* /*event*/)
 {
-    if (forwardsToScript()) {
-        installedScriptEngine()->sendLayerTouchEvent(this, kTouchPhaseMoved, touch);
-    }
+    sendTouchToScript(kTouchPhaseMoved, touch);
 }
 
 void GxLayer::touchEnded(GxTouch* touch, GxEvent* /*event*/)
 {
-    if (forwardsToScript()) {
-        installedScriptEngine()->sendLayerTouchEvent(this, kTouchPhaseEnded, touch);
-    }
+    sendTouchToScript(kTouchPhaseEnded, touch);
 }
 
 void GxLayer::touchCancelled(GxTouch* touch, GxEvent* /*event*/)
 {
-    if (forwardsToScript()) {
-        installedScriptEngine()->sendLayerTouchEvent(this, kTouchPhaseCancelled, touch);
-    }
+    sendTouchToScript(kTouchPhaseCancelled, touch);
 }
 
 void GxLayer::touchesBegan(GxSet* touches, GxEvent* /*event*/)
 {
-    if (forwardsToScript()) {
-        installedScriptEngine()->sendLayerTouchesEvent(this, kTouchPhaseBegan, touches);
-    }
+    sendTouchesToScript(kTouchPhaseBegan, touches);
 }
 
 void GxLayer::touchesMoved(GxSet* touches, GxEvent* /*event*/)
 {
-    if (forwardsToScript()) {
-        installedScriptEngine()->sendLayerTouchesEvent(this, kTouchPhaseMoved, touches);
-    }
+    sendTouchesToScript(kTouchPhaseMoved, touches);
 }
 
 void GxLayer::touchesEnded(GxSet* touches, GxEvent* /*event*/)
 {
-    if (forwardsToScript()) {
-        installedScriptEngine()->sendLayerTouchesEvent(this, kTouchPhaseEnded, touches);
-    }
+    sendTouchesToScript(kTouchPhaseEnded, touches);
 }
 
 void GxLayer::touchesCancelled(GxSet* touches, GxEvent* /*event*/)
 {
-    if (forwardsToScript()) {
-        installedScriptEngine()->sendLayerTouchesEvent(this, kTouchPhaseCancelled, touches);
-    }
+    sendTouchesToScript(kTouchPhaseCancelled, touches);
 }
 
 void GxLayer::onAcceleration(const GxAcceleration& sample)
 {
-    if (forwardsToScript()) {
-        installedScriptEngine()->sendLayerAccelerationEvent(this, sample);
+    if (GxScriptEngine* engine = scriptEngine()) {
+        engine->sendLayerAccelerationEvent(this, sample);
     }
 }
 

@@ -16,6 +16,7 @@
 
 namespace gx {
 
+class GxScriptEngine;
 class GxTouchScriptHandlerEntry;
 
 // How a touch-enabled layer registers with the touch dispatcher.
@@ -91,8 +92,11 @@ private:
     void reregisterTouch();
     void setAccelerometerDelegate(GxAccelerometerDelegate* delegate);
     void registerWithKeypad(bool registered);
-    // Whether the layer's receiver calls go to the installed script engine.
-    bool forwardsToScript() const;
+    // The engine the layer's receiver calls go to: the installed one when the layer has a script
+    // kind, else null.
+    GxScriptEngine* scriptEngine() const;
+    void sendTouchToScript(int32_t phase, GxTouch* touch);
+    void sendTouchesToScript(int32_t phase, GxSet* touches);
 
     bool m_touchEnabled = false;
     bool m_accelerometerEnabled = false;

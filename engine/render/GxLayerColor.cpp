@@ -1,9 +1,9 @@
 #include "engine/render/GxLayerColor.h"
 
 #include "engine/core/GxDirector.h"
-#include "engine/render/GxGLProgram.h"
 #include "engine/render/GxShaderCache.h"
 #include "engine/render/gxGLStateCache.h"
+#include "engine/render/gxNodeDraw.h"
 
 namespace gx {
 
@@ -114,13 +114,9 @@ void GxLayerColor::updateColor()
 
 void GxLayerColor::draw()
 {
-    GxGLProgram* program = getGLProgram();
-    if (program == nullptr) {
+    if (beginNodeDraw(*this) == nullptr) {
         return;
     }
-    glCacheEnableServerState(static_cast<uint32_t>(getGLStateFlags()));
-    program->use();
-    program->setBuiltinUniforms();
     glCacheEnableVertexAttribs(kVertexAttribFlagPosition | kVertexAttribFlagColor);
     glVertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, m_squareVertices);
     glVertexAttribPointer(kVertexAttribColor, 4, GL_FLOAT, GL_FALSE, 0, m_squareColors);
