@@ -130,5 +130,24 @@ TEST_F(GxLayerColorTest, DrawsWithTheBlendFunctionItIsGiven)
     EXPECT_EQ(pixelAt(319, 479), (Rgba{255, 0, 0, 128}));
 }
 
+TEST_F(GxLayerColorTest, RunningSceneDrawsItsColourLayersInChildOrder)
+{
+    GxScene* scene = runNewScene();
+    GxLayerColor* backdrop = GxLayerColor::createWithColor(gxColor4B{0, 255, 0, 255});
+    GxLayerColor* patch = GxLayerColor::createWithColor(gxColor4B{255, 0, 0, 255});
+    ASSERT_NE(backdrop, nullptr);
+    ASSERT_NE(patch, nullptr);
+    patch->setContentSize(GxSize(10, 10));
+    patch->setPosition(GxPoint(300, 460));
+    scene->addChild(backdrop);
+    scene->addChild(patch);
+    nextFrame();
+    EXPECT_EQ(pixelAt(0, 0), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(299, 469), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(300, 460), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(309, 469), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(319, 479), (Rgba{0, 255, 0, 255}));
+}
+
 }  // namespace
 }  // namespace gx::test
