@@ -23,6 +23,38 @@ bool GxByteReader::read(void* out, size_t count)
     return true;
 }
 
+bool GxByteReader::readLittleEndian32(uint32_t* out)
+{
+    uint8_t bytes[4];
+    if (!read(bytes, sizeof bytes)) {
+        return false;
+    }
+    *out = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    return true;
+}
+
+bool GxByteReader::readBigEndian16(uint16_t* out)
+{
+    uint8_t bytes[2];
+    if (!read(bytes, sizeof bytes)) {
+        return false;
+    }
+    *out = static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+    return true;
+}
+
+bool GxByteReader::readBigEndian32(uint32_t* out)
+{
+    uint8_t bytes[4];
+    if (!read(bytes, sizeof bytes)) {
+        return false;
+    }
+    *out = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+           static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
+    return true;
+}
+
 bool GxByteReader::seek(uint64_t position)
 {
     if (m_failed || position > m_size) {

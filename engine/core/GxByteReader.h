@@ -15,6 +15,11 @@ public:
 
     // Copies `count` bytes to `out` and advances; false (and failed) when fewer remain.
     bool read(void* out, size_t count);
+    // Unsigned integers in the file's byte order; each fails like read when the bytes run out,
+    // leaving the output untouched.
+    bool readLittleEndian32(uint32_t* out);
+    bool readBigEndian16(uint16_t* out);
+    bool readBigEndian32(uint32_t* out);
     // Moves to an absolute position; the end itself is a valid position, beyond it is not.
     bool seek(uint64_t position);
 

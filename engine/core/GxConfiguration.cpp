@@ -108,7 +108,9 @@ void GxConfiguration::gatherGLInfo()
     putFlag(m_supportsPVRTC, "gl.supports_PVRTC");
     m_supportsNPOT = true;
     putFlag(m_supportsNPOT, "gl.supports_NPOT");
-    m_supportsBGRA8888 = hasGLExtension("GL_IMG_texture_format_BGRA888");
+    // Mesa and most desktop drivers name the same capability with the EXT prefix.
+    m_supportsBGRA8888 =
+        hasGLExtension("GL_IMG_texture_format_BGRA888") || hasGLExtension("GL_EXT_texture_format_BGRA8888");
     putFlag(m_supportsBGRA8888, "gl.supports_BGRA8888");
     m_supportsDiscardFramebuffer = hasGLExtension("GL_EXT_discard_framebuffer");
     putFlag(m_supportsDiscardFramebuffer, "gl.supports_discard_framebuffer");

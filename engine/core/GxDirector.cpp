@@ -16,10 +16,15 @@
 #include "engine/core/GxMatrixStack.h"
 #include "engine/core/GxScene.h"
 #include "engine/core/GxScheduler.h"
+#include "engine/core/GxTouchDispatcher.h"
 #include "engine/platform/GxAccelerometerProxy.h"
 #include "engine/platform/GxEGLViewProtocol.h"
 #include "engine/platform/GxFileUtils.h"
+#include "engine/render/GxBMFontConfiguration.h"
+#include "engine/render/GxDrawNode.h"
 #include "engine/render/GxShaderCache.h"
+#include "engine/render/GxTexture2D.h"
+#include "engine/render/GxTextureCache.h"
 #include "engine/render/gxGLStateCache.h"
 
 namespace gx {
@@ -40,6 +45,18 @@ constexpr float kFieldOfViewDegrees = 60.0f;
 constexpr float kPerspectiveNear = 0.1f;
 constexpr float kOrthographicNear = -1024.0f;
 constexpr float kOrthographicFar = 1024.0f;
+
+// Retains the new object and releases the one held before; nothing when they are the same.
+template <class T>
+void replaceRetained(T** field, T* object)
+{
+    if (object == *field) {
+        return;
+    }
+    gxSafeRetain(object);
+    gxSafeRelease(*field);
+    *field = object;
+}
 
 }  // namespace
 
@@ -77,6 +94,8 @@ bool GxDirector::init()
     m_actionManager = new GxActionManager();
     // The lowest priority: actions move before any other update of the frame.
     m_scheduler->scheduleFrameUpdate(m_actionManager, kSchedulerPrioritySystem, false);
+    m_touchDispatcher = new GxTouchDispatcher();
+    m_touchDispatcher->init();
     m_keypadDispatcher = new GxKeypadDispatcher();
     m_accelerometer = new GxAccelerometerProxy();
     GxAutoreleasePoolStack::getInstance()->push();
@@ -95,6 +114,16 @@ void GxDirector::loadDefaults()
     m_savedAnimationInterval = m_animationInterval;
     m_displayStats = configuration->getBool("gx.display_fps", false);
 
+    const char* pngFormat = configuration->getString("gx.texture.pixel_format_for_png", "rgba8888");
+    if (std::strcmp(pngFormat, "rgba8888") == 0) {
+        GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormatRGBA8888);
+    } else if (std::strcmp(pngFormat, "rgba4444") == 0) {
+        GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormatRGBA4444);
+    } else if (std::strcmp(pngFormat, "rgba5551") == 0) {
+        GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormatRGB5A1);
+    }
+    GxTexture2D::setPVRPremultipliedAlpha(configuration->getBool("gx.texture.pvrv2_has_alpha_premultiplied", false));
+
     const char* projection = configuration->getString("gx.gl.projection", "3d");
     m_projection = kProjection3D;
     if (std::strcmp(projection, "2d") == 0) {
@@ -110,6 +139,7 @@ GxDirector::~GxDirector()
     gxSafeRelease(m_scenesStack);
     gxSafeRelease(m_scheduler);
     gxSafeRelease(m_actionManager);
+    gxSafeRelease(m_touchDispatcher);
     gxSafeRelease(m_keypadDispatcher);
     delete m_accelerometer;
     GxAutoreleasePoolStack::getInstance()->pop();
@@ -134,12 +164,7 @@ GxScheduler* GxDirector::getScheduler() const
 
 void GxDirector::setScheduler(GxScheduler* scheduler)
 {
-    if (scheduler == m_scheduler) {
-        return;
-    }
-    gxSafeRetain(scheduler);
-    gxSafeRelease(m_scheduler);
-    m_scheduler = scheduler;
+    replaceRetained(&m_scheduler, scheduler);
 }
 
 GxActionManager* GxDirector::getActionManager() const
@@ -149,12 +174,21 @@ GxActionManager* GxDirector::getActionManager() const
 
 void GxDirector::setActionManager(GxActionManager* manager)
 {
-    if (manager == m_actionManager) {
-        return;
+    replaceRetained(&m_actionManager, manager);
+}
+
+GxTouchDispatcher* GxDirector::getTouchDispatcher() const
+{
+    return m_touchDispatcher;
+}
+
+void GxDirector::setTouchDispatcher(GxTouchDispatcher* dispatcher)
+{
+    replaceRetained(&m_touchDispatcher, dispatcher);
+    // The view holds its delegate unretained: it must never keep the one just let go.
+    if (m_openGLView != nullptr) {
+        m_openGLView->setTouchDelegate(m_touchDispatcher);
     }
-    gxSafeRetain(manager);
-    gxSafeRelease(m_actionManager);
-    m_actionManager = manager;
 }
 
 GxKeypadDispatcher* GxDirector::getKeypadDispatcher() const
@@ -164,12 +198,7 @@ GxKeypadDispatcher* GxDirector::getKeypadDispatcher() const
 
 void GxDirector::setKeypadDispatcher(GxKeypadDispatcher* dispatcher)
 {
-    if (dispatcher == m_keypadDispatcher) {
-        return;
-    }
-    gxSafeRetain(dispatcher);
-    gxSafeRelease(m_keypadDispatcher);
-    m_keypadDispatcher = dispatcher;
+    replaceRetained(&m_keypadDispatcher, dispatcher);
 }
 
 GxAccelerometerProxy* GxDirector::getAccelerometer() const
@@ -211,6 +240,10 @@ void GxDirector::setGLView(GxEGLViewProtocol* view)
     m_openGLView = view;
     m_winSizeInPoints = view->getDesignResolutionSize();
     applyDefaultGLState();
+    view->setTouchDelegate(m_touchDispatcher);
+    if (m_touchDispatcher != nullptr) {
+        m_touchDispatcher->setDispatchEnabled(true);
+    }
 }
 
 void GxDirector::viewDesignResolutionChanged(GxEGLViewProtocol* view)
@@ -484,6 +517,10 @@ const char* GxDirector::getStatsText(GxStatsLine line) const
 
 void GxDirector::purgeCachedData()
 {
+    purgeFontConfigurationCache();
+    if (m_openGLView != nullptr) {
+        GxTextureCache::getInstance()->removeUnusedTextures();
+    }
     GxFileUtils::getInstance()->clearPathCache();
 }
 
@@ -492,6 +529,9 @@ void GxDirector::purgeCachedData()
 void GxDirector::shutdown()
 {
     m_scheduler->unscheduleAll();
+    if (m_touchDispatcher != nullptr) {
+        m_touchDispatcher->removeAllDelegates();
+    }
     if (m_runningScene != nullptr) {
         m_runningScene->onExitSceneBegin();
         m_runningScene->onExitScene();
@@ -502,11 +542,16 @@ void GxDirector::shutdown()
     m_nextScene = nullptr;
     m_scenesStack->clear();
     stopAnimation();
+    purgeFontConfigurationCache();
+    releasePrimitiveShader();
+    GxTextureCache::destroyInstance();
     GxShaderCache::destroyInstance();
     GxFileUtils::destroyInstance();
     GxConfiguration::destroyInstance();
     glCacheInvalidate();
     if (m_openGLView != nullptr) {
+        // The dispatcher goes with the director; the view outlives both.
+        m_openGLView->setTouchDelegate(nullptr);
         m_openGLView->closeView();
         m_openGLView = nullptr;
     }

@@ -1,6 +1,6 @@
 // GxDirector owns the frame loop and the scene on screen. It is a process-wide singleton (of the
 // concrete GxDisplayLinkDirector, made on first use) that creates and owns the engine's scheduler,
-// action manager, keypad dispatcher and accelerometer proxy, pushes the first autorelease pool,
+// action manager, touch and keypad dispatchers and accelerometer proxy, pushes the first autorelease pool,
 // draws through the GL view, sets the GL projection, switches scenes between frames and draws one
 // frame each time the display-link driver calls its main loop. The game reaches it to start its
 // first scene, replace scenes, pause and resume with the application, read the window size and
@@ -25,6 +25,7 @@ class GxEGLViewProtocol;
 class GxKeypadDispatcher;
 class GxScene;
 class GxScheduler;
+class GxTouchDispatcher;
 
 // GL draw calls of the current frame; every drawing routine adds 1 per draw call, and the
 // statistics display reads and resets it.
@@ -70,6 +71,9 @@ public:
     virtual void setScheduler(GxScheduler* scheduler);
     virtual GxActionManager* getActionManager() const;
     virtual void setActionManager(GxActionManager* manager);
+    // Setting another dispatcher also makes it the GL view's touch delegate.
+    virtual GxTouchDispatcher* getTouchDispatcher() const;
+    virtual void setTouchDispatcher(GxTouchDispatcher* dispatcher);
     virtual GxKeypadDispatcher* getKeypadDispatcher() const;
     virtual void setKeypadDispatcher(GxKeypadDispatcher* dispatcher);
     virtual GxAccelerometerProxy* getAccelerometer() const;
@@ -82,8 +86,9 @@ public:
     void setClock(GxFrameClock* clock);
 
     // GL view and projection
-    // Probes the GL limits, takes the view's design size as the window size and applies the
-    // default GL state. The view is not owned.
+    // Probes the GL limits, takes the view's design size as the window size, applies the default
+    // GL state and makes the touch dispatcher the view's touch delegate, with dispatch switched
+    // on. The view is not owned.
     void setGLView(GxEGLViewProtocol* view);
     GxEGLViewProtocol* getOpenGLView() const { return m_openGLView; }
     // Called by a view whose design resolution changed: when it is this director's view, the
@@ -151,6 +156,7 @@ private:
 
     GxScheduler* m_scheduler = nullptr;
     GxActionManager* m_actionManager = nullptr;
+    GxTouchDispatcher* m_touchDispatcher = nullptr;
     GxKeypadDispatcher* m_keypadDispatcher = nullptr;
     GxAccelerometerProxy* m_accelerometer = nullptr;
     float m_deltaTime = 0.0f;

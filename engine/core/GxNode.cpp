@@ -2,12 +2,15 @@
 
 #include "engine/core/GxActionManager.h"
 #include "engine/core/GxArray.h"
+#include "engine/core/GxCamera.h"
 #include "engine/core/GxComponentContainer.h"
 #include "engine/core/GxDirector.h"
+#include "engine/core/GxGridEffect.h"
 #include "engine/core/GxLog.h"
 #include "engine/core/GxMatrixStack.h"
 #include "engine/core/GxScheduler.h"
 #include "engine/core/GxScriptEngineRegistry.h"
+#include "engine/render/GxGLProgram.h"
 
 namespace gx {
 
@@ -75,7 +78,10 @@ GxNode::~GxNode()
     m_componentContainer = nullptr;
     gxSafeRelease(m_actionManager);
     gxSafeRelease(m_scheduler);
+    gxSafeRelease(m_glProgram);
     gxSafeRelease(m_userObject);
+    gxSafeRelease(m_camera);
+    gxSafeRelease(m_gridEffect);
     if (m_children != nullptr) {
         for (GxObject* child : *m_children) {
             static_cast<GxNode*>(child)->setParent(nullptr);
@@ -367,6 +373,18 @@ void GxNode::setUserObject(GxObject* object)
     m_userObject = object;
 }
 
+GxGLProgram* GxNode::getGLProgram() const
+{
+    return m_glProgram;
+}
+
+void GxNode::setGLProgram(GxGLProgram* program)
+{
+    gxSafeRetain(program);
+    gxSafeRelease(m_glProgram);
+    m_glProgram = program;
+}
+
 // ---- scene membership ----
 
 bool GxNode::isRunning() const
@@ -463,6 +481,13 @@ void GxNode::visit()
         return;
     }
     matrixStackPushCurrent();
+    // Decided once and held, so the capture that begins here also ends here, whatever the
+    // subtree does to the effect meanwhile.
+    GxGridEffect* grid = m_gridEffect != nullptr && m_gridEffect->isActive() ? m_gridEffect : nullptr;
+    if (grid != nullptr) {
+        grid->retain();
+        grid->beginCapture();
+    }
     applyTransform();
     if (m_children != nullptr && m_children->count() > 0) {
         sortChildrenIfNeeded();
@@ -489,7 +514,31 @@ void GxNode::visit()
     }
     // Drawn siblings of equal z-order keep their relative order at the next sort.
     m_arrivalOrder = 0;
+    if (grid != nullptr) {
+        grid->endCaptureAndBlit(this);
+        grid->release();
+    }
     matrixStackPopCurrent();
+}
+
+GxCamera* GxNode::getCamera()
+{
+    if (m_camera == nullptr) {
+        m_camera = new GxCamera();
+    }
+    return m_camera;
+}
+
+void GxNode::setGridEffect(GxGridEffect* grid)
+{
+    gxSafeRetain(grid);
+    gxSafeRelease(m_gridEffect);
+    m_gridEffect = grid;
+}
+
+GxGridEffect* GxNode::getGridEffect() const
+{
+    return m_gridEffect;
 }
 
 // ---- actions ----

@@ -1,11 +1,11 @@
 // GxNode is the scene-graph node every drawable and every screen derives from. A node has a 2D
 // transform relative to its parent (position, anchor, rotation about two axes, scale, skew), a
-// depth, an ordered list of children, a tag, user data, and its own links to the scheduler and the
-// action manager. The director visits the running scene's tree once per frame: each node applies
-// its transform to the model-view matrix stack, visits its children of negative z-order, draws
-// itself, then visits the rest. Nodes enter and leave the running scene as a whole subtree, which
-// resumes and pauses their scheduled callbacks and actions; whatever is scheduled on a node that
-// is not running starts paused.
+// depth, an ordered list of children, a tag, user data, the shader program its draw uses, and its
+// own links to the scheduler and the action manager. The director visits the running scene's tree
+// once per frame: each node applies its transform to the model-view matrix stack, visits its
+// children of negative z-order, draws itself, then visits the rest. Nodes enter and leave the
+// running scene as a whole subtree, which resumes and pauses their scheduled callbacks and
+// actions; whatever is scheduled on a node that is not running starts paused.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,11 @@ namespace gx {
 class GxAction;
 class GxActionManager;
 class GxArray;
+class GxCamera;
 class GxComponent;
 class GxComponentContainer;
+class GxGLProgram;
+class GxGridEffect;
 class GxScheduler;
 
 // The tag of a node or action that has none.
@@ -126,6 +129,9 @@ public:
     virtual GxObject* getUserObject() const;
     // Retained.
     virtual void setUserObject(GxObject* object);
+    // The program drawing subclasses draw with; retained, null for a node that draws nothing.
+    virtual GxGLProgram* getGLProgram() const;
+    virtual void setGLProgram(GxGLProgram* program);
 
     // Scene membership. The director and the transitions call these on scenes, nodes on their
     // children.
@@ -146,7 +152,14 @@ public:
     // Rendering
     // Draws this node only; a plain node draws nothing.
     virtual void draw();
+    // With an active grid effect the subtree is captured into the effect's texture and the
+    // effect draws it.
     virtual void visit();
+    // Made on the first call; applied after the node's transform, around its anchor point.
+    virtual GxCamera* getCamera();
+    // Retained.
+    virtual void setGridEffect(GxGridEffect* grid);
+    virtual GxGridEffect* getGridEffect() const;
 
     // Actions
     // Runs the action on this node (paused while the node is not running); returns it.
@@ -190,7 +203,8 @@ public:
     GxPoint localToWorld(const GxPoint& point);
     // The content rectangle mapped into the parent's space: the axis-aligned box of its corners.
     GxRect getBoundingBox();
-    // Multiplies the current model-view matrix by the node's transform and depth.
+    // Multiplies the current model-view matrix by the node's transform and depth, then by the
+    // camera's matrix when the node has a camera and no active grid effect.
     void applyTransform();
     // The transforms of every ancestor, root first (not of the node itself).
     void applyAncestorTransforms();
@@ -238,6 +252,7 @@ private:
     int32_t m_tag = kTagInvalid;
     void* m_userPointer = nullptr;
     GxObject* m_userObject = nullptr;
+    GxGLProgram* m_glProgram = nullptr;
     int32_t m_glStateFlags = 0;
     uint32_t m_arrivalOrder = 0;
     GxScheduler* m_scheduler = nullptr;
@@ -254,6 +269,8 @@ private:
     int32_t m_updateScriptHandler = 0;
     int32_t m_scriptKind = 0;
     GxComponentContainer* m_componentContainer = nullptr;
+    GxCamera* m_camera = nullptr;
+    GxGridEffect* m_gridEffect = nullptr;
 };
 
 }  // namespace gx

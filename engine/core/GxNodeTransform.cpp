@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "engine/core/GxCamera.h"
+#include "engine/core/GxGridEffect.h"
 #include "engine/core/GxMatrixStack.h"
 
 namespace gx {
@@ -333,6 +335,17 @@ void GxNode::applyTransform()
     affineToMat4(getLocalTransform(), &matrix);
     matrix.mat[14] = m_depthZ;
     matrixStackMultiply(&matrix);
+    // Under an active grid effect the camera is applied when the capture is drawn instead.
+    if (m_camera == nullptr || (m_gridEffect != nullptr && m_gridEffect->isActive())) {
+        return;
+    }
+    if (m_anchorInPoints.equals(kPointZero)) {
+        m_camera->apply();
+        return;
+    }
+    matrixStackTranslate(m_anchorInPoints.x, m_anchorInPoints.y, 0.0f);
+    m_camera->apply();
+    matrixStackTranslate(-m_anchorInPoints.x, -m_anchorInPoints.y, 0.0f);
 }
 
 void GxNode::applyAncestorTransforms()

@@ -1,5 +1,7 @@
 #include "engine/core/GxTextEncoding.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <limits>
 
@@ -168,6 +170,16 @@ uint32_t nextPowerOfTwo(uint32_t n)
     filled |= filled >> 8;
     filled |= filled >> 16;
     return filled + 1;
+}
+
+bool containsIgnoringCase(const std::string& text, const char* part)
+{
+    const auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+    std::string lowerText(text);
+    std::transform(lowerText.begin(), lowerText.end(), lowerText.begin(), lower);
+    std::string lowerPart(part);
+    std::transform(lowerPart.begin(), lowerPart.end(), lowerPart.begin(), lower);
+    return lowerText.find(lowerPart) != std::string::npos;
 }
 
 }  // namespace gx

@@ -1,11 +1,13 @@
 // Text encoding helpers: the bitmap-font label turns its UTF-8 text into 16-bit characters with
-// them and tidies line ends while wrapping; texture code rounds sizes up to powers of two.
+// them and tidies line ends while wrapping; texture code rounds sizes up to powers of two and
+// matches file names without regard to case.
 // 16-bit text holds one unsigned unit per character (no surrogate pairs), either zero-terminated
 // or in a vector without terminator.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace gx {
@@ -40,5 +42,8 @@ std::unique_ptr<uint16_t[]> utf8ToUtf16(const char* text, int length, int* count
 
 // The smallest power of two not below n; 0 for 0 and for values above 2^31.
 uint32_t nextPowerOfTwo(uint32_t n);
+
+// True when `part` occurs anywhere in `text` with ASCII letters compared without case.
+bool containsIgnoringCase(const std::string& text, const char* part);
 
 }  // namespace gx

@@ -1,5 +1,8 @@
-// The colour record of tinted nodes: three unsigned bytes, 255 the full channel. Sprites, labels,
-// layers and tint actions pass their colours as it.
+// The colour records of the engine. gxColor3B, three unsigned bytes with 255 the full channel, is
+// how sprites, labels, layers and tint actions pass their tints; gxColor4B adds the opacity byte
+// for colours given with their opacity (colour layers, vertex colours); gxColor4F, four floats
+// from 0 to 1, is how shapes, layer gradients and particles give colours with their opacity.
+// Beside them, the blend-factor pair that textured nodes draw with.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +19,33 @@ struct gxColor3B {
 };
 
 constexpr gxColor3B kColorWhite = {255, 255, 255};
+
+struct gxColor4B {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    uint8_t a = 0;
+};
+
+struct gxColor4F {
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 0.0f;
+};
+
+// Source and destination factors of glBlendFunc, as GL enum values.
+struct gxBlendFunc {
+    uint32_t src = 1;    // GL_ONE
+    uint32_t dst = 771;  // GL_ONE_MINUS_SRC_ALPHA
+
+    bool operator==(const gxBlendFunc& other) const { return src == other.src && dst == other.dst; }
+    bool operator!=(const gxBlendFunc& other) const { return !(*this == other); }
+};
+
+// For textures whose colours are premultiplied by alpha: (GL_ONE, GL_ONE_MINUS_SRC_ALPHA).
+constexpr gxBlendFunc kBlendFuncPremultiplied = {1, 771};
+// For straight colours: (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA).
+constexpr gxBlendFunc kBlendFuncStraight = {770, 771};
 
 }  // namespace gx

@@ -7,6 +7,9 @@
 #include <cstring>
 
 #include "engine/core/GxDirector.h"
+#include "engine/core/GxLog.h"
+#include "engine/core/GxSet.h"
+#include "engine/core/GxTouch.h"
 
 namespace gx {
 
@@ -20,6 +23,53 @@ int truncateToPixels(float value)
     }
     return static_cast<int>(value);
 }
+// The fingers down now, shared by every view: slot i holds one reference to its touch while bit i
+// of the used mask is set, and remembers the platform id of its finger. The ids are kept whole
+// (platform ids are pointer-sized), so two fingers never share a slot.
+struct TouchSlots {
+    GxTouch* touches[GxEGLViewProtocol::kMaxTouches] = {};
+    intptr_t platformIds[GxEGLViewProtocol::kMaxTouches] = {};
+    uint32_t usedMask = 0;
+};
+
+TouchSlots s_touchSlots;
+
+bool isSlotUsed(int slot)
+{
+    return (s_touchSlots.usedMask & (1u << slot)) != 0;
+}
+
+// The slot of a finger, or -1 for an id not seen before.
+int slotOfId(intptr_t id)
+{
+    for (int slot = 0; slot < GxEGLViewProtocol::kMaxTouches; ++slot) {
+        if (isSlotUsed(slot) && s_touchSlots.platformIds[slot] == id) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+// The lowest free slot, or -1 while all are taken.
+int freeSlot()
+{
+    for (int slot = 0; slot < GxEGLViewProtocol::kMaxTouches; ++slot) {
+        if (!isSlotUsed(slot)) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+bool touchReportIsValid(int count, const intptr_t ids[], const float xs[], const float ys[])
+{
+    if (count < 0 || (count > 0 && (ids == nullptr || xs == nullptr || ys == nullptr))) {
+        engineLog("view: refused a touch report of %d touches without its ids or positions", count);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void GxEGLViewProtocol::setFrameSize(float width, float height)
@@ -108,6 +158,97 @@ GxRect GxEGLViewProtocol::getScissorRect()
     glGetFloatv(GL_SCISSOR_BOX, box);
     return GxRect((box[0] - m_viewport.origin.x) / m_scaleX, (box[1] - m_viewport.origin.y) / m_scaleY,
                   box[2] / m_scaleX, box[3] / m_scaleY);
+}
+
+// ---- touches ----
+
+GxPoint GxEGLViewProtocol::toDesignPoint(float x, float y) const
+{
+    return GxPoint((x - m_viewport.origin.x) / m_scaleX, (y - m_viewport.origin.y) / m_scaleY);
+}
+
+void GxEGLViewProtocol::beginTouches(int count, const intptr_t ids[], const float xs[], const float ys[])
+{
+    if (!touchReportIsValid(count, ids, xs, ys)) {
+        return;
+    }
+    auto* touches = new GxSet();
+    for (int i = 0; i < count; ++i) {
+        const int slot = freeSlot();
+        if (slotOfId(ids[i]) >= 0 || slot < 0) {
+            continue;
+        }
+        auto* touch = new GxTouch();
+        s_touchSlots.touches[slot] = touch;
+        s_touchSlots.platformIds[slot] = ids[i];
+        s_touchSlots.usedMask |= 1u << slot;
+        const GxPoint point = toDesignPoint(xs[i], ys[i]);
+        touch->setPoint(slot, point.x, point.y);
+        touches->add(touch);
+    }
+    if (touches->count() > 0 && m_touchDelegate != nullptr) {
+        m_touchDelegate->touchesBegan(touches, nullptr);
+    }
+    touches->release();
+}
+
+void GxEGLViewProtocol::moveTouches(int count, const intptr_t ids[], const float xs[], const float ys[])
+{
+    if (!touchReportIsValid(count, ids, xs, ys)) {
+        return;
+    }
+    GxSet* touches = takeKnownTouches(count, ids, xs, ys, false);
+    if (touches->count() > 0 && m_touchDelegate != nullptr) {
+        m_touchDelegate->touchesMoved(touches, nullptr);
+    }
+    touches->release();
+}
+
+void GxEGLViewProtocol::endTouches(int count, const intptr_t ids[], const float xs[], const float ys[])
+{
+    if (!touchReportIsValid(count, ids, xs, ys)) {
+        return;
+    }
+    GxSet* touches = takeKnownTouches(count, ids, xs, ys, true);
+    if (m_touchDelegate != nullptr) {
+        m_touchDelegate->touchesEnded(touches, nullptr);
+    }
+    touches->release();
+}
+
+void GxEGLViewProtocol::cancelTouches(int count, const intptr_t ids[], const float xs[], const float ys[])
+{
+    if (!touchReportIsValid(count, ids, xs, ys)) {
+        return;
+    }
+    GxSet* touches = takeKnownTouches(count, ids, xs, ys, true);
+    if (m_touchDelegate != nullptr) {
+        m_touchDelegate->touchesCancelled(touches, nullptr);
+    }
+    touches->release();
+}
+
+GxSet* GxEGLViewProtocol::takeKnownTouches(int count, const intptr_t ids[], const float xs[], const float ys[],
+                                           bool freeSlots) const
+{
+    auto* touches = new GxSet();
+    for (int i = 0; i < count; ++i) {
+        const int slot = slotOfId(ids[i]);
+        if (slot < 0) {
+            continue;
+        }
+        GxTouch* touch = s_touchSlots.touches[slot];
+        const GxPoint point = toDesignPoint(xs[i], ys[i]);
+        touch->setPoint(slot, point.x, point.y);
+        touches->add(touch);
+        if (freeSlots) {
+            // The set keeps the touch alive for the delivery.
+            touch->release();
+            s_touchSlots.touches[slot] = nullptr;
+            s_touchSlots.usedMask &= ~(1u << slot);
+        }
+    }
+    return touches;
 }
 
 void GxEGLViewProtocol::setViewName(const char* name)

@@ -1,14 +1,18 @@
 // GxEGLViewProtocol is the engine's side of the GL surface: it knows the frame size of the
 // platform's GL view in pixels, maps the design resolution the game chose onto that frame under a
 // resolution policy, and turns viewport and scissor rectangles given in design points into GL
-// pixel calls. The director draws through it; the platform's concrete view (window or headless)
-// supplies presenting, readiness, the keyboard and closing.
+// pixel calls. It also turns the platform's raw touch reports (platform ids and pixel positions,
+// origin at the top left) into GxTouch objects in five finger slots and hands them to its touch
+// delegate, the director's touch dispatcher. The director draws through it; the platform's
+// concrete view (window or headless) supplies presenting, readiness, the keyboard and closing,
+// and feeds the touch reports in.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/core/GxGeometry.h"
+#include "engine/core/GxTouchDelegate.h"
 
 namespace gx {
 
@@ -30,6 +34,8 @@ class GxEGLViewProtocol {
 public:
     // Longest view name kept; longer names are cut.
     static constexpr size_t kViewNameLength = 50;
+    // Fingers followed at once; a further finger is ignored until one is lifted.
+    static constexpr int kMaxTouches = 5;
 
     GxEGLViewProtocol() = default;
     virtual ~GxEGLViewProtocol() = default;
@@ -63,12 +69,25 @@ public:
     virtual void setViewName(const char* name);
     const char* getViewName() const { return m_viewName; }
 
+    // Touches. The delegate is not owned; null drops the touches (slots are still kept).
+    virtual void setTouchDelegate(EGLTouchDelegate* delegate) { m_touchDelegate = delegate; }
+    // Reports of count fingers: platform ids and positions in frame pixels, origin at the top
+    // left. The touch slots are process-wide, shared by every view. A new finger takes the lowest
+    // free slot, whose number becomes its touch id; reports for unknown ids are ignored, and so is
+    // a finger while all slots are taken. Began and moved are delivered when some touch is in the
+    // report; ended and cancelled always, and they free the slots of their touches.
+    virtual void beginTouches(int count, const intptr_t ids[], const float xs[], const float ys[]);
+    virtual void moveTouches(int count, const intptr_t ids[], const float xs[], const float ys[]);
+    virtual void endTouches(int count, const intptr_t ids[], const float xs[], const float ys[]);
+    virtual void cancelTouches(int count, const intptr_t ids[], const float xs[], const float ys[]);
+
     const GxRect& getViewportRect() const { return m_viewport; }
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
     DesignResolutionPolicy getResolutionPolicy() const { return m_resolutionPolicy; }
 
 protected:
+    EGLTouchDelegate* m_touchDelegate = nullptr;
     GxSize m_frameSize;
     GxSize m_designResolutionSize;
     // Where the design area lands in the frame, in pixels.
@@ -87,6 +106,11 @@ private:
         int height;
     };
     PixelRect toPixels(float x, float y, float width, float height) const;
+    // A position in frame pixels as design points, origin still at the top left.
+    GxPoint toDesignPoint(float x, float y) const;
+    // A new set (owned by the caller) of the touches of the known ids of a report, moved to the
+    // reported positions; their slots are freed when asked.
+    GxSet* takeKnownTouches(int count, const intptr_t ids[], const float xs[], const float ys[], bool freeSlots) const;
 };
 
 }  // namespace gx

@@ -14,7 +14,7 @@
 #include "engine/platform/GxPropertyList.h"
 
 #ifndef GX_DEFAULT_RESOURCE_ROOT
-#error "GX_DEFAULT_RESOURCE_ROOT names the checkout's assets directory"
+#error "GX_DEFAULT_RESOURCE_ROOT names the built assets directory"
 #endif
 
 namespace gx {

@@ -35,20 +35,28 @@ struct StateCache {
 
 StateCache s_cache;
 
-// The vertex-array entry point of the OES extension, which the GL library does not export.
+// The vertex-array entry points of the OES extension, which the GL library does not export. Each
+// is looked up once; a missing one is reported once.
+template <class EntryPoint>
+EntryPoint vertexArrayEntryPoint(const char* name, EntryPoint* slot, bool* looked)
+{
+    if (!*looked) {
+        *looked = true;
+        *slot = reinterpret_cast<EntryPoint>(eglGetProcAddress(name));
+        if (*slot == nullptr) {
+            engineLog("GL state cache: this GL has no %s", name);
+        }
+    }
+    return *slot;
+}
+
 void bindVertexArrayOES(GLuint vertexArray)
 {
-    static const auto bind =
-        reinterpret_cast<PFNGLBINDVERTEXARRAYOESPROC>(eglGetProcAddress("glBindVertexArrayOES"));
-    static bool reported = false;
-    if (bind == nullptr) {
-        if (!reported) {
-            engineLog("GL state cache: this GL has no glBindVertexArrayOES");
-            reported = true;
-        }
-        return;
+    static PFNGLBINDVERTEXARRAYOESPROC bind = nullptr;
+    static bool looked = false;
+    if (vertexArrayEntryPoint("glBindVertexArrayOES", &bind, &looked) != nullptr) {
+        bind(vertexArray);
     }
-    bind(vertexArray);
 }
 
 }  // namespace
@@ -127,6 +135,33 @@ void glCacheBindVertexArray(GLuint vertexArray)
     }
     s_cache.vertexArray = vertexArray;
     bindVertexArrayOES(vertexArray);
+}
+
+GLuint glGenVertexArray()
+{
+    static PFNGLGENVERTEXARRAYSOESPROC generate = nullptr;
+    static bool looked = false;
+    GLuint vertexArray = 0;
+    if (vertexArrayEntryPoint("glGenVertexArraysOES", &generate, &looked) != nullptr) {
+        generate(1, &vertexArray);
+    }
+    return vertexArray;
+}
+
+void glCacheDeleteVertexArray(GLuint vertexArray)
+{
+    static PFNGLDELETEVERTEXARRAYSOESPROC remove = nullptr;
+    static bool looked = false;
+    if (vertexArray == 0) {
+        return;
+    }
+    // GL unbinds a deleted object, and a later object may get the same name.
+    if (s_cache.vertexArray == vertexArray) {
+        s_cache.vertexArray = 0;
+    }
+    if (vertexArrayEntryPoint("glDeleteVertexArraysOES", &remove, &looked) != nullptr) {
+        remove(1, &vertexArray);
+    }
 }
 
 void glCacheEnableVertexAttribs(uint32_t flags)

@@ -45,6 +45,10 @@ void glCacheBindTexture2DAt(GLuint unit, GLuint texture);
 void glCacheDeleteTexture(GLuint texture);
 // glBindVertexArrayOES only when the object differs from the bound one.
 void glCacheBindVertexArray(GLuint vertexArray);
+// A new vertex-array object of the OES extension; 0, with a log line, when this GL has none.
+GLuint glGenVertexArray();
+// Forgets the object when it is the bound one, then deletes it; 0 is ignored.
+void glCacheDeleteVertexArray(GLuint vertexArray);
 // Unbinds a bound vertex-array object first, then enables or disables attributes 0, 1 and 2,
 // in that order, where their state differs from the VertexAttribFlags bits.
 void glCacheEnableVertexAttribs(uint32_t flags);

@@ -1,5 +1,6 @@
-// Helpers shared by the engine-core tests: a fixture that owns the autorelease pool stack for
-// one test, an object that records its own destruction and an object that can be copied.
+// Helpers shared by the engine tests: a fixture that owns the autorelease pool stack for one
+// test, an object that records its own destruction, an object that can be copied and a count of
+// engine log lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,16 @@
 #include "engine/core/GxObject.h"
 
 namespace gx::test {
+
+// The engine log lines ("gx: ...") in captured standard output.
+inline int countLogLines(const std::string& output)
+{
+    int count = 0;
+    for (size_t at = output.find("gx: "); at != std::string::npos; at = output.find("gx: ", at + 1)) {
+        ++count;
+    }
+    return count;
+}
 
 // Pushes the first pool like the director does and tears the stack down afterwards, so the
 // leak checker of the sanitizer build sees every object the test forgot.

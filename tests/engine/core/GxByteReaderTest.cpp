@@ -45,5 +45,28 @@ TEST(GxByteReaderTest, SeekBeyondTheEndFails)
     EXPECT_FALSE(empty.read(&byte, 1));
 }
 
+TEST(GxByteReaderTest, IntegersAreReadInTheRequestedByteOrderAndNeverPastTheEnd)
+{
+    const std::array<uint8_t, 7> bytes = {0x50, 0x56, 0x52, 0x21, 0x00, 0x02, 0xAB};
+    GxByteReader little(bytes.data(), bytes.size());
+    uint32_t word = 0;
+    ASSERT_TRUE(little.readLittleEndian32(&word));
+    EXPECT_EQ(word, 0x21525650u);
+
+    GxByteReader big(bytes.data(), bytes.size());
+    ASSERT_TRUE(big.readBigEndian32(&word));
+    EXPECT_EQ(word, 0x50565221u);
+    uint16_t half = 0;
+    ASSERT_TRUE(big.readBigEndian16(&half));
+    EXPECT_EQ(half, 0x0002u);
+    // One byte left: a 16-bit read fails and leaves its output alone.
+    half = 7;
+    EXPECT_FALSE(big.readBigEndian16(&half));
+    EXPECT_EQ(half, 7u);
+    EXPECT_EQ(big.position(), 6u);
+    EXPECT_FALSE(big.readLittleEndian32(&word));
+    EXPECT_EQ(word, 0x50565221u);
+}
+
 }  // namespace
 }  // namespace gx::test

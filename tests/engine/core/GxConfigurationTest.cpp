@@ -105,6 +105,10 @@ TEST_F(GxConfigurationGLTest, GatherGLInfoFillsLimitsAndFlagsAndLeavesNoGLError)
 
     // The extension test is a plain substring search of the driver's own list.
     const std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    // BGRA uploads under either the PowerVR or the common name of the extension.
+    const bool bgra = extensions.find("GL_IMG_texture_format_BGRA888") != std::string::npos ||
+                      extensions.find("GL_EXT_texture_format_BGRA8888") != std::string::npos;
+    EXPECT_EQ(configuration->supportsBGRA8888(), bgra);
     const std::string first = extensions.substr(0, extensions.find(' '));
     ASSERT_FALSE(first.empty());
     EXPECT_TRUE(configuration->hasGLExtension(first.c_str()));

@@ -6,9 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GxBool.h"
+#include "engine/core/GxConfiguration.h"
+#include "engine/core/GxDictionary.h"
 #include "engine/core/GxDisplayLinkDirector.h"
 #include "engine/core/GxMatrixStack.h"
 #include "engine/core/GxScheduler.h"
+#include "engine/core/GxString.h"
+#include "engine/platform/GxImage.h"
+#include "engine/render/GxTexture2D.h"
+#include "engine/render/GxTextureCache.h"
 #include "engine/platform/GxApplication.h"
 #include "engine/platform/GxDisplayLinkDriver.h"
 #include "tests/engine/core/EngineTestSupport.h"
@@ -353,6 +360,75 @@ TEST_F(GxDirectorTest, DirectorOwnsItsPartsAndReportsAStableTypeId)
     EXPECT_EQ(scheduler->getReferenceCount(), 2u);
     m_director->setScheduler(scheduler);
     EXPECT_EQ(scheduler->getReferenceCount(), 2u);
+}
+
+TEST(GxDirectorTextureDefaultsTest, PixelFormatForImagesAndPVRPremultiplicationComeFromTheConfiguration)
+{
+    struct Case {
+        // Null: the key is not set.
+        const char* pixelFormat;
+        bool pvrPremultiplied;
+        GxTexturePixelFormat expected;
+    };
+    // Each director starts over a format of A8, which only unknown text leaves in place.
+    const Case cases[] = {
+        {nullptr, false, kGxTexturePixelFormatRGBA8888},
+        {"rgba8888", true, kGxTexturePixelFormatRGBA8888},
+        {"rgba4444", false, kGxTexturePixelFormatRGBA4444},
+        {"rgba5551", true, kGxTexturePixelFormatRGB5A1},
+        {"rgb565", false, kGxTexturePixelFormatA8},
+        {"RGBA4444", true, kGxTexturePixelFormatA8},
+    };
+    for (const Case& c : cases) {
+        GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormatA8);
+        GxTexture2D::setPVRPremultipliedAlpha(!c.pvrPremultiplied);
+        GxDictionary* settings = GxConfiguration::getInstance()->getSettings();
+        if (c.pixelFormat != nullptr) {
+            auto* text = new GxString(c.pixelFormat);
+            settings->put(text, "gx.texture.pixel_format_for_png");
+            text->release();
+        }
+        if (c.pvrPremultiplied) {
+            auto* flag = new GxBool(true);
+            settings->put(flag, "gx.texture.pvrv2_has_alpha_premultiplied");
+            flag->release();
+        }
+        GxDirector::getInstance();
+        EXPECT_EQ(GxTexture2D::getDefaultAlphaPixelFormat(), c.expected) << (c.pixelFormat ? c.pixelFormat : "unset");
+        EXPECT_EQ(GxTexture2D::getPVRPremultipliedAlpha(), c.pvrPremultiplied);
+        // The shutdown also drops the configuration, so each case starts from fresh settings.
+        shutDownDirector();
+    }
+    GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormatRGBA8888);
+    GxTexture2D::setPVRPremultipliedAlpha(false);
+}
+
+using GxDirectorTextureTest = DirectorGLTest;
+
+TEST_F(GxDirectorTextureTest, PurgeDropsUnusedTexturesOnlyWithAViewAndShutdownReleasesTheCache)
+{
+    GxConfiguration::getInstance()->gatherGLInfo();
+    const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    auto* image = new GxImage();
+    ASSERT_TRUE(image->initWithRawData(white, sizeof white, 1, 1, 8));
+    GxTextureCache* cache = GxTextureCache::getInstance();
+    ASSERT_NE(cache->addImageForKey(image, "unused"), nullptr);
+    GxTexture2D* kept = cache->addImageForKey(image, "kept");
+    ASSERT_NE(kept, nullptr);
+    image->release();
+    kept->retain();
+
+    m_director->purgeCachedData();
+    EXPECT_EQ(cache->getTextureCount(), 2u) << "without a GL view no texture is dropped";
+    m_director->setGLView(&m_view);
+    m_director->purgeCachedData();
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+    EXPECT_EQ(cache->findTextureByKey("kept"), kept);
+
+    shutDownDirector();
+    EXPECT_EQ(kept->getReferenceCount(), 1u) << "the cache let go of its reference";
+    EXPECT_EQ(GxTextureCache::getInstance()->getTextureCount(), 0u);
+    kept->release();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/GxMatrixStack.h"
 #include "engine/core/GxScheduler.h"
 #include "engine/core/GxShow.h"
+#include "engine/render/GxGLProgram.h"
 #include "tests/engine/core/EngineTestSupport.h"
 
 namespace gx::test {
@@ -321,6 +322,25 @@ TEST_F(GxNodeTest, UserObjectIsRetainedUntilReplaced)
     node->setUserObject(nullptr);
     EXPECT_EQ(data->getReferenceCount(), 1u);
     node->setUserObject(data);
+}
+
+TEST_F(GxNodeTest, ShaderProgramIsHeldUntilReplacedOrTheNodeIsDestroyed)
+{
+    // Programs without GL objects: nothing here reaches GL.
+    auto* first = new GxGLProgram();
+    auto* second = new GxGLProgram();
+    auto* node = new GxNode();
+    EXPECT_EQ(node->getGLProgram(), nullptr);
+    node->setGLProgram(first);
+    EXPECT_EQ(node->getGLProgram(), first);
+    EXPECT_EQ(first->getReferenceCount(), 2u);
+    node->setGLProgram(second);
+    EXPECT_EQ(first->getReferenceCount(), 1u);
+    EXPECT_EQ(second->getReferenceCount(), 2u);
+    node->release();
+    EXPECT_EQ(second->getReferenceCount(), 1u);
+    first->release();
+    second->release();
 }
 
 }  // namespace

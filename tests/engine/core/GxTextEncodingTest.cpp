@@ -233,5 +233,26 @@ TEST(GxTextEncodingTest, NextPowerOfTwoRoundsUpAndWrapsToZero)
     }
 }
 
+TEST(GxTextEncodingTest, CaseIsIgnoredOnBothSidesOfTheSearch)
+{
+    struct Case {
+        const char* text;
+        const char* part;
+        bool found;
+    };
+    const Case cases[] = {
+        {"/res/A.PVR.GZ", ".pvr", true},
+        {"/res/a.pvr.gz", ".GZ", true},
+        {"/res/a.png", ".pvr", false},
+        {"/res/old.Pvr.d/a.png", ".pvr", true},
+        {"/res/a.pv", ".pvr", false},
+        {"", "", true},
+        {"\xC3\x84.png", ".PNG", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(containsIgnoringCase(c.text, c.part), c.found) << c.text << " / " << c.part;
+    }
+}
+
 }  // namespace
 }  // namespace gx

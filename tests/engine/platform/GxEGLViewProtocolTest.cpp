@@ -3,7 +3,12 @@
 #include <GLES2/gl2.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/core/GxAutoreleasePoolStack.h"
+#include "engine/core/GxSet.h"
+#include "engine/core/GxTouch.h"
+#include "tests/engine/core/TouchTestSupport.h"
 #include "tests/support/GLTestFixture.h"
 
 namespace gx::test {
@@ -130,6 +135,182 @@ TEST_F(GxEGLViewProtocolGLTest, ViewportAndScissorInPointsBecomeTruncatedFramePi
     EXPECT_NEAR(scissor.size.height, 29.5775f, 1e-3);
     glViewport(0, 0, kTestSurfaceWidth, kTestSurfaceHeight);
     EXPECT_EQ(glErrorNow(), static_cast<unsigned>(GL_NO_ERROR));
+}
+
+// Logs each delivery as "<phase> [ids]" and, on request, keeps every touch it is given.
+class RecordingTouchDelegate : public EGLTouchDelegate {
+public:
+    ~RecordingTouchDelegate() override
+    {
+        for (GxTouch* touch : kept) {
+            touch->release();
+        }
+    }
+    void touchesBegan(GxSet* touches, GxEvent* event) override { record("began", touches, event); }
+    void touchesMoved(GxSet* touches, GxEvent* event) override { record("moved", touches, event); }
+    void touchesEnded(GxSet* touches, GxEvent* event) override { record("ended", touches, event); }
+    void touchesCancelled(GxSet* touches, GxEvent* event) override { record("cancelled", touches, event); }
+
+    // The touch of a slot among those kept, or null.
+    GxTouch* keptTouch(int32_t id) const
+    {
+        for (GxTouch* touch : kept) {
+            if (touch->getId() == id) {
+                return touch;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<std::string> log;
+    std::vector<GxTouch*> kept;
+    bool keepTouches = false;
+
+private:
+    void record(const char* phase, GxSet* touches, GxEvent* event)
+    {
+        EXPECT_EQ(event, nullptr);
+        log.push_back(std::string(phase) + " " + touchIds(touches));
+        for (GxObject* object : *touches) {
+            auto* touch = static_cast<GxTouch*>(object);
+            if (keepTouches && keptTouch(touch->getId()) != touch) {
+                touch->retain();
+                kept.push_back(touch);
+            }
+        }
+    }
+};
+
+// Touch reports of several fingers at the same pixel.
+struct Report {
+    std::vector<intptr_t> ids;
+    std::vector<float> xs;
+    std::vector<float> ys;
+
+    explicit Report(std::vector<intptr_t> fingers, float x = 0.0f, float y = 0.0f)
+        : ids(std::move(fingers))
+        , xs(ids.size(), x)
+        , ys(ids.size(), y)
+    {
+    }
+    int count() const { return static_cast<int>(ids.size()); }
+};
+
+class GxEGLViewTouchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GxAutoreleasePoolStack::getInstance()->push();
+        m_view.setTouchDelegate(&m_delegate);
+    }
+    void TearDown() override { GxAutoreleasePoolStack::destroyInstance(); }
+
+    void begin(const Report& r) { m_view.beginTouches(r.count(), r.ids.data(), r.xs.data(), r.ys.data()); }
+    void move(const Report& r) { m_view.moveTouches(r.count(), r.ids.data(), r.xs.data(), r.ys.data()); }
+    void end(const Report& r) { m_view.endTouches(r.count(), r.ids.data(), r.xs.data(), r.ys.data()); }
+    void cancel(const Report& r) { m_view.cancelTouches(r.count(), r.ids.data(), r.xs.data(), r.ys.data()); }
+
+    FrameOnlyView m_view{320, 480};
+    RecordingTouchDelegate m_delegate;
+};
+
+TEST_F(GxEGLViewTouchTest, SixthFingerIsIgnoredWhileFiveAreDownAlsoInLaterReports)
+{
+    begin(Report({100, 101, 102, 103, 104, 105}));
+    move(Report({100, 101, 102, 103, 104, 105}));
+    end(Report({105}));
+    end(Report({100, 101, 102, 103, 104, 105}));
+    EXPECT_EQ(m_delegate.log, (std::vector<std::string>{"began [0 1 2 3 4]", "moved [0 1 2 3 4]", "ended []",
+                                                        "ended [0 1 2 3 4]"}));
+}
+
+TEST_F(GxEGLViewTouchTest, LiftedFingerFreesItsSlotForTheNextNewFinger)
+{
+    begin(Report({7, 8, 9}));
+    cancel(Report({8}));
+    begin(Report({7, 10}));
+    begin(Report({7}));
+    move(Report({42, 10}));
+    end(Report({7, 9, 10}));
+    EXPECT_EQ(m_delegate.log, (std::vector<std::string>{"began [0 1 2]", "cancelled [1]", "began [1]", "moved [1]",
+                                                        "ended [0 1 2]"}))
+        << "a known id does not begin again and an unknown one does not move";
+    begin(Report({8}));
+    EXPECT_EQ(m_delegate.log.back(), "began [0]");
+    end(Report({8}));
+}
+
+struct ConversionCase {
+    const char* label;
+    GxSize frame;
+    GxSize design;
+    DesignResolutionPolicy policy;
+    GxPoint pixel;
+    GxPoint designPoint;
+};
+
+TEST_F(GxEGLViewTouchTest, PixelPositionsBecomeDesignPointsFromTheViewportsTopLeft)
+{
+    const ConversionCase cases[] = {
+        {"top-left pixel of a barred viewport", {640, 1136}, {320, 480}, kResolutionShowAll, {0, 88}, {0, 0}},
+        {"inside a barred viewport", {640, 1136}, {320, 480}, kResolutionShowAll, {100, 288}, {50, 100}},
+        {"bottom-right corner of a barred viewport", {640, 1136}, {320, 480}, kResolutionShowAll, {640, 1048},
+         {320, 480}},
+        {"in the bar above the viewport", {640, 1136}, {320, 480}, kResolutionShowAll, {0, 0}, {0, -44}},
+        {"top-left pixel of a cropped viewport", {640, 1136}, {640, 960}, kResolutionFill, {-58.666667f, 0}, {0, 0}},
+        {"frame origin of a cropped viewport", {640, 1136}, {640, 960}, kResolutionFill, {0, 0}, {49.577465f, 0}},
+        {"independent scales", {640, 1136}, {320, 480}, kResolutionIndependentScales, {64, 71}, {32, 30}},
+    };
+    for (const ConversionCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_view.setFrameSize(c.frame.width, c.frame.height);
+        m_view.setDesignResolutionSize(c.design.width, c.design.height, c.policy);
+        m_delegate.keepTouches = true;
+        const intptr_t id = 1;
+        begin(Report({id}, c.pixel.x, c.pixel.y));
+        ASSERT_NE(m_delegate.keptTouch(0), nullptr);
+        const GxPoint point = m_delegate.keptTouch(0)->getPoint();
+        EXPECT_NEAR(point.x, c.designPoint.x, 1e-3);
+        EXPECT_NEAR(point.y, c.designPoint.y, 1e-3);
+        end(Report({id}));
+        m_delegate.kept.back()->release();
+        m_delegate.kept.clear();
+    }
+}
+
+TEST_F(GxEGLViewTouchTest, TouchKeepsItsStartAndPreviousPointAndLivesOnlyWhileSomeoneHoldsIt)
+{
+    m_delegate.keepTouches = true;
+    begin(Report({5}, 10, 20));
+    move(Report({5}, 30, 40));
+    move(Report({5}, 50, 60));
+    GxTouch* touch = m_delegate.keptTouch(0);
+    ASSERT_NE(touch, nullptr);
+    EXPECT_EQ(touch->getStartPoint().x, 10.0f);
+    EXPECT_EQ(touch->getPreviousPoint().y, 40.0f);
+    EXPECT_EQ(touch->getPoint().x, 50.0f);
+    EXPECT_EQ(touch->getReferenceCount(), 2u) << "the slot and the receiver";
+    end(Report({5}, 70, 80));
+    EXPECT_EQ(touch->getReferenceCount(), 1u) << "the slot let go; the ended report's set is gone";
+    EXPECT_EQ(touch->getPoint().y, 80.0f);
+}
+
+TEST_F(GxEGLViewTouchTest, ReportsWithoutIdsOrPositionsAreRefusedAndFingersAreFollowedWithoutADelegate)
+{
+    const intptr_t id = 3;
+    const float x = 1.0f;
+    m_view.beginTouches(1, nullptr, &x, &x);
+    m_view.beginTouches(-1, &id, &x, &x);
+    m_view.moveTouches(1, &id, nullptr, &x);
+    m_view.endTouches(1, &id, &x, nullptr);
+    EXPECT_TRUE(m_delegate.log.empty());
+
+    m_view.setTouchDelegate(nullptr);
+    begin(Report({id}));
+    m_view.setTouchDelegate(&m_delegate);
+    move(Report({id}));
+    end(Report({id}));
+    EXPECT_EQ(m_delegate.log, (std::vector<std::string>{"moved [0]", "ended [0]"}));
 }
 
 }  // namespace

@@ -318,15 +318,13 @@ TEST_F(FileUtilsTest, WritablePathFollowsTheDataDirectorySettings)
     }
 }
 
-TEST_F(FileUtilsTest, ResourceRootDefaultsToTheCheckoutsAssets)
+TEST_F(FileUtilsTest, ResourceRootDefaultsToTheBuiltAssets)
 {
     const ScopedSetting unset(GxFileUtilsIOS::kResourceRootSetting, std::nullopt);
     GxFileUtils::destroyInstance();
     const auto* platform = dynamic_cast<GxFileUtilsIOS*>(GxFileUtils::getInstance());
     ASSERT_NE(platform, nullptr);
-    const char* source = std::getenv("GX_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    EXPECT_EQ(platform->getResourceRoot(), std::string(source) + "/assets/");
+    EXPECT_EQ(platform->getResourceRoot(), std::string(GX_TEST_BUILT_ASSETS_DIR) + "/");
 }
 
 TEST_F(FileUtilsTest, TypeIdIsTheHashOfTheTypeName)

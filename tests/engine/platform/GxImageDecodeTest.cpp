@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/platform/GxImage.h"
-#include "tests/engine/platform/ImageTestSupport.h"
+#include "tests/engine/core/CoreTestSupport.h"
+#include "tests/support/ImageTestSupport.h"
 
 namespace gx::test {
 namespace {
@@ -20,15 +21,6 @@ std::vector<Pixel> allPixels(const GxImage& image)
         }
     }
     return pixels;
-}
-
-int countLogLines(const std::string& output)
-{
-    int count = 0;
-    for (size_t at = output.find("gx: "); at != std::string::npos; at = output.find("gx: ", at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 void expectEmpty(const GxImage& image)

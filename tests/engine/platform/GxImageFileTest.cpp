@@ -3,7 +3,7 @@
 #include <png.h>
 
 #include "tests/engine/platform/FileTestSupport.h"
-#include "tests/engine/platform/ImageTestSupport.h"
+#include "tests/support/ImageTestSupport.h"
 
 namespace gx::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/platform/GxFont.h"
 #include "engine/platform/GxImage.h"
 #include "engine/platform/GxTextFormat.h"
-#include "tests/engine/platform/ImageTestSupport.h"
+#include "tests/support/ImageTestSupport.h"
 
 // Sizes below are those of the system sans font (DejaVu Sans of fonts-dejavu-core) at 20 pixels:
 // ascent 19, line height 24, advances a 12, b 13, "Hi" 21, and 20 for each kana of IPAGothic.

@@ -67,7 +67,16 @@ void __real_glUniform1i(GLint location, GLint value);
 void __real_glUniform4f(GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
 void __real_glUniform4fv(GLint location, GLsizei count, const GLfloat* values);
 void __real_glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values);
+void __real_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
+void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 __eglMustCastToProperFunctionPointerType __real_eglGetProcAddress(const char* name);
+void __real_glGenTextures(GLsizei count, GLuint* textures);
+void __real_glTexParameteri(GLenum target, GLenum name, GLint value);
+void __real_glPixelStorei(GLenum name, GLint value);
+void __real_glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+    GLint border, GLenum format, GLenum type, const void* pixels);
+void __real_glCompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
+    GLsizei height, GLint border, GLsizei imageSize, const void* data);
 
 void __wrap_glUseProgram(GLuint program)
 {
@@ -151,6 +160,51 @@ void __wrap_glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpos
 {
     gx::test::log().push_back(call("glUniformMatrix4fv", location, count));
     __real_glUniformMatrix4fv(location, count, transpose, values);
+}
+
+void __wrap_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
+{
+    gx::test::log().push_back(call("glBufferData", target, size, usage));
+    __real_glBufferData(target, size, data, usage);
+}
+
+void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    gx::test::log().push_back(call("glDrawArrays", mode, first, count));
+    __real_glDrawArrays(mode, first, count);
+}
+
+void __wrap_glGenTextures(GLsizei count, GLuint* textures)
+{
+    gx::test::log().push_back(call("glGenTextures", count));
+    __real_glGenTextures(count, textures);
+}
+
+void __wrap_glTexParameteri(GLenum target, GLenum name, GLint value)
+{
+    gx::test::log().push_back(call("glTexParameteri", target, name, value));
+    __real_glTexParameteri(target, name, value);
+}
+
+void __wrap_glPixelStorei(GLenum name, GLint value)
+{
+    gx::test::log().push_back(call("glPixelStorei", name, value));
+    __real_glPixelStorei(name, value);
+}
+
+// The pixels are left out: only the shape of the upload is recorded.
+void __wrap_glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+    GLint border, GLenum format, GLenum type, const void* pixels)
+{
+    gx::test::log().push_back(call("glTexImage2D", level, internalFormat, width, height, format, type));
+    __real_glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+}
+
+void __wrap_glCompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
+    GLsizei height, GLint border, GLsizei imageSize, const void* data)
+{
+    gx::test::log().push_back(call("glCompressedTexImage2D", level, internalFormat, width, height, imageSize));
+    __real_glCompressedTexImage2D(target, level, internalFormat, width, height, border, imageSize, data);
 }
 
 __eglMustCastToProperFunctionPointerType __wrap_eglGetProcAddress(const char* name)

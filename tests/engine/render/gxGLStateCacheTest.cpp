@@ -150,6 +150,23 @@ TEST_F(GxGLStateCacheTest, EnablingAttributesUnbindsTheVertexArrayAndTouchesOnly
     }
 }
 
+TEST_F(GxGLStateCacheTest, DeletingTheBoundVertexArrayLeavesTheCacheAtZeroAsGLIs)
+{
+    const GLuint first = glGenVertexArray();
+    const GLuint second = glGenVertexArray();
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    runSteps({
+        {"bind the first", [&] { glCacheBindVertexArray(first); }, {call("glBindVertexArrayOES", first)}},
+        {"delete the second, which is not bound", [&] { glCacheDeleteVertexArray(second); }, {}},
+        {"the first is still known to be bound", [&] { glCacheBindVertexArray(first); }, {}},
+        {"delete the first", [&] { glCacheDeleteVertexArray(first); }, {}},
+        {"GL has unbound it, and so has the cache", [] { glCacheBindVertexArray(0); }, {}},
+        {"deleting 0 does nothing", [] { glCacheDeleteVertexArray(0); }, {}},
+    });
+    EXPECT_EQ(glInteger(GL_VERTEX_ARRAY_BINDING_OES), 0);
+}
+
 TEST_F(GxGLStateCacheTest, InvalidateFreesTheMatrixStacksWithoutCallingGL)
 {
     matrixStackSelect(kMatrixModeModelView);

@@ -1,4 +1,4 @@
-#include "tests/engine/platform/ImageTestSupport.h"
+#include "tests/support/ImageTestSupport.h"
 
 #include <jpeglib.h>
 #include <png.h>

@@ -1,0 +1,41 @@
+#include "tools/fontgen/GlyphStripGenerator.h"
+
+#include <cstdio>
+
+#include "tools/fontgen/RgbaCanvas.h"
+
+namespace fontgen {
+
+bool generateGlyphStrip(const FontFace& face, const std::vector<uint32_t>& characters,
+    const GlyphStripOptions& options)
+{
+    if (static_cast<long>(characters.size()) * options.cellWidth > options.imageWidth ||
+        options.cellHeight > options.imageHeight) {
+        std::fprintf(stderr, "fontgen: %zu cells of %dx%d do not fit an image of %dx%d\n", characters.size(),
+            options.cellWidth, options.cellHeight, options.imageWidth, options.imageHeight);
+        return false;
+    }
+    const int band = face.ascender() - face.descender();
+    const int baseline = (options.cellHeight - band) / 2 + face.ascender();
+    RgbaCanvas strip(options.imageWidth, options.imageHeight);
+    int cellX = 0;
+    for (const uint32_t codePoint : characters) {
+        RenderedGlyph glyph;
+        if (!face.hasGlyph(codePoint) || !face.render(codePoint, &glyph)) {
+            std::fprintf(stderr, "fontgen: the font cannot draw U+%04X\n", static_cast<unsigned>(codePoint));
+            return false;
+        }
+        const int x = cellX + (options.cellWidth - glyph.width) / 2;
+        const int y = baseline - glyph.top;
+        if (glyph.width > options.cellWidth || y < 0 || y + glyph.height > options.cellHeight ||
+            !strip.drawGlyph(glyph, x, y)) {
+            std::fprintf(stderr, "fontgen: U+%04X does not fit its %dx%d cell\n", static_cast<unsigned>(codePoint),
+                options.cellWidth, options.cellHeight);
+            return false;
+        }
+        cellX += options.cellWidth;
+    }
+    return strip.writePng(options.imagePath);
+}
+
+}  // namespace fontgen
