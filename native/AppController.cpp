@@ -5,6 +5,7 @@
 #include "engine/core/GxDirector.h"
 #include "engine/platform/GxDevice.h"
 #include "engine/platform/GxDisplayLinkDriver.h"
+#include "engine/platform/GxEGLView.h"
 #include "engine/platform/GxFrameLoop.h"
 #include "engine/platform/GxHeadlessGLView.h"
 #include "engine/platform/GxRefreshClock.h"
@@ -62,6 +63,7 @@ int AppController::runWindow()
     if (!window.init(m_options.mode, kWindowTitle)) {
         return kExitFailure;
     }
+    window.setTouchTarget(GxEGLView::getInstance());
     const bool ran = launchAndRun(&window, &window);
     shutDownEngine();
     return ran ? kExitSuccess : kExitFailure;

@@ -1,6 +1,6 @@
 #include "native/PlayScene.h"
 
-#include "native/ColourRectNode.h"
+#include "engine/render/GxLayerColor.h"
 
 namespace native {
 
@@ -18,8 +18,9 @@ bool PlayScene::init()
         return false;
     }
     const GxSize& area = getContentSize();
-    ColourRectNode* backdrop = ColourRectNode::create(area, kBackdropColour);
-    m_marker = ColourRectNode::create(GxSize(kMarkerSize, kMarkerSize), kMarkerColour);
+    GxLayerColor* backdrop = GxLayerColor::createWithColor(kBackdropColour);
+    auto* marker = new GxLayerColor();
+    m_marker = gxFinishCreate(marker, marker->initWithColorAndSize(kMarkerColour, kMarkerSize, kMarkerSize));
     if (backdrop == nullptr || m_marker == nullptr) {
         return false;
     }

@@ -1,17 +1,19 @@
-// The scene the play program shows until the game's screens exist: the design area filled with
-// the backdrop colour (so the show-all bars, in the clear colour, stand apart from it) and a
-// marker square that slides across it while the frame loop runs.
+// The scene the play program shows until the game's screens exist: a colour layer fills the
+// design area with the backdrop colour, so the show-all bars (in the clear colour) stand apart
+// from it, and a small colour layer, the marker, slides across it while the frame loop runs.
 #pragma once
 
 #include "engine/core/GxScene.h"
 #include "engine/core/gxColor.h"
 
+namespace gx {
+class GxLayerColor;
+}  // namespace gx
+
 namespace native {
 
-class ColourRectNode;
-
-constexpr gx::gxColor3B kBackdropColour = {40, 110, 170};
-constexpr gx::gxColor3B kMarkerColour = {250, 200, 40};
+constexpr gx::gxColor4B kBackdropColour = {40, 110, 170, 255};
+constexpr gx::gxColor4B kMarkerColour = {250, 200, 40, 255};
 constexpr float kMarkerSize = 40.0f;
 // Points per second.
 constexpr float kMarkerSpeed = 80.0f;
@@ -25,7 +27,7 @@ public:
     void update(float dt) override;
 
 private:
-    ColourRectNode* m_marker = nullptr;
+    gx::GxLayerColor* m_marker = nullptr;
 };
 
 }  // namespace native

@@ -143,8 +143,8 @@ bool GxSDLGLView::pumpEvents()
             layOut();
         }
         GxTouchReport report;
-        if (m_touchInput.collect(event, &report) && m_touchHandler != nullptr) {
-            m_touchHandler->handleTouchReport(report);
+        if (m_touchInput.collect(event, &report) && m_touchTarget != nullptr) {
+            deliverTouchReport(report, m_touchTarget);
         }
     }
     return open;

@@ -2,7 +2,7 @@
 // 2.0 context (8-bit RGBA, 16-bit depth). It presents in step with the display when the driver
 // allows (vsync) and counts the display's refreshes for the frame loop, pacing by a 60 Hz clock
 // where presenting does not wait; as the frame loop's event pump it ends the program when the
-// window is closed and turns fingers and the left mouse button into touch reports.
+// window is closed and hands fingers and the left mouse button to the GL view as touches.
 #pragma once
 
 #include <SDL.h>
@@ -16,12 +16,7 @@
 
 namespace gx {
 
-// Receives the touch reports the window collects.
-class GxTouchReportHandler {
-public:
-    virtual ~GxTouchReportHandler() = default;
-    virtual void handleTouchReport(const GxTouchReport& report) = 0;
-};
+class GxEGLViewProtocol;
 
 class GxSDLGLView : public GxPlatformGLView, public GxRefreshSource, public GxEventPump {
 public:
@@ -51,8 +46,8 @@ public:
     // GxEventPump: false once the window has been closed.
     bool pumpEvents() override;
 
-    // Not owned; null drops the touches.
-    void setTouchReportHandler(GxTouchReportHandler* handler) { m_touchHandler = handler; }
+    // The view the touches go to (the engine's GL view); not owned. Null drops them.
+    void setTouchTarget(GxEGLViewProtocol* view) { m_touchTarget = view; }
     // True when presenting waits for the display's vertical blank.
     bool hasVsync() const { return m_vsync; }
 
@@ -67,7 +62,7 @@ private:
     bool m_vsync = false;
     GxRefreshClock m_refreshClock;
     GxSDLTouchInput m_touchInput;
-    GxTouchReportHandler* m_touchHandler = nullptr;
+    GxEGLViewProtocol* m_touchTarget = nullptr;
 };
 
 }  // namespace gx

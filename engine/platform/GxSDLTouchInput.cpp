@@ -1,6 +1,26 @@
 #include "engine/platform/GxSDLTouchInput.h"
 
+#include "engine/platform/GxEGLViewProtocol.h"
+
 namespace gx {
+
+void deliverTouchReport(const GxTouchReport& report, GxEGLViewProtocol* view)
+{
+    switch (report.phase) {
+    case GxTouchPhase::kBegan:
+        view->beginTouches(report.count, report.ids, report.xs, report.ys);
+        break;
+    case GxTouchPhase::kMoved:
+        view->moveTouches(report.count, report.ids, report.xs, report.ys);
+        break;
+    case GxTouchPhase::kEnded:
+        view->endTouches(report.count, report.ids, report.xs, report.ys);
+        break;
+    case GxTouchPhase::kCancelled:
+        view->cancelTouches(report.count, report.ids, report.xs, report.ys);
+        break;
+    }
+}
 
 void GxSDLTouchInput::setSurfaceSize(int pixelWidth, int pixelHeight, int windowWidth, int windowHeight)
 {

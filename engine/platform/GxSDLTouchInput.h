@@ -13,6 +13,8 @@
 
 namespace gx {
 
+class GxEGLViewProtocol;
+
 enum class GxTouchPhase {
     kBegan,
     kMoved,
@@ -30,6 +32,9 @@ struct GxTouchReport {
     float xs[kCapacity] = {};
     float ys[kCapacity] = {};
 };
+
+// Hands a report to the view's beginTouches, moveTouches, endTouches or cancelTouches.
+void deliverTouchReport(const GxTouchReport& report, GxEGLViewProtocol* view);
 
 class GxSDLTouchInput {
 public:

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "engine/core/GxSet.h"
+#include "engine/core/GxTouch.h"
+#include "engine/core/GxTouchDelegate.h"
+#include "engine/platform/GxEGLViewProtocol.h"
+#include "tests/engine/core/CoreTestSupport.h"
 
 namespace gx::test {
 namespace {
@@ -157,6 +164,76 @@ TEST(GxSDLTouchInputTest, TouchesBeyondWhatAReportCarriesAreDroppedUntilOneLifts
     ASSERT_TRUE(input.collect(fingerEvent(SDL_FINGERMOTION, GxTouchReport::kCapacity - 1, 0.3f, 0.4f), &report));
     EXPECT_EQ(report.ids[0], GxTouchReport::kCapacity - 1);
     EXPECT_FLOAT_EQ(report.xs[0], 30.0f);
+}
+
+// Logs each delivery as "<call> <slot>@<x>,<y>" with the touch's design point (origin top left).
+class DesignPointLog : public EGLTouchDelegate {
+public:
+    void touchesBegan(GxSet* touches, GxEvent* /*event*/) override { record("began", touches); }
+    void touchesMoved(GxSet* touches, GxEvent* /*event*/) override { record("moved", touches); }
+    void touchesEnded(GxSet* touches, GxEvent* /*event*/) override { record("ended", touches); }
+    void touchesCancelled(GxSet* touches, GxEvent* /*event*/) override { record("cancelled", touches); }
+
+    std::vector<std::string> entries;
+
+private:
+    void record(const char* call, GxSet* touches)
+    {
+        std::string entry = call;
+        for (GxObject* object : *touches) {
+            const auto* touch = static_cast<GxTouch*>(object);
+            entry += " " + std::to_string(touch->getId()) + "@" + std::to_string(static_cast<int>(touch->getPoint().x)) +
+                     "," + std::to_string(static_cast<int>(touch->getPoint().y));
+        }
+        entries.push_back(entry);
+    }
+};
+
+class LetterboxedView : public GxEGLViewProtocol {
+public:
+    LetterboxedView()
+    {
+        setFrameSize(640.0f, 1136.0f);
+        setDesignResolutionSize(320.0f, 480.0f, kResolutionShowAll);
+    }
+    void closeView() override {}
+    bool isReady() override { return true; }
+    void swapBuffers() override {}
+    void setKeyboardVisible(bool /*visible*/) override {}
+};
+
+using GxSDLTouchDeliveryTest = PoolTest;
+
+TEST_F(GxSDLTouchDeliveryTest, CollectedReportsReachTheViewAsTouchesInDesignPoints)
+{
+    LetterboxedView view;
+    DesignPointLog log;
+    view.setTouchDelegate(&log);
+    GxSDLTouchInput input;
+    input.setSurfaceSize(640, 1136, 640, 1136);
+    // The top-left pixel of the design area lies below the 88-pixel bar.
+    const SDL_Event events[] = {
+        buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 0, 88),
+        fingerEvent(SDL_FINGERDOWN, 42, 0.5f, 0.5f),
+        motionEvent(64, 128),
+        fingerEvent(SDL_FINGERUP, 42, 0.25f, 0.5f),
+        buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1),
+        windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+    };
+    for (const SDL_Event& event : events) {
+        GxTouchReport report;
+        if (input.collect(event, &report)) {
+            deliverTouchReport(report, &view);
+        }
+    }
+    EXPECT_EQ(log.entries, (std::vector<std::string>{
+                               "began 0@0,0",
+                               "began 1@160,240",
+                               "moved 0@32,20",
+                               "ended 1@80,240",
+                               "cancelled 0@32,20",
+                           }));
+    view.setTouchDelegate(nullptr);
 }
 
 }  // namespace
