@@ -1,6 +1,6 @@
 // Layers subscribe to accelerometer samples through the director's accelerometer proxy, which
 // registers them with the platform's accelerometer driver. The desktop has no accelerometer, so
-// registering and setting the interval have no effect yet.
+// the driver keeps the registration and no sample ever arrives.
 #pragma once
 
 namespace gx {

@@ -13,6 +13,7 @@
 #include "engine/core/GxTargetedTouchHandler.h"
 #include "engine/core/GxTouchDispatcher.h"
 #include "engine/core/GxTouchScriptHandlerEntry.h"
+#include "engine/platform/GxAccelerometerDriver.h"
 #include "tests/engine/core/ScriptTestSupport.h"
 #include "tests/engine/core/TouchTestSupport.h"
 #include "tests/engine/render/LayerTestSupport.h"
@@ -361,6 +362,25 @@ TEST_F(GxLayerTest, AccelerometerSwitchIsStoredWhetherOrNotTheLayerRuns)
     layer->setAccelerometerEnabled(true);
     layer->removeFromParent();
     EXPECT_TRUE(layer->isAccelerometerEnabled());
+}
+
+TEST_F(GxLayerTest, RunningLayerWithTheAccelerometerOnIsRegisteredWithThePlatformDriver)
+{
+    GxAccelerometerDriver* driver = platformAccelerometer();
+    GxScene* scene = runNewScene();
+    GxLayer* layer = GxLayer::create();
+    layer->setAccelerometerEnabled(true);
+    EXPECT_EQ(driver->getDelegate(), nullptr) << "not before the layer runs";
+    scene->addChild(layer);
+    EXPECT_EQ(driver->getDelegate(), static_cast<GxAccelerometerDelegate*>(layer));
+    layer->setAccelerometerInterval(0.125);
+    EXPECT_EQ(driver->getInterval(), 0.125);
+    layer->setAccelerometerEnabled(false);
+    EXPECT_EQ(driver->getDelegate(), nullptr);
+    layer->setAccelerometerEnabled(true);
+    EXPECT_EQ(driver->getDelegate(), static_cast<GxAccelerometerDelegate*>(layer));
+    layer->removeFromParent();
+    EXPECT_EQ(driver->getDelegate(), nullptr) << "a layer that leaves the scene unregisters";
 }
 
 TEST_F(GxLayerTest, AttachingAScriptTouchHandlerReplacesTheEntryAndDetachingDropsIt)
