@@ -10,6 +10,9 @@ namespace gx {
 class GxCallFunc;
 class GxNode;
 class GxObject;
+class GxSet;
+class GxTouch;
+struct GxAcceleration;
 
 // Script kinds a node records at construction.
 constexpr int32_t kScriptKindNone = 0;
@@ -37,6 +40,11 @@ public:
     virtual void sendNodeEvent(GxNode* node, int32_t event) = 0;
     virtual void sendScheduleEvent(int32_t handler, float dt, GxNode* node) = 0;
     virtual void sendCallFuncEvent(GxCallFunc* action, GxNode* node) = 0;
+    // What a layer receives: a phase (GxTouchPhase) of one touch or of a set of touches, and
+    // accelerometer samples.
+    virtual void sendLayerTouchEvent(GxNode* layer, int32_t phase, GxTouch* touch) = 0;
+    virtual void sendLayerTouchesEvent(GxNode* layer, int32_t phase, GxSet* touches) = 0;
+    virtual void sendLayerAccelerationEvent(GxNode* layer, const GxAcceleration& sample) = 0;
 };
 
 }  // namespace gx

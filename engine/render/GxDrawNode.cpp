@@ -9,6 +9,7 @@
 #include "engine/render/GxGLProgram.h"
 #include "engine/render/GxShaderCache.h"
 #include "engine/render/gxGLStateCache.h"
+#include "engine/render/gxNodeDraw.h"
 
 namespace gx {
 
@@ -164,13 +165,9 @@ void GxDrawNode::render()
 
 void GxDrawNode::draw()
 {
-    GxGLProgram* program = getGLProgram();
-    if (program == nullptr) {
+    if (beginNodeDraw(*this) == nullptr) {
         return;
     }
-    glCacheEnableServerState(static_cast<uint32_t>(getGLStateFlags()));
-    program->use();
-    program->setBuiltinUniforms();
     glCacheBlendFunc(m_blendSource, m_blendDestination);
     render();
 }

@@ -6,29 +6,10 @@
 #include "engine/core/GxScriptEngineRegistry.h"
 #include "engine/core/GxTouchScriptHandlerEntry.h"
 #include "tests/engine/core/EngineTestSupport.h"
+#include "tests/engine/core/ScriptTestSupport.h"
 
 namespace gx::test {
 namespace {
-
-class RecordingScriptEngine : public GxScriptEngine {
-public:
-    explicit RecordingScriptEngine(int32_t kind)
-        : m_kind(kind)
-    {
-    }
-    int32_t getScriptKind() const override { return m_kind; }
-    void releaseScriptObject(GxObject* /*object*/) override { log.push_back("releaseObject"); }
-    void releaseScriptHandler(int32_t handler) override { log.push_back("releaseHandler " + std::to_string(handler)); }
-    int32_t copyScriptHandler(int32_t handler) override { return handler + 100; }
-    void sendNodeEvent(GxNode* /*node*/, int32_t event) override { log.push_back("node " + std::to_string(event)); }
-    void sendScheduleEvent(int32_t /*handler*/, float /*dt*/, GxNode* /*node*/) override { log.push_back("schedule"); }
-    void sendCallFuncEvent(GxCallFunc* /*action*/, GxNode* /*node*/) override { log.push_back("callFunc"); }
-
-    std::vector<std::string> log;
-
-private:
-    int32_t m_kind;
-};
 
 class GxScriptHookTest : public DirectorTest {
 protected:
