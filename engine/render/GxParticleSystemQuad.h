@@ -37,7 +37,8 @@ public:
     void setTextureWithRect(GxTexture2D* texture, const GxRect& rect);
     // Texture coordinates of every quad from a rectangle of the texture, in points.
     void setTexCoordsFromRect(const GxRect& rect);
-    const GxTextureAtlas* getTextureAtlas() const { return m_atlas; }
+    // The quads, one per particle slot.
+    GxTextureAtlas* getTextureAtlas() const { return m_atlas; }
 
     // Drawing
     // The quad of the live particle at the current particle index: its colour (premultiplied
