@@ -32,8 +32,8 @@ bool GxAtlasNode::initWithTexture(GxTexture2D* texture, uint32_t itemWidth, uint
     m_itemWidth = itemWidth;
     m_itemHeight = itemHeight;
     if (!computeItemsPerRowAndColumn(texture)) {
-        engineLog("atlas node: refused cells of %u x %u for a texture of %u x %u pixels", itemWidth, itemHeight,
-            texture->getPixelsWide(), texture->getPixelsHigh());
+        engineLog("atlas node: refused cells of %u x %u for a texture of %u x %u pixels: none fits across",
+            itemWidth, itemHeight, texture->getPixelsWide(), texture->getPixelsHigh());
         return false;
     }
     auto* atlas = new GxTextureAtlas();
@@ -64,7 +64,9 @@ bool GxAtlasNode::computeItemsPerRowAndColumn(const GxTexture2D* texture)
     // Both quotients are at most the texture's size: no cell is smaller than one unit.
     m_itemsPerColumn = static_cast<int32_t>(size.height / static_cast<float>(m_itemHeight));
     m_itemsPerRow = static_cast<int32_t>(size.width / static_cast<float>(m_itemWidth));
-    return m_itemsPerRow > 0 && m_itemsPerColumn > 0;
+    // Cells are found row by row, so a row must hold one; a cell taller than the texture only
+    // samples past its edge.
+    return m_itemsPerRow > 0;
 }
 
 void GxAtlasNode::setTextureAtlas(GxTextureAtlas* atlas)

@@ -23,7 +23,7 @@ public:
     ~GxAtlasNode() override;
     // Cells of itemWidth x itemHeight (points, or pixels when measured in pixels) across the
     // texture, an atlas of `capacity` quads and the "ShaderPositionTexture_uColor" program.
-    // False, with a log line, without a texture, for an empty cell, a cell larger than the
+    // False, with a log line, without a texture, for an empty cell, a cell wider than the
     // texture, or an atlas that cannot be made.
     virtual bool initWithTexture(GxTexture2D* texture, uint32_t itemWidth, uint32_t itemHeight, uint32_t capacity);
     // Cells and texture are measured in pixels, whatever the content scale factor; set before
@@ -65,7 +65,7 @@ public:
 private:
     // The straight pair for a texture without premultiplied alpha.
     void updateBlendFunc();
-    // Whole cells across and down the texture; false when not even one fits.
+    // Whole cells across and down the texture; false when not even one fits across.
     bool computeItemsPerRowAndColumn(const GxTexture2D* texture);
 
     int32_t m_itemsPerRow = 0;
