@@ -179,7 +179,8 @@ TEST_F(GxLabelAtlasTest, DigitStripDrawsEveryCharacterFromItsOwnCell)
             for (int x = 0; x < kStatsGlyphWidth; ++x) {
                 const Pixel expected = pixelOf(*source, cell * kStatsGlyphWidth + x, y);
                 // Surface rows come bottom first; the strip's row 0 is the top of the glyph.
-                const size_t at = (static_cast<size_t>(kStatsGlyphHeight - 1 - y) * width + i * kStatsGlyphWidth + x) * 4;
+                const size_t row = static_cast<size_t>(kStatsGlyphHeight - 1 - y);
+                const size_t at = (row * width + i * kStatsGlyphWidth + x) * 4;
                 const bool same = drawn[at] == expected[0] && drawn[at + 1] == expected[1] &&
                     drawn[at + 2] == expected[2];
                 differing += same ? 0 : 1;
