@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/core/GxDirector.h"
 #include "engine/core/GxLog.h"
