@@ -1,8 +1,8 @@
 // The colour records of the engine. gxColor3B, three unsigned bytes with 255 the full channel, is
-// how sprites, labels, layers and tint actions pass their tints; gxColor4B adds the opacity byte
-// for colours given with their opacity (colour layers, vertex colours); gxColor4F, four floats
-// from 0 to 1, is how shapes, layer gradients and particles give colours with their opacity.
-// Beside them, the blend-factor pair that textured nodes draw with.
+// how sprites, labels, layers and tint actions pass their tints; gxColor4B adds an opacity byte and
+// is the colour of every textured vertex; gxColor4F, four floats from 0 to 1, is how shapes, layer
+// gradients and particles give colours with their opacity. Beside them, the blend-factor pair that
+// textured nodes draw with.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +20,18 @@ struct gxColor3B {
 
 constexpr gxColor3B kColorWhite = {255, 255, 255};
 
+// A colour with its opacity, one byte each: the colour of every textured vertex.
 struct gxColor4B {
     uint8_t r = 0;
     uint8_t g = 0;
     uint8_t b = 0;
     uint8_t a = 0;
+
+    bool operator==(const gxColor4B& other) const
+    {
+        return r == other.r && g == other.g && b == other.b && a == other.a;
+    }
+    bool operator!=(const gxColor4B& other) const { return !(*this == other); }
 };
 
 struct gxColor4F {

@@ -4,6 +4,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace gx::test {
@@ -17,11 +18,18 @@ std::vector<std::string>& log()
 }
 
 PFNGLBINDVERTEXARRAYOESPROC s_realBindVertexArray = nullptr;
+PFNGLMAPBUFFEROESPROC s_realMapBuffer = nullptr;
 
 void GL_APIENTRY recordedBindVertexArray(GLuint array)
 {
     log().push_back(call("glBindVertexArrayOES", array));
     s_realBindVertexArray(array);
+}
+
+void* GL_APIENTRY recordedMapBuffer(GLenum target, GLenum access)
+{
+    log().push_back(call("glMapBufferOES", target, access));
+    return s_realMapBuffer(target, access);
 }
 
 }  // namespace
@@ -69,6 +77,8 @@ void __real_glUniform4fv(GLint location, GLsizei count, const GLfloat* values);
 void __real_glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values);
 void __real_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
 void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
+void __real_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
+void __real_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
 __eglMustCastToProperFunctionPointerType __real_eglGetProcAddress(const char* name);
 void __real_glGenTextures(GLsizei count, GLuint* textures);
 void __real_glTexParameteri(GLenum target, GLenum name, GLint value);
@@ -174,6 +184,19 @@ void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count)
     __real_glDrawArrays(mode, first, count);
 }
 
+// The index offset is recorded in bytes.
+void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    gx::test::log().push_back(call("glDrawElements", mode, count, type, reinterpret_cast<uintptr_t>(indices)));
+    __real_glDrawElements(mode, count, type, indices);
+}
+
+void __wrap_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
+{
+    gx::test::log().push_back(call("glBufferSubData", target, offset, size));
+    __real_glBufferSubData(target, offset, size, data);
+}
+
 void __wrap_glGenTextures(GLsizei count, GLuint* textures)
 {
     gx::test::log().push_back(call("glGenTextures", count));
@@ -210,11 +233,18 @@ void __wrap_glCompressedTexImage2D(GLenum target, GLint level, GLenum internalFo
 __eglMustCastToProperFunctionPointerType __wrap_eglGetProcAddress(const char* name)
 {
     const __eglMustCastToProperFunctionPointerType real = __real_eglGetProcAddress(name);
-    if (real == nullptr || std::strcmp(name, "glBindVertexArrayOES") != 0) {
+    if (real == nullptr) {
         return real;
     }
-    gx::test::s_realBindVertexArray = reinterpret_cast<PFNGLBINDVERTEXARRAYOESPROC>(real);
-    return reinterpret_cast<__eglMustCastToProperFunctionPointerType>(&gx::test::recordedBindVertexArray);
+    if (std::strcmp(name, "glBindVertexArrayOES") == 0) {
+        gx::test::s_realBindVertexArray = reinterpret_cast<PFNGLBINDVERTEXARRAYOESPROC>(real);
+        return reinterpret_cast<__eglMustCastToProperFunctionPointerType>(&gx::test::recordedBindVertexArray);
+    }
+    if (std::strcmp(name, "glMapBufferOES") == 0) {
+        gx::test::s_realMapBuffer = reinterpret_cast<PFNGLMAPBUFFEROESPROC>(real);
+        return reinterpret_cast<__eglMustCastToProperFunctionPointerType>(&gx::test::recordedMapBuffer);
+    }
+    return real;
 }
 
 }  // extern "C"
