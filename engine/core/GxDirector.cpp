@@ -23,6 +23,7 @@
 #include "engine/render/GxBMFontConfiguration.h"
 #include "engine/render/GxDrawNode.h"
 #include "engine/render/GxShaderCache.h"
+#include "engine/render/GxSpriteFrameCache.h"
 #include "engine/render/GxTexture2D.h"
 #include "engine/render/GxTextureCache.h"
 #include "engine/render/gxGLStateCache.h"
@@ -544,6 +545,7 @@ void GxDirector::shutdown()
     stopAnimation();
     purgeFontConfigurationCache();
     releasePrimitiveShader();
+    GxSpriteFrameCache::destroyInstance();
     GxTextureCache::destroyInstance();
     GxShaderCache::destroyInstance();
     GxFileUtils::destroyInstance();

@@ -11,6 +11,8 @@
 #include "engine/platform/GxImage.h"
 #include "engine/render/GxGLProgram.h"
 #include "engine/render/GxShaderCache.h"
+#include "engine/render/GxSpriteFrame.h"
+#include "engine/render/GxSpriteFrameCache.h"
 #include "engine/render/GxTexture2D.h"
 #include "engine/render/GxTextureCache.h"
 #include "engine/render/gxGLStateCache.h"
@@ -82,6 +84,15 @@ GxSprite* GxSprite::createWithFile(const char* path)
     return gxFinishCreate(sprite, sprite->initWithFile(path));
 }
 
+GxSprite* GxSprite::createWithFrame(GxSpriteFrame* frame)
+{
+    if (frame == nullptr) {
+        return nullptr;
+    }
+    auto* sprite = new GxSprite();
+    return gxFinishCreate(sprite, sprite->initWithFrame(frame));
+}
+
 bool GxSprite::init()
 {
     return initWithTextureRect(nullptr, kRectZero);
@@ -126,6 +137,27 @@ bool GxSprite::initWithTextureRectRotated(GxTexture2D* texture, const GxRect& re
     setTextureRectRotated(rect, rotated, rect.size);
     setBatchNode(nullptr);
     return true;
+}
+
+bool GxSprite::initWithFrame(GxSpriteFrame* frame)
+{
+    if (frame == nullptr) {
+        engineLog("sprite: no frame to show");
+        return false;
+    }
+    const bool initialised = initWithTextureRect(frame->getTexture(), frame->getRect());
+    showFrame(frame);
+    return initialised;
+}
+
+bool GxSprite::initWithFrameName(const char* name)
+{
+    GxSpriteFrame* frame = GxSpriteFrameCache::getInstance()->findFrame(name);
+    if (frame == nullptr) {
+        engineLog("sprite: no sprite frame \"%s\"", name != nullptr ? name : "");
+        return false;
+    }
+    return initWithFrame(frame);
 }
 
 bool GxSprite::initWithFile(const char* path)
@@ -271,6 +303,42 @@ void GxSprite::setFlipY(bool flip)
     }
     m_flipY = flip;
     setTextureRectRotated(m_rect, m_rectRotated, getContentSize());
+}
+
+// ---- sprite frames ----
+
+void GxSprite::showFrame(GxSpriteFrame* frame)
+{
+    if (frame == nullptr) {
+        engineLog("sprite: no frame to show");
+        return;
+    }
+    m_frameOffset = frame->getOffset();
+    GxTexture2D* texture = frame->getTexture();
+    if (texture != m_texture) {
+        setTexture(texture);
+    }
+    m_rectRotated = frame->isRotated();
+    setTextureRectRotated(frame->getRect(), m_rectRotated, frame->getOriginalSize());
+}
+
+bool GxSprite::isShowingFrame(GxSpriteFrame* frame)
+{
+    if (frame == nullptr) {
+        return false;
+    }
+    const GxTexture2D* texture = frame->getTexture();
+    const GLuint frameName = texture != nullptr ? texture->getGLName() : 0;
+    const GLuint ownName = m_texture != nullptr ? m_texture->getGLName() : 0;
+    return frame->getRect().equals(m_rect) && frameName == ownName && frame->getOffset().equals(m_frameOffset);
+}
+
+GxSpriteFrame* GxSprite::currentFrame()
+{
+    const float scale = contentScaleFactor();
+    const GxSize& size = getContentSize();
+    return GxSpriteFrame::createWithPixels(m_texture, rectInPixels(m_rect), m_rectRotated, m_frameOffset * scale,
+        GxSize(size.width * scale, size.height * scale));
 }
 
 // ---- colour ----

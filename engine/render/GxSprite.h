@@ -41,6 +41,7 @@ public:
     static GxSprite* create();
     static GxSprite* createWithTexture(GxTexture2D* texture);
     static GxSprite* createWithFile(const char* path);
+    static GxSprite* createWithFrame(GxSpriteFrame* frame);
     // The 2 x 2 white texture with an empty rectangle.
     bool init() override;
     // The whole texture. False, with a log line, for no texture.
@@ -49,6 +50,10 @@ public:
     // Every initialiser ends here: the defaults, the texture (the white one for null) and the
     // rectangle in points, stored turned when `rotated`.
     virtual bool initWithTextureRectRotated(GxTexture2D* texture, const GxRect& rect, bool rotated);
+    // Shows the frame. False, with a log line, for no frame.
+    virtual bool initWithFrame(GxSpriteFrame* frame);
+    // The frame cache's frame of the name; false, with a log line, when it has none.
+    virtual bool initWithFrameName(const char* name);
     // The texture cache's texture of the file; false when it cannot be loaded.
     virtual bool initWithFile(const char* path);
     virtual bool initWithFileRect(const char* path, const GxRect& rect);
@@ -79,6 +84,14 @@ public:
     void setFlipY(bool flip);
     bool isFlipY() const { return m_flipY; }
     const gxSpriteQuad& getQuad() const { return m_quad; }
+
+    // Sprite frames
+    // The frame's texture (unless batched), rectangle, rotation, original size and offset.
+    virtual void showFrame(GxSpriteFrame* frame);
+    // The frame's rectangle, texture and offset are the ones shown.
+    virtual bool isShowingFrame(GxSpriteFrame* frame);
+    // A new autoreleased frame of what the sprite shows.
+    virtual GxSpriteFrame* currentFrame();
 
     // Batch membership, kept by the batch node.
     virtual GxSpriteBatchNode* getBatchNode() const { return m_batchNode; }
