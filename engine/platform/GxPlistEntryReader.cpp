@@ -62,7 +62,7 @@ bool atEnd(const char* cursor)
 
 }  // namespace
 
-GxPlistEntryReader::GxPlistEntryReader(const GxDictionary* dictionary)
+GxPlistEntryReader::GxPlistEntryReader(GxDictionary* dictionary)
     : m_dictionary(dictionary)
 {
     if (dictionary == nullptr) {
@@ -78,19 +78,19 @@ void GxPlistEntryReader::fail(const std::string& problem)
 }
 
 template <class Kind>
-const Kind* GxPlistEntryReader::valueOf(const char* key, Presence presence, const char* kindName)
+Kind* GxPlistEntryReader::valueOf(const char* key, Presence presence, const char* kindName)
 {
     if (!ok()) {
         return nullptr;
     }
-    const GxObject* value = m_dictionary->lookup(key);
+    GxObject* value = m_dictionary->lookup(key);
     if (value == nullptr) {
         if (presence == kRequired) {
             fail(std::string("\"") + key + "\" is missing");
         }
         return nullptr;
     }
-    const auto* typed = dynamic_cast<const Kind*>(value);
+    auto* typed = dynamic_cast<Kind*>(value);
     if (typed == nullptr) {
         fail(std::string("\"") + key + "\" is not " + kindName);
     }
@@ -148,17 +148,17 @@ bool GxPlistEntryReader::rect(const char* key, GxRect* out, Presence presence)
     return parsed(key, out, presence, parseRect, "a rectangle");
 }
 
-const GxString* GxPlistEntryReader::text(const char* key, Presence presence)
+GxString* GxPlistEntryReader::text(const char* key, Presence presence)
 {
     return valueOf<GxString>(key, presence, "a text");
 }
 
-const GxDictionary* GxPlistEntryReader::dictionary(const char* key, Presence presence)
+GxDictionary* GxPlistEntryReader::dictionary(const char* key, Presence presence)
 {
     return valueOf<GxDictionary>(key, presence, "a dictionary");
 }
 
-const GxArray* GxPlistEntryReader::array(const char* key, Presence presence)
+GxArray* GxPlistEntryReader::array(const char* key, Presence presence)
 {
     return valueOf<GxArray>(key, presence, "an array");
 }

@@ -25,7 +25,7 @@ public:
     enum Presence { kRequired, kOptional };
 
     // A null dictionary fails at once.
-    explicit GxPlistEntryReader(const GxDictionary* dictionary);
+    explicit GxPlistEntryReader(GxDictionary* dictionary);
 
     // Numbers: finite and within the float range; integers within the int range.
     bool number(const char* key, float* out, Presence presence = kRequired);
@@ -36,10 +36,10 @@ public:
     bool size(const char* key, GxSize* out, Presence presence = kRequired);
     bool rect(const char* key, GxRect* out, Presence presence = kRequired);
     // The text; an empty one counts as present.
-    const GxString* text(const char* key, Presence presence = kRequired);
+    GxString* text(const char* key, Presence presence = kRequired);
     // Null when missing (and optional) or after a problem.
-    const GxDictionary* dictionary(const char* key, Presence presence = kRequired);
-    const GxArray* array(const char* key, Presence presence = kRequired);
+    GxDictionary* dictionary(const char* key, Presence presence = kRequired);
+    GxArray* array(const char* key, Presence presence = kRequired);
 
     bool ok() const { return m_problem.empty(); }
     // The first problem, e.g. "\"frame\" is missing"; empty while ok.
@@ -58,12 +58,12 @@ private:
     // The value under the key when it is of the kind, else null: missing (a problem only when
     // required) or of another kind.
     template <class Kind>
-    const Kind* valueOf(const char* key, Presence presence, const char* kindName);
+    Kind* valueOf(const char* key, Presence presence, const char* kindName);
     // Parses the key's text with the parser; a failure is reported as "not <what>".
     template <class Value, class Parser>
     bool parsed(const char* key, Value* out, Presence presence, Parser parser, const char* what);
 
-    const GxDictionary* m_dictionary;
+    GxDictionary* m_dictionary;
     std::string m_problem;
 };
 

@@ -6,9 +6,13 @@
 
 #include <utility>
 
+#include "engine/core/GxArray.h"
 #include "engine/core/GxDirector.h"
 #include "engine/core/GxLog.h"
 #include "engine/platform/GxImage.h"
+#include "engine/render/GxAnimation.h"
+#include "engine/render/GxAnimationCache.h"
+#include "engine/render/GxAnimationFrame.h"
 #include "engine/render/GxGLProgram.h"
 #include "engine/render/GxShaderCache.h"
 #include "engine/render/GxSpriteFrame.h"
@@ -182,9 +186,7 @@ void GxSprite::setTexture(GxTexture2D* texture)
     if (m_batchNode != nullptr || texture == m_texture) {
         return;
     }
-    gxSafeRetain(texture);
-    gxSafeRelease(m_texture);
-    m_texture = texture;
+    gxReplaceRetained(&m_texture, texture);
     updateBlendFunc();
 }
 
@@ -339,6 +341,17 @@ GxSpriteFrame* GxSprite::currentFrame()
     const GxSize& size = getContentSize();
     return GxSpriteFrame::createWithPixels(m_texture, rectInPixels(m_rect), m_rectRotated, m_frameOffset * scale,
         GxSize(size.width * scale, size.height * scale));
+}
+
+void GxSprite::showAnimationFrame(const char* animationName, uint32_t index)
+{
+    const GxAnimation* animation = GxAnimationCache::getInstance()->findAnimation(animationName);
+    const GxArray* steps = animation != nullptr ? animation->getFrames() : nullptr;
+    if (steps == nullptr || index >= steps->count()) {
+        engineLog("sprite: animation \"%s\" has no step %u", animationName != nullptr ? animationName : "", index);
+        return;
+    }
+    showFrame(static_cast<GxAnimationFrame*>(steps->at(index))->getSpriteFrame());
 }
 
 // ---- colour ----

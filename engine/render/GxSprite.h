@@ -92,6 +92,9 @@ public:
     virtual bool isShowingFrame(GxSpriteFrame* frame);
     // A new autoreleased frame of what the sprite shows.
     virtual GxSpriteFrame* currentFrame();
+    // The sprite frame of step `index` of the cached animation of the name. An unknown animation
+    // or a step past its end is refused with a log line.
+    virtual void showAnimationFrame(const char* animationName, uint32_t index);
 
     // Batch membership, kept by the batch node.
     virtual GxSpriteBatchNode* getBatchNode() const { return m_batchNode; }

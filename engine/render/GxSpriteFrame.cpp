@@ -67,12 +67,7 @@ GxObject* GxSpriteFrame::makeCopy(GxCopyZone* /*zone*/)
 
 void GxSpriteFrame::setTexture(GxTexture2D* texture)
 {
-    if (texture == m_texture) {
-        return;
-    }
-    gxSafeRetain(texture);
-    gxSafeRelease(m_texture);
-    m_texture = texture;
+    gxReplaceRetained(&m_texture, texture);
 }
 
 GxTexture2D* GxSpriteFrame::getTexture()

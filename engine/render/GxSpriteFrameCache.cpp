@@ -54,7 +54,7 @@ void readFormat1Or2(GxPlistEntryReader& reader, int format, FrameValues* values)
 }
 
 // The frame's values and, through `aliases`, the texts its other names are in.
-void readFormat3(GxPlistEntryReader& reader, FrameValues* values, const GxArray** aliases)
+void readFormat3(GxPlistEntryReader& reader, FrameValues* values, GxArray** aliases)
 {
     GxRect textureRect;
     reader.rect("textureRect", &textureRect);
@@ -79,11 +79,11 @@ void readFormat3(GxPlistEntryReader& reader, FrameValues* values, const GxArray*
 bool sheetFormat(const GxDictionary* root, int* format)
 {
     *format = 0;
-    const GxObject* value = root->lookup("metadata");
+    GxObject* value = root->lookup("metadata");
     if (value == nullptr) {
         return true;
     }
-    GxPlistEntryReader metadata(dynamic_cast<const GxDictionary*>(value));
+    GxPlistEntryReader metadata(dynamic_cast<GxDictionary*>(value));
     const GxString* text = metadata.text("format", GxPlistEntryReader::kOptional);
     if (text != nullptr && text->length() > 0) {
         metadata.integer("format", format);
@@ -134,7 +134,7 @@ GxSpriteFrameCache::~GxSpriteFrameCache()
 
 std::string GxSpriteFrameCache::texturePathOf(const GxDictionary* root, const char* sheetPath)
 {
-    const auto* metadata = dynamic_cast<const GxDictionary*>(root->lookup("metadata"));
+    auto* metadata = dynamic_cast<GxDictionary*>(root->lookup("metadata"));
     if (metadata != nullptr) {
         GxPlistEntryReader reader(metadata);
         const GxString* name = reader.text("textureFileName", GxPlistEntryReader::kOptional);
@@ -215,7 +215,7 @@ bool GxSpriteFrameCache::addFramesFromDictionary(const GxDictionary* root, GxTex
         if (m_frames->lookup(name) != nullptr) {
             continue;
         }
-        GxSpriteFrame* frame = readFrame(dynamic_cast<const GxDictionary*>(element->value), format, texture, name);
+        GxSpriteFrame* frame = readFrame(dynamic_cast<GxDictionary*>(element->value), format, texture, name);
         if (frame != nullptr) {
             m_frames->put(frame, name);
             frame->release();
@@ -224,12 +224,12 @@ bool GxSpriteFrameCache::addFramesFromDictionary(const GxDictionary* root, GxTex
     return true;
 }
 
-GxSpriteFrame* GxSpriteFrameCache::readFrame(const GxDictionary* entry, int format, GxTexture2D* texture,
+GxSpriteFrame* GxSpriteFrameCache::readFrame(GxDictionary* entry, int format, GxTexture2D* texture,
     const char* name)
 {
     GxPlistEntryReader reader(entry);
     FrameValues values;
-    const GxArray* aliases = nullptr;
+    GxArray* aliases = nullptr;
     if (format == 0) {
         readFormat0(reader, &values);
     } else if (format == 3) {

@@ -64,7 +64,7 @@ public:
 private:
     // A new frame from one entry (owned by the caller) with a format 3 frame's aliases stored;
     // null, after one log line, for a damaged entry.
-    GxSpriteFrame* readFrame(const GxDictionary* entry, int format, GxTexture2D* texture, const char* name);
+    GxSpriteFrame* readFrame(GxDictionary* entry, int format, GxTexture2D* texture, const char* name);
     // The texture path of a sheet, or empty (with a log line) when none can be formed.
     static std::string texturePathOf(const GxDictionary* root, const char* sheetPath);
 
