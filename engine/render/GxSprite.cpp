@@ -291,19 +291,21 @@ void GxSprite::updateTextureCoords(const GxRect& rect)
 
 void GxSprite::setFlipX(bool flip)
 {
-    if (flip == m_flipX) {
-        return;
-    }
-    m_flipX = flip;
-    setTextureRectRotated(m_rect, m_rectRotated, getContentSize());
+    setFlip(&m_flipX, flip);
 }
 
 void GxSprite::setFlipY(bool flip)
 {
-    if (flip == m_flipY) {
+    setFlip(&m_flipY, flip);
+}
+
+void GxSprite::setFlip(bool* field, bool flip)
+{
+    if (flip == *field) {
         return;
     }
-    m_flipY = flip;
+    *field = flip;
+    // The texture coordinates and the trimmed rectangle's offset both follow the flips.
     setTextureRectRotated(m_rect, m_rectRotated, getContentSize());
 }
 

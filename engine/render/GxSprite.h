@@ -151,6 +151,7 @@ public:
     void syncTransform() override;
 
 private:
+    void setFlip(bool* field, bool flip);
     // Marks a batched sprite (and its sprite children) dirty once per refresh.
     void markTransformChanged();
     void updateColor();
