@@ -20,9 +20,11 @@
 #include "engine/platform/GxAccelerometerProxy.h"
 #include "engine/platform/GxEGLViewProtocol.h"
 #include "engine/platform/GxFileUtils.h"
+#include "engine/render/GxAnimationCache.h"
 #include "engine/render/GxBMFontConfiguration.h"
 #include "engine/render/GxDrawNode.h"
 #include "engine/render/GxShaderCache.h"
+#include "engine/render/GxSpriteFrameCache.h"
 #include "engine/render/GxTexture2D.h"
 #include "engine/render/GxTextureCache.h"
 #include "engine/render/gxGLStateCache.h"
@@ -45,18 +47,6 @@ constexpr float kFieldOfViewDegrees = 60.0f;
 constexpr float kPerspectiveNear = 0.1f;
 constexpr float kOrthographicNear = -1024.0f;
 constexpr float kOrthographicFar = 1024.0f;
-
-// Retains the new object and releases the one held before; nothing when they are the same.
-template <class T>
-void replaceRetained(T** field, T* object)
-{
-    if (object == *field) {
-        return;
-    }
-    gxSafeRetain(object);
-    gxSafeRelease(*field);
-    *field = object;
-}
 
 }  // namespace
 
@@ -164,7 +154,7 @@ GxScheduler* GxDirector::getScheduler() const
 
 void GxDirector::setScheduler(GxScheduler* scheduler)
 {
-    replaceRetained(&m_scheduler, scheduler);
+    gxReplaceRetained(&m_scheduler, scheduler);
 }
 
 GxActionManager* GxDirector::getActionManager() const
@@ -174,7 +164,7 @@ GxActionManager* GxDirector::getActionManager() const
 
 void GxDirector::setActionManager(GxActionManager* manager)
 {
-    replaceRetained(&m_actionManager, manager);
+    gxReplaceRetained(&m_actionManager, manager);
 }
 
 GxTouchDispatcher* GxDirector::getTouchDispatcher() const
@@ -184,7 +174,7 @@ GxTouchDispatcher* GxDirector::getTouchDispatcher() const
 
 void GxDirector::setTouchDispatcher(GxTouchDispatcher* dispatcher)
 {
-    replaceRetained(&m_touchDispatcher, dispatcher);
+    gxReplaceRetained(&m_touchDispatcher, dispatcher);
     // The view holds its delegate unretained: it must never keep the one just let go.
     if (m_openGLView != nullptr) {
         m_openGLView->setTouchDelegate(m_touchDispatcher);
@@ -198,7 +188,7 @@ GxKeypadDispatcher* GxDirector::getKeypadDispatcher() const
 
 void GxDirector::setKeypadDispatcher(GxKeypadDispatcher* dispatcher)
 {
-    replaceRetained(&m_keypadDispatcher, dispatcher);
+    gxReplaceRetained(&m_keypadDispatcher, dispatcher);
 }
 
 GxAccelerometerProxy* GxDirector::getAccelerometer() const
@@ -544,6 +534,8 @@ void GxDirector::shutdown()
     stopAnimation();
     purgeFontConfigurationCache();
     releasePrimitiveShader();
+    GxAnimationCache::destroyInstance();
+    GxSpriteFrameCache::destroyInstance();
     GxTextureCache::destroyInstance();
     GxShaderCache::destroyInstance();
     GxFileUtils::destroyInstance();

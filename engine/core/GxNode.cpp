@@ -105,10 +105,13 @@ bool GxNode::init()
 
 void GxNode::setZOrder(int32_t z)
 {
-    storeZOrder(z);
+    // The parent's reorderChild stores the z-order itself, and it must still see the old one:
+    // parents that keep their own draw order (sprite batches) skip a reorder to the current z.
     if (m_parent != nullptr) {
         m_parent->reorderChild(this, z);
+        return;
     }
+    storeZOrder(z);
 }
 
 void GxNode::storeZOrder(int32_t z)
@@ -175,10 +178,7 @@ void GxNode::addChildAtZWithTag(GxNode* child, int32_t z, int32_t tag)
         engineLog("node: refused to add a node to itself or to one of its descendants (tag %d)", child->getTag());
         return;
     }
-    if (m_children == nullptr) {
-        m_children = GxArray::createReserved(kChildrenInitialCapacity);
-        m_children->retain();
-    }
+    reserveChildren(kChildrenInitialCapacity);
     m_reorderChildDirty = true;
     m_children->append(child);
     child->storeZOrder(z);
@@ -188,6 +188,14 @@ void GxNode::addChildAtZWithTag(GxNode* child, int32_t z, int32_t tag)
     if (m_running) {
         child->onEnterScene();
         child->onEnterSceneDone();
+    }
+}
+
+void GxNode::reserveChildren(uint32_t capacity)
+{
+    if (m_children == nullptr) {
+        m_children = GxArray::createReserved(capacity);
+        m_children->retain();
     }
 }
 

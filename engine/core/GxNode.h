@@ -218,6 +218,12 @@ public:
 protected:
     // The script kind recorded at construction: the installed engine's, or none.
     int32_t getScriptKind() const { return m_scriptKind; }
+    // Set by adding or reordering a child, cleared by the sort; batch-drawn subclasses keep their
+    // own draw order in step with it.
+    bool isReorderChildDirty() const { return m_reorderChildDirty; }
+    void setReorderChildDirty(bool dirty) { m_reorderChildDirty = dirty; }
+    // Makes the children array now, with room for `capacity` children, when there is none yet.
+    void reserveChildren(uint32_t capacity);
 
 private:
     friend class GxComponentContainer;

@@ -87,4 +87,16 @@ inline void gxSafeRetain(GxObject* object)
     }
 }
 
+// Retains the new object and releases the one held before; nothing when they are the same.
+template <class T>
+void gxReplaceRetained(T** field, T* object)
+{
+    if (object == *field) {
+        return;
+    }
+    gxSafeRetain(object);
+    gxSafeRelease(*field);
+    *field = object;
+}
+
 }  // namespace gx

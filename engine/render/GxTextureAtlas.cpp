@@ -186,9 +186,7 @@ void GxTextureAtlas::uploadBuffers()
 
 void GxTextureAtlas::setTexture(GxTexture2D* texture)
 {
-    gxSafeRetain(texture);
-    gxSafeRelease(m_texture);
-    m_texture = texture;
+    gxReplaceRetained(&m_texture, texture);
 }
 
 gxSpriteQuad* GxTextureAtlas::getQuads()

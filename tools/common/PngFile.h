@@ -1,0 +1,16 @@
+// Writing RGBA images as PNG files, for the build-time tools that draw the project's resources
+// (the font generator, the sprite-sheet generator).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gxtool {
+
+// Rows from the top, four bytes per pixel (R, G, B, straight A). False, with a message on
+// standard error naming the program, when the file cannot be written.
+bool writeRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
+    const char* program);
+
+}  // namespace gxtool

@@ -1,0 +1,117 @@
+// gx-sheetgen: draws the demo's coloured shapes and packs them into a sprite sheet, run by the
+// build so that the sheet is made from this source instead of being committed as an image.
+//
+//   gx-sheetgen --png OUT.png --plist OUT.plist
+//
+// The sheet (format 2) names its frames circle.png, square.png, triangle.png, diamond.png,
+// ring.png and capsule.png; each shape is trimmed, and the tall capsule is stored turned.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "tools/sheetgen/SpriteSheetBuilder.h"
+
+namespace {
+
+constexpr int kSheetWidth = 128;
+// Samples per pixel side for the shapes' soft edges.
+constexpr int kSamples = 4;
+
+struct Colour {
+    uint8_t r;
+    uint8_t g;
+    uint8_t b;
+};
+
+// Whether a point of the picture (pixels, y down) lies in the shape.
+using Inside = std::function<bool(float x, float y)>;
+
+// The shape in one colour, its alpha the share of samples inside it.
+sheetgen::RgbaImage drawShape(int width, int height, Colour colour, const Inside& inside)
+{
+    sheetgen::RgbaImage image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    hits += inside(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples) ? 1 : 0;
+                }
+            }
+            if (hits > 0) {
+                uint8_t* pixel = image.at(x, y);
+                pixel[0] = colour.r;
+                pixel[1] = colour.g;
+                pixel[2] = colour.b;
+                pixel[3] = static_cast<uint8_t>(hits * 255 / (kSamples * kSamples));
+            }
+        }
+    }
+    return image;
+}
+
+float distance(float x, float y, float cx, float cy)
+{
+    return std::hypot(x - cx, y - cy);
+}
+
+struct Shape {
+    const char* name;
+    int width;
+    int height;
+    Colour colour;
+    Inside inside;
+};
+
+const Shape kShapes[] = {
+    {"circle.png", 32, 32, {230, 60, 60}, [](float x, float y) { return distance(x, y, 16, 16) <= 13; }},
+    // Off the cell's centre, so its frame carries an offset.
+    {"square.png", 32, 32, {70, 200, 90}, [](float x, float y) { return x >= 4 && x <= 24 && y >= 8 && y <= 28; }},
+    {"triangle.png", 32, 32, {70, 120, 230},
+        [](float x, float y) { return y <= 27 && std::fabs(x - 16) <= (y - 3) * 13 / 24; }},
+    {"diamond.png", 32, 32, {240, 210, 60}, [](float x, float y) { return std::fabs(x - 16) + std::fabs(y - 16) <= 13; }},
+    {"ring.png", 32, 32, {60, 210, 220},
+        [](float x, float y) {
+            const float r = distance(x, y, 16, 16);
+            return r >= 8 && r <= 13;
+        }},
+    // Taller than wide, so it is stored turned.
+    {"capsule.png", 24, 48, {210, 80, 200},
+        [](float x, float y) {
+            const float nearestY = std::fmin(std::fmax(y, 13.0f), 35.0f);
+            return distance(x, y, 12, nearestY) <= 7;
+        }},
+};
+
+void usage()
+{
+    std::fprintf(stderr, "usage: gx-sheetgen --png OUT.png --plist OUT.plist\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string png;
+    std::string plist;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--png") == 0) {
+            png = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--plist") == 0) {
+            plist = argv[i + 1];
+        }
+    }
+    if (argc != 5 || png.empty() || plist.empty()) {
+        usage();
+        return 2;
+    }
+    sheetgen::SpriteSheetBuilder builder(kSheetWidth);
+    for (const Shape& shape : kShapes) {
+        if (!builder.addPicture(shape.name, drawShape(shape.width, shape.height, shape.colour, shape.inside))) {
+            return 1;
+        }
+    }
+    return builder.write(png, plist) ? 0 : 1;
+}
