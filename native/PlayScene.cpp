@@ -1,10 +1,47 @@
 #include "native/PlayScene.h"
 
+#include "engine/core/GxLog.h"
 #include "engine/render/GxLayerColor.h"
+#include "engine/render/GxSprite.h"
+#include "engine/render/GxSpriteBatchNode.h"
+#include "engine/render/GxSpriteFrame.h"
+#include "engine/render/GxSpriteFrameCache.h"
 
 namespace native {
 
 using namespace gx;
+
+namespace {
+
+constexpr const char* kShapeSheet = "sprites/demo-shapes.plist";
+
+struct ShapeStart {
+    const char* frame;
+    GxPoint position;
+    GxPoint velocity;
+    float spin;
+};
+
+// Points, points per second and degrees per second.
+constexpr ShapeStart kShapeStarts[] = {
+    {"circle.png", {60, 80}, {70, 95}, 0},
+    {"square.png", {250, 120}, {-85, 60}, 45},
+    {"triangle.png", {160, 400}, {55, -75}, -90},
+    {"diamond.png", {90, 300}, {-60, -90}, 120},
+    {"ring.png", {230, 330}, {95, 40}, 0},
+    {"capsule.png", {160, 200}, {-45, 110}, 60},
+};
+
+// The velocity component pointing out of [low, high] turns back in.
+float bounce(float position, float velocity, float low, float high)
+{
+    if ((position < low && velocity < 0.0f) || (position > high && velocity > 0.0f)) {
+        return -velocity;
+    }
+    return velocity;
+}
+
+}  // namespace
 
 PlayScene* PlayScene::create()
 {
@@ -27,7 +64,36 @@ bool PlayScene::init()
     addChild(backdrop);
     m_marker->setPosition(GxPoint(0.0f, (area.height - kMarkerSize) / 2.0f));
     addChild(m_marker);
+    if (!addShapes()) {
+        return false;
+    }
     scheduleUpdate();
+    return true;
+}
+
+bool PlayScene::addShapes()
+{
+    GxSpriteFrameCache* frames = GxSpriteFrameCache::getInstance();
+    if (!frames->addFramesFromFile(kShapeSheet)) {
+        engineLog("play: the sprite sheet %s is missing", kShapeSheet);
+        return false;
+    }
+    GxSpriteFrame* first = frames->findFrame(kShapeStarts[0].frame);
+    GxSpriteBatchNode* batch =
+        first != nullptr ? GxSpriteBatchNode::createWithTexture(first->getTexture(), 0) : nullptr;
+    if (batch == nullptr) {
+        return false;
+    }
+    for (const ShapeStart& start : kShapeStarts) {
+        GxSprite* sprite = GxSprite::createWithFrame(frames->findFrame(start.frame));
+        if (sprite == nullptr) {
+            return false;
+        }
+        sprite->setPosition(start.position);
+        batch->addChild(sprite);
+        m_shapes.push_back({sprite, start.velocity, start.spin});
+    }
+    addChild(batch);
     return true;
 }
 
@@ -40,6 +106,15 @@ void PlayScene::update(float dt)
         x = -kMarkerSize;
     }
     m_marker->setPositionX(x);
+
+    const GxSize& area = getContentSize();
+    for (Shape& shape : m_shapes) {
+        const GxPoint position = shape.sprite->getPosition() + shape.velocity * dt;
+        shape.velocity.x = bounce(position.x, shape.velocity.x, 0.0f, area.width);
+        shape.velocity.y = bounce(position.y, shape.velocity.y, 0.0f, area.height);
+        shape.sprite->setPosition(position);
+        shape.sprite->setRotation(shape.sprite->getRotation() + shape.spin * dt);
+    }
 }
 
 }  // namespace native

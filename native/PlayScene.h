@@ -1,13 +1,18 @@
 // The scene the play program shows until the game's screens exist: a colour layer fills the
 // design area with the backdrop colour, so the show-all bars (in the clear colour) stand apart
-// from it, and a small colour layer, the marker, slides across it while the frame loop runs.
+// from it; a small colour layer, the marker, slides across it while the frame loop runs; and the
+// shapes of the sprite sheet the build generates bounce around it as sprites of one batch.
 #pragma once
 
+#include <vector>
+
+#include "engine/core/GxGeometry.h"
 #include "engine/core/GxScene.h"
 #include "engine/core/gxColor.h"
 
 namespace gx {
 class GxLayerColor;
+class GxSprite;
 }  // namespace gx
 
 namespace native {
@@ -23,11 +28,21 @@ public:
     // Needs a current GL context.
     static PlayScene* create();
     bool init() override;
-    // Moves the marker; it starts again at the left edge once it leaves the right one.
+    // Moves the marker, which starts again at the left edge once it leaves the right one, and
+    // the shapes, which turn and bounce off the edges of the design area.
     void update(float dt) override;
 
 private:
+    struct Shape {
+        gx::GxSprite* sprite;
+        gx::GxPoint velocity;
+        float spin;
+    };
+    bool addShapes();
+
     gx::GxLayerColor* m_marker = nullptr;
+    // The batch retains the sprites.
+    std::vector<Shape> m_shapes;
 };
 
 }  // namespace native
