@@ -6,6 +6,8 @@
 #include "engine/render/GxSpriteBatchNode.h"
 #include "engine/render/GxSpriteFrame.h"
 #include "engine/render/GxSpriteFrameCache.h"
+#include "native/DemoMenu.h"
+#include "native/SecondScene.h"
 
 namespace native {
 
@@ -67,6 +69,11 @@ bool PlayScene::init()
     if (!addShapes()) {
         return false;
     }
+    DemoMenu* menu = DemoMenu::create([]() -> GxScene* { return SecondScene::create(); });
+    if (menu == nullptr) {
+        return false;
+    }
+    addChild(menu);
     scheduleUpdate();
     return true;
 }

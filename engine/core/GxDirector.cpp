@@ -366,19 +366,27 @@ void GxDirector::replaceScene(GxScene* scene)
 
 void GxDirector::switchToNextScene()
 {
+    const bool leavingTransition = m_runningScene != nullptr && m_runningScene->isTransition();
     if (m_runningScene != nullptr) {
-        m_runningScene->onExitSceneBegin();
-        m_runningScene->onExitScene();
-        if (m_sendCleanupToScene) {
-            m_runningScene->cleanup();
+        // A transition that comes next drives the outgoing scene's exit itself.
+        if (!m_nextScene->isTransition()) {
+            m_runningScene->onExitSceneBegin();
+            m_runningScene->onExitScene();
+            if (m_sendCleanupToScene) {
+                m_runningScene->cleanup();
+            }
         }
         m_runningScene->release();
     }
     m_runningScene = m_nextScene;
     m_runningScene->retain();
     m_nextScene = nullptr;
-    m_runningScene->onEnterScene();
-    m_runningScene->onEnterSceneDone();
+    // A transition that is left has already entered its incoming scene; any other scene (one that
+    // replaced the transition before it handed over) is entered here.
+    if (!leavingTransition || !m_runningScene->isRunning()) {
+        m_runningScene->onEnterScene();
+        m_runningScene->onEnterSceneDone();
+    }
 }
 
 // ---- pausing ----

@@ -13,6 +13,9 @@ public:
     static GxScene* create();
     // Content size = the director's window size.
     bool init() override;
+    // Transitions answer true: the director then leaves the enter and exit calls of the scenes
+    // around them to the transition.
+    virtual bool isTransition() const { return false; }
 };
 
 }  // namespace gx

@@ -45,6 +45,8 @@ public:
     virtual void sendLayerTouchEvent(GxNode* layer, int32_t phase, GxTouch* touch) = 0;
     virtual void sendLayerTouchesEvent(GxNode* layer, int32_t phase, GxSet* touches) = 0;
     virtual void sendLayerAccelerationEvent(GxNode* layer, const GxAcceleration& sample) = 0;
+    // A menu item was activated.
+    virtual void sendMenuItemEvent(GxNode* item) = 0;
 };
 
 }  // namespace gx

@@ -4,9 +4,7 @@
 #include <utility>
 
 #include "engine/core/GxArray.h"
-#include "engine/core/GxGridEffect.h"
 #include "engine/core/GxLog.h"
-#include "engine/core/GxMatrixStack.h"
 #include "engine/render/GxGLProgram.h"
 #include "engine/render/GxShaderCache.h"
 #include "engine/render/GxSprite.h"
@@ -14,6 +12,7 @@
 #include "engine/render/GxTextureAtlas.h"
 #include "engine/render/GxTextureCache.h"
 #include "engine/render/gxGLStateCache.h"
+#include "engine/render/gxVisitFrame.h"
 
 namespace gx {
 
@@ -341,26 +340,11 @@ void GxSpriteBatchNode::swapAtlasSlots(uint32_t first, uint32_t second)
 
 void GxSpriteBatchNode::visit()
 {
-    if (!isVisible()) {
-        return;
-    }
-    matrixStackPushCurrent();
-    // Held, so the capture that begins here also ends here, whatever the draw does meanwhile.
-    GxGridEffect* grid = getGridEffect() != nullptr && getGridEffect()->isActive() ? getGridEffect() : nullptr;
-    if (grid != nullptr) {
-        grid->retain();
-        grid->beginCapture();
-        applyAncestorTransforms();
-    }
-    sortChildrenIfNeeded();
-    applyTransform();
-    draw();
-    if (grid != nullptr) {
-        grid->endCaptureAndBlit(this);
-        grid->release();
-    }
-    matrixStackPopCurrent();
-    setArrivalOrder(0);
+    visitOwnWay(*this, [this] {
+        sortChildrenIfNeeded();
+        applyTransform();
+        draw();
+    });
 }
 
 void GxSpriteBatchNode::draw()

@@ -36,6 +36,7 @@ public:
     {
         log.push_back("acceleration");
     }
+    void sendMenuItemEvent(GxNode* /*item*/) override { log.push_back("menuItem"); }
 
     std::vector<std::string> log;
 
