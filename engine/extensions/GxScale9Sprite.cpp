@@ -67,9 +67,9 @@ bool GxScale9Sprite::initWithFileRectInsets(const char* file, const GxRect& rect
         engineLog("nine-slice sprite: refused a null file name");
         return false;
     }
+    // A batch that cannot be made has logged why.
     GxSpriteBatchNode* batch = GxSpriteBatchNode::createWithFile(file, kBatchCapacity);
     if (batch == nullptr) {
-        engineLog("nine-slice sprite: cannot load \"%s\"", file);
         return false;
     }
     return initWithBatch(batch, rect, capInsets);
@@ -98,7 +98,6 @@ bool GxScale9Sprite::initWithFrameInsets(GxSpriteFrame* frame, const GxRect& cap
     }
     GxSpriteBatchNode* batch = GxSpriteBatchNode::createWithTexture(frame->getTexture(), kBatchCapacity);
     if (batch == nullptr) {
-        engineLog("nine-slice sprite: the sprite frame has no usable texture");
         return false;
     }
     return initWithBatchRotated(batch, frame->getRect(), frame->isRotated(), capInsets);
@@ -236,7 +235,6 @@ void GxScale9Sprite::replaceSpriteFrame(GxSpriteFrame* frame)
     }
     GxSpriteBatchNode* batch = GxSpriteBatchNode::createWithTexture(frame->getTexture(), kBatchCapacity);
     if (batch == nullptr) {
-        engineLog("nine-slice sprite: the sprite frame has no usable texture");
         return;
     }
     if (!rebuildFromBatch(batch, frame->getRect(), frame->isRotated(), kRectZero)) {

@@ -24,7 +24,8 @@ namespace gx::test {
 
 using Colour = std::array<uint8_t, 4>;
 
-constexpr Colour kBlack = {0, 0, 0, 0};
+// The clear colour the director sets.
+constexpr Colour kBlack = {0, 0, 0, 255};
 
 class WidgetTest : public DirectorGLTest {
 protected:
