@@ -95,6 +95,8 @@ public:
     const GxPoint& minInset() const { return m_minInset; }
     // Animated over kOffsetAnimationDuration, or at once (which reports onScrollStopped).
     void setContainerOffset(const GxPoint& offset, bool animated);
+    // Sets the container's position, clamped to the range when not bounceable. No callback.
+    void moveContainerTo(const GxPoint& offset);
     // Nothing while an animated change is already running.
     void animateContainerOffset(const GxPoint& offset, float duration);
     bool isAnimatingOffset() const;
@@ -127,8 +129,6 @@ public:
 protected:
     // Puts the container back in range (snapped), animated or at once.
     void clampContainerBack(bool animated);
-    // Sets the container's position, clamped to the range when not bounceable. No callback.
-    void moveContainerTo(const GxPoint& offset);
     // The tracked touches.
     GxArray* touches() const { return m_touches; }
 

@@ -192,8 +192,9 @@ TEST_F(GxScrollViewTest, FlingThatReachesALimitStopsAndSlidesBackInRange)
     fingerUp(1, GxPoint(150, 208));
     EXPECT_FLOAT_EQ(offsetOf(view).y, -50);
     recorder.log.clear();
+    // The first frame starts the step's clock; the first step moves 50 points, to the top of the
+    // range, which is still within the limit of 40 beyond it.
     runFrames(2);
-    // 50 points up reaches 0; the next step is past nothing yet.
     EXPECT_FLOAT_EQ(offsetOf(view).y, 0);
     nextFrame();
     // 47.5 passes the limit of 40: the fling ends and the container slides back over 0.15 s.
@@ -210,6 +211,7 @@ TEST_F(GxScrollViewTest, FlingThatReachesALimitStopsAndSlidesBackInRange)
         previous = offsetOf(view).y;
     }
     EXPECT_FLOAT_EQ(offsetOf(view).y, 0);
+    // 0.15 s at 60 frames per second.
     EXPECT_GE(frames, 9);
     EXPECT_LE(frames, 11);
     ASSERT_FALSE(recorder.log.empty());
