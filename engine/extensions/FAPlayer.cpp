@@ -49,7 +49,9 @@ FAPlayer::~FAPlayer()
 {
     unscheduleUpdate();
     clearAnimation();
-    removeAllChildrenWithCleanup(true);
+    // Removing the children here would retain and release this dying object; the node's
+    // destructor releases them, so they only get their clean-up.
+    forEachChild(this, [](GxObject* child) { static_cast<GxNode*>(child)->cleanup(); });
 }
 
 std::shared_ptr<const FAData> FAPlayer::readDataFile(const char* fileName, const char* directory)
@@ -100,6 +102,7 @@ bool FAPlayer::bindAnimation(const std::shared_ptr<const FAData>& data, const Re
     }
     unscheduleUpdate();
     clearAnimation();
+    ++m_bindings;
     m_dataHandle = std::make_shared<FADataHandle>(FADataHandle{data});
     removeAllChildrenWithCleanup(true);
     const auto partCount = static_cast<size_t>(data->partCount());
@@ -125,6 +128,7 @@ void FAPlayer::clearAnimation()
     if (m_dataHandle == nullptr) {
         return;
     }
+    ++m_bindings;
     m_dataHandle.reset();
     m_imageList = RetainRef<FAImageList>();
 }
@@ -225,8 +229,8 @@ bool FAPlayer::dispatchUserData(int frameIndex)
     if (m_listener == nullptr || m_dataHandle == nullptr) {
         return true;
     }
-    const FADataHandle* handle = m_dataHandle.get();
-    const std::shared_ptr<const FAData> data = handle->data;
+    const uint32_t binding = m_bindings;
+    const std::shared_ptr<const FAData> data = m_dataHandle->data;
     const FAFrameEntry entry = data->frame(frameIndex);
     if (entry.userDataCount <= 0) {
         return true;
@@ -239,7 +243,7 @@ bool FAPlayer::dispatchUserData(int frameIndex)
             break;
         }
         m_listener->userDataReached(this, m_userData, frameIndex, data->partName(partIndex));
-        if (m_dataHandle.get() != handle) {
+        if (m_bindings != binding) {
             return false;
         }
     }

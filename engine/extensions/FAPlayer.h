@@ -134,6 +134,8 @@ private:
     void placePart(FASprite* sprite, const FAPartRecord& record);
 
     std::shared_ptr<FADataHandle> m_dataHandle;
+    // Counts bindings and clearings, so a report can tell that its listener changed the binding.
+    uint32_t m_bindings = 0;
     RetainRef<FAImageList> m_imageList;
     // True: frames advance by the update's elapsed time; false: by the director's interval.
     bool m_ownDelta = true;
