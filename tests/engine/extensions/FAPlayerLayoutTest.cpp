@@ -311,22 +311,19 @@ TEST_F(FAPlayerLayoutTest, ImageListSharedByPlayersTakesItsTexturesOutOfTheCache
     EXPECT_EQ(cache->findTextureByKey(blueKey.c_str()), nullptr);
 }
 
-TEST_F(FAPlayerLayoutTest, PartSpritesAskingForTheBlendProgramKeepAWorkingProgram)
+TEST_F(FAPlayerLayoutTest, PartSpritesAskingForTheBlendProgramKeepTheirOwnProgramWhenItHasNoUniforms)
 {
     fabagen::AnimationSpec animation = twoImages({fabagen::FrameSpec{{partAt(0, 8, 0, 0)}, {}}});
     animation.blendProgram = true;
+    // The blend program only writes the texel, so the GLSL compiler drops its selector and alpha
+    // uniforms; without their locations the program is given up, once, for the whole run.
+    testing::internal::CaptureStdout();
     FAPlayer* player = playerOf(animation);
+    EXPECT_EQ(FASprite::blendShader(), nullptr);
+    EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1);
     ASSERT_NE(player, nullptr);
     FASprite* sprite = spriteOf(player, 0, 0);
     ASSERT_NE(sprite->defaultProgram(), nullptr);
-    if (FASprite::blendShader() != nullptr) {
-        EXPECT_TRUE(sprite->isBlendShaderOn());
-        EXPECT_EQ(sprite->getGLProgram(), FASprite::blendShader());
-    } else {
-        EXPECT_FALSE(sprite->isBlendShaderOn());
-        EXPECT_EQ(sprite->getGLProgram(), sprite->defaultProgram());
-    }
-    sprite->useBlendShader(false);
     EXPECT_FALSE(sprite->isBlendShaderOn());
     EXPECT_EQ(sprite->getGLProgram(), sprite->defaultProgram());
 }
