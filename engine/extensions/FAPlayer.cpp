@@ -149,7 +149,7 @@ void FAPlayer::update(float dt)
     const std::shared_ptr<const FAData> data = m_dataHandle->data;
     const int frameCount = data->frameCount();
     if (m_loopLimit != 0 && m_loops >= m_loopLimit) {
-        renderFrame(static_cast<int>(m_framePosition));
+        renderFrame(std::min(static_cast<int>(m_framePosition), frameCount - 1));
         return;
     }
     const float elapsed = m_ownDelta ? dt : static_cast<float>(GxDirector::getInstance()->getAnimationInterval());
