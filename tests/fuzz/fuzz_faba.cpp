@@ -20,13 +20,13 @@ using gx::extension::FAData;
 
 std::vector<uint8_t> sampleAnimation()
 {
-    fabagen::AnimationSpec animation;
+    fabagen::Animation animation;
     animation.images = {"a.png", "b.png"};
     animation.parts = {{"head", 0}, {"tail", 1}, {"none", -1}};
-    fabagen::PartRecordSpec plain;
+    fabagen::PartRecord plain;
     plain.width = 8;
     plain.height = 4;
-    fabagen::PartRecordSpec full = plain;
+    fabagen::PartRecord full = plain;
     full.part = 1;
     full.origin = fabagen::Pair{1, 2};
     full.rotation = 30;
@@ -36,13 +36,13 @@ std::vector<uint8_t> sampleAnimation()
     full.corners = {std::array<int, 2>{1, 2}, std::nullopt, std::nullopt, std::array<int, 2>{-3, 4}};
     full.blendType = 1;
     full.colors = {{1, 2, 3}, {4, 5, 6}};
-    fabagen::UserDataSpec text;
+    fabagen::UserData text;
     text.part = 2;
     text.integer = 5;
     text.rect = std::array<int32_t, 4>{1, 2, 3, 4};
     text.point = std::array<int32_t, 2>{5, 6};
     text.string = "odd";
-    fabagen::UserDataSpec even;
+    fabagen::UserData even;
     even.string = "even";
     animation.frames = {{{plain, full}, {text, even}}, {{full}, {}}, {}};
     std::vector<uint8_t> bytes;

@@ -19,7 +19,7 @@ public:
     {
     }
 
-    bool animation(const picojson::value& root, AnimationSpec* out);
+    bool animation(const picojson::value& root, Animation* out);
 
 private:
     bool fail(const std::string& where, const std::string& what)
@@ -41,9 +41,9 @@ private:
     bool integers(const std::string& where, const picojson::value& value, size_t count, long long* out);
     bool object(const std::string& where, const picojson::value& value, const Object** out);
     bool array(const std::string& where, const picojson::value& value, const Array** out);
-    bool partRecord(const std::string& where, const picojson::value& value, PartRecordSpec* out);
-    bool userData(const std::string& where, const picojson::value& value, UserDataSpec* out);
-    bool frame(const std::string& where, const picojson::value& value, FrameSpec* out);
+    bool partRecord(const std::string& where, const picojson::value& value, PartRecord* out);
+    bool userData(const std::string& where, const picojson::value& value, UserData* out);
+    bool frame(const std::string& where, const picojson::value& value, Frame* out);
 
     std::string* m_error;
 };
@@ -132,7 +132,7 @@ bool JsonReader::array(const std::string& where, const picojson::value& value, c
     return true;
 }
 
-bool JsonReader::partRecord(const std::string& where, const picojson::value& value, PartRecordSpec* out)
+bool JsonReader::partRecord(const std::string& where, const picojson::value& value, PartRecord* out)
 {
     const Object* record = nullptr;
     if (!object(where, value, &record)) {
@@ -222,7 +222,7 @@ bool JsonReader::partRecord(const std::string& where, const picojson::value& val
     return true;
 }
 
-bool JsonReader::userData(const std::string& where, const picojson::value& value, UserDataSpec* out)
+bool JsonReader::userData(const std::string& where, const picojson::value& value, UserData* out)
 {
     const Object* record = nullptr;
     if (!object(where, value, &record)) {
@@ -265,7 +265,7 @@ bool JsonReader::userData(const std::string& where, const picojson::value& value
     return true;
 }
 
-bool JsonReader::frame(const std::string& where, const picojson::value& value, FrameSpec* out)
+bool JsonReader::frame(const std::string& where, const picojson::value& value, Frame* out)
 {
     const Object* frame = nullptr;
     if (!object(where, value, &frame)) {
@@ -299,7 +299,7 @@ bool JsonReader::frame(const std::string& where, const picojson::value& value, F
     return true;
 }
 
-bool JsonReader::animation(const picojson::value& root, AnimationSpec* out)
+bool JsonReader::animation(const picojson::value& root, Animation* out)
 {
     const Object* animation = nullptr;
     if (!object("animation", root, &animation)) {
@@ -340,12 +340,12 @@ bool JsonReader::animation(const picojson::value& root, AnimationSpec* out)
             if (name == nullptr || !name->is<std::string>() || image == nullptr) {
                 return fail(where, "a \"name\" string and an \"image\" index are required");
             }
-            PartSpec spec;
-            spec.name = name->get<std::string>();
-            if (!integerInto(where, *image, &spec.image)) {
+            Part entry;
+            entry.name = name->get<std::string>();
+            if (!integerInto(where, *image, &entry.image)) {
                 return false;
             }
-            out->parts.push_back(spec);
+            out->parts.push_back(entry);
         }
     }
     if (const picojson::value* frames = member(*animation, "frames")) {
@@ -365,7 +365,7 @@ bool JsonReader::animation(const picojson::value& root, AnimationSpec* out)
 
 }  // namespace
 
-bool readAnimationJson(const std::string& text, AnimationSpec* animation, std::string* error)
+bool readAnimationJson(const std::string& text, Animation* animation, std::string* error)
 {
     picojson::value root;
     const std::string parseError = picojson::parse(root, text);
@@ -373,7 +373,7 @@ bool readAnimationJson(const std::string& text, AnimationSpec* animation, std::s
         *error = "not JSON: " + parseError;
         return false;
     }
-    *animation = AnimationSpec();
+    *animation = Animation();
     return JsonReader(error).animation(root, animation);
 }
 

@@ -72,7 +72,7 @@ public:
     {
     }
 
-    bool write(const AnimationSpec& animation);
+    bool write(const Animation& animation);
 
 private:
     bool fail(const std::string& where, const std::string& what)
@@ -82,8 +82,8 @@ private:
     }
     bool s16(const std::string& where, const char* field, long value, int16_t* out);
     bool quarters(const std::string& where, const char* field, float points, int16_t* out);
-    bool partRecord(const std::string& where, const PartRecordSpec& record);
-    bool userData(const std::string& where, const UserDataSpec& record);
+    bool partRecord(const std::string& where, const PartRecord& record);
+    bool userData(const std::string& where, const UserData& record);
 
     Bytes m_bytes;
     std::string* m_error;
@@ -107,7 +107,7 @@ bool Writer::quarters(const std::string& where, const char* field, float points,
     return s16(where, field, static_cast<long>(scaled), out);
 }
 
-bool Writer::partRecord(const std::string& where, const PartRecordSpec& record)
+bool Writer::partRecord(const std::string& where, const PartRecord& record)
 {
     if (record.part < 0 || record.part > std::numeric_limits<uint16_t>::max()) {
         return fail(where, "part index " + std::to_string(record.part) + " does not fit in 16 bits");
@@ -197,7 +197,7 @@ bool Writer::partRecord(const std::string& where, const PartRecordSpec& record)
     return true;
 }
 
-bool Writer::userData(const std::string& where, const UserDataSpec& record)
+bool Writer::userData(const std::string& where, const UserData& record)
 {
     if (record.part < 0 || record.part > std::numeric_limits<uint16_t>::max()) {
         return fail(where, "part index " + std::to_string(record.part) + " does not fit in 16 bits");
@@ -233,7 +233,7 @@ bool Writer::userData(const std::string& where, const UserDataSpec& record)
     return true;
 }
 
-bool Writer::write(const AnimationSpec& animation)
+bool Writer::write(const Animation& animation)
 {
     int16_t partCount = 0;
     int16_t frameCount = 0;
@@ -268,20 +268,20 @@ bool Writer::write(const AnimationSpec& animation)
     for (size_t entry = 0; entry <= animation.images.size(); ++entry) {
         m_bytes.u32(0);
     }
-    for (const PartSpec& part : animation.parts) {
+    for (const Part& part : animation.parts) {
         m_bytes.u32(0);
         m_bytes.u32(0);
         m_bytes.u16(static_cast<uint16_t>(part.image));
         m_bytes.u16(0);
     }
-    for (const FrameSpec& frame : animation.frames) {
+    for (const Frame& frame : animation.frames) {
         m_bytes.u32(0);
         m_bytes.u32(0);
         m_bytes.u16(static_cast<uint16_t>(frame.parts.size()));
         m_bytes.u16(static_cast<uint16_t>(frame.userData.size()));
     }
     for (size_t index = 0; index < animation.frames.size(); ++index) {
-        const FrameSpec& frame = animation.frames[index];
+        const Frame& frame = animation.frames[index];
         const std::string where = "frame " + std::to_string(index);
         if (frame.parts.size() > static_cast<size_t>(std::numeric_limits<int16_t>::max()) ||
             frame.userData.size() > static_cast<size_t>(std::numeric_limits<int16_t>::max())) {
@@ -318,7 +318,7 @@ bool Writer::write(const AnimationSpec& animation)
 
 }  // namespace
 
-bool writeFaba(const AnimationSpec& animation, std::vector<uint8_t>* bytes, std::string* error)
+bool writeFaba(const Animation& animation, std::vector<uint8_t>* bytes, std::string* error)
 {
     bytes->clear();
     Writer writer(bytes, error);

@@ -22,7 +22,7 @@ struct Pair {
 };
 
 // One part drawn in one frame; absent optional fields take the player's defaults.
-struct PartRecordSpec {
+struct PartRecord {
     int part = 0;
     // The rectangle cut out of the part's image, in points.
     float x = 0.0f;
@@ -47,7 +47,7 @@ struct PartRecordSpec {
     std::vector<std::array<int, 3>> colors;
 };
 
-struct UserDataSpec {
+struct UserData {
     int part = 0;
     std::optional<int32_t> integer;
     // x, y, width, height.
@@ -56,32 +56,32 @@ struct UserDataSpec {
     std::optional<std::string> string;
 };
 
-struct FrameSpec {
-    std::vector<PartRecordSpec> parts;
-    std::vector<UserDataSpec> userData;
+struct Frame {
+    std::vector<PartRecord> parts;
+    std::vector<UserData> userData;
 };
 
-struct PartSpec {
+struct Part {
     std::string name;
     // Index into the images; any value (-1 for none).
     int image = 0;
 };
 
-struct AnimationSpec {
+struct Animation {
     // The part sprites draw with the blend program.
     bool blendProgram = false;
     int framesPerSecond = 30;
     std::vector<std::string> images;
-    std::vector<PartSpec> parts;
-    std::vector<FrameSpec> frames;
+    std::vector<Part> parts;
+    std::vector<Frame> frames;
 };
 
 // The file's bytes. The last byte is the NUL of the last name, so every shorter prefix lacks
 // something the player checks. False, with a message, for a value the format cannot hold.
-bool writeFaba(const AnimationSpec& animation, std::vector<uint8_t>* bytes, std::string* error);
+bool writeFaba(const Animation& animation, std::vector<uint8_t>* bytes, std::string* error);
 
 // The description in JSON (see gx-fabagen's usage for the keys). False, with a message, for
 // text that is not such a description.
-bool readAnimationJson(const std::string& text, AnimationSpec* animation, std::string* error);
+bool readAnimationJson(const std::string& text, Animation* animation, std::string* error);
 
 }  // namespace fabagen

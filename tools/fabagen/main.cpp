@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     }
     std::stringstream text;
     text << input.rdbuf();
-    fabagen::AnimationSpec animation;
+    fabagen::Animation animation;
     std::vector<uint8_t> bytes;
     std::string error;
     if (!fabagen::readAnimationJson(text.str(), &animation, &error) || !fabagen::writeFaba(animation, &bytes, &error)) {

@@ -41,14 +41,14 @@ std::shared_ptr<const FAData> dataOf(const Bytes& bytes)
 }
 
 // Two images, a part on each and one without an image, and frames that use every kind of field.
-fabagen::AnimationSpec richAnimation()
+fabagen::Animation richAnimation()
 {
-    fabagen::AnimationSpec animation;
+    fabagen::Animation animation;
     animation.blendProgram = true;
     animation.framesPerSecond = 24;
     animation.images = {"a.png", "b.png"};
     animation.parts = {{"head", 1}, {"tail", -1}, {"arm", 0}};
-    fabagen::PartRecordSpec turned = partAt(2, 8, 1.25f, -3);
+    fabagen::PartRecord turned = partAt(2, 8, 1.25f, -3);
     turned.origin = fabagen::Pair{0, 2.5f};
     turned.rotation = 45;
     turned.scale = fabagen::Pair{2, 3};
@@ -56,16 +56,16 @@ fabagen::AnimationSpec richAnimation()
     turned.corners[3] = std::array<int, 2>{-2, 5};
     turned.blendType = 1;
     turned.colors = {{1, 2, 3}, {4, 5, 6}};
-    fabagen::UserDataSpec everything;
+    fabagen::UserData everything;
     everything.part = 1;
     everything.integer = -9;
     everything.rect = std::array<int32_t, 4>{1, 2, 3, 4};
     everything.point = std::array<int32_t, 2>{5, 6};
     everything.string = "step";
-    fabagen::FrameSpec first;
+    fabagen::Frame first;
     first.parts = {partAt(0, 4, 0, 0), turned};
     first.userData = {everything};
-    animation.frames = {first, fabagen::FrameSpec()};
+    animation.frames = {first, fabagen::Frame()};
     return animation;
 }
 
@@ -116,7 +116,7 @@ TEST(FADataTest, PartRecordsDecodeInPointsWithTheirDefaults)
 {
     struct Case {
         const char* what;
-        std::function<void(fabagen::PartRecordSpec&)> describe;
+        std::function<void(fabagen::PartRecord&)> describe;
         size_t length;
         GxRect source;
         GxPoint position;
@@ -128,10 +128,10 @@ TEST(FADataTest, PartRecordsDecodeInPointsWithTheirDefaults)
         uint32_t flipFlags;
     };
     const Case cases[] = {
-        {"only the fixed fields", [](fabagen::PartRecordSpec&) {}, 18, GxRect(1, 2, 8, 6), GxPoint(10, 20),
+        {"only the fixed fields", [](fabagen::PartRecord&) {}, 18, GxRect(1, 2, 8, 6), GxPoint(10, 20),
             GxPoint(4, 3), 0, 1, 1, 255, 0},
         {"quarter points",
-            [](fabagen::PartRecordSpec& r) {
+            [](fabagen::PartRecord& r) {
                 r.x = 0.25f;
                 r.y = 0.5f;
                 r.width = 2.75f;
@@ -141,7 +141,7 @@ TEST(FADataTest, PartRecordsDecodeInPointsWithTheirDefaults)
             },
             22, GxRect(0.25f, 0.5f, 2.75f, 4), GxPoint(-3.5f, 0.25f), GxPoint(0, 1.25f), 0, 1, 1, 255, 0},
         {"turned, scaled, faded and flipped",
-            [](fabagen::PartRecordSpec& r) {
+            [](fabagen::PartRecord& r) {
                 r.rotation = 30;
                 r.scale = fabagen::Pair{2, -0.5f};
                 r.opacity = 128;
@@ -151,16 +151,16 @@ TEST(FADataTest, PartRecordsDecodeInPointsWithTheirDefaults)
             32, GxRect(1, 2, 8, 6), GxPoint(10, 20), GxPoint(4, 3), 30, 2, -0.5f, 128, 3},
     };
     for (const Case& c : cases) {
-        fabagen::PartRecordSpec record;
+        fabagen::PartRecord record;
         record.x = 1;
         record.y = 2;
         record.width = 8;
         record.height = 6;
         record.position = {10, 20};
         c.describe(record);
-        fabagen::AnimationSpec animation;
+        fabagen::Animation animation;
         animation.parts = {{"only", 0}};
-        animation.frames = {fabagen::FrameSpec{{record}, {}}};
+        animation.frames = {fabagen::Frame{{record}, {}}};
         const std::shared_ptr<const FAData> data = dataOf(fabaBytes(animation));
         ASSERT_NE(data, nullptr) << c.what;
         GxByteReader reader(data->bytes(), data->size());
@@ -181,14 +181,14 @@ TEST(FADataTest, PartRecordsDecodeInPointsWithTheirDefaults)
 
 TEST(FADataTest, CornerOffsetsAndTheLastColourEntryAreDecoded)
 {
-    fabagen::PartRecordSpec record = partAt(0, 8, 0, 0);
+    fabagen::PartRecord record = partAt(0, 8, 0, 0);
     record.corners[1] = std::array<int, 2>{3, -4};
     record.corners[2] = std::array<int, 2>{-1, 2};
     record.blendType = 2;
     record.colors = {{10, 20, 30}, {40, 50, 60}, {200, 100, 50}};
-    fabagen::AnimationSpec animation;
+    fabagen::Animation animation;
     animation.parts = {{"only", 0}};
-    animation.frames = {fabagen::FrameSpec{{record}, {}}};
+    animation.frames = {fabagen::Frame{{record}, {}}};
     const std::shared_ptr<const FAData> data = dataOf(fabaBytes(animation));
     ASSERT_NE(data, nullptr);
     GxByteReader reader(data->bytes(), data->size());
@@ -210,23 +210,23 @@ TEST(FADataTest, CornerOffsetsAndTheLastColourEntryAreDecoded)
 TEST(FADataTest, UserDataRecordsFollowEachOtherWithEvenPaddedStrings)
 {
     struct Case {
-        fabagen::UserDataSpec spec;
+        fabagen::UserData record;
         int flags;
         size_t length;
         const char* string;
     };
-    fabagen::UserDataSpec integer;
+    fabagen::UserData integer;
     integer.integer = -7;
-    fabagen::UserDataSpec rect;
+    fabagen::UserData rect;
     rect.rect = std::array<int32_t, 4>{-1, 2, 300, 4};
-    fabagen::UserDataSpec point;
+    fabagen::UserData point;
     point.point = std::array<int32_t, 2>{70000, -8};
-    fabagen::UserDataSpec odd;
+    fabagen::UserData odd;
     odd.part = 1;
     odd.string = "abc";
-    fabagen::UserDataSpec even;
+    fabagen::UserData even;
     even.string = "ab";
-    fabagen::UserDataSpec empty;
+    fabagen::UserData empty;
     empty.string = "";
     const Case cases[] = {
         {integer, 1, 8, nullptr},
@@ -236,11 +236,11 @@ TEST(FADataTest, UserDataRecordsFollowEachOtherWithEvenPaddedStrings)
         {even, 8, 10, "ab"},
         {empty, 8, 8, ""},
     };
-    fabagen::AnimationSpec animation;
+    fabagen::Animation animation;
     animation.parts = {{"first", 0}, {"second", 0}};
     animation.frames.emplace_back();
     for (const Case& c : cases) {
-        animation.frames[0].userData.push_back(c.spec);
+        animation.frames[0].userData.push_back(c.record);
     }
     const std::shared_ptr<const FAData> data = dataOf(fabaBytes(animation));
     ASSERT_NE(data, nullptr);
@@ -253,10 +253,10 @@ TEST(FADataTest, UserDataRecordsFollowEachOtherWithEvenPaddedStrings)
         ASSERT_TRUE(extension::readUserDataRecord(reader, &decoded, &part)) << c.flags;
         EXPECT_EQ(reader.position() - start, c.length) << c.flags;
         EXPECT_EQ(decoded.flags, c.flags);
-        EXPECT_EQ(part, c.spec.part);
-        EXPECT_EQ(decoded.integer, c.spec.integer.value_or(0));
-        EXPECT_EQ(decoded.rect.width, c.spec.rect ? (*c.spec.rect)[2] : 0);
-        EXPECT_EQ(decoded.point.x, c.spec.point ? (*c.spec.point)[0] : 0);
+        EXPECT_EQ(part, c.record.part);
+        EXPECT_EQ(decoded.integer, c.record.integer.value_or(0));
+        EXPECT_EQ(decoded.rect.width, c.record.rect ? (*c.record.rect)[2] : 0);
+        EXPECT_EQ(decoded.point.x, c.record.point ? (*c.record.point)[0] : 0);
         if (c.string == nullptr) {
             EXPECT_EQ(decoded.string, nullptr);
         } else {
@@ -287,8 +287,8 @@ TEST(FADataTest, DamagedAnimationsAreRefusedWithOneLogLine)
     const uint32_t frameTable = littleEndian32At(rich, 20);
     const uint32_t imageList = littleEndian32At(rich, 24);
     const auto size = static_cast<uint32_t>(rich.size());
-    const auto described = [](std::function<void(fabagen::AnimationSpec&)> damage) {
-        fabagen::AnimationSpec animation = richAnimation();
+    const auto described = [](std::function<void(fabagen::Animation&)> damage) {
+        fabagen::Animation animation = richAnimation();
         damage(animation);
         return fabaBytes(animation);
     };
@@ -308,15 +308,15 @@ TEST(FADataTest, DamagedAnimationsAreRefusedWithOneLogLine)
         Bytes bytes;
     };
     const Case cases[] = {
-        {"no frames", described([](fabagen::AnimationSpec& a) { a.frames.clear(); })},
+        {"no frames", described([](fabagen::Animation& a) { a.frames.clear(); })},
         {"a part record names a part past the parts",
-            described([](fabagen::AnimationSpec& a) { a.frames[0].parts[1].part = 3; })},
+            described([](fabagen::Animation& a) { a.frames[0].parts[1].part = 3; })},
         {"a user-data record names a part past the parts",
-            described([](fabagen::AnimationSpec& a) { a.frames[0].userData[0].part = 3; })},
+            described([](fabagen::Animation& a) { a.frames[0].userData[0].part = 3; })},
         {"a rotation that is no number",
-            described([](fabagen::AnimationSpec& a) { a.frames[0].parts[1].rotation = std::nanf(""); })},
+            described([](fabagen::Animation& a) { a.frames[0].parts[1].rotation = std::nanf(""); })},
         {"an infinite scale",
-            described([](fabagen::AnimationSpec& a) {
+            described([](fabagen::Animation& a) {
                 a.frames[0].parts[1].scale = fabagen::Pair{std::numeric_limits<float>::infinity(), 1};
             })},
         {"a negative part count", patched(28, 0x0002FFFFu)},

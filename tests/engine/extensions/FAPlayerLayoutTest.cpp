@@ -46,9 +46,9 @@ protected:
         return visible;
     }
     // Red is image 0 and blue image 1; part 0 shows red, part 1 blue, part 2 has no image.
-    static fabagen::AnimationSpec twoImages(std::vector<fabagen::FrameSpec> frames)
+    static fabagen::Animation twoImages(std::vector<fabagen::Frame> frames)
     {
-        fabagen::AnimationSpec animation;
+        fabagen::Animation animation;
         animation.framesPerSecond = 0;
         animation.images = {"red.png", "blue.png"};
         animation.parts = {{"red", 0}, {"blue", 1}, {"none", -1}};
@@ -61,7 +61,7 @@ TEST_F(FAPlayerLayoutTest, PartRecordPlacesItsSpriteInThePlayersSpace)
 {
     struct Case {
         const char* what;
-        std::function<void(fabagen::PartRecordSpec&)> describe;
+        std::function<void(fabagen::PartRecord&)> describe;
         GxPoint anchor;
         float rotation;
         float scaleX;
@@ -71,17 +71,17 @@ TEST_F(FAPlayerLayoutTest, PartRecordPlacesItsSpriteInThePlayersSpace)
         int opacity;
     };
     const Case cases[] = {
-        {"no optional field", [](fabagen::PartRecordSpec&) {}, GxPoint(0.5f, 0.5f), 0, 1, 1, false, false, 255},
-        {"origin at the corner", [](fabagen::PartRecordSpec& r) { r.origin = fabagen::Pair{0, 0}; }, GxPoint(0, 0),
+        {"no optional field", [](fabagen::PartRecord&) {}, GxPoint(0.5f, 0.5f), 0, 1, 1, false, false, 255},
+        {"origin at the corner", [](fabagen::PartRecord& r) { r.origin = fabagen::Pair{0, 0}; }, GxPoint(0, 0),
             0, 1, 1, false, false, 255},
-        {"origin inside", [](fabagen::PartRecordSpec& r) { r.origin = fabagen::Pair{1, 4.5f}; },
+        {"origin inside", [](fabagen::PartRecord& r) { r.origin = fabagen::Pair{1, 4.5f}; },
             GxPoint(0.25f, 0.75f), 0, 1, 1, false, false, 255},
-        {"turned counter-clockwise", [](fabagen::PartRecordSpec& r) { r.rotation = 30; }, GxPoint(0.5f, 0.5f), -30,
+        {"turned counter-clockwise", [](fabagen::PartRecord& r) { r.rotation = 30; }, GxPoint(0.5f, 0.5f), -30,
             1, 1, false, false, 255},
-        {"scaled", [](fabagen::PartRecordSpec& r) { r.scale = fabagen::Pair{2, -0.5f}; }, GxPoint(0.5f, 0.5f), 0, 2,
+        {"scaled", [](fabagen::PartRecord& r) { r.scale = fabagen::Pair{2, -0.5f}; }, GxPoint(0.5f, 0.5f), 0, 2,
             -0.5f, false, false, 255},
         {"flipped and faded",
-            [](fabagen::PartRecordSpec& r) {
+            [](fabagen::PartRecord& r) {
                 r.flipX = true;
                 r.flipY = true;
                 r.opacity = 128;
@@ -89,7 +89,7 @@ TEST_F(FAPlayerLayoutTest, PartRecordPlacesItsSpriteInThePlayersSpace)
             GxPoint(0.5f, 0.5f), 0, 1, 1, true, true, 128},
     };
     for (const Case& c : cases) {
-        fabagen::PartRecordSpec record;
+        fabagen::PartRecord record;
         record.x = 2;
         record.y = 1;
         record.width = 4;
@@ -97,7 +97,7 @@ TEST_F(FAPlayerLayoutTest, PartRecordPlacesItsSpriteInThePlayersSpace)
         // Stored as (40, 80) quarter points.
         record.position = {10, 20};
         c.describe(record);
-        FAPlayer* player = playerOf(twoImages({fabagen::FrameSpec{{record}, {}}}));
+        FAPlayer* player = playerOf(twoImages({fabagen::Frame{{record}, {}}}));
         ASSERT_NE(player, nullptr) << c.what;
         ASSERT_EQ(player->getChildrenCount(), 1u) << c.what;
         FASprite* sprite = spriteOf(player, 0, 0);
@@ -119,11 +119,11 @@ TEST_F(FAPlayerLayoutTest, PartRecordPlacesItsSpriteInThePlayersSpace)
 
 TEST_F(FAPlayerLayoutTest, ReusedSpriteWithoutAColourBlockKeepsItsColour)
 {
-    fabagen::PartRecordSpec coloured = partAt(0, 8, 0, 0);
+    fabagen::PartRecord coloured = partAt(0, 8, 0, 0);
     coloured.blendType = 3;
     coloured.colors = {{10, 20, 30}, {200, 100, 50}};
-    const fabagen::PartRecordSpec plain = partAt(0, 8, 4, 4);
-    FAPlayer* player = playerOf(twoImages({fabagen::FrameSpec{{coloured}, {}}, fabagen::FrameSpec{{plain}, {}}}));
+    const fabagen::PartRecord plain = partAt(0, 8, 4, 4);
+    FAPlayer* player = playerOf(twoImages({fabagen::Frame{{coloured}, {}}, fabagen::Frame{{plain}, {}}}));
     ASSERT_NE(player, nullptr);
     FASprite* sprite = spriteOf(player, 0, 0);
     const auto expectColour = [sprite](const char* when) {
@@ -141,8 +141,8 @@ TEST_F(FAPlayerLayoutTest, ReusedSpriteWithoutAColourBlockKeepsItsColour)
 
 TEST_F(FAPlayerLayoutTest, PartsWithoutAnImageTakeNoSpriteAndLeaveTheirStateAlone)
 {
-    const fabagen::PartRecordSpec missing = partAt(2, 8, 10, 10);
-    FAPlayer* player = playerOf(twoImages({fabagen::FrameSpec{{missing, partAt(0, 8, 1, 1)}, {}}}));
+    const fabagen::PartRecord missing = partAt(2, 8, 10, 10);
+    FAPlayer* player = playerOf(twoImages({fabagen::Frame{{missing, partAt(0, 8, 1, 1)}, {}}}));
     ASSERT_NE(player, nullptr);
     ASSERT_EQ(player->getChildrenCount(), 1u);
     EXPECT_EQ(batchOf(player, 0)->getTexture(), player->imageList()->texture(0));
@@ -155,12 +155,12 @@ TEST_F(FAPlayerLayoutTest, PartsWithoutAnImageTakeNoSpriteAndLeaveTheirStateAlon
 
 TEST_F(FAPlayerLayoutTest, BatchNodesFollowTheTextureRunsOfEachFrameInRecordOrder)
 {
-    const fabagen::PartRecordSpec red = partAt(0, 8, 0, 0);
-    const fabagen::PartRecordSpec blue = partAt(1, 8, 0, 0);
+    const fabagen::PartRecord red = partAt(0, 8, 0, 0);
+    const fabagen::PartRecord blue = partAt(1, 8, 0, 0);
     FAPlayer* player = playerOf(twoImages({
-        fabagen::FrameSpec{{red, red, blue}, {}},
-        fabagen::FrameSpec{{blue, red}, {}},
-        fabagen::FrameSpec{},
+        fabagen::Frame{{red, red, blue}, {}},
+        fabagen::Frame{{blue, red}, {}},
+        fabagen::Frame{},
     }));
     ASSERT_NE(player, nullptr);
     GxTexture2D* redTexture = player->imageList()->texture(0);
@@ -197,20 +197,20 @@ TEST_F(FAPlayerLayoutTest, FrameIsDrawnWithEachPartsTransform)
 {
     writeImage("halves.png", 8, 4, {kGreen, kRed});
     writeImage("bar.png", 16, 4, {kBlue});
-    fabagen::AnimationSpec animation;
+    fabagen::Animation animation;
     animation.framesPerSecond = 0;
     animation.images = {"red.png", "halves.png", "bar.png"};
     animation.parts = {{"body", 0}, {"flag", 1}, {"bar", 2}};
-    fabagen::PartRecordSpec body = partAt(0, 8, 0, 0);
+    fabagen::PartRecord body = partAt(0, 8, 0, 0);
     body.scale = fabagen::Pair{2, 2};
-    fabagen::PartRecordSpec flag = partAt(1, 8, 40, 0);
+    fabagen::PartRecord flag = partAt(1, 8, 40, 0);
     flag.height = 4;
     flag.flipX = true;
-    fabagen::PartRecordSpec bar = partAt(2, 16, -40, 0);
+    fabagen::PartRecord bar = partAt(2, 16, -40, 0);
     bar.height = 4;
     bar.rotation = 90;
-    const fabagen::PartRecordSpec below = partAt(0, 8, 0, 40);
-    animation.frames = {fabagen::FrameSpec{{body, flag, bar, below}, {}}};
+    const fabagen::PartRecord below = partAt(0, 8, 0, 40);
+    animation.frames = {fabagen::Frame{{body, flag, bar, below}, {}}};
     GxScene* scene = runNewScene();
     FAPlayer* player = playerOf(animation);
     ASSERT_NE(player, nullptr);
@@ -244,11 +244,11 @@ TEST_F(FAPlayerLayoutTest, FrameIsDrawnWithEachPartsTransform)
 
 TEST_F(FAPlayerLayoutTest, CornerOffsetsMoveTheDrawnCornersUntilAFrameWithoutThem)
 {
-    fabagen::PartRecordSpec stretched = partAt(0, 8, 0, 0);
+    fabagen::PartRecord stretched = partAt(0, 8, 0, 0);
     stretched.corners[1] = std::array<int, 2>{8, 0};
     stretched.corners[2] = std::array<int, 2>{0, 4};
     GxScene* scene = runNewScene();
-    FAPlayer* player = playerOf(twoImages({fabagen::FrameSpec{{stretched}, {}}, fabagen::FrameSpec{{partAt(0, 8, 0, 0)}, {}}}));
+    FAPlayer* player = playerOf(twoImages({fabagen::Frame{{stretched}, {}}, fabagen::Frame{{partAt(0, 8, 0, 0)}, {}}}));
     ASSERT_NE(player, nullptr);
     player->setPosition(GxPoint(100, 300));
     scene->addChild(player);
@@ -266,7 +266,7 @@ TEST_F(FAPlayerLayoutTest, CornerOffsetsMoveTheDrawnCornersUntilAFrameWithoutThe
 
 TEST_F(FAPlayerLayoutTest, ImageThatCannotBeLoadedLeavesOnlyItsPartsUndrawn)
 {
-    fabagen::AnimationSpec animation = twoImages({fabagen::FrameSpec{{partAt(0, 8, 0, 0), partAt(1, 8, 20, 0)}, {}}});
+    fabagen::Animation animation = twoImages({fabagen::Frame{{partAt(0, 8, 0, 0), partAt(1, 8, 20, 0)}, {}}});
     animation.images = {"gone.png", "blue.png"};
     writeAnimation("test.faba", animation);
     testing::internal::CaptureStdout();
@@ -282,7 +282,7 @@ TEST_F(FAPlayerLayoutTest, ImageThatCannotBeLoadedLeavesOnlyItsPartsUndrawn)
 
 TEST_F(FAPlayerLayoutTest, ImageListSharedByPlayersTakesItsTexturesOutOfTheCacheWhenDestroyed)
 {
-    writeAnimation("test.faba", twoImages({fabagen::FrameSpec{{partAt(0, 8, 0, 0)}, {}}}));
+    writeAnimation("test.faba", twoImages({fabagen::Frame{{partAt(0, 8, 0, 0)}, {}}}));
     const std::shared_ptr<const FAData> data = FAPlayer::readDataFile("test.faba", nullptr);
     ASSERT_NE(data, nullptr);
     GxTextureCache* cache = GxTextureCache::getInstance();
@@ -313,7 +313,7 @@ TEST_F(FAPlayerLayoutTest, ImageListSharedByPlayersTakesItsTexturesOutOfTheCache
 
 TEST_F(FAPlayerLayoutTest, PartSpritesAskingForTheBlendProgramKeepTheirOwnProgramWhenItHasNoUniforms)
 {
-    fabagen::AnimationSpec animation = twoImages({fabagen::FrameSpec{{partAt(0, 8, 0, 0)}, {}}});
+    fabagen::Animation animation = twoImages({fabagen::Frame{{partAt(0, 8, 0, 0)}, {}}});
     animation.blendProgram = true;
     // The blend program only writes the texel, so the GLSL compiler drops its selector and alpha
     // uniforms; without their locations the program is given up, once, for the whole run.

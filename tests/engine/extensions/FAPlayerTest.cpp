@@ -286,7 +286,7 @@ TEST_F(FAPlayerPlaybackTest, MirroringNegatesTheRememberedScaleOfItsAxis)
 
 TEST_F(FAPlayerPlaybackTest, UnreadableOrDamagedFilesMakeNoPlayer)
 {
-    writeAnimation("empty.faba", fabagen::AnimationSpec());
+    writeAnimation("empty.faba", fabagen::Animation());
     root.write("short.faba", "FABA");
     for (const char* name : {"missing.faba", "empty.faba", "short.faba", "../test.faba", "/etc/passwd"}) {
         testing::internal::CaptureStdout();

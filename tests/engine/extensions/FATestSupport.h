@@ -37,7 +37,7 @@ namespace gx::test {
 using extension::FAData;
 using extension::FAPlayer;
 
-inline Bytes fabaBytes(const fabagen::AnimationSpec& animation)
+inline Bytes fabaBytes(const fabagen::Animation& animation)
 {
     Bytes bytes;
     std::string error;
@@ -46,9 +46,9 @@ inline Bytes fabaBytes(const fabagen::AnimationSpec& animation)
 }
 
 // A part record of the whole `size` x `size` image at a position, in points (y downwards).
-inline fabagen::PartRecordSpec partAt(int part, float size, float x, float y)
+inline fabagen::PartRecord partAt(int part, float size, float x, float y)
 {
-    fabagen::PartRecordSpec record;
+    fabagen::PartRecord record;
     record.part = part;
     record.width = size;
     record.height = size;
@@ -58,19 +58,19 @@ inline fabagen::PartRecordSpec partAt(int part, float size, float x, float y)
 
 // One part on image 0 and `frameCount` frames; frame i draws the part at (10 i, 0) points and
 // carries one user-data record whose integer is i.
-inline fabagen::AnimationSpec numberedFrames(int frameCount, int framesPerSecond)
+inline fabagen::Animation numberedFrames(int frameCount, int framesPerSecond)
 {
-    fabagen::AnimationSpec animation;
+    fabagen::Animation animation;
     animation.framesPerSecond = framesPerSecond;
     animation.images = {"red.png"};
     animation.parts = {{"body", 0}};
     for (int frame = 0; frame < frameCount; ++frame) {
-        fabagen::FrameSpec spec;
-        spec.parts = {partAt(0, 8, 10.0f * static_cast<float>(frame), 0)};
-        fabagen::UserDataSpec userData;
+        fabagen::Frame numbered;
+        numbered.parts = {partAt(0, 8, 10.0f * static_cast<float>(frame), 0)};
+        fabagen::UserData userData;
         userData.integer = frame;
-        spec.userData = {userData};
-        animation.frames.push_back(spec);
+        numbered.userData = {userData};
+        animation.frames.push_back(numbered);
     }
     return animation;
 }
@@ -141,13 +141,13 @@ protected:
         const Bytes png = encodePng(spec);
         root.write(name, std::string(png.begin(), png.end()));
     }
-    void writeAnimation(const std::string& name, const fabagen::AnimationSpec& animation)
+    void writeAnimation(const std::string& name, const fabagen::Animation& animation)
     {
         const Bytes bytes = fabaBytes(animation);
         root.write(name, std::string(bytes.begin(), bytes.end()));
     }
     // The animation written as "test.faba" and played by a new player with its own image list.
-    FAPlayer* playerOf(const fabagen::AnimationSpec& animation)
+    FAPlayer* playerOf(const fabagen::Animation& animation)
     {
         writeAnimation("test.faba", animation);
         FAPlayer* player = FAPlayer::createWithFile("test.faba", nullptr);

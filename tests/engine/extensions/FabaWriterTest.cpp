@@ -26,18 +26,18 @@ constexpr const char* kJsonAnimation = R"({
   ]
 })";
 
-fabagen::AnimationSpec describedAnimation()
+fabagen::Animation describedAnimation()
 {
-    fabagen::AnimationSpec animation;
+    fabagen::Animation animation;
     animation.framesPerSecond = 12;
     animation.blendProgram = true;
     animation.images = {"body.png", "eye.png"};
     animation.parts = {{"body", 0}, {"eye", 1}};
-    fabagen::PartRecordSpec body;
+    fabagen::PartRecord body;
     body.width = 16;
     body.height = 8.5f;
     body.position = {1.25f, -2};
-    fabagen::PartRecordSpec eye;
+    fabagen::PartRecord eye;
     eye.part = 1;
     eye.x = 4;
     eye.y = 4;
@@ -53,19 +53,19 @@ fabagen::AnimationSpec describedAnimation()
     eye.corners[3] = std::array<int, 2>{-3, 4};
     eye.blendType = 2;
     eye.colors = {{1, 2, 3}, {250, 128, 0}};
-    fabagen::UserDataSpec blink;
+    fabagen::UserData blink;
     blink.part = 1;
     blink.integer = -5;
     blink.rect = std::array<int32_t, 4>{1, 2, 3, 4};
     blink.point = std::array<int32_t, 2>{7, 8};
     blink.string = "blink";
-    animation.frames = {fabagen::FrameSpec{{body, eye}, {blink}}, fabagen::FrameSpec()};
+    animation.frames = {fabagen::Frame{{body, eye}, {blink}}, fabagen::Frame()};
     return animation;
 }
 
 TEST(FabaWriterTest, JsonDescriptionWritesTheSameFileAsTheDescriptionStructures)
 {
-    fabagen::AnimationSpec fromJson;
+    fabagen::Animation fromJson;
     std::string error;
     ASSERT_TRUE(fabagen::readAnimationJson(kJsonAnimation, &fromJson, &error)) << error;
     const Bytes written = fabaBytes(fromJson);
@@ -79,21 +79,21 @@ TEST(FabaWriterTest, JsonDescriptionWritesTheSameFileAsTheDescriptionStructures)
 TEST(FabaWriterTest, ValuesTheFormatCannotHoldAreRefusedWithAMessage)
 {
     struct Case {
-        std::function<void(fabagen::AnimationSpec&)> damage;
+        std::function<void(fabagen::Animation&)> damage;
         const char* message;
     };
     const Case cases[] = {
-        {[](fabagen::AnimationSpec& a) { a.frames[0].parts[0].position.x = 0.3f; }, "is not a multiple of 0.25"},
-        {[](fabagen::AnimationSpec& a) { a.frames[0].parts[0].width = 9000; }, "does not fit in 16 bits"},
-        {[](fabagen::AnimationSpec& a) { a.frames[0].parts[0].blendType = 1; }, "blend type without colours"},
-        {[](fabagen::AnimationSpec& a) { a.frames[0].parts[1].colors.resize(6); }, "more than five colours"},
-        {[](fabagen::AnimationSpec& a) { a.frames[0].parts[1].colors[0][1] = 256; }, "not within 0 to 255"},
-        {[](fabagen::AnimationSpec& a) { a.frames[0].parts[1].opacity = -1; }, "not within 0 to 255"},
-        {[](fabagen::AnimationSpec& a) { a.frames[0].userData[0].part = 70000; }, "does not fit in 16 bits"},
-        {[](fabagen::AnimationSpec& a) { a.parts[0].image = 40000; }, "does not fit in 16 bits"},
+        {[](fabagen::Animation& a) { a.frames[0].parts[0].position.x = 0.3f; }, "is not a multiple of 0.25"},
+        {[](fabagen::Animation& a) { a.frames[0].parts[0].width = 9000; }, "does not fit in 16 bits"},
+        {[](fabagen::Animation& a) { a.frames[0].parts[0].blendType = 1; }, "blend type without colours"},
+        {[](fabagen::Animation& a) { a.frames[0].parts[1].colors.resize(6); }, "more than five colours"},
+        {[](fabagen::Animation& a) { a.frames[0].parts[1].colors[0][1] = 256; }, "not within 0 to 255"},
+        {[](fabagen::Animation& a) { a.frames[0].parts[1].opacity = -1; }, "not within 0 to 255"},
+        {[](fabagen::Animation& a) { a.frames[0].userData[0].part = 70000; }, "does not fit in 16 bits"},
+        {[](fabagen::Animation& a) { a.parts[0].image = 40000; }, "does not fit in 16 bits"},
     };
     for (const Case& c : cases) {
-        fabagen::AnimationSpec animation = describedAnimation();
+        fabagen::Animation animation = describedAnimation();
         c.damage(animation);
         Bytes bytes = {1};
         std::string error;
@@ -119,7 +119,7 @@ TEST(FabaWriterTest, MalformedDescriptionsAreRefusedWithAMessage)
         {R"({"frames": [{"userData": [{"part": 0, "string": 5}]}]})", "a string is expected"},
     };
     for (const Case& c : cases) {
-        fabagen::AnimationSpec animation;
+        fabagen::Animation animation;
         std::string error;
         EXPECT_FALSE(fabagen::readAnimationJson(c.json, &animation, &error)) << c.json;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.json << " gave: " << error;
