@@ -23,6 +23,16 @@ bool GxByteReader::read(void* out, size_t count)
     return true;
 }
 
+bool GxByteReader::readLittleEndian16(uint16_t* out)
+{
+    uint8_t bytes[2];
+    if (!read(bytes, sizeof bytes)) {
+        return false;
+    }
+    *out = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    return true;
+}
+
 bool GxByteReader::readLittleEndian32(uint32_t* out)
 {
     uint8_t bytes[4];

@@ -17,6 +17,7 @@ public:
     bool read(void* out, size_t count);
     // Unsigned integers in the file's byte order; each fails like read when the bytes run out,
     // leaving the output untouched.
+    bool readLittleEndian16(uint16_t* out);
     bool readLittleEndian32(uint32_t* out);
     bool readBigEndian16(uint16_t* out);
     bool readBigEndian32(uint32_t* out);

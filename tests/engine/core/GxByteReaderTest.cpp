@@ -52,6 +52,12 @@ TEST(GxByteReaderTest, IntegersAreReadInTheRequestedByteOrderAndNeverPastTheEnd)
     uint32_t word = 0;
     ASSERT_TRUE(little.readLittleEndian32(&word));
     EXPECT_EQ(word, 0x21525650u);
+    uint16_t littleHalf = 0;
+    ASSERT_TRUE(little.readLittleEndian16(&littleHalf));
+    EXPECT_EQ(littleHalf, 0x0200u);
+    littleHalf = 9;
+    EXPECT_FALSE(little.readLittleEndian16(&littleHalf));
+    EXPECT_EQ(littleHalf, 9u);
 
     GxByteReader big(bytes.data(), bytes.size());
     ASSERT_TRUE(big.readBigEndian32(&word));

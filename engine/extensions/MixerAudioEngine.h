@@ -1,0 +1,69 @@
+// gxaudio::MixerAudioEngine is the platform audio engine behind SimpleAudioEngine on the desktop:
+// SDL2_mixer decoding WAV and Ogg Vorbis files, with one music stream and a pool of effect
+// channels. One shared engine opens the audio device when it is made and closes it at `end`;
+// the next call makes a fresh one. Without an audio device it logs once per process and stays
+// silent, and every call still does what it can (volumes are kept). Effects are loaded once per
+// path and kept until `end`. Only full paths are played: a path that is not absolute is a name
+// the file utilities found nowhere, reported with a log line.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace gxaudio {
+
+class MixerAudioEngine {
+public:
+    // The shared engine, made on the first call after start-up or `end`.
+    static MixerAudioEngine* shared();
+    // Stops and frees everything the shared engine holds, closes the device and deletes it.
+    static void end();
+    // Engines made so far in this process.
+    static int createdCount();
+
+    MixerAudioEngine(const MixerAudioEngine&) = delete;
+    MixerAudioEngine& operator=(const MixerAudioEngine&) = delete;
+
+    // Starts the file as the music, replacing any music playing.
+    void playBackgroundMusic(const std::string& path, bool loop);
+    // Volumes from 0 to 1.
+    void setBackgroundMusicVolume(float volume);
+    void setEffectsVolume(float volume);
+    float musicVolume() const { return m_musicVolume; }
+    float effectsVolume() const { return m_effectsVolume; }
+    // The channel's number + 1, or 0 when the effect cannot be played.
+    uint32_t playEffect(const std::string& path, bool loop);
+    void preloadEffect(const std::string& path);
+    // True while the audio device is open.
+    bool isOpen() const { return m_open; }
+
+private:
+    struct ChunkDeleter {
+        void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+    };
+    struct MusicDeleter {
+        void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+    };
+    using Chunk = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+    using Music = std::unique_ptr<Mix_Music, MusicDeleter>;
+
+    MixerAudioEngine();
+    ~MixerAudioEngine();
+    bool open();
+    void close();
+    // The loaded effect of the path, loaded on first use; null (reported once) when it cannot be.
+    Mix_Chunk* effect(const std::string& path);
+
+    bool m_open = false;
+    float m_musicVolume = 1.0f;
+    float m_effectsVolume = 1.0f;
+    Music m_music;
+    // Null entries are effects that could not be loaded.
+    std::map<std::string, Chunk> m_effects;
+};
+
+}  // namespace gxaudio
