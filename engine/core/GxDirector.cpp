@@ -21,8 +21,8 @@
 #include "engine/platform/GxEGLViewProtocol.h"
 #include "engine/platform/GxFileUtils.h"
 #include "engine/render/GxAnimationCache.h"
-#include "engine/render/GxBMFontConfiguration.h"
 #include "engine/render/GxDrawNode.h"
+#include "engine/render/GxLabelBMFont.h"
 #include "engine/render/GxShaderCache.h"
 #include "engine/render/GxSpriteFrameCache.h"
 #include "engine/render/GxTexture2D.h"
@@ -507,7 +507,7 @@ const char* GxDirector::getStatsText(GxStatsLine line) const
 
 void GxDirector::purgeCachedData()
 {
-    purgeFontConfigurationCache();
+    GxLabelBMFont::purgeCachedData();
     if (m_openGLView != nullptr) {
         GxTextureCache::getInstance()->removeUnusedTextures();
     }
@@ -532,7 +532,7 @@ void GxDirector::shutdown()
     m_nextScene = nullptr;
     m_scenesStack->clear();
     stopAnimation();
-    purgeFontConfigurationCache();
+    GxLabelBMFont::purgeCachedData();
     releasePrimitiveShader();
     GxAnimationCache::destroyInstance();
     GxSpriteFrameCache::destroyInstance();
