@@ -6,6 +6,7 @@
 #include "engine/render/GxSpriteBatchNode.h"
 #include "engine/render/GxSpriteFrame.h"
 #include "engine/render/GxSpriteFrameCache.h"
+#include "native/DemoLabels.h"
 
 namespace native {
 
@@ -67,6 +68,11 @@ bool PlayScene::init()
     if (!addShapes()) {
         return false;
     }
+    DemoLabels* labels = DemoLabels::create();
+    if (labels == nullptr) {
+        return false;
+    }
+    addChild(labels);
     scheduleUpdate();
     return true;
 }
