@@ -19,6 +19,8 @@ bool AppDelegate::didFinishLaunching()
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, kResolutionShowAll);
     GxDirector* director = GxDirector::getInstance();
     director->setGLView(view);
+    // The demo shows the frame rate, frame time and draw calls in the bottom-left corner.
+    director->setDisplayStats(true);
     PlayScene* scene = PlayScene::create();
     if (scene == nullptr) {
         engineLog("play: the scene cannot be made");

@@ -1,7 +1,7 @@
 // The program's application object: once the platform view is open and the frame loop is
 // installed, launching shows the play scene at the design resolution (half the default window,
-// letterboxed by show-all on the taller window) through the engine's GL view. The game's own
-// delegate takes its place when the game's screens exist.
+// letterboxed by show-all on the taller window) through the engine's GL view, with the statistics
+// display on. The game's own delegate takes its place when the game's screens exist.
 #pragma once
 
 #include "engine/platform/GxApplication.h"

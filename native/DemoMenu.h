@@ -15,8 +15,8 @@ using SceneMaker = gx::GxScene* (*)();
 
 constexpr float kDemoFadeSeconds = 0.5f;
 // The button, in design points with the origin at the bottom left: its centre and size.
-constexpr float kDemoButtonX = 160.0f;
-constexpr float kDemoButtonY = 440.0f;
+constexpr float kDemoButtonX = 250.0f;
+constexpr float kDemoButtonY = 40.0f;
 constexpr float kDemoButtonWidth = 120.0f;
 constexpr float kDemoButtonHeight = 40.0f;
 constexpr gx::gxColor4B kDemoButtonColour = {240, 240, 235, 255};

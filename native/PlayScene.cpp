@@ -8,6 +8,7 @@
 #include "engine/render/GxSpriteFrameCache.h"
 #include "native/DemoMenu.h"
 #include "native/SecondScene.h"
+#include "native/DemoLabels.h"
 
 namespace native {
 
@@ -74,6 +75,11 @@ bool PlayScene::init()
         return false;
     }
     addChild(menu);
+    DemoLabels* labels = DemoLabels::create();
+    if (labels == nullptr) {
+        return false;
+    }
+    addChild(labels);
     scheduleUpdate();
     return true;
 }

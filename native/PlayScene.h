@@ -1,8 +1,9 @@
 // The scene the play program shows until the game's screens exist: a colour layer fills the
 // design area with the backdrop colour, so the show-all bars (in the clear colour) stand apart
 // from it; a small colour layer, the marker, slides across it while the frame loop runs; and the
-// shapes of the sprite sheet the build generates bounce around it as sprites of one batch. A
-// button at the top cross-fades to the demo's second scene.
+// shapes of the sprite sheet the build generates bounce around it as sprites of one batch; the
+// demo's labels (DemoLabels) show above them. A button at the bottom right cross-fades to the
+// demo's second scene.
 #pragma once
 
 #include <vector>

@@ -20,14 +20,17 @@
 #include "engine/platform/GxAccelerometerProxy.h"
 #include "engine/platform/GxEGLViewProtocol.h"
 #include "engine/platform/GxFileUtils.h"
+#include "engine/platform/GxImage.h"
 #include "engine/render/GxAnimationCache.h"
-#include "engine/render/GxBMFontConfiguration.h"
 #include "engine/render/GxDrawNode.h"
+#include "engine/render/GxLabelAtlas.h"
+#include "engine/render/GxLabelBMFont.h"
 #include "engine/render/GxShaderCache.h"
 #include "engine/render/GxSpriteFrameCache.h"
 #include "engine/render/GxTexture2D.h"
 #include "engine/render/GxTextureCache.h"
 #include "engine/render/gxGLStateCache.h"
+#include "engine/render/gxStatsImage.h"
 
 namespace gx {
 
@@ -41,6 +44,15 @@ constexpr double kDefaultFramesPerSecond = 60.0;
 // Four frames per second while paused.
 constexpr double kPausedAnimationInterval = 0.25;
 constexpr float kStatsUpdateInterval = 0.5f;
+// The statistics labels are scaled by the design height over this.
+constexpr float kStatsReferenceHeight = 320.0f;
+// How far above the frame-rate label the other two sit, in unscaled points.
+constexpr float kStatsSecondsPerFrameRise = 17.0f;
+constexpr float kStatsDrawCallsRise = 34.0f;
+// What each label shows until the first half second has passed.
+constexpr const char* kStatsInitialTexts[kStatsLineCount] = {"00.0", "0.000", "000"};
+// The order the labels are drawn in.
+constexpr GxStatsLine kStatsDrawOrder[kStatsLineCount] = {kStatsDrawCalls, kStatsFrameRate, kStatsSecondsPerFrame};
 // The three-dimensional projection: eye distance = height / kZEyeDivisor, 60 degrees of view.
 constexpr float kZEyeDivisor = 1.1566f;
 constexpr float kFieldOfViewDegrees = 60.0f;
@@ -125,6 +137,7 @@ void GxDirector::loadDefaults()
 
 GxDirector::~GxDirector()
 {
+    releaseStatsLabels();
     gxSafeRelease(m_runningScene);
     gxSafeRelease(m_scenesStack);
     gxSafeRelease(m_scheduler);
@@ -229,6 +242,7 @@ void GxDirector::setGLView(GxEGLViewProtocol* view)
     GxConfiguration::getInstance()->gatherGLInfo();
     m_openGLView = view;
     m_winSizeInPoints = view->getDesignResolutionSize();
+    createStatsLabels();
     applyDefaultGLState();
     view->setTouchDelegate(m_touchDispatcher);
     if (m_touchDispatcher != nullptr) {
@@ -242,6 +256,7 @@ void GxDirector::viewDesignResolutionChanged(GxEGLViewProtocol* view)
         return;
     }
     s_instance->m_winSizeInPoints = view->getDesignResolutionSize();
+    s_instance->createStatsLabels();
     s_instance->applyDefaultGLState();
 }
 
@@ -430,6 +445,7 @@ void GxDirector::setContentScaleFactor(float factor)
         return;
     }
     m_contentScaleFactor = factor;
+    createStatsLabels();
 }
 
 // ---- the frame ----
@@ -489,10 +505,61 @@ void GxDirector::drawScene()
     }
 }
 
+void GxDirector::createStatsLabels()
+{
+    if (m_openGLView == nullptr) {
+        return;
+    }
+    GxTextureCache* textures = GxTextureCache::getInstance();
+    if (m_statsLabels[kStatsFrameRate] != nullptr) {
+        releaseStatsLabels();
+        textures->removeTextureByKey(kStatsTextureKey);
+        GxFileUtils::getInstance()->clearPathCache();
+    }
+    // The strip is drawn small and often: half the memory of full colour is plenty.
+    const GxTexturePixelFormat savedFormat = GxTexture2D::getDefaultAlphaPixelFormat();
+    GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormatRGBA4444);
+    auto* image = new GxImage();
+    GxTexture2D* strip = nullptr;
+    if (image->initWithMemory(gxStatsImageData(), static_cast<int32_t>(getStatsImageSize()), kGxImageFormatOther, 0, 0,
+            8)) {
+        strip = textures->addImageForKey(image, kStatsTextureKey);
+    }
+    image->release();
+    if (strip != nullptr) {
+        const float scale = m_openGLView->getDesignResolutionSize().height / kStatsReferenceHeight;
+        const GxPoint origin = m_openGLView->getVisibleOrigin();
+        const float rises[kStatsLineCount] = {0.0f, kStatsSecondsPerFrameRise, kStatsDrawCallsRise};
+        for (int line = 0; line < kStatsLineCount; ++line) {
+            auto* label = new GxLabelAtlas();
+            label->setMeasureInPixels(true);
+            if (!label->initWithTexture(kStatsInitialTexts[line], strip, kStatsGlyphWidth, kStatsGlyphHeight,
+                    static_cast<uint8_t>(kStatsFirstCharacter))) {
+                label->release();
+                continue;
+            }
+            label->setScale(scale);
+            label->setPosition(GxPoint(origin.x, origin.y + rises[line] * scale));
+            m_statsLabels[line] = label;
+        }
+    }
+    GxTexture2D::setDefaultAlphaPixelFormat(savedFormat);
+}
+
+void GxDirector::releaseStatsLabels()
+{
+    for (GxLabelAtlas*& label : m_statsLabels) {
+        gxSafeRelease(label);
+        label = nullptr;
+    }
+}
+
 void GxDirector::drawStats()
 {
     ++m_framesSinceUpdate;
     m_accumulatedTime += m_deltaTime;
+    const bool labelsMade = m_statsLabels[kStatsFrameRate] != nullptr && m_statsLabels[kStatsSecondsPerFrame] != nullptr &&
+        m_statsLabels[kStatsDrawCalls] != nullptr;
     if (m_accumulatedTime > kStatsUpdateInterval) {
         std::snprintf(m_statsTexts[kStatsSecondsPerFrame], kStatsTextSize, "%.3f",
                       static_cast<double>(m_secondsPerFrame));
@@ -501,6 +568,14 @@ void GxDirector::drawStats()
         m_accumulatedTime = 0.0f;
         std::snprintf(m_statsTexts[kStatsFrameRate], kStatsTextSize, "%.1f", static_cast<double>(m_frameRate));
         std::snprintf(m_statsTexts[kStatsDrawCalls], kStatsTextSize, "%4" PRIu32, gxDrawCallCount);
+        for (int line = 0; line < kStatsLineCount && labelsMade; ++line) {
+            m_statsLabels[line]->setString(m_statsTexts[line]);
+        }
+    }
+    if (labelsMade) {
+        for (GxStatsLine line : kStatsDrawOrder) {
+            m_statsLabels[line]->visit();
+        }
     }
     gxDrawCallCount = 0;
 }
@@ -513,9 +588,22 @@ const char* GxDirector::getStatsText(GxStatsLine line) const
     return m_statsTexts[line];
 }
 
+GxLabelAtlas* GxDirector::getStatsLabel(GxStatsLine line) const
+{
+    if (line < kStatsFrameRate || line > kStatsDrawCalls) {
+        return nullptr;
+    }
+    return m_statsLabels[line];
+}
+
+size_t GxDirector::getStatsImageSize()
+{
+    return gxStatsImageSize();
+}
+
 void GxDirector::purgeCachedData()
 {
-    purgeFontConfigurationCache();
+    GxLabelBMFont::purgeCachedData();
     if (m_openGLView != nullptr) {
         GxTextureCache::getInstance()->removeUnusedTextures();
     }
@@ -540,7 +628,8 @@ void GxDirector::shutdown()
     m_nextScene = nullptr;
     m_scenesStack->clear();
     stopAnimation();
-    purgeFontConfigurationCache();
+    releaseStatsLabels();
+    GxLabelBMFont::purgeCachedData();
     releasePrimitiveShader();
     GxAnimationCache::destroyInstance();
     GxSpriteFrameCache::destroyInstance();

@@ -23,6 +23,7 @@ class GxActionManager;
 class GxArray;
 class GxEGLViewProtocol;
 class GxKeypadDispatcher;
+class GxLabelAtlas;
 class GxScene;
 class GxScheduler;
 class GxTouchDispatcher;
@@ -44,6 +45,10 @@ enum GxStatsLine : int32_t {
     kStatsSecondsPerFrame = 1,
     kStatsDrawCalls = 2,
 };
+constexpr int kStatsLineCount = 3;
+
+// The texture-cache key of the statistics labels' glyph strip.
+constexpr const char* kStatsTextureKey = "gx_fps_images";
 
 class GxDirector : public GxObject, public TypeInfo {
 public:
@@ -86,13 +91,14 @@ public:
     void setClock(GxFrameClock* clock);
 
     // GL view and projection
-    // Probes the GL limits, takes the view's design size as the window size, applies the default
-    // GL state and makes the touch dispatcher the view's touch delegate, with dispatch switched
-    // on. The view is not owned.
+    // Probes the GL limits, takes the view's design size as the window size, makes the statistics
+    // labels, applies the default GL state and makes the touch dispatcher the view's touch
+    // delegate, with dispatch switched on. The view is not owned.
     void setGLView(GxEGLViewProtocol* view);
     GxEGLViewProtocol* getOpenGLView() const { return m_openGLView; }
     // Called by a view whose design resolution changed: when it is this director's view, the
-    // window size follows it and the default GL state is applied again.
+    // window size follows it, the statistics labels are made again for it and the default GL
+    // state is applied again.
     static void viewDesignResolutionChanged(GxEGLViewProtocol* view);
     void applyDefaultGLState();
     void setProjection(int32_t projection);
@@ -126,9 +132,12 @@ public:
     // The view's visible origin, or (0, 0) without a view.
     GxPoint getVisibleOrigin() const;
     float getContentScaleFactor() const { return m_contentScaleFactor; }
+    // A new factor makes the statistics labels again.
     void setContentScaleFactor(float factor);
 
-    // Statistics
+    // Statistics: three character-map labels over the built-in glyph strip in the bottom-left
+    // corner (draw calls, seconds per frame, frame rate from the top), made whenever a GL view is
+    // set and refreshed every half second while displayed.
     void setDisplayStats(bool display) { m_displayStats = display; }
     bool isDisplayStats() const { return m_displayStats; }
     uint32_t getTotalFrames() const { return m_totalFrames; }
@@ -137,6 +146,10 @@ public:
     // The text of a statistics line as last formatted, cut to its room (empty before the first
     // half second of statistics).
     const char* getStatsText(GxStatsLine line) const;
+    // The label of a line; null before a GL view is set or when the strip cannot be decoded.
+    GxLabelAtlas* getStatsLabel(GxStatsLine line) const;
+    // The byte length of the built-in glyph strip.
+    static size_t getStatsImageSize();
 
 protected:
     GxDirector() = default;
@@ -152,6 +165,10 @@ protected:
 private:
     void loadDefaults();
     void switchToNextScene();
+    // Makes the three labels (again) at the view's scale and visible origin; nothing without a
+    // view, whose design height sets the scale.
+    void createStatsLabels();
+    void releaseStatsLabels();
     void drawStats();
 
     GxScheduler* m_scheduler = nullptr;
@@ -167,6 +184,8 @@ private:
     bool m_displayStats = false;
     float m_accumulatedTime = 0.0f;
     float m_frameRate = 0.0f;
+    // By GxStatsLine.
+    GxLabelAtlas* m_statsLabels[kStatsLineCount] = {};
     bool m_paused = false;
     uint32_t m_totalFrames = 0;
     uint32_t m_framesSinceUpdate = 0;
@@ -180,7 +199,7 @@ private:
     int32_t m_projection = kProjection3D;
     GxSize m_winSizeInPoints;
     float m_contentScaleFactor = 1.0f;
-    char m_statsTexts[3][kStatsTextSize] = {};
+    char m_statsTexts[kStatsLineCount][kStatsTextSize] = {};
     GxFrameClock* m_clock = monotonicFrameClock();
 };
 

@@ -422,8 +422,9 @@ TEST_F(GxDirectorTextureTest, PurgeDropsUnusedTexturesOnlyWithAViewAndShutdownRe
     EXPECT_EQ(cache->getTextureCount(), 2u) << "without a GL view no texture is dropped";
     m_director->setGLView(&m_view);
     m_director->purgeCachedData();
-    EXPECT_EQ(cache->getTextureCount(), 1u);
+    EXPECT_EQ(cache->getTextureCount(), 2u);
     EXPECT_EQ(cache->findTextureByKey("kept"), kept);
+    EXPECT_NE(cache->findTextureByKey(kStatsTextureKey), nullptr) << "the statistics labels hold their strip";
 
     shutDownDirector();
     EXPECT_EQ(kept->getReferenceCount(), 1u) << "the cache let go of its reference";
