@@ -3,6 +3,9 @@
 
 GX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# Paths relative to the checkout let separate checkouts of the project share ccache's results.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$GX_ROOT}"
+
 gx_jobs() {
   nproc 2>/dev/null || echo 2
 }
