@@ -19,6 +19,7 @@
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/support/ImageTestSupport.h"
+#include "tests/support/PngFileSupport.h"
 
 namespace gx::test {
 namespace {
@@ -214,6 +215,27 @@ TEST_F(NumberSpriteTest, MissingPicturesAreRefusedWithALogLine)
     EXPECT_NE(output.find("no-such-strip.png"), std::string::npos);
     EXPECT_NE(output.find("no-such-unit.png"), std::string::npos);
     EXPECT_FLOAT_EQ(maxX(digitsOf(number, {})[0]->getBoundingBox()), 0.0f) << "no unit, no gap";
+}
+
+TEST(GameDigitStripTest, TheBuiltStripHoldsTenInkedCellsInTwoRowsOfFive)
+{
+    PngPixels strip;
+    ASSERT_TRUE(readPngFile(std::string(GX_TEST_BUILT_ASSETS_DIR) + "/resources-iphonehd/numberfont-point.png", &strip));
+    ASSERT_EQ(strip.width % 5, 0);
+    ASSERT_EQ(strip.height % 2, 0);
+    const int cellWidth = strip.width / 5;
+    const int cellHeight = strip.height / 2;
+    for (int digit = 0; digit < 10; ++digit) {
+        const int left = cellWidth * (digit % 5);
+        const int top = cellHeight * (digit / 5);
+        int inked = 0;
+        for (int y = top; y < top + cellHeight; ++y) {
+            for (int x = left; x < left + cellWidth; ++x) {
+                inked += strip.at(x, y)[3] > 128 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inked, 20) << "digit " << digit;
+    }
 }
 
 }  // namespace
