@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,7 +20,7 @@
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/extensions/WidgetTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
-#include "tests/support/ImageTestSupport.h"
+#include "tests/engine/render/SpriteTestSupport.h"
 
 namespace gx::test {
 namespace {
@@ -714,12 +712,7 @@ TEST_F(GxControlButtonTest, BitmapFontLabelsTakeTheStatesTitleAndReportTheirFont
     TemporaryDirectory root;
     ScopedSetting resourceRoot{GxFileUtilsIOS::kResourceRootSetting, root.path()};
     GxFileUtils::destroyInstance();
-    PngSpec png;
-    png.width = 32;
-    png.height = 16;
-    png.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
-    png.samples.assign(32 * 16 * 4, 255);
-    const Bytes encoded = encodePng(png);
+    const Bytes encoded = pngOf(32, 16, solidPixels(32, 16, {255, 255, 255, 255}));
     root.write("blocks.png", std::string(encoded.begin(), encoded.end()));
     // Two glyphs, O and K, each 10 x 16 advancing 12.
     root.write("blocks.fnt", "info face=\"Blocks\" size=16 padding=0,0,0,0 spacing=1,1\n"
