@@ -106,8 +106,8 @@ protected:
         for (int i = 0; i < 6 * 6; ++i) {
             pixels.insert(pixels.end(), colour.begin(), colour.end());
         }
-        GxTexture2D* texture = textureOf(6, 6, pixels);
-        GxScale9Sprite* background = GxScale9Sprite::createWithFrame(GxSpriteFrame::create(texture, GxRect(0, 0, 6, 6)));
+        GxSpriteFrame* frame = GxSpriteFrame::create(textureOf(6, 6, pixels), GxRect(0, 0, 6, 6));
+        GxScale9Sprite* background = GxScale9Sprite::createWithFrame(frame);
         EXPECT_NE(background, nullptr);
         return background;
     }
@@ -396,6 +396,19 @@ TEST_F(GxControlButtonTest, MissingNormalValuesGiveNoTitleWhiteAndNoNodes)
     button->setStateTitles(nullptr);
     ASSERT_NE(button->stateTitle(kControlStateNormal), nullptr);
     EXPECT_STREQ(button->stateTitle(kControlStateNormal)->text(), "");
+
+    // Entries of the wrong kind give no value and are passed over.
+    GxDictionary* wrongKinds = GxDictionary::create();
+    wrongKinds->putInt(GxString::create("not a node"), kControlStateNormal);
+    button->setStateTitleLabels(wrongKinds);
+    button->setStateBackgrounds(wrongKinds);
+    button->setStateTitleColors(wrongKinds);
+    EXPECT_EQ(button->stateTitleLabel(kControlStateNormal), nullptr);
+    EXPECT_EQ(button->stateBackground(kControlStateNormal), nullptr);
+    expectColour(button->stateTitleColor(kControlStateNormal), kColorWhite, "wrong kind");
+    button->setColor({1, 2, 3});
+    button->setPreferredSize(GxSize(10, 10));
+    expectSize(button->getContentSize(), GxSize(0, 0), "wrong kinds");
 }
 
 TEST_F(GxControlButtonTest, ReplacingAStatesLabelOrBackgroundRemovesTheOldOneFromTheButton)
