@@ -108,7 +108,8 @@ public:
     // The font of the state's label when it is a system-font label, else "".
     virtual const char* stateTitleFont(GxControlState state) const;
     // Sizes the state's label when it is a system-font label (through the Normal fallback, the
-    // Normal label when the state has none); other labels are left as they are.
+    // Normal label when the state has none) and lays the button out when that label is shown;
+    // other labels are left as they are.
     virtual void setStateTitleFontSize(float size, GxControlState state);
     // The size of the state's label when it is a system-font label, else 0.
     virtual float stateTitleFontSize(GxControlState state) const;
