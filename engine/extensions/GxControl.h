@@ -67,6 +67,10 @@ public:
     // A targeted, swallowing registration at the control's touch priority.
     void addToTouchDispatcher() override;
 
+protected:
+    // For subclasses that show their highlight as a state.
+    void setState(GxControlState state) { m_state = state; }
+
 private:
     // The handlers of one event bit; made (empty) the first time the event is looked up.
     GxArray* handlersFor(uint32_t event);
