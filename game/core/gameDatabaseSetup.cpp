@@ -80,10 +80,10 @@ bool writeFirstLaunchRows(const picojson::value& config)
     if (!run(kBegin)) {
         return false;
     }
-    if (!insertFirstLaunchRows(config)) {
+    if (!insertFirstLaunchRows(config) || !run(kCommit)) {
         run(kRollback);
         gx::engineLog("gameDatabase: first-launch rows not written");
         return false;
     }
-    return run(kCommit);
+    return true;
 }

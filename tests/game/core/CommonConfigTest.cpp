@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "game/core/Common.h"
@@ -11,6 +12,16 @@ namespace gx::test {
 namespace {
 
 using CommonConfigTest = GameStateTest;
+
+TEST_F(CommonConfigTest, CreatingCommonSeedsTheRandomGeneratorWithAllBitsSet)
+{
+    Common::getInstance();
+    const int afterCreation[] = {std::rand(), std::rand(), std::rand()};
+    std::srand(4294967295u);
+    for (const int value : afterCreation) {
+        EXPECT_EQ(std::rand(), value);
+    }
+}
 
 TEST_F(CommonConfigTest, ADamagedDocumentIsRefusedWithTheLineAndTheRestOfIt)
 {

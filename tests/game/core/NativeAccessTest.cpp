@@ -58,6 +58,11 @@ TEST_F(NativeAccessTest, OnlyAFirstLanguageOfExactlyJaIsJapanese)
 
 TEST_F(NativeAccessTest, TheDesktopLanguageIsTheLanguageOfTheUsersLocale)
 {
+    // Without an override the environment decides; an empty one must give no language.
+    ScopedSetting language("LANGUAGE", std::nullopt);
+    ScopedSetting all("LC_ALL", std::nullopt);
+    ScopedSetting messages("LC_MESSAGES", std::nullopt);
+    ScopedSetting lang("LANG", std::nullopt);
     const struct {
         const char* locale;
         bool japanese;

@@ -53,6 +53,7 @@ TEST_F(SqlDatabaseTest, WithoutADatabaseEveryStatementFailsWithALogLine)
     EXPECT_FALSE(Common::getInstance()->database.isOpen());
     EXPECT_EQ(queryInt("select 1"), -1);
     EXPECT_FALSE(run("create table t(a INTEGER);"));
+    EXPECT_DOUBLE_EQ(Common::getInstance()->getJulianNow(), -1.0);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_NE(output.find("gx: sqlError:select 1\n"), std::string::npos);
     EXPECT_NE(output.find("gx: sqlError:create table t(a INTEGER);\n"), std::string::npos);
