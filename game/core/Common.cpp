@@ -1,0 +1,104 @@
+#include "game/core/Common.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/GxLog.h"
+#include "engine/platform/GxFileUtils.h"
+#include "game/core/NativeAccess.h"
+#include "game/core/SqlStatement.h"
+#include "game/core/gameStatements.h"
+#include "game/core/masterData.h"
+
+namespace {
+
+constexpr const char* kReadMode = "rb";
+constexpr double kNoJulianDay = -1.0;
+
+// The whole file of the name as text; empty when it cannot be read.
+std::string readTextFile(const char* name)
+{
+    gx::GxFileUtils* files = gx::GxFileUtils::getInstance();
+    const std::string path = files->resolvePath(name);
+    unsigned long size = 0;
+    const std::unique_ptr<unsigned char[]> bytes(files->readWholeFile(path.c_str(), kReadMode, &size));
+    if (!bytes) {
+        gx::engineLog("Common: cannot read the master data %s", path.c_str());
+        return std::string();
+    }
+    return std::string(reinterpret_cast<const char*>(bytes.get()), size);
+}
+
+}  // namespace
+
+Common* Common::getInstance()
+{
+    static Common instance;
+    return &instance;
+}
+
+Common::Common()
+{
+    std::srand(kRandomSeed);
+    database.openDefault();
+}
+
+Common::~Common() = default;
+
+bool Common::loadConfig()
+{
+    const bool japanese = NativeAccess::getInstance()->isJapanese();
+    return parseConfig(readTextFile(japanese ? kConfigFileJapanese : kConfigFileOther));
+}
+
+bool Common::parseConfig(std::string text)
+{
+    std::string error;
+    if (!parseMasterData(std::move(text), config, error)) {
+        configError = error;
+        gx::engineLog("%s", configError.c_str());
+        return false;
+    }
+    configError.clear();
+    return true;
+}
+
+void Common::showConfigError()
+{
+    NativeAccess::getInstance()->showAlert(configError);
+}
+
+const picojson::value& Common::setting(const std::string& key) const
+{
+    return masterMember(masterMember(config, kSettingsTable), key);
+}
+
+std::string Common::getConfigString(const std::string& key, const std::optional<std::string>& fallback) const
+{
+    const picojson::value& value = setting(key);
+    if (value.is<std::string>()) {
+        return value.get<std::string>();
+    }
+    if (!value.is<picojson::null>()) {
+        gx::engineLog("Common: setting %s is not a string", key.c_str());
+    }
+    return fallback.value_or(key);
+}
+
+double Common::getConfigNumber(const std::string& key, double fallback) const
+{
+    const picojson::value& value = setting(key);
+    if (value.is<double>()) {
+        return value.get<double>();
+    }
+    if (!value.is<picojson::null>()) {
+        gx::engineLog("Common: setting %s is not a number", key.c_str());
+    }
+    return fallback;
+}
+
+double Common::getJulianNow()
+{
+    SqlStatement now(sql::kSelectNow);
+    return now.step() ? now.getDoubleAt(0) : kNoJulianDay;
+}

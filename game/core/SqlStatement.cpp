@@ -1,0 +1,139 @@
+#include "game/core/SqlStatement.h"
+
+#include <sqlite3.h>
+
+#include "engine/core/GxLog.h"
+#include "game/core/Common.h"
+
+SqlStatement::SqlStatement(const char* sql)
+{
+    SqlDatabase& database = Common::getInstance()->database;
+    if (!database.isOpen()) {
+        database.openDefault();
+    }
+    sqlite3* connection = database.connection();
+    if (connection == nullptr || sqlite3_prepare_v2(connection, sql, -1, &m_statement, nullptr) != SQLITE_OK
+        || m_statement == nullptr) {
+        gx::engineLog("sqlError:%s", sql);
+        if (connection != nullptr) {
+            gx::engineLog("sqlError: %s", sqlite3_errmsg(connection));
+        }
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+}
+
+SqlStatement::~SqlStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool SqlStatement::bindInt(int value)
+{
+    if (m_statement == nullptr) {
+        return false;
+    }
+    return checkBind(sqlite3_bind_int(m_statement, m_nextParameter++, value));
+}
+
+bool SqlStatement::bindDouble(double value)
+{
+    if (m_statement == nullptr) {
+        return false;
+    }
+    return checkBind(sqlite3_bind_double(m_statement, m_nextParameter++, value));
+}
+
+bool SqlStatement::checkBind(int result)
+{
+    if (result == SQLITE_OK) {
+        return true;
+    }
+    gx::engineLog("sqlError: cannot bind parameter %d of %s: %s", m_nextParameter - 1, sqlite3_sql(m_statement),
+        sqlite3_errstr(result));
+    return false;
+}
+
+bool SqlStatement::step()
+{
+    if (m_statement == nullptr) {
+        return false;
+    }
+    if (m_columns.empty()) {
+        fillColumnMap();
+    }
+    return stepOnce() == SQLITE_ROW;
+}
+
+bool SqlStatement::execute()
+{
+    if (m_statement == nullptr) {
+        return false;
+    }
+    const int result = stepOnce();
+    return result == SQLITE_ROW || result == SQLITE_DONE;
+}
+
+int SqlStatement::stepOnce()
+{
+    const int result = sqlite3_step(m_statement);
+    m_hasRow = result == SQLITE_ROW;
+    if (result != SQLITE_ROW && result != SQLITE_DONE) {
+        gx::engineLog("sqlError:%s: %s", sqlite3_sql(m_statement), sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+    }
+    return result;
+}
+
+void SqlStatement::reset()
+{
+    if (m_statement == nullptr) {
+        return;
+    }
+    // sqlite3_reset repeats the error of the last step, which that step has logged already.
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    m_nextParameter = 1;
+    m_hasRow = false;
+}
+
+void SqlStatement::fillColumnMap()
+{
+    const int count = sqlite3_column_count(m_statement);
+    for (int column = 0; column < count; ++column) {
+        if (const char* name = sqlite3_column_name(m_statement, column)) {
+            m_columns.emplace(name, column);
+        }
+    }
+}
+
+int SqlStatement::columnIndex(const std::string& name) const
+{
+    const auto found = m_columns.find(name);
+    return found == m_columns.end() ? -1 : found->second;
+}
+
+bool SqlStatement::isReadable(int column) const
+{
+    // Reading a statement that stands on no row is undefined in SQLite.
+    return m_hasRow && column >= 0 && column < sqlite3_data_count(m_statement);
+}
+
+int SqlStatement::getInt(const std::string& name) const
+{
+    return getIntAt(columnIndex(name));
+}
+
+double SqlStatement::getDouble(const std::string& name) const
+{
+    return getDoubleAt(columnIndex(name));
+}
+
+int SqlStatement::getIntAt(int column) const
+{
+    return isReadable(column) ? sqlite3_column_int(m_statement, column) : kMissingInt;
+}
+
+double SqlStatement::getDoubleAt(int column) const
+{
+    return isReadable(column) ? sqlite3_column_double(m_statement, column) : kMissingDouble;
+}

@@ -1,0 +1,67 @@
+// SqlStatement: one prepared statement on the game's database connection (Common's database),
+// built on the caller's stack for one use: bind the values in the order of their "?" in the
+// text, then step through the rows or execute a change, and let the destructor finalise it.
+// Values only ever reach SQLite as bound parameters, never as text pasted into a statement.
+//
+// Every failure (a statement that cannot be prepared, a bind out of range, a step that SQLite
+// refuses) is written to the engine log and reported by the result; a statement that could not
+// be prepared yields no row and fails every change. Reading a column when no row is current, or
+// a column the statement does not return, gives -1 (integers) or 0.0 (doubles).
+#pragma once
+
+#include <map>
+#include <string>
+
+struct sqlite3_stmt;
+
+class SqlStatement {
+public:
+    // Creation
+    // Opens the game's database first when it has no connection, then prepares the text.
+    explicit SqlStatement(const char* sql);
+    ~SqlStatement();
+    SqlStatement(const SqlStatement&) = delete;
+    SqlStatement& operator=(const SqlStatement&) = delete;
+
+    // Binding: each bind writes the next parameter (1 after preparing and after reset); false
+    // with a log line when SQLite refuses the value (a parameter beyond the statement's count).
+    bool bindInt(int value);
+    bool bindDouble(double value);
+
+    // Behaviour
+    // True when a row is available.
+    bool step();
+    // Runs a change: true when SQLite reports completion (or a row).
+    bool execute();
+    // Rewinds the statement and clears its bindings so it can run again with new values.
+    void reset();
+
+    // Reading the current row
+    // The 0-based index of a result column, -1 when the statement has no such column.
+    int columnIndex(const std::string& name) const;
+    int getInt(const std::string& name) const;
+    double getDouble(const std::string& name) const;
+    // Columns by position, for statements whose columns have no useful name.
+    int getIntAt(int column) const;
+    double getDoubleAt(int column) const;
+
+    // Properties
+    bool isPrepared() const { return m_statement != nullptr; }
+    bool hasRow() const { return m_hasRow; }
+
+    // What a read gives when there is no such column or no current row.
+    static constexpr int kMissingInt = -1;
+    static constexpr double kMissingDouble = 0.0;
+
+private:
+    bool checkBind(int result);
+    // Steps once and logs a failure; the SQLite result code.
+    int stepOnce();
+    void fillColumnMap();
+    bool isReadable(int column) const;
+
+    sqlite3_stmt* m_statement = nullptr;
+    int m_nextParameter = 1;
+    bool m_hasRow = false;
+    std::map<std::string, int> m_columns;
+};

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/core/Common.h"
+#include "game/core/NativeAccessObjC.h"
+#include "game/core/masterData.h"
+#include "tests/game/core/GameStateTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+using CommonConfigTest = GameStateTest;
+
+TEST_F(CommonConfigTest, CreatingCommonSeedsTheRandomGeneratorWithAllBitsSet)
+{
+    Common::getInstance();
+    const int afterCreation[] = {std::rand(), std::rand(), std::rand()};
+    std::srand(4294967295u);
+    for (const int value : afterCreation) {
+        EXPECT_EQ(std::rand(), value);
+    }
+}
+
+TEST_F(CommonConfigTest, ADamagedDocumentIsRefusedWithTheLineAndTheRestOfIt)
+{
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"", "syntax error at line 1 near: "},
+        {"// only a comment\n/* and\nanother */", "syntax error at line 3 near: "},
+        {"{\n  \"a\": 1,\n  \"b\": oops\t,\r\n  \"c\": 2\n}", "syntax error at line 3 near: oops,"},
+        {"{\"a\": 1 \xE3\x81\x82}", "syntax error at line 1 near: \xE3\x81\x82}"},
+    };
+    for (const auto& c : cases) {
+        Common* common = Common::getInstance();
+        common->configError.clear();
+        testing::internal::CaptureStdout();
+        const bool parsed = common->parseConfig(c.text);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(parsed) << c.text;
+        EXPECT_EQ(common->configError, c.error) << c.text;
+        EXPECT_EQ(output, std::string("gx: ") + c.error + "\n") << c.text;
+        EXPECT_TRUE(common->config.is<picojson::null>());
+    }
+}
+
+TEST_F(CommonConfigTest, AStringEndingInAnEscapedBackslashIsFollowedByAComment)
+{
+    Common* common = Common::getInstance();
+    ASSERT_TRUE(common->parseConfig("{\"config\": {\"DIR\": \"c:\\\\\"} // the folder\n}"));
+    EXPECT_EQ(common->getConfigString("DIR"), "c:\\");
+}
+
+TEST_F(CommonConfigTest, TextAfterTheDocumentIsIgnored)
+{
+    Common* common = Common::getInstance();
+    ASSERT_TRUE(common->parseConfig("{\"config\": {\"GOLD\": 3}} {\"config\": {\"GOLD\": 4}} trailing"));
+    EXPECT_EQ(common->getConfigNumber("GOLD", 0), 3);
+    EXPECT_TRUE(common->configError.empty());
+}
+
+TEST_F(CommonConfigTest, LookupsGiveTheirDefaultsForMissingNullAndMistypedSettings)
+{
+    Common* common = Common::getInstance();
+    ASSERT_TRUE(common->parseConfig(R"({
+        // settings
+        "config": {"SE_EXT": ".wav", "FADE_SPEED": 0.5, "EMPTY": null, "WRONG_NUMBER": "7", "WRONG_TEXT": 7}
+    })"));
+    EXPECT_EQ(common->getConfigString("SE_EXT"), ".wav");
+    EXPECT_EQ(common->getConfigString("BGM_EXT"), "BGM_EXT");
+    EXPECT_EQ(common->getConfigString("FACEBOOK_SHARE_URL", std::string()), "");
+    EXPECT_EQ(common->getConfigString("EMPTY"), "EMPTY");
+    EXPECT_EQ(common->getConfigString("WRONG_TEXT"), "WRONG_TEXT");
+    EXPECT_DOUBLE_EQ(common->getConfigNumber("FADE_SPEED", 0.2), 0.5);
+    EXPECT_DOUBLE_EQ(common->getConfigNumber("MISSING", 0.2), 0.2);
+    EXPECT_DOUBLE_EQ(common->getConfigNumber("EMPTY", 0.4), 0.4);
+    EXPECT_DOUBLE_EQ(common->getConfigNumber("WRONG_NUMBER", 1.5), 1.5);
+}
+
+TEST_F(CommonConfigTest, LookupsInATreeOfAnotherShapeGiveTheirDefaults)
+{
+    const char* shapes[] = {"[1, 2]", "3", "{\"config\": [1]}", "{\"config\": \"text\"}"};
+    for (const char* document : shapes) {
+        Common* common = Common::getInstance();
+        ASSERT_TRUE(common->parseConfig(document)) << document;
+        EXPECT_EQ(common->getConfigString("SE_EXT"), "SE_EXT") << document;
+        EXPECT_DOUBLE_EQ(common->getConfigNumber("FADE_SPEED", 0.2), 0.2) << document;
+        EXPECT_TRUE(masterElement(masterMember(common->config, "gohan"), 0).is<picojson::null>());
+    }
+}
+
+TEST_F(CommonConfigTest, TreeWalkingStaysInsideTheTree)
+{
+    picojson::value tree;
+    ASSERT_TRUE(picojson::parse(tree, R"({"gold": [{"point": 100, "itemid": "pack1"}], "name": "x"})").empty());
+    const picojson::value& gold = masterMember(tree, "gold");
+    EXPECT_EQ(masterCount(gold), 1u);
+    EXPECT_EQ(masterCount(masterMember(tree, "name")), 0u);
+    EXPECT_DOUBLE_EQ(masterNumber(masterMember(masterElement(gold, 0), "point"), -1), 100);
+    EXPECT_EQ(masterString(masterMember(masterElement(gold, 0), "itemid"), ""), "pack1");
+    EXPECT_EQ(masterString(masterMember(masterElement(gold, 0), "point"), "none"), "none");
+    EXPECT_TRUE(masterElement(gold, 1).is<picojson::null>());
+    EXPECT_TRUE(masterElement(gold, -1).is<picojson::null>());
+    EXPECT_TRUE(masterMember(masterElement(gold, 5), "point").is<picojson::null>());
+}
+
+TEST_F(CommonConfigTest, LoadingPicksTheFileByTheDeviceLanguage)
+{
+    TemporaryDirectory resources;
+    resources.write("config.json", R"({"config": {"LANGUAGE_NAME": "japanese"}})");
+    resources.write("config.eng.json", R"({"config": {"LANGUAGE_NAME": "other"}})");
+    GxFileUtils::getInstance()->setSearchPaths({resources.path()});
+    const struct {
+        std::vector<std::string> languages;
+        const char* loaded;
+    } cases[] = {{{"ja"}, "japanese"}, {{"ja-JP"}, "other"}, {{"en", "ja"}, "other"}, {{}, "other"}};
+    for (const auto& c : cases) {
+        NativeAccessObjC::getInstance()->device().setPreferredLanguages(c.languages);
+        Common* common = Common::getInstance();
+        ASSERT_TRUE(common->loadConfig());
+        EXPECT_EQ(common->getConfigString("LANGUAGE_NAME"), c.loaded);
+    }
+}
+
+TEST_F(CommonConfigTest, AMissingFileFailsAndItsErrorIsShownInAnAlert)
+{
+    TemporaryDirectory emptyResources;
+    ScopedSetting resourceRoot(GxFileUtilsIOS::kResourceRootSetting, emptyResources.path());
+    GxFileUtils::destroyInstance();
+    NativeAccessObjC::getInstance()->device().setPreferredLanguages(std::vector<std::string>{"en"});
+    Common* common = Common::getInstance();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(common->loadConfig());
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("gx: syntax error at line 1 near: \n"), std::string::npos);
+    EXPECT_EQ(common->configError, "syntax error at line 1 near: ");
+
+    NativeAccessObjC::getInstance()->requestLog().clear();
+    common->showConfigError();
+    const std::vector<NativeRequest> expected = {{"device", "showAlert", "syntax error at line 1 near: "}};
+    EXPECT_EQ(NativeAccessObjC::getInstance()->requestLog().requests(), expected);
+}
+
+}  // namespace
+}  // namespace gx::test

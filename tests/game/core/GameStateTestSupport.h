@@ -1,0 +1,62 @@
+// The fixture of the game-state tests: the documents directory (and with it "sqlite.db") is a
+// fresh temporary directory, the database clock is the test clock, and helpers read single
+// values back with the game's own statement class. Every test runs in its own process, so the
+// Common singleton made by the first use in a test starts from nothing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/platform/GxFileUtilsIOS.h"
+#include "game/core/Common.h"
+#include "game/core/NativeService.h"
+#include "game/core/SqlStatement.h"
+#include "tests/engine/platform/FileTestSupport.h"
+#include "tests/support/SqlTestClock.h"
+
+namespace gx::test {
+
+// 2013-06-01 12:00:00 UTC as a Julian day number.
+constexpr double kTestJulianDay = 2456445.0;
+constexpr double kSecondsPerDay = 86400.0;
+
+class GameStateTest : public PoolTest {
+protected:
+    void SetUp() override
+    {
+        PoolTest::SetUp();
+        SqlTestClock::install();
+        SqlTestClock::setJulianDay(kTestJulianDay);
+    }
+
+    // The first column of the first row of a query, or -1 when no row comes back.
+    static int queryInt(const char* sql)
+    {
+        SqlStatement statement(sql);
+        return statement.step() ? statement.getIntAt(0) : -1;
+    }
+    static double queryDouble(const char* sql)
+    {
+        SqlStatement statement(sql);
+        return statement.step() ? statement.getDoubleAt(0) : -1.0;
+    }
+    static bool run(const char* sql)
+    {
+        SqlStatement statement(sql);
+        return statement.execute();
+    }
+
+    std::string databasePath() const { return documents.path() + "sqlite.db"; }
+
+    TemporaryDirectory documents;
+    ScopedSetting dataDirectory{GxFileUtilsIOS::kDataDirectorySetting, documents.path()};
+};
+
+}  // namespace gx::test
+
+// Readable requests in failure messages.
+inline void PrintTo(const NativeRequest& request, std::ostream* out)
+{
+    *out << describe(request);
+}
