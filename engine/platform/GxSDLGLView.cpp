@@ -1,6 +1,7 @@
 #include "engine/platform/GxSDLGLView.h"
 
 #include "engine/core/GxLog.h"
+#include "engine/platform/GxApplication.h"
 #include "engine/platform/GxGLDriverPin.h"
 
 namespace gx {
@@ -142,6 +143,7 @@ bool GxSDLGLView::pumpEvents()
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             layOut();
         }
+        deliverLifecycleChange(m_lifecycle.collect(event), GxApplication::getInstance());
         GxTouchReport report;
         if (m_touchInput.collect(event, &report) && m_touchTarget != nullptr) {
             deliverTouchReport(report, m_touchTarget);

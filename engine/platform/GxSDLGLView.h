@@ -2,7 +2,8 @@
 // 2.0 context (8-bit RGBA, 16-bit depth). It presents in step with the display when the driver
 // allows (vsync) and counts the display's refreshes for the frame loop, pacing by a 60 Hz clock
 // where presenting does not wait; as the frame loop's event pump it ends the program when the
-// window is closed and hands fingers and the left mouse button to the GL view as touches.
+// window is closed, hands fingers and the left mouse button to the GL view as touches, and tells
+// the application when the window is minimised or hidden (background) and restored (foreground).
 #pragma once
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include "engine/platform/GxPlatformGLView.h"
 #include "engine/platform/GxRefreshClock.h"
 #include "engine/platform/GxRefreshSource.h"
+#include "engine/platform/GxSDLLifecycle.h"
 #include "engine/platform/GxSDLTouchInput.h"
 
 namespace gx {
@@ -62,6 +64,7 @@ private:
     bool m_vsync = false;
     GxRefreshClock m_refreshClock;
     GxSDLTouchInput m_touchInput;
+    GxSDLLifecycle m_lifecycle;
     GxEGLViewProtocol* m_touchTarget = nullptr;
 };
 

@@ -8,17 +8,16 @@
 #include <cstdint>
 
 #include "engine/render/GxTransitionScene.h"
+#include "engine/render/gxTransitionCapture.h"
 
 namespace gx {
-
-class GxRenderTexture;
 
 class GxTransitionCrossFade : public GxTransitionScene {
 public:
     // The tag of the layer holding the snapshots (the game's own transitions use it too) and its
     // z-order in the transition.
-    static constexpr int32_t kFadeLayerTag = static_cast<int32_t>(0xFADEFADE);
-    static constexpr int32_t kFadeLayerZ = 2;
+    static constexpr int32_t kFadeLayerTag = kTransitionCaptureTag;
+    static constexpr int32_t kFadeLayerZ = kTransitionCaptureZ;
 
     // Creation: null when the transition cannot be initialised.
     GxTransitionCrossFade() = default;
@@ -30,11 +29,6 @@ public:
     void onExitScene() override;
     // The snapshot layer is drawn as a child; without snapshots the live scenes are drawn.
     void draw() override;
-
-private:
-    // A render texture of the window's size holding one capture of the scene; null when none can
-    // be made.
-    static GxRenderTexture* snapshotOf(GxScene* scene, const GxSize& window);
 };
 
 }  // namespace gx

@@ -1,6 +1,7 @@
 // The glyph-strip half of the font generator: renders a run of characters into equal cells laid
-// side by side from the left of one RGBA PNG, the image a character-map label draws digits from
-// (the engine's statistics display embeds one). Each glyph is centred in its cell horizontally;
+// side by side from the left of one RGBA PNG, continuing on the next row down when a row is full:
+// the image a character-map label draws digits from (the engine's statistics display embeds a
+// one-row strip; the game's number sprite reads a grid of 5 x 2 digits). Each glyph is centred in its cell horizontally;
 // all share one baseline, placed so that the font's ascender-to-descender band is centred in the
 // cell height. The rest of the image is transparent.
 #pragma once

@@ -12,7 +12,9 @@
 
 namespace gx::test {
 
-class LayerTest : public DirectorFixture<RenderTest> {
+// Base: RenderTest in the render tests, DrawingTest where GL calls are not counted.
+template <class Base>
+class SceneTestOn : public DirectorFixture<Base> {
 protected:
     enum class Report { kBegin, kMove, kEnd, kCancel };
 
@@ -21,23 +23,23 @@ protected:
 
     void SetUp() override
     {
-        DirectorFixture<RenderTest>::SetUp();
-        m_director->setGLView(&m_view);
-        m_director->setProjection(kProjection2D);
+        DirectorFixture<Base>::SetUp();
+        this->m_director->setGLView(&m_view);
+        this->m_director->setProjection(kProjection2D);
         gxDrawCallCount = 0;
     }
 
     // One pass of the frame loop.
     void nextFrame()
     {
-        m_clock.advance(kFrameMicroseconds);
-        m_director->mainLoop();
+        this->m_clock.advance(kFrameMicroseconds);
+        this->m_director->mainLoop();
     }
     // The scene enters at the next frame, which this runs.
     GxScene* runNewScene()
     {
         GxScene* scene = GxScene::create();
-        m_director->runWithScene(scene);
+        this->m_director->runWithScene(scene);
         nextFrame();
         return scene;
     }
@@ -68,5 +70,7 @@ protected:
 
     RecordingGLView m_view{static_cast<float>(kTestSurfaceWidth), static_cast<float>(kTestSurfaceHeight)};
 };
+
+using LayerTest = SceneTestOn<RenderTest>;
 
 }  // namespace gx::test

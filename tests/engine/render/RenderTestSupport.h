@@ -30,20 +30,30 @@ struct TestVertex {
 
 using Quad = std::array<TestVertex, 4>;
 
-class RenderTest : public GLTest {
+// The drawing part of the fixture, for tests of any layer that draw through the engine.
+class DrawingTest : public GLTest {
 protected:
     void SetUp() override
     {
         GLTest::SetUp();
         GxAutoreleasePoolStack::getInstance()->push();
         glCacheInvalidate();
-        clearGLCalls();
     }
     void TearDown() override
     {
         GxShaderCache::destroyInstance();
         GxAutoreleasePoolStack::destroyInstance();
         glCacheInvalidate();
+    }
+};
+
+// The render tests also count GL calls, through wrappers only their program links.
+class RenderTest : public DrawingTest {
+protected:
+    void SetUp() override
+    {
+        DrawingTest::SetUp();
+        clearGLCalls();
     }
 
     // A texture of RGBA or alpha bytes with nearest filtering, bound through the state cache.
