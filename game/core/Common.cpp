@@ -10,7 +10,6 @@
 #include "game/core/SqlStatement.h"
 #include "game/core/gameStatements.h"
 #include "game/core/masterData.h"
-#include "game/core/stripJsonComments.h"
 
 namespace {
 
@@ -55,18 +54,12 @@ bool Common::loadConfig()
 
 bool Common::parseConfig(std::string text)
 {
-    stripJsonComments(text);
-    picojson::value parsed;
     std::string error;
-    // picojson's error text is "syntax error at line %d near: " and the rest of the line where it
-    // stopped, without its control bytes.
-    picojson::parse(parsed, text.begin(), text.end(), &error);
-    if (!error.empty()) {
+    if (!parseMasterData(std::move(text), config, error)) {
         configError = error;
         gx::engineLog("%s", configError.c_str());
         return false;
     }
-    config = std::move(parsed);
     configError.clear();
     return true;
 }

@@ -1,11 +1,14 @@
 #include "game/core/NativeService.h"
 
+#include <utility>
+
 #include "engine/core/GxLog.h"
 
 void NativeService::record(const char* operation, const std::string& argument)
 {
-    gx::engineLog("native: %s %s %s", m_name.c_str(), operation, argument.c_str());
+    NativeRequest request{m_name, operation, argument};
+    gx::engineLog("native: %s", describe(request).c_str());
     if (m_log != nullptr) {
-        m_log->append({m_name, operation, argument});
+        m_log->append(std::move(request));
     }
 }

@@ -25,6 +25,12 @@ struct NativeRequest {
     }
 };
 
+// "service operation(argument)", for test output and logs.
+inline std::string describe(const NativeRequest& request)
+{
+    return request.service + " " + request.operation + "(" + request.argument + ")";
+}
+
 // The requests of every service in the order they were made.
 class NativeRequestLog {
 public:
@@ -51,7 +57,7 @@ public:
     const std::string& name() const { return m_name; }
 
 protected:
-    // Logs "native: <service> <operation> <argument>" and records the request.
+    // Logs "native: <service> <operation>(<argument>)" and records the request.
     void record(const char* operation, const std::string& argument = std::string());
 
 private:

@@ -1,5 +1,9 @@
 #include "game/core/masterData.h"
 
+#include <utility>
+
+#include "game/core/stripJsonComments.h"
+
 namespace {
 
 const picojson::value& sharedNull()
@@ -9,6 +13,21 @@ const picojson::value& sharedNull()
 }
 
 }  // namespace
+
+bool parseMasterData(std::string text, picojson::value& out, std::string& error)
+{
+    stripJsonComments(text);
+    picojson::value parsed;
+    error.clear();
+    // picojson's error text is the one the game reports: the line where it stopped and the rest
+    // of that line.
+    picojson::parse(parsed, text.begin(), text.end(), &error);
+    if (!error.empty()) {
+        return false;
+    }
+    out = std::move(parsed);
+    return true;
+}
 
 const picojson::value& masterMember(const picojson::value& object, const std::string& key)
 {

@@ -9,6 +9,11 @@
 
 #include <string>
 
+// Strips the comments of the document text and parses its first JSON value into `out`; text after
+// it is ignored. On failure `out` is left as it was and `error` gets "syntax error at line N
+// near: " followed by the rest of that line without its control bytes; false.
+bool parseMasterData(std::string text, picojson::value& out, std::string& error);
+
 // The member of an object by key, or the shared null value.
 const picojson::value& masterMember(const picojson::value& object, const std::string& key);
 // The element of an array by index, or the shared null value.

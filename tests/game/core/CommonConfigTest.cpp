@@ -117,7 +117,8 @@ TEST_F(CommonConfigTest, LoadingPicksTheFileByTheDeviceLanguage)
 TEST_F(CommonConfigTest, AMissingFileFailsAndItsErrorIsShownInAnAlert)
 {
     TemporaryDirectory emptyResources;
-    GxFileUtils::getInstance()->setSearchPaths({emptyResources.path()});
+    ScopedSetting resourceRoot(GxFileUtilsIOS::kResourceRootSetting, emptyResources.path());
+    GxFileUtils::destroyInstance();
     NativeAccessObjC::getInstance()->device().setPreferredLanguages(std::vector<std::string>{"en"});
     Common* common = Common::getInstance();
     testing::internal::CaptureStdout();

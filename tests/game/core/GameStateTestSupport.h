@@ -10,6 +10,7 @@
 
 #include "engine/platform/GxFileUtilsIOS.h"
 #include "game/core/Common.h"
+#include "game/core/NativeService.h"
 #include "game/core/SqlStatement.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/support/SqlTestClock.h"
@@ -53,3 +54,9 @@ protected:
 };
 
 }  // namespace gx::test
+
+// Readable requests in failure messages.
+inline void PrintTo(const NativeRequest& request, std::ostream* out)
+{
+    *out << describe(request);
+}
