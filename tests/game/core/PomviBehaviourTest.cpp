@@ -72,6 +72,8 @@ TEST_F(PomviBehaviourTest, IdlingOnGetsLessLikelyWithEachRepeatAndTheChanceRetur
     }
     EXPECT_GT(sawRepeatAfterTwo, 0) << "the seed reaches the third repeat";
     EXPECT_GT(sawWalks, 0);
+    // The pending step holds the creature, as it does in the garden until the child leaves.
+    creature->stopActions();
 }
 
 TEST_F(PomviBehaviourTest, KeepChancesEndingInTiredServeTheRestedCreatureAndThePlainOnesTheTiredOne)

@@ -57,8 +57,8 @@ protected:
         }
     }
 
-    // One 20-point part of the image, at the origin in every frame.
-    void writeAnimation(const std::string& name, const std::string& image, int frames) const
+    // One 20-point part of the image, centred on (x, 0) in every frame.
+    void writeAnimation(const std::string& name, const std::string& image, int frames, float x = 0.0f) const
     {
         fabagen::Animation animation;
         animation.images = {image};
@@ -68,6 +68,7 @@ protected:
             fabagen::PartRecord record;
             record.width = 20.0f;
             record.height = 20.0f;
+            record.position = {x, 0.0f};
             frame.parts = {record};
             animation.frames.push_back(frame);
         }
@@ -307,6 +308,43 @@ TEST_F(PomviFATest, MissingKindsListsAndFilesAreLoggedAndLeaveTheCreatureWithout
     walker->setMotion(0);
     ASSERT_TRUE(walker->player);
     EXPECT_TRUE(walker->player->isVisible());
+}
+
+bool isPicture(const Rgba& pixel)
+{
+    return pixel[0] == 200 && pixel[1] == 200 && pixel[2] == 200;
+}
+
+TEST_F(PomviFATest, TheCreatureIsDrawnOnItsPositionAndMirroredWhenItFacesRight)
+{
+    useSettings(kSettings);
+    // 20 points right of the creature's position, drawn at half size: x 105 to 115 around y 100.
+    writeAnimation("pa_walk.faba", "pa.png", 1, 20.0f);
+    RetainRef<PomviFA> walker = makeCreature<PomviFA>(0, 12);
+    place(walker.get(), {100.0f, 100.0f});
+    // The dropping picture stands on its position: x 196 to 204, y 100 to 108.
+    RetainRef<PomviFA> dropping = makeCreature<PomviFA>(0, 21);
+    place(dropping.get(), {200.0f, 100.0f});
+    const struct {
+        bool right;
+        int pictureX;
+        int emptyX;
+    } cases[] = {{false, 110, 90}, {true, 90, 110}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.right ? "facing right" : "facing left");
+        if (c.right) {
+            walker->faceRight();
+        } else {
+            walker->faceLeft();
+        }
+        nextFrame();
+        EXPECT_TRUE(isPicture(pixelAt(c.pictureX, 100)));
+        EXPECT_FALSE(isPicture(pixelAt(c.emptyX, 100)));
+        EXPECT_TRUE(isPicture(pixelAt(200, 104)));
+        EXPECT_FALSE(isPicture(pixelAt(200, 96)));
+    }
+    walker->removeFromGarden();
+    dropping->removeFromGarden();
 }
 
 }  // namespace
