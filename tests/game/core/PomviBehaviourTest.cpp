@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/GxDirector.h"
+#include "engine/extensions/SimpleAudioEngine.h"
 #include "game/core/Pomvi.h"
 #include "tests/game/core/CreatureTestSupport.h"
 
@@ -267,6 +268,29 @@ TEST_F(PomviBehaviourTest, AFingerRestingOnAPickedUpChildPlaysTheHeadOrLegMotion
         EXPECT_EQ(creature->body->GetType(), b2_dynamicBody) << "leaving the creature frees the body";
         creature->removeFromGarden();
     }
+}
+
+TEST_F(PomviBehaviourTest, AFingerRestingOnAPickedUpChildMakesTheBowSoundByItsChance)
+{
+    ScopedSetting audioDriver{"SDL_AUDIODRIVER", std::string("dummy")};
+    const struct {
+        double rate;
+        bool sounds;
+    } cases[] = {{0.0, false}, {1.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        useSettings("\"SE_EXT\": \".wav\", \"POMVI_SE_BOW_RATE\": " + std::to_string(c.rate));
+        RetainRef<TestCreature> creature = pickedUp({100.0f, 100.0f});
+        const GxPoint finger(100.0f, 120.0f);
+        // No sound file is there: the audio engine names the file it was asked for in its log.
+        testing::internal::CaptureStdout();
+        creature->swipeOver(kFrame, &finger, false);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("bow.wav") != std::string::npos, c.sounds) << log;
+        creature->stopActions();
+        creature->removeFromGarden();
+    }
+    gxaudio::SimpleAudioEngine::end();
 }
 
 TEST_F(PomviBehaviourTest, APickedUpChildFollowsTheFingerAtTheSpeedOfItsStateAndTheFood)
