@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/GxLog.h"
+#include "engine/extensions/SimpleAudioEngine.h"
 #include "engine/platform/GxFileUtils.h"
 #include "game/core/NativeAccess.h"
 #include "game/core/SqlStatement.h"
@@ -101,4 +102,12 @@ double Common::getJulianNow()
 {
     SqlStatement now(sql::kSelectNow);
     return now.step() ? now.getDoubleAt(0) : kNoJulianDay;
+}
+
+void Common::playSE(const std::string& name)
+{
+    // The extension is read once and kept for the life of the process.
+    static const std::string extension = getConfigString("SE_EXT");
+    const std::string fileName = name + extension;
+    gxaudio::SimpleAudioEngine::getInstance()->playEffect(fileName.c_str(), false);
 }

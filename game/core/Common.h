@@ -61,6 +61,10 @@ public:
     // Empty while the master data is good; the error text of the document otherwise.
     std::string configError;
 
+    // Sound
+    // Plays the effect file of the base name followed by "SE_EXT" once, without looping.
+    void playSE(const std::string& name);
+
 private:
     Common();
     // The setting's value, or null when it (or the settings table) is missing.
