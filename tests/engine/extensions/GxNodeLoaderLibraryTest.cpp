@@ -67,16 +67,13 @@ TEST_F(GxNodeLoaderLibraryTest, SharedLibraryHoldsALoaderOfTheRightClassForEachE
     GxNodeLoaderLibrary* library = GxNodeLoaderLibrary::getInstance();
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(GxNodeLoaderLibrary::getInstance(), library);
+    // Only the library holds the loaders once the pool has drained.
+    endFrame();
     for (const DefaultLoaderCase& c : defaultLoaderCases()) {
         GxNodeLoader* loader = library->findLoader(c.className);
-        EXPECT_TRUE(c.isExpectedClass(loader)) << c.className;
-        // Only the library holds it once the pool has drained.
-        if (loader != nullptr) {
-            EXPECT_EQ(loader->getReferenceCount(), 1u) << c.className;
-        }
+        ASSERT_TRUE(c.isExpectedClass(loader)) << c.className;
+        EXPECT_EQ(loader->getReferenceCount(), 1u) << c.className;
     }
-    endFrame();
-    EXPECT_NE(library->findLoader("GxSprite"), nullptr);
 }
 
 TEST_F(GxNodeLoaderLibraryTest, NamesWithoutARegisteredLoaderFindNothing)
