@@ -119,7 +119,8 @@ TEST_F(GxParticleSystemQuadLoaderTest, ParticleCountsOutsideTheRangeAreLoggedAnd
     const uint32_t before = m_system->getTotalParticles();
     const int counts[] = {-1, -2147483647 - 1, 2147483647};
     for (const int count : counts) {
-        const int lines = logLinesOf([&] { m_loader->applyInteger(m_system, nullptr, "totalParticles", count, nullptr); });
+        const int lines =
+            logLinesOf([&] { m_loader->applyInteger(m_system, nullptr, "totalParticles", count, nullptr); });
         EXPECT_EQ(lines, 1) << count;
         EXPECT_EQ(m_system->getTotalParticles(), before) << count;
     }

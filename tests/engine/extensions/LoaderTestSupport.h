@@ -71,7 +71,8 @@ protected:
             pixels.insert(pixels.end(), colour.begin(), colour.end());
         }
         GxTexture2D* texture = textureOf(width, height, pixels);
-        return GxSpriteFrame::create(texture, GxRect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
+        const GxRect whole(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+        return GxSpriteFrame::create(texture, whole);
     }
 };
 
