@@ -76,4 +76,20 @@ protected:
     }
 };
 
+// A fixture with one loader and a node it made.
+template <class Loader, class Node>
+class OneLoaderTest : public LoaderTest {
+protected:
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        m_loader = Loader::create();
+        m_node = dynamic_cast<Node*>(m_loader->loadNode(nullptr, nullptr));
+        ASSERT_NE(m_node, nullptr);
+    }
+
+    Loader* m_loader = nullptr;
+    Node* m_node = nullptr;
+};
+
 }  // namespace gx::test
