@@ -18,12 +18,9 @@ GxNode* GxBFileLoader::createNode(GxNode* /*parent*/, GxBReader* /*reader*/)
 void GxBFileLoader::applySceneFile(GxNode* node, GxNode* parent, const char* name, GxNode* sceneRoot,
     GxBReader* reader)
 {
-    auto* file = dynamic_cast<GxBFile*>(node);
-    if (file != nullptr && isProperty(name, "gxbFile")) {
-        file->setEmbeddedNode(sceneRoot);
-        return;
+    if (!takeProperty<GxBFile>(node, name, "gxbFile", [&](GxBFile* file) { file->setEmbeddedNode(sceneRoot); })) {
+        GxNodeLoader::applySceneFile(node, parent, name, sceneRoot, reader);
     }
-    GxNodeLoader::applySceneFile(node, parent, name, sceneRoot, reader);
 }
 
 }  // namespace gx::extension

@@ -54,12 +54,12 @@ GxNode* GxControlButtonLoader::createNode(GxNode* /*parent*/, GxBReader* /*reade
 
 void GxControlButtonLoader::applyBool(GxNode* node, GxNode* parent, const char* name, bool value, GxBReader* reader)
 {
-    auto* button = dynamic_cast<GxControlButton*>(node);
-    if (button != nullptr && isProperty(name, "zoomOnTouchDown")) {
+    const bool taken = takeProperty<GxControlButton>(node, name, "zoomOnTouchDown", [&](GxControlButton* button) {
         button->setZoomOnTouchDown(value);
-        return;
+    });
+    if (!taken) {
+        GxControlLoader::applyBool(node, parent, name, value, reader);
     }
-    GxControlLoader::applyBool(node, parent, name, value, reader);
 }
 
 void GxControlButtonLoader::applyString(GxNode* node, GxNode* parent, const char* name, const std::string& text,
@@ -122,23 +122,23 @@ void GxControlButtonLoader::applySpriteFrame(GxNode* node, GxNode* parent, const
 void GxControlButtonLoader::applyPoint(GxNode* node, GxNode* parent, const char* name, const GxPoint& point,
     GxBReader* reader)
 {
-    auto* button = dynamic_cast<GxControlButton*>(node);
-    if (button != nullptr && isProperty(name, "labelAnchorPoint")) {
+    const bool taken = takeProperty<GxControlButton>(node, name, "labelAnchorPoint", [&](GxControlButton* button) {
         button->setLabelAnchorPoint(point);
-        return;
+    });
+    if (!taken) {
+        GxControlLoader::applyPoint(node, parent, name, point, reader);
     }
-    GxControlLoader::applyPoint(node, parent, name, point, reader);
 }
 
 void GxControlButtonLoader::applySize(GxNode* node, GxNode* parent, const char* name, const GxSize& size,
     GxBReader* reader)
 {
-    auto* button = dynamic_cast<GxControlButton*>(node);
-    if (button != nullptr && isProperty(name, "preferedSize")) {
+    const bool taken = takeProperty<GxControlButton>(node, name, "preferedSize", [&](GxControlButton* button) {
         button->setPreferredSize(size);
-        return;
+    });
+    if (!taken) {
+        GxControlLoader::applySize(node, parent, name, size, reader);
     }
-    GxControlLoader::applySize(node, parent, name, size, reader);
 }
 
 }  // namespace gx::extension

@@ -7,15 +7,9 @@ namespace gx::extension {
 
 void GxControlLoader::applyBool(GxNode* node, GxNode* parent, const char* name, bool value, GxBReader* reader)
 {
-    if (auto* control = dynamic_cast<GxControl*>(node)) {
-        if (isProperty(name, "enabled")) {
-            control->setEnabled(value);
-            return;
-        }
-        if (isProperty(name, "selected")) {
-            control->setSelected(value);
-            return;
-        }
+    if (takeProperty<GxControl>(node, name, "enabled", [&](GxControl* control) { control->setEnabled(value); })
+        || takeProperty<GxControl>(node, name, "selected", [&](GxControl* control) { control->setSelected(value); })) {
+        return;
     }
     GxNodeLoader::applyBool(node, parent, name, value, reader);
 }
@@ -23,12 +17,12 @@ void GxControlLoader::applyBool(GxNode* node, GxNode* parent, const char* name, 
 void GxControlLoader::applyControlCallback(GxNode* node, GxNode* parent, const char* name,
     const GxBControlCallbackRecord& record, GxBReader* reader)
 {
-    auto* control = dynamic_cast<GxControl*>(node);
-    if (control != nullptr && isProperty(name, "gxControl")) {
+    const bool taken = takeProperty<GxControl>(node, name, "gxControl", [&](GxControl* control) {
         control->addHandler(record.target, record.handler, static_cast<uint32_t>(record.controlEvents));
-        return;
+    });
+    if (!taken) {
+        GxNodeLoader::applyControlCallback(node, parent, name, record, reader);
     }
-    GxNodeLoader::applyControlCallback(node, parent, name, record, reader);
 }
 
 }  // namespace gx::extension

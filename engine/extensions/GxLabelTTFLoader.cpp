@@ -36,50 +36,45 @@ GxNode* GxLabelTTFLoader::createNode(GxNode* /*parent*/, GxBReader* /*reader*/)
 void GxLabelTTFLoader::applyFontName(GxNode* node, GxNode* parent, const char* name, const std::string& fontName,
     GxBReader* reader)
 {
-    auto* label = dynamic_cast<GxLabelTTF*>(node);
-    if (label != nullptr && isProperty(name, "fontName")) {
+    const bool taken = takeProperty<GxLabelTTF>(node, name, "fontName", [&](GxLabelTTF* label) {
         label->setFontName(fontName.c_str());
-        return;
+    });
+    if (!taken) {
+        GxTintedNodeLoader::applyFontName(node, parent, name, fontName, reader);
     }
-    GxTintedNodeLoader::applyFontName(node, parent, name, fontName, reader);
 }
 
 void GxLabelTTFLoader::applyText(GxNode* node, GxNode* parent, const char* name, const std::string& text,
     GxBReader* reader)
 {
-    auto* label = dynamic_cast<GxLabelTTF*>(node);
-    if (label != nullptr && isProperty(name, "string")) {
-        label->setString(text.c_str());
-        return;
+    if (!takeProperty<GxLabelTTF>(node, name, "string", [&](GxLabelTTF* label) { label->setString(text.c_str()); })) {
+        GxTintedNodeLoader::applyText(node, parent, name, text, reader);
     }
-    GxTintedNodeLoader::applyText(node, parent, name, text, reader);
 }
 
 void GxLabelTTFLoader::applyScaledFloat(GxNode* node, GxNode* parent, const char* name, float value,
     GxBReader* reader)
 {
-    auto* label = dynamic_cast<GxLabelTTF*>(node);
-    if (label != nullptr && isProperty(name, "fontSize")) {
-        label->setFontSize(value);
-        return;
+    if (!takeProperty<GxLabelTTF>(node, name, "fontSize", [&](GxLabelTTF* label) { label->setFontSize(value); })) {
+        GxTintedNodeLoader::applyScaledFloat(node, parent, name, value, reader);
     }
-    GxTintedNodeLoader::applyScaledFloat(node, parent, name, value, reader);
 }
 
 void GxLabelTTFLoader::applyIntegerChoice(GxNode* node, GxNode* parent, const char* name, int value,
     GxBReader* reader)
 {
-    auto* label = dynamic_cast<GxLabelTTF*>(node);
-    if (label != nullptr && isProperty(name, "horizontalAlignment")) {
+    const auto horizontal = [&](GxLabelTTF* label) {
         if (isAlignmentCode(name, value)) {
             label->setHorizontalAlignment(static_cast<TextHAlign>(value));
         }
-        return;
-    }
-    if (label != nullptr && isProperty(name, "verticalAlignment")) {
+    };
+    const auto vertical = [&](GxLabelTTF* label) {
         if (isAlignmentCode(name, value)) {
             label->setVerticalAlignment(static_cast<TextVAlign>(value));
         }
+    };
+    if (takeProperty<GxLabelTTF>(node, name, "horizontalAlignment", horizontal)
+        || takeProperty<GxLabelTTF>(node, name, "verticalAlignment", vertical)) {
         return;
     }
     GxTintedNodeLoader::applyIntegerChoice(node, parent, name, value, reader);
@@ -88,12 +83,9 @@ void GxLabelTTFLoader::applyIntegerChoice(GxNode* node, GxNode* parent, const ch
 void GxLabelTTFLoader::applySize(GxNode* node, GxNode* parent, const char* name, const GxSize& size,
     GxBReader* reader)
 {
-    auto* label = dynamic_cast<GxLabelTTF*>(node);
-    if (label != nullptr && isProperty(name, "dimensions")) {
-        label->setDimensions(size);
-        return;
+    if (!takeProperty<GxLabelTTF>(node, name, "dimensions", [&](GxLabelTTF* label) { label->setDimensions(size); })) {
+        GxTintedNodeLoader::applySize(node, parent, name, size, reader);
     }
-    GxTintedNodeLoader::applySize(node, parent, name, size, reader);
 }
 
 }  // namespace gx::extension

@@ -18,15 +18,11 @@ GxNode* GxLayerGradientLoader::createNode(GxNode* /*parent*/, GxBReader* /*reade
 void GxLayerGradientLoader::applyColor3(GxNode* node, GxNode* parent, const char* name, const gxColor3B& color,
     GxBReader* reader)
 {
-    if (auto* gradient = dynamic_cast<GxLayerGradient*>(node)) {
-        if (isProperty(name, "startColor")) {
-            gradient->setStartColor(color);
-            return;
-        }
-        if (isProperty(name, "endColor")) {
-            gradient->setEndColor(color);
-            return;
-        }
+    if (takeProperty<GxLayerGradient>(node, name, "startColor",
+            [&](GxLayerGradient* gradient) { gradient->setStartColor(color); })
+        || takeProperty<GxLayerGradient>(node, name, "endColor",
+            [&](GxLayerGradient* gradient) { gradient->setEndColor(color); })) {
+        return;
     }
     GxLayerLoader::applyColor3(node, parent, name, color, reader);
 }
@@ -34,15 +30,11 @@ void GxLayerGradientLoader::applyColor3(GxNode* node, GxNode* parent, const char
 void GxLayerGradientLoader::applyByte(GxNode* node, GxNode* parent, const char* name, uint8_t value,
     GxBReader* reader)
 {
-    if (auto* gradient = dynamic_cast<GxLayerGradient*>(node)) {
-        if (isProperty(name, "startOpacity")) {
-            gradient->setStartOpacity(value);
-            return;
-        }
-        if (isProperty(name, "endOpacity")) {
-            gradient->setEndOpacity(value);
-            return;
-        }
+    if (takeProperty<GxLayerGradient>(node, name, "startOpacity",
+            [&](GxLayerGradient* gradient) { gradient->setStartOpacity(value); })
+        || takeProperty<GxLayerGradient>(node, name, "endOpacity",
+            [&](GxLayerGradient* gradient) { gradient->setEndOpacity(value); })) {
+        return;
     }
     GxLayerLoader::applyByte(node, parent, name, value, reader);
 }
@@ -58,12 +50,10 @@ void GxLayerGradientLoader::applyBlendFunc(GxNode* node, GxNode* parent, const c
 void GxLayerGradientLoader::applyPoint(GxNode* node, GxNode* parent, const char* name, const GxPoint& point,
     GxBReader* reader)
 {
-    auto* gradient = dynamic_cast<GxLayerGradient*>(node);
-    if (gradient != nullptr && isProperty(name, "vector")) {
-        gradient->setVector(point);
-        return;
+    if (!takeProperty<GxLayerGradient>(node, name, "vector",
+            [&](GxLayerGradient* gradient) { gradient->setVector(point); })) {
+        GxLayerLoader::applyPoint(node, parent, name, point, reader);
     }
-    GxLayerLoader::applyPoint(node, parent, name, point, reader);
 }
 
 }  // namespace gx::extension

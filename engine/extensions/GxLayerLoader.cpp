@@ -17,18 +17,14 @@ GxNode* GxLayerLoader::createNode(GxNode* /*parent*/, GxBReader* /*reader*/)
 
 void GxLayerLoader::applyBool(GxNode* node, GxNode* parent, const char* name, bool value, GxBReader* reader)
 {
-    if (auto* layer = dynamic_cast<GxLayer*>(node)) {
-        if (isProperty(name, "touchEnabled")) {
-            layer->setTouchEnabled(value);
-            return;
-        }
-        if (isProperty(name, "isAccelerometerEnabled")) {
-            layer->setAccelerometerEnabled(value);
-            return;
-        }
-        if (isProperty(name, "isMouseEnabled") || isProperty(name, "isKeyboardEnabled")) {
-            return;
-        }
+    // The platform has no mouse or keyboard switch; those names are accepted and change nothing.
+    const auto ignore = [](GxLayer*) {};
+    if (takeProperty<GxLayer>(node, name, "touchEnabled", [&](GxLayer* layer) { layer->setTouchEnabled(value); })
+        || takeProperty<GxLayer>(node, name, "isAccelerometerEnabled",
+            [&](GxLayer* layer) { layer->setAccelerometerEnabled(value); })
+        || takeProperty<GxLayer>(node, name, "isMouseEnabled", ignore)
+        || takeProperty<GxLayer>(node, name, "isKeyboardEnabled", ignore)) {
+        return;
     }
     GxNodeLoader::applyBool(node, parent, name, value, reader);
 }

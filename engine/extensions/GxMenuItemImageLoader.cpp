@@ -35,15 +35,15 @@ GxNode* GxMenuItemImageLoader::createNode(GxNode* /*parent*/, GxBReader* /*reade
 void GxMenuItemImageLoader::applySpriteFrame(GxNode* node, GxNode* parent, const char* name, GxSpriteFrame* frame,
     GxBReader* reader)
 {
-    auto* item = dynamic_cast<GxMenuItemImage*>(node);
-    const FrameProperty* property = findProperty(kFrameProperties, name);
-    if (item != nullptr && property != nullptr) {
-        if (frame != nullptr) {
-            (item->*property->setter)(frame);
-        }
-        return;
+    const bool taken = takeTableProperty<GxMenuItemImage>(node, name, kFrameProperties,
+        [&](GxMenuItemImage* item, const FrameProperty& property) {
+            if (frame != nullptr) {
+                (item->*property.setter)(frame);
+            }
+        });
+    if (!taken) {
+        GxMenuItemLoader::applySpriteFrame(node, parent, name, frame, reader);
     }
-    GxMenuItemLoader::applySpriteFrame(node, parent, name, frame, reader);
 }
 
 }  // namespace gx::extension

@@ -8,25 +8,22 @@ namespace gx::extension {
 void GxMenuItemLoader::applyCallback(GxNode* node, GxNode* parent, const char* name, const GxBCallbackRecord* record,
     GxBReader* reader)
 {
-    auto* item = dynamic_cast<GxMenuItem*>(node);
-    if (item != nullptr && isProperty(name, "block")) {
-        // An unresolved handler name leaves the item without a handler rather than failing.
+    // An unresolved handler name leaves the item without a handler rather than failing.
+    const bool taken = takeProperty<GxMenuItem>(node, name, "block", [&](GxMenuItem* item) {
         if (record != nullptr) {
             item->setTarget(record->target, record->handler);
         }
-        return;
+    });
+    if (!taken) {
+        GxNodeLoader::applyCallback(node, parent, name, record, reader);
     }
-    GxNodeLoader::applyCallback(node, parent, name, record, reader);
 }
 
 void GxMenuItemLoader::applyBool(GxNode* node, GxNode* parent, const char* name, bool value, GxBReader* reader)
 {
-    auto* item = dynamic_cast<GxMenuItem*>(node);
-    if (item != nullptr && isProperty(name, "isEnabled")) {
-        item->setEnabled(value);
-        return;
+    if (!takeProperty<GxMenuItem>(node, name, "isEnabled", [&](GxMenuItem* item) { item->setEnabled(value); })) {
+        GxNodeLoader::applyBool(node, parent, name, value, reader);
     }
-    GxNodeLoader::applyBool(node, parent, name, value, reader);
 }
 
 }  // namespace gx::extension

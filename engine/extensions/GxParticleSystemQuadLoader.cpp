@@ -79,78 +79,74 @@ GxNode* GxParticleSystemQuadLoader::createNode(GxNode* /*parent*/, GxBReader* /*
 void GxParticleSystemQuadLoader::applyIntegerChoice(GxNode* node, GxNode* parent, const char* name, int value,
     GxBReader* reader)
 {
-    auto* system = dynamic_cast<GxParticleSystem*>(node);
-    if (system != nullptr && isProperty(name, "emitterMode")) {
+    const bool taken = takeProperty<GxParticleSystem>(node, name, "emitterMode", [&](GxParticleSystem* system) {
         system->setEmitterMode(value);
-        return;
+    });
+    if (!taken) {
+        GxNodeLoader::applyIntegerChoice(node, parent, name, value, reader);
     }
-    GxNodeLoader::applyIntegerChoice(node, parent, name, value, reader);
 }
 
 void GxParticleSystemQuadLoader::applyPoint(GxNode* node, GxNode* parent, const char* name, const GxPoint& point,
     GxBReader* reader)
 {
-    auto* system = dynamic_cast<GxParticleSystem*>(node);
-    const PointProperty* property = findProperty(kPointProperties, name);
-    if (system != nullptr && property != nullptr) {
-        (system->*property->setter)(point);
-        return;
+    const bool taken = takeTableProperty<GxParticleSystem>(node, name, kPointProperties,
+        [&](GxParticleSystem* system, const PointProperty& property) { (system->*property.setter)(point); });
+    if (!taken) {
+        GxNodeLoader::applyPoint(node, parent, name, point, reader);
     }
-    GxNodeLoader::applyPoint(node, parent, name, point, reader);
 }
 
 void GxParticleSystemQuadLoader::applyFloat(GxNode* node, GxNode* parent, const char* name, float value,
     GxBReader* reader)
 {
-    auto* system = dynamic_cast<GxParticleSystem*>(node);
-    const FloatProperty* property = findProperty(kFloatProperties, name);
-    if (system != nullptr && property != nullptr) {
-        (system->*property->setter)(value);
-        return;
+    const bool taken = takeTableProperty<GxParticleSystem>(node, name, kFloatProperties,
+        [&](GxParticleSystem* system, const FloatProperty& property) { (system->*property.setter)(value); });
+    if (!taken) {
+        GxNodeLoader::applyFloat(node, parent, name, value, reader);
     }
-    GxNodeLoader::applyFloat(node, parent, name, value, reader);
 }
 
 void GxParticleSystemQuadLoader::applyInteger(GxNode* node, GxNode* parent, const char* name, int value,
     GxBReader* reader)
 {
-    auto* system = dynamic_cast<GxParticleSystem*>(node);
-    if (system != nullptr && isProperty(name, "totalParticles")) {
+    const bool taken = takeProperty<GxParticleSystem>(node, name, "totalParticles", [&](GxParticleSystem* system) {
         // The count comes from the scene file; the system refuses counts above its maximum itself.
         if (value < 0) {
             engineLog("scene file: ignored a particle count of %d", value);
             return;
         }
         system->setTotalParticles(static_cast<uint32_t>(value));
-        return;
+    });
+    if (!taken) {
+        GxNodeLoader::applyInteger(node, parent, name, value, reader);
     }
-    GxNodeLoader::applyInteger(node, parent, name, value, reader);
 }
 
 void GxParticleSystemQuadLoader::applyFloatVariance(GxNode* node, GxNode* parent, const char* name,
     const GxBFloatPair& value, GxBReader* reader)
 {
-    auto* system = dynamic_cast<GxParticleSystem*>(node);
-    const VarianceProperty* property = findProperty(kVarianceProperties, name);
-    if (system != nullptr && property != nullptr) {
-        (system->*property->value)(value.first);
-        (system->*property->variance)(value.second);
-        return;
+    const bool taken = takeTableProperty<GxParticleSystem>(node, name, kVarianceProperties,
+        [&](GxParticleSystem* system, const VarianceProperty& property) {
+            (system->*property.value)(value.first);
+            (system->*property.variance)(value.second);
+        });
+    if (!taken) {
+        GxNodeLoader::applyFloatVariance(node, parent, name, value, reader);
     }
-    GxNodeLoader::applyFloatVariance(node, parent, name, value, reader);
 }
 
 void GxParticleSystemQuadLoader::applyColor4Variance(GxNode* node, GxNode* parent, const char* name,
     const GxBColor4Variance& value, GxBReader* reader)
 {
-    auto* system = dynamic_cast<GxParticleSystem*>(node);
-    const ColorProperty* property = findProperty(kColorProperties, name);
-    if (system != nullptr && property != nullptr) {
-        (system->*property->color)(value.color);
-        (system->*property->variance)(value.variance);
-        return;
+    const bool taken = takeTableProperty<GxParticleSystem>(node, name, kColorProperties,
+        [&](GxParticleSystem* system, const ColorProperty& property) {
+            (system->*property.color)(value.color);
+            (system->*property.variance)(value.variance);
+        });
+    if (!taken) {
+        GxNodeLoader::applyColor4Variance(node, parent, name, value, reader);
     }
-    GxNodeLoader::applyColor4Variance(node, parent, name, value, reader);
 }
 
 void GxParticleSystemQuadLoader::applyBlendFunc(GxNode* node, GxNode* parent, const char* name,
@@ -164,14 +160,14 @@ void GxParticleSystemQuadLoader::applyBlendFunc(GxNode* node, GxNode* parent, co
 void GxParticleSystemQuadLoader::applyTexture(GxNode* node, GxNode* parent, const char* name, GxTexture2D* texture,
     GxBReader* reader)
 {
-    auto* system = dynamic_cast<GxParticleSystem*>(node);
-    if (system != nullptr && isProperty(name, "texture")) {
+    const bool taken = takeProperty<GxParticleSystem>(node, name, "texture", [&](GxParticleSystem* system) {
         if (texture != nullptr) {
             system->setTexture(texture);
         }
-        return;
+    });
+    if (!taken) {
+        GxNodeLoader::applyTexture(node, parent, name, texture, reader);
     }
-    GxNodeLoader::applyTexture(node, parent, name, texture, reader);
 }
 
 }  // namespace gx::extension

@@ -35,47 +35,42 @@ GxNode* GxScale9SpriteLoader::createNode(GxNode* /*parent*/, GxBReader* /*reader
 void GxScale9SpriteLoader::applySpriteFrame(GxNode* node, GxNode* parent, const char* name, GxSpriteFrame* frame,
     GxBReader* reader)
 {
-    auto* sprite = dynamic_cast<GxScale9Sprite*>(node);
-    if (sprite != nullptr && isProperty(name, "spriteFrame")) {
+    const bool taken = takeProperty<GxScale9Sprite>(node, name, "spriteFrame", [&](GxScale9Sprite* sprite) {
         sprite->replaceSpriteFrame(frame);
-        return;
+    });
+    if (!taken) {
+        GxTintedNodeLoader::applySpriteFrame(node, parent, name, frame, reader);
     }
-    GxTintedNodeLoader::applySpriteFrame(node, parent, name, frame, reader);
 }
 
 void GxScale9SpriteLoader::applySize(GxNode* node, GxNode* parent, const char* name, const GxSize& size,
     GxBReader* reader)
 {
-    if (auto* sprite = dynamic_cast<GxScale9Sprite*>(node)) {
-        if (isProperty(name, "contentSize")) {
-            return;
-        }
-        if (isProperty(name, "preferedSize")) {
-            sprite->setPreferredSize(size);
-            return;
-        }
+    // The size follows "preferedSize" alone.
+    if (takeProperty<GxScale9Sprite>(node, name, "contentSize", [](GxScale9Sprite*) {})
+        || takeProperty<GxScale9Sprite>(node, name, "preferedSize",
+            [&](GxScale9Sprite* sprite) { sprite->setPreferredSize(size); })) {
+        return;
     }
     GxTintedNodeLoader::applySize(node, parent, name, size, reader);
 }
 
 void GxScale9SpriteLoader::applyFloat(GxNode* node, GxNode* parent, const char* name, float value, GxBReader* reader)
 {
-    auto* sprite = dynamic_cast<GxScale9Sprite*>(node);
-    const InsetProperty* property = findProperty(kInsetProperties, name);
-    if (sprite != nullptr && property != nullptr) {
-        (sprite->*property->setter)(value);
-        return;
+    const bool taken = takeTableProperty<GxScale9Sprite>(node, name, kInsetProperties,
+        [&](GxScale9Sprite* sprite, const InsetProperty& property) { (sprite->*property.setter)(value); });
+    if (!taken) {
+        GxTintedNodeLoader::applyFloat(node, parent, name, value, reader);
     }
-    GxTintedNodeLoader::applyFloat(node, parent, name, value, reader);
 }
 
 void GxScale9SpriteLoader::applyBlendFunc(GxNode* node, GxNode* parent, const char* name,
     const gxBlendFunc& blendFunc, GxBReader* reader)
 {
-    if (dynamic_cast<GxScale9Sprite*>(node) != nullptr && isProperty(name, kBlendFuncProperty)) {
-        return;
+    // The nine parts keep the blending of their own sprites.
+    if (!takeProperty<GxScale9Sprite>(node, name, kBlendFuncProperty, [](GxScale9Sprite*) {})) {
+        GxNodeLoader::applyBlendFunc(node, parent, name, blendFunc, reader);
     }
-    GxNodeLoader::applyBlendFunc(node, parent, name, blendFunc, reader);
 }
 
 }  // namespace gx::extension

@@ -18,25 +18,17 @@ GxNode* GxScrollViewLoader::createNode(GxNode* /*parent*/, GxBReader* /*reader*/
 void GxScrollViewLoader::applySize(GxNode* node, GxNode* parent, const char* name, const GxSize& size,
     GxBReader* reader)
 {
-    auto* view = dynamic_cast<GxScrollView*>(node);
-    if (view != nullptr && isProperty(name, "contentSize")) {
-        view->setViewSize(size);
-        return;
+    if (!takeProperty<GxScrollView>(node, name, "contentSize", [&](GxScrollView* view) { view->setViewSize(size); })) {
+        GxNodeLoader::applySize(node, parent, name, size, reader);
     }
-    GxNodeLoader::applySize(node, parent, name, size, reader);
 }
 
 void GxScrollViewLoader::applyBool(GxNode* node, GxNode* parent, const char* name, bool value, GxBReader* reader)
 {
-    if (auto* view = dynamic_cast<GxScrollView*>(node)) {
-        if (isProperty(name, "clipsToBounds")) {
-            view->setClippingToBounds(value);
-            return;
-        }
-        if (isProperty(name, "bounces")) {
-            view->setBounceable(value);
-            return;
-        }
+    if (takeProperty<GxScrollView>(node, name, "clipsToBounds",
+            [&](GxScrollView* view) { view->setClippingToBounds(value); })
+        || takeProperty<GxScrollView>(node, name, "bounces", [&](GxScrollView* view) { view->setBounceable(value); })) {
+        return;
     }
     GxNodeLoader::applyBool(node, parent, name, value, reader);
 }
@@ -44,36 +36,30 @@ void GxScrollViewLoader::applyBool(GxNode* node, GxNode* parent, const char* nam
 void GxScrollViewLoader::applySceneFile(GxNode* node, GxNode* parent, const char* name, GxNode* sceneRoot,
     GxBReader* reader)
 {
-    auto* view = dynamic_cast<GxScrollView*>(node);
-    if (view != nullptr && isProperty(name, "container")) {
+    const bool taken = takeProperty<GxScrollView>(node, name, "container", [&](GxScrollView* view) {
         if (sceneRoot != nullptr) {
             view->setContainer(sceneRoot);
             view->updateBounceLimits();
         }
-        return;
+    });
+    if (!taken) {
+        GxNodeLoader::applySceneFile(node, parent, name, sceneRoot, reader);
     }
-    GxNodeLoader::applySceneFile(node, parent, name, sceneRoot, reader);
 }
 
 void GxScrollViewLoader::applyFloat(GxNode* node, GxNode* parent, const char* name, float value, GxBReader* reader)
 {
-    auto* view = dynamic_cast<GxScrollView*>(node);
-    if (view != nullptr && isProperty(name, "scale")) {
-        view->setScale(value);
-        return;
+    if (!takeProperty<GxScrollView>(node, name, "scale", [&](GxScrollView* view) { view->setScale(value); })) {
+        GxNodeLoader::applyFloat(node, parent, name, value, reader);
     }
-    GxNodeLoader::applyFloat(node, parent, name, value, reader);
 }
 
 void GxScrollViewLoader::applyIntegerChoice(GxNode* node, GxNode* parent, const char* name, int value,
     GxBReader* reader)
 {
-    auto* view = dynamic_cast<GxScrollView*>(node);
-    if (view != nullptr && isProperty(name, "direction")) {
-        view->setDirection(value);
-        return;
+    if (!takeProperty<GxScrollView>(node, name, "direction", [&](GxScrollView* view) { view->setDirection(value); })) {
+        GxNodeLoader::applyIntegerChoice(node, parent, name, value, reader);
     }
-    GxNodeLoader::applyIntegerChoice(node, parent, name, value, reader);
 }
 
 }  // namespace gx::extension

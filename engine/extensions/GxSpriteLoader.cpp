@@ -17,25 +17,25 @@ GxNode* GxSpriteLoader::createNode(GxNode* /*parent*/, GxBReader* /*reader*/)
 void GxSpriteLoader::applySpriteFrame(GxNode* node, GxNode* parent, const char* name, GxSpriteFrame* frame,
     GxBReader* reader)
 {
-    auto* sprite = dynamic_cast<GxSprite*>(node);
-    if (sprite != nullptr && isProperty(name, "displayFrame")) {
+    const bool taken = takeProperty<GxSprite>(node, name, "displayFrame", [&](GxSprite* sprite) {
         if (frame != nullptr) {
             sprite->showFrame(frame);
         }
-        return;
+    });
+    if (!taken) {
+        GxTintedNodeLoader::applySpriteFrame(node, parent, name, frame, reader);
     }
-    GxTintedNodeLoader::applySpriteFrame(node, parent, name, frame, reader);
 }
 
 void GxSpriteLoader::applyFlip(GxNode* node, GxNode* parent, const char* name, const GxBFlip& flip, GxBReader* reader)
 {
-    auto* sprite = dynamic_cast<GxSprite*>(node);
-    if (sprite != nullptr && isProperty(name, "flip")) {
+    const bool taken = takeProperty<GxSprite>(node, name, "flip", [&](GxSprite* sprite) {
         sprite->setFlipX(flip.x);
         sprite->setFlipY(flip.y);
-        return;
+    });
+    if (!taken) {
+        GxTintedNodeLoader::applyFlip(node, parent, name, flip, reader);
     }
-    GxTintedNodeLoader::applyFlip(node, parent, name, flip, reader);
 }
 
 }  // namespace gx::extension

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "engine/core/GxNode.h"
 #include "engine/core/GxRGBAProtocol.h"
 #include "engine/render/GxBlendProtocol.h"
 
@@ -15,32 +14,23 @@ bool isProperty(const char* name, const char* expected)
 
 bool takeColor(GxNode* node, const char* name, const gxColor3B& color)
 {
-    auto* tinted = dynamic_cast<GxRGBAProtocol*>(node);
-    if (tinted == nullptr || !isProperty(name, kColorProperty)) {
-        return false;
-    }
-    tinted->setColor(color);
-    return true;
+    return takeProperty<GxRGBAProtocol>(node, name, kColorProperty, [&](GxRGBAProtocol* tinted) {
+        tinted->setColor(color);
+    });
 }
 
 bool takeOpacity(GxNode* node, const char* name, uint8_t opacity)
 {
-    auto* tinted = dynamic_cast<GxRGBAProtocol*>(node);
-    if (tinted == nullptr || !isProperty(name, kOpacityProperty)) {
-        return false;
-    }
-    tinted->setOpacity(opacity);
-    return true;
+    return takeProperty<GxRGBAProtocol>(node, name, kOpacityProperty, [&](GxRGBAProtocol* tinted) {
+        tinted->setOpacity(opacity);
+    });
 }
 
 bool takeBlendFunc(GxNode* node, const char* name, const gxBlendFunc& blendFunc)
 {
-    auto* blended = dynamic_cast<GxBlendProtocol*>(node);
-    if (blended == nullptr || !isProperty(name, kBlendFuncProperty)) {
-        return false;
-    }
-    blended->setBlendFunc(blendFunc);
-    return true;
+    return takeProperty<GxBlendProtocol>(node, name, kBlendFuncProperty, [&](GxBlendProtocol* blended) {
+        blended->setBlendFunc(blendFunc);
+    });
 }
 
 }  // namespace gx::extension

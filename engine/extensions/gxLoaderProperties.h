@@ -7,11 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/GxNode.h"
 #include "engine/core/gxColor.h"
-
-namespace gx {
-class GxNode;
-}
 
 namespace gx::extension {
 
@@ -23,16 +20,35 @@ constexpr const char* kBlendFuncProperty = "blendFunc";
 // The property's name is exactly `expected` (byte comparison; a null name matches nothing).
 bool isProperty(const char* name, const char* expected);
 
-// The entry named `name` of a table of properties (records with a `name` field), or null.
-template <class Property, size_t Count>
-const Property* findProperty(const Property (&table)[Count], const char* name)
+// When the node is a NodeClass and the property's name is `expected`, gives the node to `apply`
+// and answers true; otherwise answers false and leaves the property to the caller's base.
+template <class NodeClass, class Apply>
+bool takeProperty(GxNode* node, const char* name, const char* expected, Apply&& apply)
 {
+    auto* typed = dynamic_cast<NodeClass*>(node);
+    if (typed == nullptr || !isProperty(name, expected)) {
+        return false;
+    }
+    apply(typed);
+    return true;
+}
+
+// As takeProperty, for a table of properties (records with a `name` field): `apply` receives the
+// node and the table's entry of the name.
+template <class NodeClass, class Property, size_t Count, class Apply>
+bool takeTableProperty(GxNode* node, const char* name, const Property (&table)[Count], Apply&& apply)
+{
+    auto* typed = dynamic_cast<NodeClass*>(node);
+    if (typed == nullptr) {
+        return false;
+    }
     for (const Property& property : table) {
         if (isProperty(name, property.name)) {
-            return &property;
+            apply(typed, property);
+            return true;
         }
     }
-    return nullptr;
+    return false;
 }
 
 // "color" on a node with the colour interface.

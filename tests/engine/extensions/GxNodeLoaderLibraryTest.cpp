@@ -19,7 +19,19 @@
 #include "engine/extensions/GxScale9SpriteLoader.h"
 #include "engine/extensions/GxScrollViewLoader.h"
 #include "engine/extensions/GxSpriteLoader.h"
+#include "engine/extensions/GxBFile.h"
+#include "engine/extensions/GxControlButton.h"
+#include "engine/extensions/GxScale9Sprite.h"
+#include "engine/extensions/GxScrollView.h"
+#include "engine/render/GxLabelBMFont.h"
+#include "engine/render/GxLabelTTF.h"
+#include "engine/render/GxLayerGradient.h"
+#include "engine/render/GxMenu.h"
+#include "engine/render/GxMenuItemImage.h"
+#include "engine/render/GxParticleSystemQuad.h"
+#include "engine/render/GxSprite.h"
 #include "tests/engine/core/CoreTestSupport.h"
+#include "tests/engine/extensions/WidgetTestSupport.h"
 
 namespace gx::test {
 namespace {
@@ -33,29 +45,36 @@ bool isExactly(GxNodeLoader* loader)
     return loader != nullptr && typeid(*loader) == typeid(Loader);
 }
 
+template <class Node>
+bool isNodeExactly(GxNode* node)
+{
+    return node != nullptr && typeid(*node) == typeid(Node);
+}
+
 struct DefaultLoaderCase {
     const char* className;
     std::function<bool(GxNodeLoader*)> isExpectedClass;
+    std::function<bool(GxNode*)> isExpectedNode;
 };
 
 const std::vector<DefaultLoaderCase>& defaultLoaderCases()
 {
     using namespace extension;
     static const std::vector<DefaultLoaderCase> cases = {
-        {"GxNode", isExactly<GxNodeLoader>},
-        {"GxLayer", isExactly<GxLayerLoader>},
-        {"GxLayerColor", isExactly<GxLayerColorLoader>},
-        {"GxLayerGradient", isExactly<GxLayerGradientLoader>},
-        {"GxSprite", isExactly<GxSpriteLoader>},
-        {"GxLabelBMFont", isExactly<GxLabelBMFontLoader>},
-        {"GxLabelTTF", isExactly<GxLabelTTFLoader>},
-        {"GxScale9Sprite", isExactly<GxScale9SpriteLoader>},
-        {"GxScrollView", isExactly<GxScrollViewLoader>},
-        {"GxBFile", isExactly<GxBFileLoader>},
-        {"GxMenu", isExactly<GxMenuLoader>},
-        {"GxMenuItemImage", isExactly<GxMenuItemImageLoader>},
-        {"GxControlButton", isExactly<GxControlButtonLoader>},
-        {"GxParticleSystemQuad", isExactly<GxParticleSystemQuadLoader>},
+        {"GxNode", isExactly<GxNodeLoader>, isNodeExactly<GxNode>},
+        {"GxLayer", isExactly<GxLayerLoader>, isNodeExactly<GxLayer>},
+        {"GxLayerColor", isExactly<GxLayerColorLoader>, isNodeExactly<GxLayerColor>},
+        {"GxLayerGradient", isExactly<GxLayerGradientLoader>, isNodeExactly<GxLayerGradient>},
+        {"GxSprite", isExactly<GxSpriteLoader>, isNodeExactly<GxSprite>},
+        {"GxLabelBMFont", isExactly<GxLabelBMFontLoader>, isNodeExactly<GxLabelBMFont>},
+        {"GxLabelTTF", isExactly<GxLabelTTFLoader>, isNodeExactly<GxLabelTTF>},
+        {"GxScale9Sprite", isExactly<GxScale9SpriteLoader>, isNodeExactly<GxScale9Sprite>},
+        {"GxScrollView", isExactly<GxScrollViewLoader>, isNodeExactly<GxScrollView>},
+        {"GxBFile", isExactly<GxBFileLoader>, isNodeExactly<GxBFile>},
+        {"GxMenu", isExactly<GxMenuLoader>, isNodeExactly<GxMenu>},
+        {"GxMenuItemImage", isExactly<GxMenuItemImageLoader>, isNodeExactly<GxMenuItemImage>},
+        {"GxControlButton", isExactly<GxControlButtonLoader>, isNodeExactly<GxControlButton>},
+        {"GxParticleSystemQuad", isExactly<GxParticleSystemQuadLoader>, isNodeExactly<GxParticleSystemQuad>},
     };
     return cases;
 }
@@ -67,16 +86,13 @@ TEST_F(GxNodeLoaderLibraryTest, SharedLibraryHoldsALoaderOfTheRightClassForEachE
     GxNodeLoaderLibrary* library = GxNodeLoaderLibrary::getInstance();
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(GxNodeLoaderLibrary::getInstance(), library);
+    // Only the library holds the loaders once the pool has drained.
+    endFrame();
     for (const DefaultLoaderCase& c : defaultLoaderCases()) {
         GxNodeLoader* loader = library->findLoader(c.className);
-        EXPECT_TRUE(c.isExpectedClass(loader)) << c.className;
-        // Only the library holds it once the pool has drained.
-        if (loader != nullptr) {
-            EXPECT_EQ(loader->getReferenceCount(), 1u) << c.className;
-        }
+        ASSERT_TRUE(c.isExpectedClass(loader)) << c.className;
+        EXPECT_EQ(loader->getReferenceCount(), 1u) << c.className;
     }
-    endFrame();
-    EXPECT_NE(library->findLoader("GxSprite"), nullptr);
 }
 
 TEST_F(GxNodeLoaderLibraryTest, NamesWithoutARegisteredLoaderFindNothing)
@@ -172,6 +188,25 @@ TEST_F(GxNodeLoaderLibraryTest, DestroyingALibraryReleasesItsLoaders)
     library->release();
     EXPECT_EQ(loader->getReferenceCount(), 2u);
     loader->release();
+}
+
+using GxNodeLoaderLibraryNodesTest = WidgetTest;
+
+TEST_F(GxNodeLoaderLibraryNodesTest, EachEngineLoaderMakesAnAutoreleasedNodeOfItsClass)
+{
+    GxNodeLoaderLibrary* library = GxNodeLoaderLibrary::getInstance();
+    for (const DefaultLoaderCase& c : defaultLoaderCases()) {
+        GxNodeLoader* loader = library->findLoader(c.className);
+        ASSERT_NE(loader, nullptr) << c.className;
+        GxNode* node = loader->loadNode(nullptr, nullptr);
+        EXPECT_TRUE(c.isExpectedNode(node)) << c.className;
+        // The pool holds one reference (particle systems are also held by the scheduler).
+        node->retain();
+        const uint32_t before = node->getReferenceCount();
+        endFrame();
+        EXPECT_EQ(node->getReferenceCount(), before - 1) << c.className;
+        node->release();
+    }
 }
 
 }  // namespace
