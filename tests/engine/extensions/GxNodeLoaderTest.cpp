@@ -11,6 +11,7 @@
 #include "engine/core/GxDictionary.h"
 #include "engine/core/GxString.h"
 #include "engine/extensions/GxBAnimationManager.h"
+#include "engine/extensions/gxSceneFileValues.h"
 #include "tests/engine/extensions/SceneFileTestSupport.h"
 
 namespace gx::test {
@@ -403,6 +404,31 @@ TEST_F(GxNodeLoaderTest, AnimatedPropertiesRememberTheirLoadedValues)
     EXPECT_FALSE(visibleValue->boolValue());
     EXPECT_EQ(manager->rememberedBaseValue(node, "scale"), nullptr);
     EXPECT_EQ(manager->rememberedBaseValue(node, "rotation"), nullptr);
+    reader->release();
+}
+
+TEST_F(GxNodeLoaderTest, NamesFromTheFileNeverLeaveTheResourceRoot)
+{
+    auto* reader = new GxBReader(library);
+    struct NameCase {
+        const char* sheet;
+        const char* image;
+    };
+    const NameCase cases[] = {
+        {"", "../outside.png"},
+        {"", "/etc/hosts"},
+        {"../sheets/outside.plist", "a.png"},
+        {"/tmp/outside.plist", "a.png"},
+    };
+    for (const NameCase& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(spriteFrameOf(reader, c.sheet, c.image), nullptr) << c.sheet << c.image;
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_NE(output.find("leaves the resource directories"), std::string::npos) << output;
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(textureOf("../../outside.png"), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("leaves the resource directories"), std::string::npos);
     reader->release();
 }
 

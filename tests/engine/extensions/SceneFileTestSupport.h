@@ -1,7 +1,7 @@
 // Helpers of the scene-file tests: documents described with our ".gxbi" writer and turned into
 // reader data or files under a temporary resource root; a fixture with the director, the file
-// utilities over that root and a loader library holding the base loader and a loader of
-// nested-file nodes; and a screen that records what the reader binds to it.
+// utilities over that root and a loader library holding the base loader, the nested-file loader
+// and loaders of test screens; and a screen that records what the reader binds to it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "engine/core/GxArray.h"
 #include "engine/core/GxNode.h"
 #include "engine/extensions/GxBFile.h"
+#include "engine/extensions/GxBFileLoader.h"
 #include "engine/extensions/GxBMemberVariableAssigner.h"
 #include "engine/extensions/GxBReader.h"
 #include "engine/extensions/GxBSelectorResolver.h"
@@ -83,20 +84,6 @@ inline GxData* newData(const gxbi::Bytes& bytes)
 {
     return new GxData(bytes.data(), static_cast<int>(bytes.size()));
 }
-
-// Makes GxBFile nodes and takes the root of the nested file from their "gxbFile" property.
-class EmbeddingFileLoader : public GxNodeLoader {
-public:
-    GxNode* createNode(GxNode*, GxBReader*) override { return GxBFile::create(); }
-    void applySceneFile(GxNode* node, GxNode* parent, const char* name, GxNode* sceneRoot, GxBReader* reader) override
-    {
-        if (std::string(name) == "gxbFile") {
-            static_cast<GxBFile*>(node)->setEmbeddedNode(sceneRoot);
-            return;
-        }
-        GxNodeLoader::applySceneFile(node, parent, name, sceneRoot, reader);
-    }
-};
 
 // A screen node that takes members, custom properties and handlers by name, and notes when it
 // finished loading.
@@ -175,7 +162,7 @@ protected:
         GxFileUtils::destroyInstance();
         library = new GxNodeLoaderLibrary();
         library->registerLoader("GxNode", GxNodeLoader::create());
-        registerOwned("GxBFile", new EmbeddingFileLoader());
+        library->registerLoader("GxBFile", extension::GxBFileLoader::create());
         registerOwned("Screen", new ScreenLoader(true));
         registerOwned("RefusingScreen", new ScreenLoader(false));
     }
