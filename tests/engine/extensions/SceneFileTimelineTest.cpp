@@ -33,7 +33,8 @@ TEST_F(SceneFileTimelineTest, AutoPlaySequenceRunsFromTheFileAndChainsToTheNext)
     document.sequences = {open, idle};
     document.autoPlaySequenceId = 0;
 
-    gxbi::Node child = nodeRecord("GxNode", {property(extension::kGxBPropertyKindDegrees, "rotation", floats({12.5f}))});
+    gxbi::Node child =
+        nodeRecord("GxNode", {property(extension::kGxBPropertyKindDegrees, "rotation", floats({12.5f}))});
     gxbi::AnimatedProperty turn{"rotation", extension::kGxBPropertyKindDegrees,
         {keyframeOf(0, floats({0})), keyframeOf(1, floats({90}))}};
     child.timelines = {{0, {turn}}};
