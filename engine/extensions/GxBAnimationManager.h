@@ -19,8 +19,9 @@
 #include "engine/core/GxObject.h"
 
 namespace gx {
-class GxAction;
+class GxActionInterval;
 class GxArray;
+class GxFiniteTimeAction;
 class GxDictionary;
 class GxNode;
 }  // namespace gx
@@ -105,6 +106,13 @@ public:
     GxBSequence* sequenceWithId(int32_t sequenceId) const;
 
 private:
+    using LiveNodes = std::unordered_map<int32_t, GxNode*>;
+
+    // The nodes of the document root's tree (the root included) by object id.
+    LiveNodes liveDocumentNodes() const;
+    // Puts one node on the sequence's first keyframes and starts its property timelines; the
+    // properties it does not animate return to their remembered values.
+    void startNodeTimelines(GxNode* node, GxDictionary* sequencesById, int32_t sequenceId, float tween);
     // Sets a property of the node to a keyframe or remembered value: at once without a tween,
     // else by an action lasting the tween.
     void applyValue(const std::string& name, GxNode* node, GxObject* value, float tween);
@@ -112,15 +120,19 @@ private:
     void applyFirstFrame(GxNode* node, GxBSequenceProperty* property, float tween);
     // The action that takes the property from the start keyframe (or time 0 and the node's
     // current value) to the end keyframe's value; null for a property or value it cannot animate.
-    GxAction* actionForKeyframes(GxBKeyframe* start, GxBKeyframe* end, const std::string& name, GxNode* node);
+    GxActionInterval* actionForKeyframes(
+        const GxBKeyframe* start, const GxBKeyframe* end, const std::string& name, GxNode* node);
     void runPropertyTimeline(GxNode* node, GxBSequenceProperty* property, float tween);
-    GxAction* callbackTrackAction(GxBSequenceProperty* channel);
-    GxAction* soundTrackAction(GxBSequenceProperty* channel);
+    GxFiniteTimeAction* callbackTrackAction(GxBSequenceProperty* channel);
+    GxFiniteTimeAction* soundTrackAction(GxBSequenceProperty* channel);
+    // The callback named by one callback keyframe's texts, or null.
+    GxFiniteTimeAction* callbackAction(const char* selectorName, int32_t targetType);
+    // The container size and position type a position of the node is resolved with.
+    GxSize containerSizeFor(const GxNode* node) const;
+    // Element 2 of a remembered position or scale: its type; 0 (plain values) without one.
+    int32_t rememberedLayoutType(GxNode* node, const std::string& name) const;
     // Run by the action that times the end of the running sequence.
     void onSequenceEnded();
-
-    // The nodes of the document root's tree by object id.
-    std::unordered_map<int32_t, GxNode*> liveDocumentNodes() const;
 
     GxArray* m_sequences = nullptr;
     // Object id of a node -> sequence id -> property name -> GxBSequenceProperty.
