@@ -143,6 +143,31 @@ TEST_F(GxBReaderTest, SequencesAndTheirChannelsGoToTheManager)
     reader->release();
 }
 
+TEST_F(GxBReaderTest, AutoPlaySequenceRunsUnlessScriptStyle)
+{
+    for (bool scriptStyle : {false, true}) {
+        gxbi::Document document = richDocument();
+        document.scriptStyle = scriptStyle;
+        GxData* data = newData(gxbi::writeDocument(document));
+        auto* reader = new GxBReader(library);
+        GxNode* root = reader->loadData(data, nullptr, GxSize(320, 480));
+        ASSERT_NE(root, nullptr);
+        GxBAnimationManager* manager = reader->animationManager();
+        if (scriptStyle) {
+            EXPECT_EQ(manager->currentSequenceName(), nullptr);
+            EXPECT_EQ(root->getRotation(), 12.5f);
+            EXPECT_EQ(textsOf(manager->keyframeCallbacks()), (std::vector<std::string>{"1:onHit"}));
+        } else {
+            ASSERT_NE(manager->currentSequenceName(), nullptr);
+            EXPECT_STREQ(manager->currentSequenceName(), "intro");
+            // The sequence starts from its first keyframe.
+            EXPECT_EQ(root->getRotation(), 30.0f);
+        }
+        data->release();
+        reader->release();
+    }
+}
+
 TEST_F(GxBReaderTest, KeyframeEasingOptionIsReadOnlyForEasingTypesTwoToSeven)
 {
     // A misread option would shift every later field: the tag after the timeline shows it.
@@ -157,6 +182,8 @@ TEST_F(GxBReaderTest, KeyframeEasingOptionIsReadOnlyForEasingTypesTwoToSeven)
         GxNode* node = load(document);
         ASSERT_NE(node, nullptr) << easingType;
         EXPECT_EQ(node->getTag(), 42) << easingType;
+        // The auto-play sequence starts from the first keyframe's value.
+        EXPECT_EQ(node->getRotation(), 15.0f) << easingType;
     }
 }
 
