@@ -150,7 +150,7 @@ TEST_F(GxBReaderTest, AutoPlaySequenceRunsUnlessScriptStyle)
         document.scriptStyle = scriptStyle;
         GxData* data = newData(gxbi::writeDocument(document));
         auto* reader = new GxBReader(library);
-        GxNode* root = reader->loadData(data, nullptr, GxSize(320, 480));
+        GxNode* root = track(reader->loadData(data, nullptr, GxSize(320, 480)));
         ASSERT_NE(root, nullptr);
         GxBAnimationManager* manager = reader->animationManager();
         if (scriptStyle) {

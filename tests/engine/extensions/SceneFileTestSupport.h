@@ -168,6 +168,12 @@ protected:
     }
     void TearDown() override
     {
+        // A running timeline's end action holds the document's manager, which the root holds:
+        // stopping the actions breaks that cycle, as removing the root from a scene would.
+        for (GxObject* loaded : *loadedRoots) {
+            static_cast<GxNode*>(loaded)->cleanup();
+        }
+        loadedRoots->release();
         library->release();
         GxFileUtils::destroyInstance();
         DirectorTest::TearDown();
@@ -194,6 +200,14 @@ protected:
         GxNode* node = reader->loadData(data, owner, size);
         data->release();
         reader->release();
+        return track(node);
+    }
+    // Keeps a loaded root until the end of the test, when its timelines are stopped.
+    GxNode* track(GxNode* node)
+    {
+        if (node != nullptr) {
+            loadedRoots->append(node);
+        }
         return node;
     }
     GxNode* load(const gxbi::Document& document, GxObject* owner = nullptr, GxSize size = GxSize(320.0f, 480.0f))
@@ -204,6 +218,7 @@ protected:
     TemporaryDirectory resources;
     ScopedSetting resourceRoot{GxFileUtilsIOS::kResourceRootSetting, resources.path()};
     GxNodeLoaderLibrary* library = nullptr;
+    GxArray* loadedRoots = new GxArray();
 };
 
 }  // namespace gx::test
