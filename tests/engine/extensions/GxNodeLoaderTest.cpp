@@ -352,6 +352,39 @@ TEST_F(GxNodeLoaderTest, ScriptStyleHandlersAreRecordedByName)
     reader->release();
 }
 
+TEST_F(GxNodeLoaderTest, ScriptStyleOwnerHandlersOfNestedFilesStayInStepWithTheirNodes)
+{
+    const auto ownerCallback = [](const char* name) {
+        return property(kGxBPropertyKindCallback, "block", {gxbi::stringField(name), gxbi::unsignedField(2)});
+    };
+    gxbi::Node panelRoot = nodeRecord("GxNode");
+    panelRoot.children = {nodeRecord("Button", {ownerCallback("onClose")})};
+    gxbi::Document panel = documentOf(panelRoot);
+    panel.scriptStyle = true;
+    writeScene("panel.gxbi", panel);
+    gxbi::Node rootRecord = nodeRecord("GxNode");
+    rootRecord.children = {
+        nodeRecord("Button", {ownerCallback("onOpen")}),
+        nodeRecord("GxBFile", {property(kGxBPropertyKindSceneFile, "gxbFile", {gxbi::stringField("panel")})}),
+    };
+    gxbi::Document document = documentOf(rootRecord);
+    document.scriptStyle = true;
+    GxData* data = newData(gxbi::writeDocument(document));
+    auto* reader = new GxBReader(library);
+    GxNode* node = reader->loadData(data, RecordingScreen::create(), GxSize(320, 480));
+    data->release();
+    ASSERT_NE(node, nullptr);
+    GxArray* names = reader->ownerCallbackNameList();
+    GxArray* nodes = reader->ownerCallbackNodeList();
+    ASSERT_EQ(names->count(), 2u);
+    ASSERT_EQ(nodes->count(), 2u);
+    EXPECT_STREQ(static_cast<GxString*>(names->at(0))->text(), "onOpen");
+    EXPECT_STREQ(static_cast<GxString*>(names->at(1))->text(), "onClose");
+    EXPECT_EQ(nodes->at(0), childAt(node, 0));
+    EXPECT_EQ(nodes->at(1), childAt(childAt(node, 1), 0));
+    reader->release();
+}
+
 TEST_F(GxNodeLoaderTest, ExtraPropertiesOverrideOnlyWhatTheNestedDocumentOffers)
 {
     gxbi::Node nestedRoot = nodeRecord("GxNode");
