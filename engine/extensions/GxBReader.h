@@ -131,7 +131,7 @@ public:
     // chain is as deep as allowed.
     bool mayOpenNestedFile(const std::string& fullPath) const;
     // Records the file a reader reads, for the check above.
-    void enterFile(const std::string& fullPath) { m_openFiles.push_back(fullPath); }
+    void enterFile(const std::string& fullPath);
 
     // The object a member or handler of the target type binds to: the document root, the owner,
     // or null for any other type.
@@ -166,6 +166,7 @@ public:
 private:
     size_t bytesLeft() const;
     static GxArray* stringArrayOf(const std::vector<std::string>& names);
+    static std::string canonicalPath(const std::string& fullPath);
     bool readHeader();
     bool readStringCache();
     bool readSequences();
