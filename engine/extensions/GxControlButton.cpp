@@ -55,7 +55,9 @@ void forEachBackground(const GxDictionary* backgrounds, Step step)
         return;
     }
     for (GxDictionaryElement* element = backgrounds->first(); element != nullptr; element = element->next()) {
-        step(static_cast<GxScale9Sprite*>(element->value));
+        if (auto* background = dynamic_cast<GxScale9Sprite*>(element->value)) {
+            step(background);
+        }
     }
 }
 
@@ -238,7 +240,13 @@ GxString* GxControlButton::stateTitle(GxControlState state) const
     if (m_titles == nullptr) {
         return GxString::create("");
     }
-    return static_cast<GxString*>(valueForState(m_titles, state));
+    return dynamic_cast<GxString*>(valueForState(m_titles, state));
+}
+
+const char* GxControlButton::titleTextOf(GxControlState state) const
+{
+    const GxString* title = stateTitle(state);
+    return title != nullptr ? title->text() : "";
 }
 
 void GxControlButton::setStateTitle(GxString* title, GxControlState state)
@@ -257,7 +265,7 @@ void GxControlButton::setStateTitle(GxString* title, GxControlState state)
 
 gxColor3B GxControlButton::stateTitleColor(GxControlState state) const
 {
-    const auto* box = static_cast<GxColor3bObject*>(valueForState(m_titleColors, state));
+    const auto* box = dynamic_cast<GxColor3bObject*>(valueForState(m_titleColors, state));
     return box != nullptr ? box->color() : kColorWhite;
 }
 
@@ -274,7 +282,7 @@ void GxControlButton::setStateTitleColor(const gxColor3B& color, GxControlState 
 
 GxNode* GxControlButton::stateTitleLabel(GxControlState state) const
 {
-    return static_cast<GxNode*>(valueForState(m_titleLabels, state));
+    return dynamic_cast<GxNode*>(valueForState(m_titleLabels, state));
 }
 
 bool GxControlButton::putStateNode(GxDictionary* nodes, GxNode* node, GxControlState state, int32_t z,
@@ -285,7 +293,8 @@ bool GxControlButton::putStateNode(GxDictionary* nodes, GxNode* node, GxControlS
         return false;
     }
     if (node->getParent() != nullptr && node->getParent() != this) {
-        engineLog("control button: refused a %s that belongs to another node (state %u)", what, static_cast<unsigned>(state));
+        engineLog("control button: refused a %s that belongs to another node (state %u)", what,
+                  static_cast<unsigned>(state));
         return false;
     }
     if (nodes == nullptr) {
@@ -293,7 +302,7 @@ bool GxControlButton::putStateNode(GxDictionary* nodes, GxNode* node, GxControlS
     }
     // The state's old node may be the new one, or be shared with another state; both outlive
     // the erase, and only a node no state uses any more leaves the button.
-    GxNode* old = static_cast<GxNode*>(nodes->lookupInt(keyOf(state)));
+    GxNode* old = dynamic_cast<GxNode*>(nodes->lookupInt(keyOf(state)));
     gxSafeRetain(old);
     nodes->eraseInt(keyOf(state));
     if (old != nullptr && old != node && !holds(nodes, old)) {
@@ -320,8 +329,7 @@ void GxControlButton::setStateTitleLabel(GxNode* label, GxControlState state)
 
 void GxControlButton::setStateTitleFont(const char* fontName, GxControlState state)
 {
-    const GxString* title = stateTitle(state);
-    if (GxLabelTTF* label = GxLabelTTF::createWithFont(title != nullptr ? title->text() : "", fontName, kStateFontSize)) {
+    if (GxLabelTTF* label = GxLabelTTF::createWithFont(titleTextOf(state), fontName, kStateFontSize)) {
         setStateTitleLabel(label, state);
     }
 }
@@ -353,8 +361,7 @@ float GxControlButton::stateTitleFontSize(GxControlState state) const
 
 void GxControlButton::setStateTitleBitmapFont(const char* fntFile, GxControlState state)
 {
-    const GxString* title = stateTitle(state);
-    if (GxLabelBMFont* label = GxLabelBMFont::createWithFntFile(title != nullptr ? title->text() : "", fntFile)) {
+    if (GxLabelBMFont* label = GxLabelBMFont::createWithFntFile(titleTextOf(state), fntFile)) {
         setStateTitleLabel(label, state);
     }
 }
@@ -367,7 +374,7 @@ const char* GxControlButton::stateTitleBitmapFont(GxControlState state) const
 
 GxScale9Sprite* GxControlButton::stateBackground(GxControlState state) const
 {
-    return static_cast<GxScale9Sprite*>(valueForState(m_backgrounds, state));
+    return dynamic_cast<GxScale9Sprite*>(valueForState(m_backgrounds, state));
 }
 
 void GxControlButton::setStateBackground(GxScale9Sprite* background, GxControlState state)

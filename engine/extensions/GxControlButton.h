@@ -76,7 +76,8 @@ public:
     virtual int32_t horizontalMargin() const { return m_horizontalMargin; }
     virtual void setMargins(int32_t horizontal, int32_t vertical);
 
-    // The per-state dictionaries (integer state keys). Replacing one does not lay the button out.
+    // The per-state dictionaries (integer state keys). Replacing one does not lay the button out;
+    // an entry of the wrong kind gives no value.
     virtual GxDictionary* stateTitles() const { return m_titles; }
     virtual void setStateTitles(GxDictionary* titles);
     virtual GxDictionary* stateTitleColors() const { return m_titleColors; }
@@ -107,7 +108,8 @@ public:
     // The font of the state's label when it is a system-font label, else "".
     virtual const char* stateTitleFont(GxControlState state) const;
     // Sizes the state's label when it is a system-font label (through the Normal fallback, the
-    // Normal label when the state has none); other labels are left as they are.
+    // Normal label when the state has none) and lays the button out when that label is shown;
+    // other labels are left as they are.
     virtual void setStateTitleFontSize(float size, GxControlState state);
     // The size of the state's label when it is a system-font label, else 0.
     virtual float stateTitleFontSize(GxControlState state) const;
@@ -151,6 +153,8 @@ private:
     // Makes the node the state's entry and a hidden child at the z-order, centred on its anchor.
     // False, with a log line, for a null node or one with another parent.
     bool putStateNode(GxDictionary* nodes, GxNode* node, GxControlState state, int32_t z, const char* what);
+    // The text of the state's title, "" when there is none.
+    const char* titleTextOf(GxControlState state) const;
     // Places the current label and background at the centre of the content size.
     void centreCurrentNodes();
 

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,7 +20,7 @@
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/extensions/WidgetTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
-#include "tests/support/ImageTestSupport.h"
+#include "tests/engine/render/SpriteTestSupport.h"
 
 namespace gx::test {
 namespace {
@@ -108,8 +106,8 @@ protected:
         for (int i = 0; i < 6 * 6; ++i) {
             pixels.insert(pixels.end(), colour.begin(), colour.end());
         }
-        GxTexture2D* texture = textureOf(6, 6, pixels);
-        GxScale9Sprite* background = GxScale9Sprite::createWithFrame(GxSpriteFrame::create(texture, GxRect(0, 0, 6, 6)));
+        GxSpriteFrame* frame = GxSpriteFrame::create(textureOf(6, 6, pixels), GxRect(0, 0, 6, 6));
+        GxScale9Sprite* background = GxScale9Sprite::createWithFrame(frame);
         EXPECT_NE(background, nullptr);
         return background;
     }
@@ -398,6 +396,19 @@ TEST_F(GxControlButtonTest, MissingNormalValuesGiveNoTitleWhiteAndNoNodes)
     button->setStateTitles(nullptr);
     ASSERT_NE(button->stateTitle(kControlStateNormal), nullptr);
     EXPECT_STREQ(button->stateTitle(kControlStateNormal)->text(), "");
+
+    // Entries of the wrong kind give no value and are passed over.
+    GxDictionary* wrongKinds = GxDictionary::create();
+    wrongKinds->putInt(GxString::create("not a node"), kControlStateNormal);
+    button->setStateTitleLabels(wrongKinds);
+    button->setStateBackgrounds(wrongKinds);
+    button->setStateTitleColors(wrongKinds);
+    EXPECT_EQ(button->stateTitleLabel(kControlStateNormal), nullptr);
+    EXPECT_EQ(button->stateBackground(kControlStateNormal), nullptr);
+    expectColour(button->stateTitleColor(kControlStateNormal), kColorWhite, "wrong kind");
+    button->setColor({1, 2, 3});
+    button->setPreferredSize(GxSize(10, 10));
+    expectSize(button->getContentSize(), GxSize(0, 0), "wrong kinds");
 }
 
 TEST_F(GxControlButtonTest, ReplacingAStatesLabelOrBackgroundRemovesTheOldOneFromTheButton)
@@ -714,12 +725,7 @@ TEST_F(GxControlButtonTest, BitmapFontLabelsTakeTheStatesTitleAndReportTheirFont
     TemporaryDirectory root;
     ScopedSetting resourceRoot{GxFileUtilsIOS::kResourceRootSetting, root.path()};
     GxFileUtils::destroyInstance();
-    PngSpec png;
-    png.width = 32;
-    png.height = 16;
-    png.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
-    png.samples.assign(32 * 16 * 4, 255);
-    const Bytes encoded = encodePng(png);
+    const Bytes encoded = pngOf(32, 16, solidPixels(32, 16, {255, 255, 255, 255}));
     root.write("blocks.png", std::string(encoded.begin(), encoded.end()));
     // Two glyphs, O and K, each 10 x 16 advancing 12.
     root.write("blocks.fnt", "info face=\"Blocks\" size=16 padding=0,0,0,0 spacing=1,1\n"
