@@ -1,7 +1,7 @@
 // GxTintedNodeLoader: the properties every tinted node class of a scene file takes the same way,
 // "color" and "opacity" through the colour interface and "blendFunc" through the blending
-// interface. The sprite, label and colour-layer loaders derive from it over their own base
-// (GxNodeLoader or GxLayerLoader), so any other name still goes down that base's chain.
+// interface. The sprite, label, colour-layer and nine-slice loaders derive from it over their own
+// base (GxNodeLoader or GxLayerLoader), so any other name still goes down that base's chain.
 #pragma once
 
 #include "engine/extensions/GxNodeLoader.h"
