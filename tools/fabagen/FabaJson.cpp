@@ -1,136 +1,24 @@
 // The JSON form of an animation description, read into the writer's description.
-#include <picojson.h>
-
 #include <cmath>
 
+#include "tools/common/JsonChecker.h"
 #include "tools/fabagen/FabaWriter.h"
 
 namespace fabagen {
 
 namespace {
 
-using Object = picojson::object;
-using Array = picojson::array;
-
-class JsonReader {
+class JsonReader : public gxtool::JsonChecker {
 public:
-    explicit JsonReader(std::string* error)
-        : m_error(error)
-    {
-    }
+    using gxtool::JsonChecker::JsonChecker;
 
     bool animation(const picojson::value& root, Animation* out);
 
 private:
-    bool fail(const std::string& where, const std::string& what)
-    {
-        *m_error = where + ": " + what;
-        return false;
-    }
-    const picojson::value* member(const Object& object, const char* key) const
-    {
-        const auto found = object.find(key);
-        return found != object.end() ? &found->second : nullptr;
-    }
-    bool number(const std::string& where, const picojson::value& value, double* out);
-    bool whole(const std::string& where, double number, long long* out);
-    bool integer(const std::string& where, const picojson::value& value, long long* out);
-    template <class T>
-    bool integerInto(const std::string& where, const picojson::value& value, T* out);
-    bool numbers(const std::string& where, const picojson::value& value, size_t count, double* out);
-    bool integers(const std::string& where, const picojson::value& value, size_t count, long long* out);
-    bool object(const std::string& where, const picojson::value& value, const Object** out);
-    bool array(const std::string& where, const picojson::value& value, const Array** out);
     bool partRecord(const std::string& where, const picojson::value& value, PartRecord* out);
     bool userData(const std::string& where, const picojson::value& value, UserData* out);
     bool frame(const std::string& where, const picojson::value& value, Frame* out);
-
-    std::string* m_error;
 };
-
-bool JsonReader::number(const std::string& where, const picojson::value& value, double* out)
-{
-    if (!value.is<double>()) {
-        return fail(where, "a number is expected");
-    }
-    *out = value.get<double>();
-    return true;
-}
-
-bool JsonReader::whole(const std::string& where, double number, long long* out)
-{
-    if (number != std::floor(number) || std::fabs(number) > 2147483647.0) {
-        return fail(where, "a whole number is expected");
-    }
-    *out = static_cast<long long>(number);
-    return true;
-}
-
-bool JsonReader::integer(const std::string& where, const picojson::value& value, long long* out)
-{
-    double number = 0;
-    return this->number(where, value, &number) && whole(where, number, out);
-}
-
-template <class T>
-bool JsonReader::integerInto(const std::string& where, const picojson::value& value, T* out)
-{
-    long long whole = 0;
-    if (!integer(where, value, &whole)) {
-        return false;
-    }
-    *out = static_cast<T>(whole);
-    return true;
-}
-
-bool JsonReader::numbers(const std::string& where, const picojson::value& value, size_t count, double* out)
-{
-    const Array* items = nullptr;
-    if (!array(where, value, &items)) {
-        return false;
-    }
-    if (items->size() != count) {
-        return fail(where, std::to_string(count) + " numbers are expected");
-    }
-    for (size_t index = 0; index < count; ++index) {
-        if (!number(where, (*items)[index], &out[index])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool JsonReader::integers(const std::string& where, const picojson::value& value, size_t count, long long* out)
-{
-    double values[4] = {};
-    if (!numbers(where, value, count, values)) {
-        return false;
-    }
-    for (size_t index = 0; index < count; ++index) {
-        if (!whole(where, values[index], &out[index])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool JsonReader::object(const std::string& where, const picojson::value& value, const Object** out)
-{
-    if (!value.is<Object>()) {
-        return fail(where, "an object is expected");
-    }
-    *out = &value.get<Object>();
-    return true;
-}
-
-bool JsonReader::array(const std::string& where, const picojson::value& value, const Array** out)
-{
-    if (!value.is<Array>()) {
-        return fail(where, "an array is expected");
-    }
-    *out = &value.get<Array>();
-    return true;
-}
 
 bool JsonReader::partRecord(const std::string& where, const picojson::value& value, PartRecord* out)
 {
@@ -368,9 +256,7 @@ bool JsonReader::animation(const picojson::value& root, Animation* out)
 bool readAnimationJson(const std::string& text, Animation* animation, std::string* error)
 {
     picojson::value root;
-    const std::string parseError = picojson::parse(root, text);
-    if (!parseError.empty()) {
-        *error = "not JSON: " + parseError;
+    if (!gxtool::parseJson(text, &root, error)) {
         return false;
     }
     *animation = Animation();

@@ -16,11 +16,10 @@
 //                "userData": [{"part": 0, "integer": 1, "rect": [x, y, w, h], "point": [x, y],
 //                              "string": "text"}]}]}
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/common/ToolFiles.h"
 #include "tools/fabagen/FabaWriter.h"
 
 int main(int argc, char** argv)
@@ -29,23 +28,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: gx-fabagen IN.json OUT.faba\n");
         return 2;
     }
-    std::ifstream input(argv[1], std::ios::binary);
-    if (!input) {
+    std::string text;
+    if (!gxtool::readWholeFile(argv[1], &text)) {
         std::fprintf(stderr, "gx-fabagen: cannot read %s\n", argv[1]);
         return 1;
     }
-    std::stringstream text;
-    text << input.rdbuf();
     fabagen::Animation animation;
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!fabagen::readAnimationJson(text.str(), &animation, &error) || !fabagen::writeFaba(animation, &bytes, &error)) {
+    if (!fabagen::readAnimationJson(text, &animation, &error) || !fabagen::writeFaba(animation, &bytes, &error)) {
         std::fprintf(stderr, "gx-fabagen: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    std::ofstream output(argv[2], std::ios::binary);
-    output.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!output) {
+    if (!gxtool::writeWholeFile(argv[2], bytes)) {
         std::fprintf(stderr, "gx-fabagen: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -1,0 +1,57 @@
+// What the tools that read JSON descriptions share: typed reads of picojson values that explain
+// a refusal with where it happened ("frame 3, rect: 4 numbers are expected"), so a mistake in a
+// description is found at build time with a clear message.
+#pragma once
+
+#include <picojson.h>
+
+#include <string>
+
+namespace gxtool {
+
+class JsonChecker {
+public:
+    using Object = picojson::object;
+    using Array = picojson::array;
+
+    explicit JsonChecker(std::string* error)
+        : m_error(error)
+    {
+    }
+
+    // The member of that name, or null.
+    static const picojson::value* member(const Object& object, const char* key);
+
+protected:
+    // Records "where: what" and returns false.
+    bool fail(const std::string& where, const std::string& what);
+    bool number(const std::string& where, const picojson::value& value, double* out);
+    // A whole number within 32 signed bits.
+    bool whole(const std::string& where, double number, long long* out);
+    bool integer(const std::string& where, const picojson::value& value, long long* out);
+    template <class T>
+    bool integerInto(const std::string& where, const picojson::value& value, T* out)
+    {
+        long long whole = 0;
+        if (!integer(where, value, &whole)) {
+            return false;
+        }
+        *out = static_cast<T>(whole);
+        return true;
+    }
+    // An array of exactly `count` numbers into out[0..count).
+    bool numbers(const std::string& where, const picojson::value& value, size_t count, double* out);
+    bool integers(const std::string& where, const picojson::value& value, size_t count, long long* out);
+    bool object(const std::string& where, const picojson::value& value, const Object** out);
+    bool array(const std::string& where, const picojson::value& value, const Array** out);
+    bool text(const std::string& where, const picojson::value& value, std::string* out);
+    bool boolean(const std::string& where, const picojson::value& value, bool* out);
+
+private:
+    std::string* m_error;
+};
+
+// Parses the text; false with "not JSON: ..." in the error.
+bool parseJson(const std::string& text, picojson::value* root, std::string* error);
+
+}  // namespace gxtool
