@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/extensions/GxBAnimationManager.h"
+#include "tests/engine/extensions/SceneFileTestSupport.h"
 #include "tools/gxbi/GxbiWriter.h"
 #include "tools/gxbigen/GxbiJson.h"
 
@@ -139,6 +141,49 @@ TEST(GxbiJsonTest, MistakesAreRefusedWithWhereTheyAre)
         EXPECT_FALSE(readDocumentJson(c.description, &document, &error)) << c.description;
         EXPECT_NE(error.find(c.expected), std::string::npos) << "error: " << error << "\nexpected: " << c.expected;
     }
+}
+
+using GxbiJsonSceneTest = gx::test::SceneFileTest;
+
+// What the engine reads from a described scene: the node tree, its properties resolved against the
+// container, the member bound to the screen and the timelines.
+TEST_F(GxbiJsonSceneTest, EngineReadsTheDescribedScene)
+{
+    const char* const scene = R"({
+      "sequences": [{"name": "Show", "id": 0, "duration": 1}, {"name": "Hide", "id": 1, "duration": 0.5}],
+      "root": {"class": "Screen",
+       "properties": [{"name": "contentSize", "kind": "Size", "value": [100, 100, 1]}],
+       "children": [
+        {"class": "GxNode", "member": {"target": "root", "name": "title"},
+         "properties": [{"name": "position", "kind": "Position", "value": [10, 20, 1]},
+                        {"name": "tag", "kind": "Integer", "value": 42},
+                        {"name": "contentSize", "kind": "Size", "value": [50, 50, 1]}],
+         "timelines": [{"sequence": 1, "properties": [{"name": "rotation", "kind": "Degrees",
+                        "keyframes": [{"time": 0, "value": 0}, {"time": 0.5, "value": 90}]}]}]}]}
+    })";
+    Document document;
+    std::string error;
+    ASSERT_TRUE(readDocumentJson(scene, &document, &error)) << error;
+    gx::GxNode* root = load(document);
+    ASSERT_NE(root, nullptr);
+    auto* screen = dynamic_cast<gx::test::RecordingScreen*>(root);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(root->getChildrenCount(), 1u);
+    gx::GxNode* title = static_cast<gx::GxNode*>(root->getChildren()->at(0));
+    EXPECT_EQ(screen->members["title"], title);
+    // The root fills the 320 x 480 document; the child is placed from its parent's top-left
+    // corner and takes half its width and height.
+    EXPECT_FLOAT_EQ(root->getContentSize().width, 320.0f);
+    EXPECT_FLOAT_EQ(title->getPosition().x, 10.0f);
+    EXPECT_FLOAT_EQ(title->getPosition().y, 460.0f);
+    EXPECT_FLOAT_EQ(title->getContentSize().width, 160.0f);
+    EXPECT_FLOAT_EQ(title->getContentSize().height, 240.0f);
+    EXPECT_EQ(title->getTag(), 42);
+    auto* manager = dynamic_cast<gx::extension::GxBAnimationManager*>(root->getUserObject());
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->sequenceIdNamed("Hide"), 1);
+    manager->runSequenceNamed("Hide");
+    EXPECT_STREQ(manager->currentSequenceName(), "Hide");
 }
 
 }  // namespace
