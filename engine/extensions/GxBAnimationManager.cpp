@@ -83,9 +83,6 @@ enum EasingType : int32_t {
     kEasingBackInOut = 13,
 };
 
-// Who a callback keyframe calls.
-constexpr int32_t kTargetDocumentRoot = 1;
-constexpr int32_t kTargetOwner = 2;
 // Texts of a callback keyframe (selector, target type) and of a sound keyframe (file, pitch,
 // pan, gain).
 constexpr uint32_t kCallbackTexts = 2;
@@ -654,9 +651,12 @@ GxFiniteTimeAction* GxBAnimationManager::callbackAction(const char* selectorName
         }
         return static_cast<GxFiniteTimeAction*>(named->copy()->autorelease());
     }
-    GxObject* target = targetType == kTargetDocumentRoot ? m_documentRoot
-        : targetType == kTargetOwner                     ? m_owner
-                                                         : nullptr;
+    GxObject* target = nullptr;
+    if (targetType == GxBReader::kTargetDocumentRoot) {
+        target = m_documentRoot;
+    } else if (targetType == GxBReader::kTargetOwner) {
+        target = m_owner;
+    }
     auto* resolver = dynamic_cast<GxBSelectorResolver*>(target);
     if (resolver == nullptr || selectorName[0] == '\0') {
         return nullptr;

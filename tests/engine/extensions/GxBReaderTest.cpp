@@ -416,7 +416,10 @@ TEST_F(GxBReaderTest, UnknownClassEndsTheLoadWithOneLogLine)
 TEST_F(GxBReaderTest, EveryTruncationOfADocumentIsRefused)
 {
     const gxbi::Bytes full = gxbi::writeDocument(richDocument());
-    ASSERT_NE(load(full), nullptr);
+    GxNode* loaded = load(full);
+    ASSERT_NE(loaded, nullptr);
+    // Stops the auto-play timeline, whose actions would otherwise keep the tree alive.
+    loaded->cleanup();
     for (size_t size = 0; size < full.size(); ++size) {
         const gxbi::Bytes prefix(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size));
         testing::internal::CaptureStdout();
