@@ -92,13 +92,6 @@ constexpr uint32_t kSoundTexts = 4;
 constexpr int32_t kPlainLayout = 0;
 constexpr int32_t kScaleTypeMultipliedByResolution = 1;
 
-// Nodes are keyed by their object id: unlike an address it fits the dictionary's 32-bit keys and
-// is never handed to a later node.
-int32_t nodeKey(const GxNode* node)
-{
-    return static_cast<int32_t>(node->getObjectId());
-}
-
 GxDictionary* newDictionaryUnder(GxDictionary* owner, int32_t key)
 {
     auto* dictionary = new GxDictionary();
@@ -702,6 +695,11 @@ void GxBAnimationManager::onSequenceEnded()
         runSequence(chained, 0.0f);
     }
     release();
+}
+
+int32_t GxBAnimationManager::nodeKey(const GxNode* node)
+{
+    return static_cast<int32_t>(node->getObjectId());
 }
 
 }  // namespace gx::extension

@@ -65,6 +65,10 @@ public:
     GxObject* rememberedBaseValue(GxNode* node, const std::string& name) const;
     // The node's content size, or the document size for null.
     GxSize parentSizeFor(const GxNode* node) const;
+    // The key of a node in the tables of nodes (this manager's and the reader's managers by
+    // node): its object id, which fits the dictionaries' 32-bit keys (an address would not) and is
+    // never handed to a later node.
+    static int32_t nodeKey(const GxNode* node);
     // Moves the remembered values and the timelines of one node to another (a nested file's
     // root takes the place of the node that named the file).
     void takeOverAnimations(GxNode* from, GxNode* to);

@@ -53,13 +53,6 @@ constexpr uint32_t kMinAnimatedPropertyBytes = 3;
 constexpr uint32_t kMinKeyframeBytes = 2;
 constexpr uint32_t kMinNodeRecordBytes = 6;
 
-// Keys of the managers-by-node dictionary: a node's object id, which fits the dictionary's 32-bit
-// keys (an address would not) and is never reused.
-int32_t nodeKey(const GxNode* node)
-{
-    return static_cast<int32_t>(node->getObjectId());
-}
-
 std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string formatted(const char* format, ...)
 {
@@ -280,7 +273,7 @@ GxNode* GxBReader::readDocument(bool cleanUp, GxDictionary* managersByNode)
         return nullptr;
     }
     if (managersByNode != nullptr) {
-        managersByNode->putInt(m_animationManager, nodeKey(root));
+        managersByNode->putInt(m_animationManager, GxBAnimationManager::nodeKey(root));
     }
     if (cleanUp) {
         clearUserObjects(root);
