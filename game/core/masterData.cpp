@@ -1,5 +1,7 @@
 #include "game/core/masterData.h"
 
+#include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "game/core/stripJsonComments.h"
@@ -12,16 +14,88 @@ const picojson::value& sharedNull()
     return null;
 }
 
+using TextIterator = std::string::const_iterator;
+
+// The error the game reports: the line where reading stopped and the rest of that line, bytes
+// below 0x20 left out (picojson's own form).
+std::string syntaxError(int line, TextIterator from, TextIterator end)
+{
+    char start[64];
+    std::snprintf(start, sizeof(start), "syntax error at line %d near: ", line);
+    std::string error = start;
+    for (; from != end && *from != '\n'; ++from) {
+        if (static_cast<unsigned char>(*from) >= ' ') {
+            error.push_back(*from);
+        }
+    }
+    return error;
+}
+
+// Where the first number beyond the range of a double stood.
+struct NumberOverflow {
+    bool found = false;
+    int line = 0;
+    TextIterator after;
+};
+
+// picojson's way of building values, except that a number beyond the range of a double (which
+// picojson's value refuses by throwing) is noted as a syntax error at its place instead.
+class FiniteNumberContext : public picojson::default_parse_context {
+public:
+    FiniteNumberContext(picojson::value* out, picojson::input<TextIterator>* in, NumberOverflow* overflow, size_t depths)
+        : picojson::default_parse_context(out, depths)
+        , m_in(in)
+        , m_overflow(overflow)
+    {
+    }
+
+    bool set_number(double number)
+    {
+        if (std::isfinite(number)) {
+            *out_ = picojson::value(number);
+            return true;
+        }
+        if (!m_overflow->found) {
+            *m_overflow = {true, m_in->line(), m_in->cur()};
+        }
+        *out_ = picojson::value();
+        return true;
+    }
+    bool parse_array_item(picojson::input<TextIterator>& in, size_t)
+    {
+        picojson::array& items = out_->get<picojson::array>();
+        items.push_back(picojson::value());
+        FiniteNumberContext item(&items.back(), &in, m_overflow, depths_);
+        return picojson::_parse(item, in);
+    }
+    bool parse_object_item(picojson::input<TextIterator>& in, const std::string& key)
+    {
+        FiniteNumberContext member(&out_->get<picojson::object>()[key], &in, m_overflow, depths_);
+        return picojson::_parse(member, in);
+    }
+
+private:
+    picojson::input<TextIterator>* m_in;
+    NumberOverflow* m_overflow;
+};
+
 }  // namespace
 
 bool parseMasterData(std::string text, picojson::value& out, std::string& error)
 {
     stripJsonComments(text);
+    const std::string& source = text;
     picojson::value parsed;
+    picojson::input<TextIterator> in(source.begin(), source.end());
+    NumberOverflow overflow;
+    FiniteNumberContext context(&parsed, &in, &overflow, picojson::DEFAULT_MAX_DEPTHS);
+    const bool read = picojson::_parse(context, in);
     error.clear();
-    // picojson's error text is the one the game reports: the line where it stopped and the rest
-    // of that line.
-    picojson::parse(parsed, text.begin(), text.end(), &error);
+    if (overflow.found) {
+        error = syntaxError(overflow.line, overflow.after, source.end());
+    } else if (!read) {
+        error = syntaxError(in.line(), in.cur(), source.end());
+    }
     if (!error.empty()) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "tools/common/JsonChecker.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace gxtool {
@@ -116,7 +117,13 @@ bool JsonChecker::boolean(const std::string& where, const picojson::value& value
 
 bool parseJson(const std::string& text, picojson::value* root, std::string* error)
 {
-    const std::string parseError = picojson::parse(*root, text);
+    std::string parseError;
+    try {
+        parseError = picojson::parse(*root, text);
+    } catch (const std::overflow_error&) {
+        // picojson refuses a number beyond the range of a double by throwing.
+        parseError = "a number beyond the range of a double";
+    }
     if (!parseError.empty()) {
         *error = "not JSON: " + parseError;
         return false;

@@ -114,6 +114,8 @@ TEST(GxbiJsonTest, MistakesAreRefusedWithWhereTheyAre)
     };
     const Case cases[] = {
         {"[1, 2", "not JSON"},
+        {R"({"root": {"class": "GxNode", "properties": [{"name": "tag", "kind": "Integer", "value": 1e999}]}})",
+         "not JSON: a number beyond the range of a double"},
         {R"({"sequences": []})", "\"root\" is required"},
         {R"({"root": {"properties": []}})", "root: \"class\" is required"},
         {R"({"root": {"class": "GxNode", "properties": [{"name": "p", "kind": "Place", "value": 1}]}})",

@@ -33,6 +33,10 @@ TEST_F(CommonConfigTest, ADamagedDocumentIsRefusedWithTheLineAndTheRestOfIt)
         {"// only a comment\n/* and\nanother */", "syntax error at line 3 near: "},
         {"{\n  \"a\": 1,\n  \"b\": oops\t,\r\n  \"c\": 2\n}", "syntax error at line 3 near: oops,"},
         {"{\"a\": 1 \xE3\x81\x82}", "syntax error at line 1 near: \xE3\x81\x82}"},
+        // Numbers beyond the range of a double are refused where they stand.
+        {"{\n  \"a\": 1e999,\n  \"b\": 2\n}", "syntax error at line 2 near: ,"},
+        {"{\"config\": {\"list\": [1, -2e308]}, \"c\": 1e999}", "syntax error at line 1 near: ]}, \"c\": 1e999}"},
+        {"1e400", "syntax error at line 1 near: "},
     };
     for (const auto& c : cases) {
         Common* common = Common::getInstance();
