@@ -1,0 +1,10 @@
+#include "game/core/GxBaseLayer.h"
+
+#include "game/core/Common.h"
+
+GxBaseLayer::~GxBaseLayer() = default;
+
+void GxBaseLayer::didEnterBackground()
+{
+    Common::getInstance()->database.reopen();
+}
