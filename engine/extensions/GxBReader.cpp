@@ -341,56 +341,47 @@ bool GxBReader::readSequences()
     return !m_failed;
 }
 
-bool GxBReader::readCallbackTrack(GxBSequence* sequence)
+GxBSequenceProperty* GxBReader::readChannel(uint32_t minKeyframeBytes, const std::function<GxObject*()>& readValue)
 {
     uint32_t count = 0;
-    if (!nextCount(kMinCallbackKeyframeBytes, &count)) {
-        return false;
-    }
-    if (count == 0) {
-        return true;
+    if (!nextCount(minKeyframeBytes, &count) || count == 0) {
+        return nullptr;
     }
     GxBSequenceProperty* channel = GxBSequenceProperty::create();
     for (uint32_t i = 0; i < count && !m_failed; ++i) {
         GxBKeyframe* keyframe = GxBKeyframe::create();
         keyframe->setTime(nextFloat());
+        keyframe->setValue(readValue());
+        channel->keyframes()->append(keyframe);
+    }
+    return channel;
+}
+
+bool GxBReader::readCallbackTrack(GxBSequence* sequence)
+{
+    sequence->setCallbackTrack(readChannel(kMinCallbackKeyframeBytes, [this]() -> GxObject* {
         const std::string callbackName = nextCachedString();
         const int targetType = nextInt(false);
-        keyframe->setValue(GxArray::createWithList(GxString::create(callbackName),
-            GxString::create(formatted("%d", targetType)), nullptr));
         if (m_scriptStyle) {
             m_animationManager->keyframeCallbacks()->append(
                 GxString::create(formatted("%d:", targetType) + callbackName));
         }
-        channel->keyframes()->append(keyframe);
-    }
-    sequence->setCallbackTrack(channel);
+        return GxArray::createWithList(GxString::create(callbackName), GxString::create(formatted("%d", targetType)),
+            nullptr);
+    }));
     return !m_failed;
 }
 
 bool GxBReader::readSoundTrack(GxBSequence* sequence)
 {
-    uint32_t count = 0;
-    if (!nextCount(kMinSoundKeyframeBytes, &count)) {
-        return false;
-    }
-    if (count == 0) {
-        return true;
-    }
-    GxBSequenceProperty* channel = GxBSequenceProperty::create();
-    for (uint32_t i = 0; i < count && !m_failed; ++i) {
-        GxBKeyframe* keyframe = GxBKeyframe::create();
-        keyframe->setTime(nextFloat());
+    sequence->setSoundTrack(readChannel(kMinSoundKeyframeBytes, [this]() -> GxObject* {
         const std::string soundFile = nextCachedString();
         const float pitch = nextFloat();
         const float pan = nextFloat();
         const float gain = nextFloat();
-        keyframe->setValue(GxArray::createWithList(GxString::create(soundFile),
-            GxString::create(formatted("%f", pitch)), GxString::create(formatted("%f", pan)),
-            GxString::create(formatted("%f", gain)), nullptr));
-        channel->keyframes()->append(keyframe);
-    }
-    sequence->setSoundTrack(channel);
+        return GxArray::createWithList(GxString::create(soundFile), GxString::create(formatted("%f", pitch)),
+            GxString::create(formatted("%f", pan)), GxString::create(formatted("%f", gain)), nullptr);
+    }));
     return !m_failed;
 }
 

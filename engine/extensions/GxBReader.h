@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ class GxBAnimationManager;
 class GxBMemberVariableAssigner;
 class GxBSelectorResolver;
 class GxBSequence;
+class GxBSequenceProperty;
 class GxBKeyframe;
 class GxData;
 class GxNodeLoader;
@@ -170,6 +172,9 @@ private:
     bool readHeader();
     bool readStringCache();
     bool readSequences();
+    // A timeline channel: its keyframe count, then each keyframe's time and the value readValue
+    // reads. Null for a channel without keyframes or when the count does not fit the bytes left.
+    GxBSequenceProperty* readChannel(uint32_t minKeyframeBytes, const std::function<GxObject*()>& readValue);
     bool readCallbackTrack(GxBSequence* sequence);
     bool readSoundTrack(GxBSequence* sequence);
     GxNode* parseNode(GxNode* parent);
