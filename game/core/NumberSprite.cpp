@@ -119,9 +119,14 @@ GxSize NumberSprite::cellSize() const
     return GxSize(strip.width / kStripColumns, strip.height / kStripRows);
 }
 
+float NumberSprite::rightAlignedX(size_t index, float cellWidth) const
+{
+    return -cellWidth * static_cast<float>(index) - static_cast<float>(m_unitWidth);
+}
+
 float NumberSprite::digitX(size_t index, float cellWidth, int digitCount) const
 {
-    const float right = -cellWidth * static_cast<float>(index) - static_cast<float>(m_unitWidth);
+    const float right = rightAlignedX(index, cellWidth);
     if (!m_centred) {
         return right;
     }
@@ -139,7 +144,7 @@ GxSprite* NumberSprite::digitSprite(size_t index, float cellWidth)
         return nullptr;
     }
     digit->setAnchorPoint(kRightEdgeAnchor);
-    digit->setPosition(GxPoint(-cellWidth * static_cast<float>(index) - static_cast<float>(m_unitWidth), 0.0f));
+    digit->setPosition(GxPoint(rightAlignedX(index, cellWidth), 0.0f));
     m_digitSprites.emplace_back(digit);
     addChild(digit);
     return digit;

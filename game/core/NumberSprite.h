@@ -47,6 +47,8 @@ private:
     gx::GxSprite* makeEdgePicture(const std::string& image);
     // The sprite of digit position i, made when it does not exist yet.
     gx::GxSprite* digitSprite(size_t index, float cellWidth);
+    // The right edge of digit position i when the digits end where the unit begins.
+    float rightAlignedX(size_t index, float cellWidth) const;
     // Where digit position i stands in the current layout for `digitCount` digits.
     float digitX(size_t index, float cellWidth, int digitCount) const;
 

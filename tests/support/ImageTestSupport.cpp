@@ -34,6 +34,16 @@ void flushNothing(png_structp /*png*/) {}
 
 }  // namespace
 
+Bytes solidGreyPng(int width, int height, uint8_t level)
+{
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colourType = PNG_COLOR_TYPE_RGB;
+    spec.samples.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, level);
+    return encodePng(spec);
+}
+
 Bytes encodePng(const PngSpec& spec)
 {
     Bytes out;

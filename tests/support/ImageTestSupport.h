@@ -43,6 +43,8 @@ struct PngSpec {
     Bytes transparency;
 };
 Bytes encodePng(const PngSpec& spec);
+// An opaque RGB PNG of one grey level.
+Bytes solidGreyPng(int width, int height, uint8_t level);
 
 enum class JpegScans {
     kSequential,

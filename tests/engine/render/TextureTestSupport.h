@@ -30,22 +30,35 @@ inline TextureRef newTexture()
     return TextureRef(new GxTexture2D());
 }
 
+// Tests that read pictures from a resource root: the file utilities made again over the current
+// root setting and the GL limits gathered (textures ask for them)...
+inline void startResourceTest()
+{
+    GxFileUtils::destroyInstance();
+    GxConfiguration::getInstance()->gatherGLInfo();
+}
+
+// ...and the caches those reads filled dropped afterwards.
+inline void endResourceTest()
+{
+    GxTextureCache::destroyInstance();
+    GxFileUtils::destroyInstance();
+    GxConfiguration::destroyInstance();
+}
+
 class TextureTest : public RenderTest {
 protected:
     void SetUp() override
     {
         RenderTest::SetUp();
         ASSERT_FALSE(root.path() == "/");
-        GxFileUtils::destroyInstance();
-        GxConfiguration::getInstance()->gatherGLInfo();
+        startResourceTest();
         GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormatRGBA8888);
         GxTexture2D::setPVRPremultipliedAlpha(false);
     }
     void TearDown() override
     {
-        GxTextureCache::destroyInstance();
-        GxFileUtils::destroyInstance();
-        GxConfiguration::destroyInstance();
+        endResourceTest();
         RenderTest::TearDown();
     }
 

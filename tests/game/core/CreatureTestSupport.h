@@ -31,6 +31,7 @@
 #include "game/core/RetainRef.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/engine/render/LayerTestSupport.h"
+#include "tests/engine/render/TextureTestSupport.h"
 #include "tests/support/ImageTestSupport.h"
 #include "tests/support/PngFileSupport.h"
 
@@ -120,8 +121,7 @@ protected:
     {
         SceneTestOn<DrawingTest>::SetUp();
         ASSERT_FALSE(root.path() == "/");
-        GxFileUtils::destroyInstance();
-        GxConfiguration::getInstance()->gatherGLInfo();
+        startResourceTest();
         writeImage("unk.png", kUnkoSide);
         writeImage("new.png", kNewSide);
         writeImage("batsu.png", kBatsuSide);
@@ -133,9 +133,7 @@ protected:
     {
         SceneTestOn<DrawingTest>::TearDown();
         PomviFA::clearDataCache();
-        GxTextureCache::destroyInstance();
-        GxFileUtils::destroyInstance();
-        GxConfiguration::destroyInstance();
+        endResourceTest();
     }
 
     // The master data: the settings given (the members of the "config" object, as JSON text)
@@ -150,12 +148,7 @@ protected:
 
     void writeImage(const std::string& name, int side) const
     {
-        PngSpec spec;
-        spec.width = side;
-        spec.height = side;
-        spec.colourType = PNG_COLOR_TYPE_RGB;
-        spec.samples.assign(static_cast<size_t>(side * side * 3), 200);
-        const Bytes png = encodePng(spec);
+        const Bytes png = solidGreyPng(side, side, 200);
         root.write(name, std::string(png.begin(), png.end()));
     }
 

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
-
 #include "engine/core/GxArray.h"
 #include "engine/core/GxConfiguration.h"
 #include "engine/platform/GxFileUtils.h"
@@ -17,7 +15,7 @@
 #include "engine/render/GxTexture2D.h"
 #include "engine/render/GxTextureCache.h"
 #include "tests/engine/platform/FileTestSupport.h"
-#include "tests/engine/render/RenderTestSupport.h"
+#include "tests/engine/render/TextureTestSupport.h"
 #include "tests/support/ImageTestSupport.h"
 #include "tests/support/PngFileSupport.h"
 
@@ -27,16 +25,6 @@ namespace {
 // A digit strip of 5 x 2 cells of 20 x 30 points, a unit picture 40 wide and a minus 10 wide.
 constexpr int kCellWidth = 20;
 constexpr int kCellHeight = 30;
-
-Bytes solidPng(int width, int height)
-{
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colourType = PNG_COLOR_TYPE_RGB;
-    spec.samples.assign(static_cast<size_t>(width * height * 3), 200);
-    return encodePng(spec);
-}
 
 float maxX(const GxRect& rect)
 {
@@ -62,17 +50,14 @@ protected:
     void SetUp() override
     {
         DrawingTest::SetUp();
-        GxFileUtils::destroyInstance();
-        GxConfiguration::getInstance()->gatherGLInfo();
-        write("numberfont-point.png", solidPng(5 * kCellWidth, 2 * kCellHeight));
-        write("point-unit.png", solidPng(40, kCellHeight));
-        write("point-minus.png", solidPng(10, kCellHeight));
+        startResourceTest();
+        write("numberfont-point.png", solidGreyPng(5 * kCellWidth, 2 * kCellHeight, 200));
+        write("point-unit.png", solidGreyPng(40, kCellHeight, 200));
+        write("point-minus.png", solidGreyPng(10, kCellHeight, 200));
     }
     void TearDown() override
     {
-        GxTextureCache::destroyInstance();
-        GxFileUtils::destroyInstance();
-        GxConfiguration::destroyInstance();
+        endResourceTest();
         DrawingTest::TearDown();
     }
     void write(const std::string& name, const Bytes& bytes) const
