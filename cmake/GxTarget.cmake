@@ -20,11 +20,12 @@ if(GX_FUZZ)
 endif()
 
 # gx_add_layer(<target> DIRECTORY <dir> [DEPENDS <libs...>])
-# One static library per layer, made of every source of its directory. A layer with no source yet
-# has no target; the glob makes the build configure again once its first source appears.
+# One static library per layer, made of every source of its directory and of the area folders below
+# it. A layer with no source yet has no target; the glob makes the build configure again once its
+# first source appears.
 function(gx_add_layer target)
   cmake_parse_arguments(ARG "" "DIRECTORY" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.cpp ${ARG_DIRECTORY}/*.c)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.cpp ${ARG_DIRECTORY}/*.c)
   if(NOT sources)
     return()
   endif()
@@ -33,10 +34,11 @@ function(gx_add_layer target)
 endfunction()
 
 # gx_add_test_suite(<target> DIRECTORY <dir> DEPENDS <libs...>)
-# One GoogleTest executable per layer; every test case becomes its own CTest test.
+# One GoogleTest executable per layer, made of the tests of its directory and the area folders below
+# it; every test case becomes its own CTest test.
 function(gx_add_test_suite target)
   cmake_parse_arguments(ARG "" "DIRECTORY" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.cpp)
   if(NOT sources)
     return()
   endif()

@@ -10,12 +10,23 @@ gx_jobs() {
   nproc 2>/dev/null || echo 2
 }
 
-# gx_build <build-dir> [cmake options...]
-gx_build() {
+# gx_configure <build-dir> [cmake options...]: installs what is missing and configures once.
+gx_configure() {
   local dir="$1"; shift
   "$GX_ROOT/tools/ensure-packages"
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$GX_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
   fi
-  cmake --build "$dir" -j "$(gx_jobs)"
+}
+
+# gx_build <build-dir> [cmake options...]: everything, tests and tools included.
+gx_build() {
+  gx_configure "$@"
+  cmake --build "$1" -j "$(gx_jobs)"
+}
+
+# gx_build_program <build-dir> [cmake options...]: only the program and the resources it reads.
+gx_build_program() {
+  gx_configure "$@"
+  cmake --build "$1" -j "$(gx_jobs)" --target gx_play
 }

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/core/GxLog.h"
-#include "engine/extensions/SimpleAudioEngine.h"
-#include "engine/platform/GxFileUtils.h"
+#include "engine/core/base/GxLog.h"
+#include "engine/extensions/audio/SimpleAudioEngine.h"
+#include "engine/platform/files/GxFileUtils.h"
 #include "game/core/NativeAccess.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/gameStatements.h"

@@ -4,8 +4,8 @@
 // is flushed there by default) and coming back, cache release, and the coming scene change.
 #pragma once
 
-#include "engine/extensions/GxBAnimationManager.h"
-#include "engine/render/GxLayer.h"
+#include "engine/extensions/scenefile/GxBAnimationManager.h"
+#include "engine/render/layers/GxLayer.h"
 #include "game/core/RetainRef.h"
 
 class GxBaseLayer : public gx::GxLayer {

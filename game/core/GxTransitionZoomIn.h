@@ -4,7 +4,7 @@
 // enters; only the pictures move.
 #pragma once
 
-#include "engine/render/GxTransitionScene.h"
+#include "engine/render/transitions/GxTransitionScene.h"
 
 namespace gx {
 

@@ -1,12 +1,12 @@
 #include "game/core/GxTransitionZoomOut.h"
 
-#include "engine/core/GxDirector.h"
-#include "engine/core/GxFadeTo.h"
-#include "engine/core/GxMoveBy.h"
-#include "engine/core/GxScaleBy.h"
-#include "engine/core/GxSpawn.h"
-#include "engine/render/GxRenderTexture.h"
-#include "engine/render/GxSprite.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/actions/interval/GxFadeTo.h"
+#include "engine/core/actions/interval/GxMoveBy.h"
+#include "engine/core/actions/interval/GxScaleBy.h"
+#include "engine/core/actions/GxSpawn.h"
+#include "engine/render/transitions/GxRenderTexture.h"
+#include "engine/render/sprites/GxSprite.h"
 #include "game/core/gxZoomTransition.h"
 
 namespace gx {

@@ -3,7 +3,7 @@
 // Both screens are captured once when the transition enters; only the pictures move.
 #pragma once
 
-#include "engine/render/GxTransitionScene.h"
+#include "engine/render/transitions/GxTransitionScene.h"
 
 namespace gx {
 

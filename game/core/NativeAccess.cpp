@@ -1,7 +1,7 @@
 #include "game/core/NativeAccess.h"
 
 #include "game/core/Common.h"
-#include "game/core/NativeAccessObjC.h"
+#include "native/services/NativeAccessObjC.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "game/core/NativeService.h"
+#include "native/services/NativeService.h"
 
 class NativeAccess {
 public:

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "engine/core/GxLog.h"
-#include "engine/render/GxSprite.h"
-#include "engine/render/GxSpriteBatchNode.h"
-#include "engine/render/GxTexture2D.h"
+#include "engine/core/base/GxLog.h"
+#include "engine/render/sprites/GxSprite.h"
+#include "engine/render/sprites/GxSpriteBatchNode.h"
+#include "engine/render/textures/GxTexture2D.h"
 
 using gx::GxPoint;
 using gx::GxRect;

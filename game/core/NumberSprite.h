@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GxNode.h"
-#include "engine/render/GxSprite.h"
-#include "engine/render/GxSpriteBatchNode.h"
+#include "engine/core/scene/GxNode.h"
+#include "engine/render/sprites/GxSprite.h"
+#include "engine/render/sprites/GxSpriteBatchNode.h"
 #include "game/core/RetainRef.h"
 
 class NumberSprite : public gx::GxNode {

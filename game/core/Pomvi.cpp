@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/core/GxLog.h"
-#include "engine/render/GxTexture2D.h"
-#include "engine/render/GxTextureCache.h"
+#include "engine/core/base/GxLog.h"
+#include "engine/render/textures/GxTexture2D.h"
+#include "engine/render/textures/GxTextureCache.h"
 #include "game/core/Common.h"
 #include "game/core/masterData.h"
 

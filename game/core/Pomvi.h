@@ -16,10 +16,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/GxCallFuncND.h"
-#include "engine/core/GxGeometry.h"
-#include "engine/core/GxObject.h"
-#include "engine/render/GxSprite.h"
+#include "engine/core/actions/GxCallFuncND.h"
+#include "engine/core/math/GxGeometry.h"
+#include "engine/core/base/GxObject.h"
+#include "engine/render/sprites/GxSprite.h"
 #include "game/core/RetainRef.h"
 
 class b2Body;

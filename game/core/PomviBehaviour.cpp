@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "engine/core/GxCallFunc.h"
-#include "engine/core/GxDelayTime.h"
-#include "engine/core/GxBezierTo.h"
-#include "engine/core/GxDirector.h"
-#include "engine/core/GxMoveTo.h"
-#include "engine/core/GxSequence.h"
+#include "engine/core/actions/GxCallFunc.h"
+#include "engine/core/actions/GxDelayTime.h"
+#include "engine/core/actions/interval/GxBezierTo.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/actions/interval/GxMoveTo.h"
+#include "engine/core/actions/GxSequence.h"
 #include "game/core/Common.h"
 #include "game/core/Pomvi.h"
 

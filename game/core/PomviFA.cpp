@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/GxLog.h"
-#include "engine/extensions/FAData.h"
-#include "engine/extensions/FAImageList.h"
+#include "engine/core/base/GxLog.h"
+#include "engine/extensions/animation/FAData.h"
+#include "engine/extensions/animation/FAImageList.h"
 #include "game/core/Common.h"
 #include "game/core/masterData.h"
 

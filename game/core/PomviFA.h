@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/extensions/FAPlayer.h"
+#include "engine/extensions/animation/FAPlayer.h"
 #include "game/core/Pomvi.h"
 
 class PomviFA : public Pomvi {

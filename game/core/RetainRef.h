@@ -3,4 +3,4 @@
 // includes it from here.
 #pragma once
 
-#include "engine/core/RetainRef.h"
+#include "engine/core/base/RetainRef.h"

@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include "engine/core/GxLog.h"
-#include "engine/platform/GxFileUtils.h"
+#include "engine/core/base/GxLog.h"
+#include "engine/platform/files/GxFileUtils.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "engine/core/GxLog.h"
+#include "engine/core/base/GxLog.h"
 #include "game/core/Common.h"
 
 SqlStatement::SqlStatement(const char* sql)

@@ -1,6 +1,6 @@
 #include "game/core/gameDatabaseSetup.h"
 
-#include "engine/core/GxLog.h"
+#include "engine/core/base/GxLog.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/gameStatements.h"
 #include "game/core/masterData.h"

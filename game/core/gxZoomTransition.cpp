@@ -2,11 +2,11 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/core/GxDirector.h"
-#include "engine/render/GxLayerColor.h"
-#include "engine/render/GxRenderTexture.h"
-#include "engine/render/GxSprite.h"
-#include "engine/render/GxTransitionScene.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/render/layers/GxLayerColor.h"
+#include "engine/render/transitions/GxRenderTexture.h"
+#include "engine/render/sprites/GxSprite.h"
+#include "engine/render/transitions/GxTransitionScene.h"
 
 namespace gx {
 

@@ -2,7 +2,7 @@
 // with the still picture below the animated one.
 #pragma once
 
-#include "engine/render/gxTransitionCapture.h"
+#include "engine/render/transitions/gxTransitionCapture.h"
 
 namespace gx {
 

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/core/GxNode.h"
-#include "engine/render/GxMenuItem.h"
+#include "engine/core/scene/GxNode.h"
+#include "engine/render/layers/GxMenuItem.h"
 #include "game/core/RetainRef.h"
 
 // Binds the node to the member when the target is the screen, the name is the expected one

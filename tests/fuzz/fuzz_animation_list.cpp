@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/core/GxAutoreleasePoolStack.h"
-#include "engine/core/GxDictionary.h"
-#include "engine/platform/GxPropertyList.h"
-#include "engine/render/GxAnimation.h"
-#include "engine/render/GxAnimationCache.h"
-#include "engine/render/GxSpriteFrameCache.h"
+#include "engine/core/base/GxAutoreleasePoolStack.h"
+#include "engine/core/base/GxDictionary.h"
+#include "engine/platform/files/GxPropertyList.h"
+#include "engine/render/sprites/GxAnimation.h"
+#include "engine/render/sprites/GxAnimationCache.h"
+#include "engine/render/sprites/GxSpriteFrameCache.h"
 
 namespace {
 

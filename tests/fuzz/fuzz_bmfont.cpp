@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/GxAutoreleasePoolStack.h"
-#include "engine/render/GxBMFontConfiguration.h"
+#include "engine/core/base/GxAutoreleasePoolStack.h"
+#include "engine/render/text/GxBMFontConfiguration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

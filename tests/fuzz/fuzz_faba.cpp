@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GxByteReader.h"
-#include "engine/extensions/FAData.h"
-#include "engine/extensions/faRecords.h"
+#include "engine/core/base/GxByteReader.h"
+#include "engine/extensions/animation/FAData.h"
+#include "engine/extensions/animation/faRecords.h"
 #include "tools/fabagen/FabaWriter.h"
 
 namespace {

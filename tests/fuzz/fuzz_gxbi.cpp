@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/GxAutoreleasePoolStack.h"
-#include "engine/extensions/GxBReader.h"
-#include "engine/extensions/GxData.h"
-#include "engine/extensions/GxNodeLoader.h"
-#include "engine/extensions/GxNodeLoaderLibrary.h"
+#include "engine/core/base/GxAutoreleasePoolStack.h"
+#include "engine/extensions/scenefile/GxBReader.h"
+#include "engine/extensions/scenefile/GxData.h"
+#include "engine/extensions/loaders/GxNodeLoader.h"
+#include "engine/extensions/loaders/GxNodeLoaderLibrary.h"
 #include "tools/gxbi/GxbiWriter.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/platform/GxImage.h"
+#include "engine/platform/image/GxImage.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/GxArray.h"
-#include "engine/core/GxDictionary.h"
-#include "engine/platform/GxPropertyList.h"
+#include "engine/core/base/GxArray.h"
+#include "engine/core/base/GxDictionary.h"
+#include "engine/platform/files/GxPropertyList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/GxTexturePVR.h"
-#include "engine/render/gxTextureContainers.h"
+#include "engine/render/textures/GxTexturePVR.h"
+#include "engine/render/textures/gxTextureContainers.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/GxAutoreleasePoolStack.h"
-#include "engine/core/GxDictionary.h"
-#include "engine/platform/GxPropertyList.h"
-#include "engine/render/GxSpriteFrame.h"
-#include "engine/render/GxSpriteFrameCache.h"
+#include "engine/core/base/GxAutoreleasePoolStack.h"
+#include "engine/core/base/GxDictionary.h"
+#include "engine/platform/files/GxPropertyList.h"
+#include "engine/render/sprites/GxSpriteFrame.h"
+#include "engine/render/sprites/GxSpriteFrameCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/GxTextEncoding.h"
+#include "engine/core/base/GxTextEncoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/GxZipMemberReader.h"
+#include "engine/platform/files/GxZipMemberReader.h"
 
 namespace {
 

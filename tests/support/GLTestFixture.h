@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/platform/GxHeadlessGLContext.h"
+#include "engine/platform/view/GxHeadlessGLContext.h"
 
 namespace gx::test {
 

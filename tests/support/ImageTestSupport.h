@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/GxImage.h"
+#include "engine/platform/image/GxImage.h"
 
 namespace gx::test {
 

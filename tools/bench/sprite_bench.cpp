@@ -17,17 +17,17 @@
 #include <ctime>
 #include <vector>
 
-#include "engine/core/GxArray.h"
-#include "engine/core/GxDirector.h"
-#include "engine/core/GxLog.h"
-#include "engine/core/GxNode.h"
-#include "engine/core/GxScene.h"
-#include "engine/platform/GxEGLViewProtocol.h"
-#include "engine/platform/GxHeadlessGLContext.h"
-#include "engine/platform/GxImage.h"
-#include "engine/render/GxSprite.h"
-#include "engine/render/GxSpriteBatchNode.h"
-#include "engine/render/GxTexture2D.h"
+#include "engine/core/base/GxArray.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/base/GxLog.h"
+#include "engine/core/scene/GxNode.h"
+#include "engine/core/scene/GxScene.h"
+#include "engine/platform/view/GxEGLViewProtocol.h"
+#include "engine/platform/view/GxHeadlessGLContext.h"
+#include "engine/platform/image/GxImage.h"
+#include "engine/render/sprites/GxSprite.h"
+#include "engine/render/sprites/GxSpriteBatchNode.h"
+#include "engine/render/textures/GxTexture2D.h"
 
 namespace {
 

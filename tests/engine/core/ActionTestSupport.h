@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GxActionInterval.h"
-#include "engine/core/GxCallFunc.h"
+#include "engine/core/actions/GxActionInterval.h"
+#include "engine/core/actions/GxCallFunc.h"
 
 namespace gx::test {
 

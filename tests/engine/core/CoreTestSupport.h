@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GxAutoreleasePoolStack.h"
-#include "engine/core/GxObject.h"
+#include "engine/core/base/GxAutoreleasePoolStack.h"
+#include "engine/core/base/GxObject.h"
 
 namespace gx::test {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GxAutoreleasePoolStack.h"
-#include "engine/core/GxDirector.h"
-#include "engine/core/GxNode.h"
-#include "engine/core/GxScene.h"
-#include "engine/platform/GxEGLViewProtocol.h"
+#include "engine/core/base/GxAutoreleasePoolStack.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/scene/GxNode.h"
+#include "engine/core/scene/GxScene.h"
+#include "engine/platform/view/GxEGLViewProtocol.h"
 #include "tests/support/GLTestFixture.h"
 
 namespace gx::test {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/core/GxMatrix.h"
+#include "engine/core/math/GxMatrix.h"
 
 namespace gx::test {
 

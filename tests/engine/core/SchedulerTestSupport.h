@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GxObject.h"
-#include "engine/core/GxTimer.h"
+#include "engine/core/base/GxObject.h"
+#include "engine/core/director/GxTimer.h"
 
 namespace gx::test {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GxScriptEngine.h"
-#include "engine/core/GxTouch.h"
+#include "engine/core/scene/GxScriptEngine.h"
+#include "engine/core/input/GxTouch.h"
 #include "tests/engine/core/TouchTestSupport.h"
 
 namespace gx::test {

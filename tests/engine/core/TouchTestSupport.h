@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GxSet.h"
-#include "engine/core/GxTouch.h"
-#include "engine/core/GxTouchDelegate.h"
+#include "engine/core/base/GxSet.h"
+#include "engine/core/input/GxTouch.h"
+#include "engine/core/input/GxTouchDelegate.h"
 
 namespace gx::test {
 

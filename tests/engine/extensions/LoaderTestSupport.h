@@ -11,8 +11,8 @@
 
 #include <png.h>
 
-#include "engine/core/GxGeometry.h"
-#include "engine/render/GxSpriteFrame.h"
+#include "engine/core/math/GxGeometry.h"
+#include "engine/render/sprites/GxSpriteFrame.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/extensions/WidgetTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"

@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/GxDirector.h"
-#include "engine/core/GxScene.h"
-#include "engine/platform/GxImage.h"
-#include "engine/render/GxLayerColor.h"
-#include "engine/render/GxTexture2D.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/scene/GxScene.h"
+#include "engine/platform/image/GxImage.h"
+#include "engine/render/layers/GxLayerColor.h"
+#include "engine/render/textures/GxTexture2D.h"
 #include "tests/engine/core/EngineTestSupport.h"
 
 namespace gx::test {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/GxFileUtils.h"
-#include "engine/platform/GxFileUtilsIOS.h"
+#include "engine/platform/files/GxFileUtils.h"
+#include "engine/platform/files/GxFileUtilsIOS.h"
 #include "tests/engine/core/CoreTestSupport.h"
 
 namespace gx::test {

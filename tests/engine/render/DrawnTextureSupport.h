@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/platform/GxImage.h"
-#include "engine/render/GxTexture2D.h"
-#include "engine/render/gxStatsImage.h"
+#include "engine/platform/image/GxImage.h"
+#include "engine/render/textures/GxTexture2D.h"
+#include "engine/render/text/gxStatsImage.h"
 #include "tests/support/ImageTestSupport.h"
 
 namespace gx::test {

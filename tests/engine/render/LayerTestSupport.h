@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/core/GxDirector.h"
-#include "engine/core/GxScene.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/scene/GxScene.h"
 #include "tests/engine/core/EngineTestSupport.h"
 #include "tests/engine/render/RenderTestSupport.h"
 

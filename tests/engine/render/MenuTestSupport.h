@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/GxMenuItem.h"
+#include "engine/render/layers/GxMenuItem.h"
 
 namespace gx::test {
 

@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/GxAutoreleasePoolStack.h"
-#include "engine/core/GxMatrix.h"
-#include "engine/core/GxMatrixStack.h"
-#include "engine/render/GxGLProgram.h"
-#include "engine/render/GxShaderCache.h"
-#include "engine/render/gxGLStateCache.h"
-#include "tests/engine/render/GLCallLog.h"
+#include "engine/core/base/GxAutoreleasePoolStack.h"
+#include "engine/core/math/GxMatrix.h"
+#include "engine/core/math/GxMatrixStack.h"
+#include "engine/render/gl/GxGLProgram.h"
+#include "engine/render/gl/GxShaderCache.h"
+#include "engine/render/gl/gxGLStateCache.h"
+#include "tests/engine/render/gl/GLCallLog.h"
 #include "tests/support/GLTestFixture.h"
 
 namespace gx::test {

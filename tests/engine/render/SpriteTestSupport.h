@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/GxDirector.h"
-#include "engine/core/GxNode.h"
-#include "engine/platform/GxImage.h"
-#include "engine/render/GxTexture2D.h"
-#include "engine/render/GxTextureAtlas.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/scene/GxNode.h"
+#include "engine/platform/image/GxImage.h"
+#include "engine/render/textures/GxTexture2D.h"
+#include "engine/render/textures/GxTextureAtlas.h"
 #include "tests/engine/core/EngineTestSupport.h"
 #include "tests/engine/render/TextureTestSupport.h"
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GxConfiguration.h"
-#include "engine/platform/GxFileUtils.h"
-#include "engine/platform/GxFileUtilsIOS.h"
-#include "engine/render/GxTexture2D.h"
-#include "engine/render/GxTextureCache.h"
+#include "engine/core/director/GxConfiguration.h"
+#include "engine/platform/files/GxFileUtils.h"
+#include "engine/platform/files/GxFileUtilsIOS.h"
+#include "engine/render/textures/GxTexture2D.h"
+#include "engine/render/textures/GxTextureCache.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/support/ImageTestSupport.h"

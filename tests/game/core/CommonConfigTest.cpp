@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/core/Common.h"
-#include "game/core/NativeAccessObjC.h"
+#include "native/services/NativeAccessObjC.h"
 #include "game/core/masterData.h"
 #include "tests/game/core/GameStateTestSupport.h"
 

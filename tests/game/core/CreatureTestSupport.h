@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GxActionManager.h"
-#include "engine/core/GxConfiguration.h"
-#include "engine/core/GxScene.h"
-#include "engine/platform/GxFileUtils.h"
-#include "engine/platform/GxFileUtilsIOS.h"
-#include "engine/render/GxTexture2D.h"
-#include "engine/render/GxTextureCache.h"
+#include "engine/core/actions/GxActionManager.h"
+#include "engine/core/director/GxConfiguration.h"
+#include "engine/core/scene/GxScene.h"
+#include "engine/platform/files/GxFileUtils.h"
+#include "engine/platform/files/GxFileUtilsIOS.h"
+#include "engine/render/textures/GxTexture2D.h"
+#include "engine/render/textures/GxTextureCache.h"
 #include "game/core/Common.h"
 #include "game/core/Pomvi.h"
 #include "game/core/PomviFA.h"

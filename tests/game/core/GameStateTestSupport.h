@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "engine/platform/GxFileUtilsIOS.h"
+#include "engine/platform/files/GxFileUtilsIOS.h"
 #include "game/core/Common.h"
-#include "game/core/NativeService.h"
+#include "native/services/NativeService.h"
 #include "game/core/SqlStatement.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/support/SqlTestClock.h"

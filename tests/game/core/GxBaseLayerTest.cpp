@@ -5,9 +5,9 @@
 #include <iterator>
 #include <string>
 
-#include "engine/extensions/GxBAnimationManager.h"
-#include "engine/render/GxLayerColor.h"
-#include "engine/render/GxSprite.h"
+#include "engine/extensions/scenefile/GxBAnimationManager.h"
+#include "engine/render/layers/GxLayerColor.h"
+#include "engine/render/sprites/GxSprite.h"
 #include "game/core/screenBinding.h"
 #include "tests/engine/core/CoreTestSupport.h"
 

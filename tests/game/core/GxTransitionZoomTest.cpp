@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GxArray.h"
-#include "engine/core/GxTouchDispatcher.h"
-#include "engine/render/GxLayerColor.h"
-#include "engine/render/GxRenderTexture.h"
-#include "engine/render/GxSprite.h"
-#include "engine/render/gxTransitionCapture.h"
+#include "engine/core/base/GxArray.h"
+#include "engine/core/input/GxTouchDispatcher.h"
+#include "engine/render/layers/GxLayerColor.h"
+#include "engine/render/transitions/GxRenderTexture.h"
+#include "engine/render/sprites/GxSprite.h"
+#include "engine/render/transitions/gxTransitionCapture.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/render/LayerTestSupport.h"
 

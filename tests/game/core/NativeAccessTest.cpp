@@ -6,8 +6,8 @@
 
 #include "game/core/Common.h"
 #include "game/core/NativeAccess.h"
-#include "engine/platform/GxDevice.h"
-#include "game/core/NativeAccessObjC.h"
+#include "engine/platform/app/GxDevice.h"
+#include "native/services/NativeAccessObjC.h"
 #include "tests/game/core/GameStateTestSupport.h"
 
 namespace gx::test {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GxArray.h"
-#include "engine/core/GxConfiguration.h"
-#include "engine/platform/GxFileUtils.h"
-#include "engine/platform/GxFileUtilsIOS.h"
-#include "engine/render/GxSprite.h"
-#include "engine/render/GxTexture2D.h"
-#include "engine/render/GxTextureCache.h"
+#include "engine/core/base/GxArray.h"
+#include "engine/core/director/GxConfiguration.h"
+#include "engine/platform/files/GxFileUtils.h"
+#include "engine/platform/files/GxFileUtilsIOS.h"
+#include "engine/render/sprites/GxSprite.h"
+#include "engine/render/textures/GxTexture2D.h"
+#include "engine/render/textures/GxTextureCache.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/engine/render/TextureTestSupport.h"
 #include "tests/support/ImageTestSupport.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GxDirector.h"
-#include "engine/extensions/SimpleAudioEngine.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/extensions/audio/SimpleAudioEngine.h"
 #include "game/core/Pomvi.h"
 #include "tests/game/core/CreatureTestSupport.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/extensions/FAData.h"
-#include "engine/extensions/FAImageList.h"
+#include "engine/extensions/animation/FAData.h"
+#include "engine/extensions/animation/FAImageList.h"
 #include "tests/game/core/CreatureTestSupport.h"
 #include "tools/fabagen/FabaWriter.h"
 

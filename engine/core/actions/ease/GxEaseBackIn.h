@@ -1,0 +1,21 @@
+// GxEaseBackIn backs up below the start before it heads for the end.
+#pragma once
+
+#include "engine/core/actions/ease/GxActionEase.h"
+
+namespace gx {
+
+class GxEaseBackIn : public GxActionEase {
+public:
+    GxEaseBackIn() = default;
+    // Null (with a log line) for a missing inner action.
+    static GxEaseBackIn* create(GxActionInterval* inner);
+
+    // Around a copy of the inner action; the tag is not carried.
+    GxObject* makeCopy(GxCopyZone* zone) override;
+    void update(float t) override;
+    // Null (with a log line) when the inner action has no reverse.
+    GxFiniteTimeAction* makeReverse() override;
+};
+
+}  // namespace gx

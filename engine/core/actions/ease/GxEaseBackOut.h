@@ -1,0 +1,21 @@
+// GxEaseBackOut overshoots the end and comes back to it.
+#pragma once
+
+#include "engine/core/actions/ease/GxActionEase.h"
+
+namespace gx {
+
+class GxEaseBackOut : public GxActionEase {
+public:
+    GxEaseBackOut() = default;
+    // Null (with a log line) for a missing inner action.
+    static GxEaseBackOut* create(GxActionInterval* inner);
+
+    // Around a copy of the inner action; the tag is not carried.
+    GxObject* makeCopy(GxCopyZone* zone) override;
+    void update(float t) override;
+    // Null (with a log line) when the inner action has no reverse.
+    GxFiniteTimeAction* makeReverse() override;
+};
+
+}  // namespace gx

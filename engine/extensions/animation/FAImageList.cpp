@@ -1,0 +1,65 @@
+#include "engine/extensions/animation/FAImageList.h"
+
+#include <string>
+
+#include "engine/core/base/GxLog.h"
+#include "engine/extensions/animation/FAData.h"
+#include "engine/extensions/animation/faFiles.h"
+#include "engine/render/textures/GxTexture2D.h"
+#include "engine/render/textures/GxTextureCache.h"
+
+namespace gx::extension {
+
+FAImageList::~FAImageList()
+{
+    releaseImages();
+}
+
+bool FAImageList::loadImages(const std::shared_ptr<const FAData>& data, const char* directory)
+{
+    if (data == nullptr) {
+        engineLog("frame animation: no data to load images for");
+        return false;
+    }
+    releaseImages();
+    for (int index = 0; index < data->imageCount(); ++index) {
+        addImage(data->imageName(index), directory);
+    }
+    return true;
+}
+
+void FAImageList::addImage(const char* name, const char* directory)
+{
+    const std::string path = resolveAnimationFile(name, directory);
+    GxTexture2D* texture = path.empty() ? nullptr : GxTextureCache::getInstance()->loadTexture(path.c_str());
+    if (texture != nullptr) {
+        m_textures.append(texture);
+        return;
+    }
+    engineLog("frame animation: image \"%s\" cannot be loaded; its parts are not drawn", name != nullptr ? name : "");
+    auto* missing = new GxObject();
+    m_textures.append(missing);
+    missing->release();
+}
+
+void FAImageList::releaseImages()
+{
+    if (m_textures.count() == 0) {
+        return;
+    }
+    GxTextureCache* cache = GxTextureCache::getInstance();
+    for (GxObject* entry : m_textures) {
+        cache->removeTexture(dynamic_cast<GxTexture2D*>(entry));
+    }
+    m_textures.clear();
+}
+
+GxTexture2D* FAImageList::texture(int index) const
+{
+    if (index < 0 || static_cast<uint32_t>(index) >= m_textures.count()) {
+        return nullptr;
+    }
+    return dynamic_cast<GxTexture2D*>(m_textures.at(static_cast<uint32_t>(index)));
+}
+
+}  // namespace gx::extension

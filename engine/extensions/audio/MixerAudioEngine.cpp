@@ -1,0 +1,183 @@
+#include "engine/extensions/audio/MixerAudioEngine.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/core/base/GxLog.h"
+
+namespace gxaudio {
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr int kOutputChannels = 2;
+constexpr int kChunkSamples = 1024;
+constexpr int kEffectChannels = 32;
+
+MixerAudioEngine* s_shared = nullptr;
+int s_created = 0;
+bool s_reportedNoDevice = false;
+
+void reportNoDevice(const char* why)
+{
+    if (s_reportedNoDevice) {
+        return;
+    }
+    s_reportedNoDevice = true;
+    gx::engineLog("audio: no audio device (%s); sounds stay silent", why);
+}
+
+int mixerVolume(float volume)
+{
+    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+bool isFullPath(const std::string& path)
+{
+    return !path.empty() && path[0] == '/';
+}
+
+}  // namespace
+
+MixerAudioEngine* MixerAudioEngine::shared()
+{
+    if (s_shared == nullptr) {
+        s_shared = new MixerAudioEngine();
+    }
+    return s_shared;
+}
+
+void MixerAudioEngine::end()
+{
+    delete s_shared;
+    s_shared = nullptr;
+}
+
+int MixerAudioEngine::createdCount()
+{
+    return s_created;
+}
+
+MixerAudioEngine::MixerAudioEngine()
+{
+    ++s_created;
+    m_open = open();
+}
+
+MixerAudioEngine::~MixerAudioEngine()
+{
+    close();
+}
+
+bool MixerAudioEngine::open()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reportNoDevice(SDL_GetError());
+        return false;
+    }
+    // Ogg Vorbis needs its decoder started; WAV is always there.
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSamples) != 0) {
+        reportNoDevice(Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kEffectChannels);
+    Mix_VolumeMusic(mixerVolume(m_musicVolume));
+    Mix_Volume(-1, mixerVolume(m_effectsVolume));
+    return true;
+}
+
+void MixerAudioEngine::close()
+{
+    if (!m_open) {
+        return;
+    }
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    // Sounds are freed while the mixer that plays them is still open.
+    m_music.reset();
+    m_effects.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_open = false;
+}
+
+void MixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop)
+{
+    if (!m_open) {
+        return;
+    }
+    if (!isFullPath(path)) {
+        gx::engineLog("audio: no music file \"%s\"", path.c_str());
+        return;
+    }
+    Music music(Mix_LoadMUS(path.c_str()));
+    if (music == nullptr) {
+        gx::engineLog("audio: music \"%s\" cannot be played: %s", path.c_str(), Mix_GetError());
+        return;
+    }
+    Mix_HaltMusic();
+    m_music = std::move(music);
+    if (Mix_PlayMusic(m_music.get(), loop ? -1 : 1) != 0) {
+        gx::engineLog("audio: music \"%s\" cannot be played: %s", path.c_str(), Mix_GetError());
+    }
+}
+
+void MixerAudioEngine::setBackgroundMusicVolume(float volume)
+{
+    m_musicVolume = volume;
+    if (m_open) {
+        Mix_VolumeMusic(mixerVolume(volume));
+    }
+}
+
+void MixerAudioEngine::setEffectsVolume(float volume)
+{
+    m_effectsVolume = volume;
+    if (m_open) {
+        Mix_Volume(-1, mixerVolume(volume));
+    }
+}
+
+uint32_t MixerAudioEngine::playEffect(const std::string& path, bool loop)
+{
+    Mix_Chunk* chunk = m_open ? effect(path) : nullptr;
+    if (chunk == nullptr) {
+        return 0;
+    }
+    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    return channel < 0 ? 0 : static_cast<uint32_t>(channel) + 1;
+}
+
+void MixerAudioEngine::preloadEffect(const std::string& path)
+{
+    if (m_open) {
+        effect(path);
+    }
+}
+
+Mix_Chunk* MixerAudioEngine::effect(const std::string& path)
+{
+    const auto found = m_effects.find(path);
+    if (found != m_effects.end()) {
+        return found->second.get();
+    }
+    Chunk chunk;
+    if (!isFullPath(path)) {
+        gx::engineLog("audio: no sound file \"%s\"", path.c_str());
+    } else {
+        chunk.reset(Mix_LoadWAV(path.c_str()));
+        if (chunk == nullptr) {
+            gx::engineLog("audio: sound \"%s\" cannot be loaded: %s", path.c_str(), Mix_GetError());
+        }
+    }
+    Mix_Chunk* loaded = chunk.get();
+    m_effects.emplace(path, std::move(chunk));
+    return loaded;
+}
+
+}  // namespace gxaudio

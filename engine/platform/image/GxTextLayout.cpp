@@ -1,0 +1,161 @@
+#include "engine/platform/image/GxTextLayout.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace gx {
+
+namespace {
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+constexpr char32_t kMaxCodePoint = 0x10FFFF;
+constexpr int kFixedPointOne = 64;
+
+bool isSpace(char32_t c)
+{
+    return c == U' ' || c == 0x3000;
+}
+
+// Ideographs, kana, Hangul and full-width forms: a line may break before or after any of them.
+bool isCjk(char32_t c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+        (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Decodes one UTF-8 sequence at `text`; advances past it (at least one byte).
+char32_t decodeUtf8(const unsigned char*& text)
+{
+    const unsigned char lead = *text++;
+    if (lead < 0x80) {
+        return lead;
+    }
+    int continuation = 0;
+    char32_t value = 0;
+    char32_t smallest = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        continuation = 1;
+        value = lead & 0x1F;
+        smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        continuation = 2;
+        value = lead & 0x0F;
+        smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        continuation = 3;
+        value = lead & 0x07;
+        smallest = 0x10000;
+    } else {
+        return kReplacementCharacter;
+    }
+    for (int i = 0; i < continuation; ++i) {
+        // A zero byte is never a continuation, so the walk stops at the terminator.
+        if ((*text & 0xC0) != 0x80) {
+            return kReplacementCharacter;
+        }
+        value = value << 6 | (*text++ & 0x3F);
+    }
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    if (value < smallest || value > kMaxCodePoint || surrogate) {
+        return kReplacementCharacter;
+    }
+    return value;
+}
+
+// The limit in 26.6 pixels; none for 0 or less (or a value beyond any line).
+int64_t fixedLimit(float maxWidth)
+{
+    constexpr float kNoLimitAbove = 1.0e12f;
+    if (!(maxWidth > 0.0f) || maxWidth > kNoLimitAbove) {
+        return std::numeric_limits<int64_t>::max();
+    }
+    return static_cast<int64_t>(std::floor(static_cast<double>(maxWidth) * kFixedPointOne));
+}
+
+int wholePixels(int64_t fixed)
+{
+    return static_cast<int>((fixed + kFixedPointOne - 1) / kFixedPointOne);
+}
+
+}  // namespace
+
+GxTextLayout::GxTextLayout(GxFont& font)
+    : m_font(font)
+{
+}
+
+std::vector<std::u32string> GxTextLayout::paragraphsOf(const char* text)
+{
+    std::vector<std::u32string> paragraphs(1);
+    const auto* cursor = reinterpret_cast<const unsigned char*>(text != nullptr ? text : "");
+    while (*cursor != 0) {
+        const char32_t c = decodeUtf8(cursor);
+        if (c == U'\n') {
+            paragraphs.emplace_back();
+        } else if (c == U'\t') {
+            paragraphs.back().push_back(U' ');
+        } else if (c >= 0x20 && c != 0x7F) {
+            paragraphs.back().push_back(c);
+        }
+    }
+    return paragraphs;
+}
+
+std::vector<GxTextLine> GxTextLayout::wrap(const std::u32string& paragraph, float maxWidth) const
+{
+    const int64_t limit = fixedLimit(maxWidth);
+    std::vector<GxGlyphRef> glyphs;
+    glyphs.reserve(paragraph.size());
+    for (char32_t c : paragraph) {
+        glyphs.push_back(m_font.glyphFor(c));
+    }
+
+    std::vector<GxTextLine> lines;
+    size_t start = 0;
+    do {
+        int64_t width = 0;
+        // The last place the line may end (exclusive), its width, and where the next line starts.
+        size_t breakEnd = 0;
+        int64_t breakWidth = 0;
+        size_t breakNext = 0;
+        size_t end = start;
+        for (; end < glyphs.size(); ++end) {
+            const char32_t c = paragraph[end];
+            const bool space = isSpace(c);
+            const bool afterText = end > start && !isSpace(paragraph[end - 1]);
+            if (!space && afterText && (isCjk(c) || isCjk(paragraph[end - 1]))) {
+                breakEnd = end;
+                breakWidth = width;
+                breakNext = end;
+            }
+            // Spaces never overflow: they hang at the end of the line and vanish in a wrap.
+            if (!space && end > start && width + glyphs[end].advance > limit) {
+                break;
+            }
+            if (space && afterText) {
+                breakEnd = end;
+                breakWidth = width;
+            }
+            if (space) {
+                breakNext = end + 1;
+            }
+            width += glyphs[end].advance;
+        }
+        GxTextLine line;
+        size_t next = end;
+        if (end < glyphs.size() && breakEnd > start) {
+            // Wrap at the last opportunity; the spaces there belong to neither line.
+            end = breakEnd;
+            width = breakWidth;
+            next = breakNext;
+        }
+        line.glyphs.assign(glyphs.begin() + static_cast<long>(start), glyphs.begin() + static_cast<long>(end));
+        line.width = wholePixels(width);
+        lines.push_back(std::move(line));
+        start = next;
+    } while (start < glyphs.size());
+    return lines;
+}
+
+}  // namespace gx

@@ -1,0 +1,117 @@
+#include "engine/platform/view/GxHeadlessGLContext.h"
+
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+
+#include <cstddef>
+
+#include "engine/core/base/GxLog.h"
+#include "engine/platform/view/GxGLDriverPin.h"
+
+namespace gx {
+
+namespace {
+
+EGLDisplay openSurfacelessDisplay()
+{
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay == nullptr) {
+        return EGL_NO_DISPLAY;
+    }
+    return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+}
+
+}  // namespace
+
+GxHeadlessGLContext::~GxHeadlessGLContext()
+{
+    destroy();
+}
+
+bool GxHeadlessGLContext::init(int width, int height)
+{
+    destroy();
+    if (width <= 0 || height <= 0) {
+        engineLog("headless GL: refused surface size %dx%d", width, height);
+        return false;
+    }
+    m_display = openSurfacelessDisplay();
+    if (m_display == EGL_NO_DISPLAY || !eglInitialize(m_display, nullptr, nullptr)) {
+        engineLog("headless GL: no surfaceless EGL display (error 0x%x)", eglGetError());
+        m_display = EGL_NO_DISPLAY;
+        return false;
+    }
+    const EGLint configAttributes[] = {
+        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+        EGL_DEPTH_SIZE, 16, EGL_NONE,
+    };
+    EGLConfig config = nullptr;
+    EGLint configCount = 0;
+    if (!eglChooseConfig(m_display, configAttributes, &config, 1, &configCount) || configCount < 1) {
+        engineLog("headless GL: no RGBA8888 pbuffer configuration");
+        destroy();
+        return false;
+    }
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    m_surface = eglCreatePbufferSurface(m_display, config, surfaceAttributes);
+    eglBindAPI(EGL_OPENGL_ES_API);
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    m_context = eglCreateContext(m_display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (m_surface == EGL_NO_SURFACE || m_context == EGL_NO_CONTEXT || !makeCurrent()) {
+        engineLog("headless GL: cannot create a %dx%d context (error 0x%x)", width, height, eglGetError());
+        destroy();
+        return false;
+    }
+    keepGLDriverLoaded();
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+bool GxHeadlessGLContext::makeCurrent() const
+{
+    return eglMakeCurrent(m_display, m_surface, m_surface, m_context) == EGL_TRUE;
+}
+
+void GxHeadlessGLContext::swapBuffers() const
+{
+    if (m_surface != EGL_NO_SURFACE) {
+        eglSwapBuffers(m_display, m_surface);
+    }
+}
+
+std::vector<uint8_t> GxHeadlessGLContext::readPixels(int x, int y, int width, int height) const
+{
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void GxHeadlessGLContext::destroy()
+{
+    if (m_display == EGL_NO_DISPLAY) {
+        return;
+    }
+    eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (m_context != EGL_NO_CONTEXT) {
+        eglDestroyContext(m_display, m_context);
+    }
+    if (m_surface != EGL_NO_SURFACE) {
+        eglDestroySurface(m_display, m_surface);
+    }
+    eglTerminate(m_display);
+    eglReleaseThread();
+    m_display = EGL_NO_DISPLAY;
+    m_surface = EGL_NO_SURFACE;
+    m_context = EGL_NO_CONTEXT;
+    m_width = 0;
+    m_height = 0;
+}
+
+}  // namespace gx

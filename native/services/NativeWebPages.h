@@ -1,0 +1,16 @@
+// NativeWebPages: the web strip of the title screen (shown or hidden) and the recommendation
+// page, which shows itself once created. The desktop stub records the requests.
+#pragma once
+
+#include "native/services/NativeService.h"
+
+class NativeWebPages : public NativeService {
+public:
+    explicit NativeWebPages(NativeRequestLog* log)
+        : NativeService("web", log)
+    {
+    }
+
+    virtual void showWebApp(bool show) { record("showWebApp", show ? "1" : "0"); }
+    virtual void showWebOssm() { record("showWebOssm"); }
+};

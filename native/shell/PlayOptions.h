@@ -1,0 +1,31 @@
+// The play program's command line:
+//   --headless            draw on an EGL pbuffer, no display needed
+//   --frames N            end after N frames (headless: as fast as they draw)
+//   --screenshot PATH     with --headless: write the last frame as a PNG
+//   --size WxH            320x480, 640x960 (the default) or 640x1136
+//   --language LOCALE     the preferred locale instead of the environment's, e.g. pt_BR
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/platform/app/GxDevice.h"
+
+namespace native {
+
+constexpr uint64_t kMaxFrames = 1000000000ULL;
+
+struct PlayOptions {
+    bool headless = false;
+    // 0 runs until the window closes (headless: until the process is told to stop).
+    uint64_t frames = 0;
+    std::string screenshotPath;
+    gx::GxScreenMode mode = gx::kDefaultScreenMode;
+    std::string locale;
+};
+
+// False with one log line for an unknown option, a missing or malformed value, or a screenshot
+// asked of the window mode.
+bool parsePlayOptions(int argc, const char* const* argv, PlayOptions* options);
+
+}  // namespace native

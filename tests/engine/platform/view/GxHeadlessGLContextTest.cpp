@@ -1,0 +1,40 @@
+#include "engine/platform/view/GxHeadlessGLContext.h"
+
+#include <GLES2/gl2.h>
+
+#include "tests/support/GLTestFixture.h"
+
+namespace gx::test {
+namespace {
+
+using GxHeadlessGLContextTest = GLTest;
+
+TEST_F(GxHeadlessGLContextTest, ClearColourReadsBackFromThePbuffer)
+{
+    EXPECT_EQ(m_gl->width(), kTestSurfaceWidth);
+    EXPECT_EQ(m_gl->height(), kTestSurfaceHeight);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(pixelAt(0, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(kTestSurfaceWidth - 1, kTestSurfaceHeight - 1), (Rgba{255, 0, 0, 255}));
+
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    const std::vector<uint8_t> row = m_gl->readPixels(0, 0, 2, 1);
+    EXPECT_EQ(row, (std::vector<uint8_t>{0, 0, 255, 255, 255, 0, 0, 255}));
+    EXPECT_EQ(glErrorNow(), static_cast<unsigned>(GL_NO_ERROR));
+}
+
+TEST(GxHeadlessGLContextSizeTest, RefusesEmptySurface)
+{
+    GxHeadlessGLContext context;
+    EXPECT_FALSE(context.init(0, 10));
+    EXPECT_FALSE(context.isReady());
+    EXPECT_TRUE(context.readPixels(0, 0, 0, 0).empty());
+}
+
+}  // namespace
+}  // namespace gx::test
