@@ -250,12 +250,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case kModeGxzHeader: {
         const Bytes file = gxzHeader(input);
-        parseInflated(gx::inflateCczData(file.data(), file.size(), &inflated), inflated);
+        parseInflated(gx::inflateGxzData(file.data(), file.size(), &inflated), inflated);
         break;
     }
     case kModeGxzPacked: {
         const Bytes file = packed(input, false);
-        parseInflated(gx::inflateCczData(file.data(), file.size(), &inflated), inflated);
+        parseInflated(gx::inflateGxzData(file.data(), file.size(), &inflated), inflated);
         break;
     }
     case kModeGzipPacked:

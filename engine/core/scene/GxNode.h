@@ -26,6 +26,7 @@ class GxComponentContainer;
 class GxGLProgram;
 class GxGridEffect;
 class GxScheduler;
+class GxTouch;
 
 // The tag of a node or action that has none.
 constexpr int32_t kTagInvalid = -1;
@@ -201,6 +202,8 @@ public:
     virtual GxAffineTransform getWorldInverseTransform();
     GxPoint worldToLocal(const GxPoint& point);
     GxPoint localToWorld(const GxPoint& point);
+    // The touch's location (GL points) in this node's space: what screens hit-test with.
+    GxPoint touchToLocal(const GxTouch* touch);
     // The content rectangle mapped into the parent's space: the axis-aligned box of its corners.
     GxRect getBoundingBox();
     // Multiplies the current model-view matrix by the node's transform and depth, then by the

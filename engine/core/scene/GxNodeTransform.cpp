@@ -7,6 +7,7 @@
 
 #include "engine/core/scene/GxCamera.h"
 #include "engine/core/scene/GxGridEffect.h"
+#include "engine/core/input/GxTouch.h"
 #include "engine/core/math/GxMatrixStack.h"
 
 namespace gx {
@@ -321,6 +322,11 @@ GxPoint GxNode::worldToLocal(const GxPoint& point)
 GxPoint GxNode::localToWorld(const GxPoint& point)
 {
     return applyAffineToPoint(point, getWorldTransform());
+}
+
+GxPoint GxNode::touchToLocal(const GxTouch* touch)
+{
+    return worldToLocal(touch->location());
 }
 
 GxRect GxNode::getBoundingBox()

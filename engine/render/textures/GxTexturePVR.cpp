@@ -175,7 +175,7 @@ bool hasV2Tag(const uint8_t* bytes, size_t length)
 long readTextureFile(const char* path, std::unique_ptr<uint8_t[]>* out)
 {
     if (containsIgnoringCase(path, ".gxz")) {
-        return inflateCczFile(path, out);
+        return inflateGxzFile(path, out);
     }
     if (containsIgnoringCase(path, ".gz")) {
         return inflateGzipFile(path, out);

@@ -50,7 +50,7 @@ public:
     GxTexturePVR() = default;
     // Deletes the GL texture unless the retain-name flag is set.
     ~GxTexturePVR() override;
-    // Reads the file (through inflateCczFile for ".gxz", inflateGzipFile for ".gz", else whole),
+    // Reads the file (through inflateGxzFile for ".gxz", inflateGzipFile for ".gz", else whole),
     // parses it as version 2 or 3 and creates the GL texture. On failure the loader has released
     // itself; one log line names the reason.
     bool initWithFile(const char* path);

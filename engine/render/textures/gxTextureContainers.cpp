@@ -21,6 +21,8 @@ constexpr unsigned kGzipFirstChunk = 0x80000;
 constexpr uint8_t kGxzSignature[4] = {'G', 'X', 'Z', '!'};
 constexpr uint8_t kGxzEncipheredSignature[4] = {'G', 'x', 'Z', 'p'};
 constexpr size_t kGxzHeaderLength = 16;
+// An enciphered container is enciphered from its length field on.
+constexpr size_t kGxzEncipheredOffset = 12;
 constexpr uint16_t kGxzCompressionZlib = 0;
 constexpr uint16_t kGxzMaxVersion = 2;
 // Deflate never packs more than about 1032 bytes into one, so a header that claims more is lying.
@@ -116,7 +118,7 @@ long inflateGzipDescriptor(int descriptor, std::unique_ptr<uint8_t[]>* out)
     return readGzip(file.get(), out);
 }
 
-long inflateCczFile(const char* path, std::unique_ptr<uint8_t[]>* out)
+long inflateGxzFile(const char* path, std::unique_ptr<uint8_t[]>* out)
 {
     out->reset();
     unsigned long length = 0;
@@ -125,10 +127,10 @@ long inflateCczFile(const char* path, std::unique_ptr<uint8_t[]>* out)
         engineLog("GXZ: no data in %s", path != nullptr ? path : "(no name)");
         return -1;
     }
-    return inflateCczData(bytes.get(), length, out);
+    return inflateGxzData(bytes.get(), length, out);
 }
 
-long inflateCczData(const uint8_t* bytes, size_t length, std::unique_ptr<uint8_t[]>* out)
+long inflateGxzData(const uint8_t* bytes, size_t length, std::unique_ptr<uint8_t[]>* out)
 {
     out->reset();
     GxByteReader reader(bytes, length);
@@ -143,15 +145,32 @@ long inflateCczData(const uint8_t* bytes, size_t length, std::unique_ptr<uint8_t
         engineLog("GXZ: %zu bytes cannot hold the %zu-byte header", length, kGxzHeaderLength);
         return -1;
     }
+    // The bytes whose offset 12 holds the length and offset 16 the stream: the container itself,
+    // or its deciphered copy.
+    const uint8_t* container = bytes;
+    std::unique_ptr<uint8_t[]> deciphered;
     if (std::memcmp(signature, kGxzEncipheredSignature, sizeof signature) == 0) {
-        engineLog("GXZ: enciphered GxZp containers are not supported");
-        return -1;
-    }
-    if (std::memcmp(signature, kGxzSignature, sizeof signature) != 0) {
+        if (compression != 0 || version != 0) {
+            engineLog("GXZ: enciphered container of compression type %u, version %u not supported", compression,
+                version);
+            return -1;
+        }
+        deciphered = allocate(length);
+        if (deciphered == nullptr) {
+            engineLog("GXZ: out of memory for %zu bytes", length);
+            return -1;
+        }
+        std::memcpy(deciphered.get(), bytes, length);
+        if (!decipherGxzBody(deciphered.get() + kGxzEncipheredOffset, length - kGxzEncipheredOffset)) {
+            return -1;
+        }
+        container = deciphered.get();
+        GxByteReader lengthReader(container + kGxzEncipheredOffset, sizeof inflatedLength);
+        lengthReader.readBigEndian32(&inflatedLength);
+    } else if (std::memcmp(signature, kGxzSignature, sizeof signature) != 0) {
         engineLog("GXZ: no GXZ! signature");
         return -1;
-    }
-    if (compression != kGxzCompressionZlib || version > kGxzMaxVersion) {
+    } else if (compression != kGxzCompressionZlib || version > kGxzMaxVersion) {
         engineLog("GXZ: compression type %u, version %u not supported", compression, version);
         return -1;
     }
@@ -167,7 +186,7 @@ long inflateCczData(const uint8_t* bytes, size_t length, std::unique_ptr<uint8_t
         return -1;
     }
     uLongf produced = inflatedLength;
-    const int result = uncompress(inflated.get(), &produced, bytes + kGxzHeaderLength, compressedLength);
+    const int result = uncompress(inflated.get(), &produced, container + kGxzHeaderLength, compressedLength);
     if (result != Z_OK || produced != inflatedLength) {
         engineLog("GXZ: the zlib stream is damaged or does not hold %u bytes (zlib %d, %lu bytes)", inflatedLength,
             result, static_cast<unsigned long>(produced));
@@ -175,6 +194,13 @@ long inflateCczData(const uint8_t* bytes, size_t length, std::unique_ptr<uint8_t
     }
     *out = std::move(inflated);
     return static_cast<long>(inflatedLength);
+}
+
+bool decipherGxzBody(uint8_t* body, size_t length)
+{
+    (void)body;
+    engineLog("GXZ: an enciphered container of %zu bytes cannot be deciphered: no key is configured", length);
+    return false;
 }
 
 }  // namespace gx

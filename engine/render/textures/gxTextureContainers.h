@@ -23,9 +23,15 @@ long inflateGzipDescriptor(int descriptor, std::unique_ptr<uint8_t[]>* out);
 
 // The decompressed length of the "GXZ!" container of a resource name, with the bytes in `out`;
 // -1 (and `out` empty) for a missing or empty file or a damaged container. Enciphered "GxZp"
-// containers are refused.
-long inflateCczFile(const char* path, std::unique_ptr<uint8_t[]>* out);
-// inflateCczFile over container bytes in memory.
-long inflateCczData(const uint8_t* bytes, size_t length, std::unique_ptr<uint8_t[]>* out);
+// containers go through decipherGxzBody first.
+long inflateGxzFile(const char* path, std::unique_ptr<uint8_t[]>* out);
+// inflateGxzFile over container bytes in memory.
+long inflateGxzData(const uint8_t* bytes, size_t length, std::unique_ptr<uint8_t[]>* out);
+
+// Deciphers, in place, the 32-bit words of an enciphered container from offset 12 to the end
+// (`body` points at offset 12). Deciphering needs the key of whoever enciphered the files, and
+// this engine is given none: it refuses with a log line and returns false, so every "GxZp"
+// container is refused rather than read as garbage.
+bool decipherGxzBody(uint8_t* body, size_t length);
 
 }  // namespace gx

@@ -105,5 +105,31 @@ TEST_F(GxTouchDirectorTest, LocationAndDeltaAreInGLPointsWithTheOriginAtTheBotto
     }
 }
 
+TEST_F(GxTouchDirectorTest, TouchToLocalPlacesTheTouchInAMovedScaledAndRotatedNode)
+{
+    m_director->setGLView(&m_view);
+    m_director->setProjection(kProjection2D);
+    GxNode* parent = GxNode::create();
+    GxNode* node = GxNode::create();
+    parent->addChild(node);
+    parent->setPosition(GxPoint(100, 100));
+    parent->setScale(2);
+    node->setRotation(90);  // clockwise
+    const LocationCase cases[] = {
+        // label, window point (origin top left), -, expected point in the node
+        {"on the node's origin", {100, 380}, {}, {0, 0}, {}},
+        {"along the node's x axis (downward on screen)", {100, 400}, {}, {10, 0}, {}},
+        {"along the node's y axis (rightward on screen)", {120, 380}, {}, {0, 10}, {}},
+    };
+    for (const LocationCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        GxTouch touch;
+        touch.setPoint(0, c.start.x, c.start.y);
+        const GxPoint local = node->touchToLocal(&touch);
+        EXPECT_NEAR(local.x, c.location.x, 1e-3);
+        EXPECT_NEAR(local.y, c.location.y, 1e-3);
+    }
+}
+
 }  // namespace
 }  // namespace gx::test

@@ -95,8 +95,8 @@ TEST_F(gxTextureContainersTest, GxzContainersAreCheckedAgainstTheirHeaderAndThei
     const Bytes content = counting(3000);
     const Bytes good = inGxz(content);
     std::unique_ptr<uint8_t[]> out;
-    EXPECT_TRUE(sameBytes(out, inflateCczData(good.data(), good.size(), &out), content));
-    EXPECT_TRUE(sameBytes(out, inflateCczData(inGxz(content, "GXZ!", 0, 0).data(), good.size(), &out), content))
+    EXPECT_TRUE(sameBytes(out, inflateGxzData(good.data(), good.size(), &out), content));
+    EXPECT_TRUE(sameBytes(out, inflateGxzData(inGxz(content, "GXZ!", 0, 0).data(), good.size(), &out), content))
         << "versions 0 to 2 are read";
 
     const auto withLength = [&](uint32_t length) {
@@ -116,7 +116,7 @@ TEST_F(gxTextureContainersTest, GxzContainersAreCheckedAgainstTheirHeaderAndThei
         {"version 3", inGxz(content, "GXZ!", 0, 3)},
         {"compression type 1", inGxz(content, "GXZ!", 1, 2)},
         {"enciphered", inGxz(content, "GxZp", 0, 0)},
-        {"other signature", inGxz(content, "CCZ!", 0, 2)},
+        {"other signature", inGxz(content, "GXZ?", 0, 2)},
         {"header cut short", Bytes(good.begin(), good.begin() + 15)},
         {"claims one byte more", withLength(3001)},
         {"claims one byte less", withLength(2999)},
@@ -128,16 +128,16 @@ TEST_F(gxTextureContainersTest, GxzContainersAreCheckedAgainstTheirHeaderAndThei
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
-        EXPECT_EQ(inflateCczData(c.file.data(), c.file.size(), &out), -1) << c.what;
+        EXPECT_EQ(inflateGxzData(c.file.data(), c.file.size(), &out), -1) << c.what;
         EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1) << c.what;
         EXPECT_EQ(out, nullptr) << c.what;
     }
 
     // Files are found through the file utilities.
     root.write("textures/a.pvr.gxz", std::string(good.begin(), good.end()));
-    EXPECT_TRUE(sameBytes(out, inflateCczFile("textures/a.pvr.gxz", &out), content));
+    EXPECT_TRUE(sameBytes(out, inflateGxzFile("textures/a.pvr.gxz", &out), content));
     testing::internal::CaptureStdout();
-    EXPECT_EQ(inflateCczFile("textures/missing.gxz", &out), -1);
+    EXPECT_EQ(inflateGxzFile("textures/missing.gxz", &out), -1);
     EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1);
 }
 
