@@ -1,7 +1,8 @@
 // SqlDatabase: the game's one connection to its state database, the file "sqlite.db" in the
-// documents directory. Common owns it; every SqlStatement runs on it. The game has no explicit
-// transactions: it makes its writes durable by closing and reopening the connection (reopen) at
-// the moments that matter (a purchase, a gacha draw, going to the background).
+// documents directory. Common owns it; every SqlStatement runs on it. An action that writes more
+// than one statement runs them in one SqlTransaction; the game also closes and reopens the
+// connection (reopen, its flush) at the moments that matter (a purchase, a gacha draw, going to
+// the background).
 //
 // A file that cannot be opened, or that is not a database SQLite can read, is refused with a log
 // line and left untouched on disk, so a damaged file never loses what it still holds; the game

@@ -2,14 +2,12 @@
 
 #include "engine/core/base/GxLog.h"
 #include "game/core/SqlStatement.h"
+#include "game/core/SqlTransaction.h"
 #include "game/core/gameStatements.h"
 #include "game/core/masterData.h"
 
 namespace {
 
-constexpr const char* kBegin = "begin;";
-constexpr const char* kCommit = "commit;";
-constexpr const char* kRollback = "rollback;";
 constexpr const char* kFullAdTable = "fullad";
 // The kinds the player owns from the start.
 constexpr int kStartingKinds[] = {0, 1, 2, 3};
@@ -77,11 +75,8 @@ bool writeFirstLaunchRows(const picojson::value& config)
             return true;
         }
     }
-    if (!run(kBegin)) {
-        return false;
-    }
-    if (!insertFirstLaunchRows(config) || !run(kCommit)) {
-        run(kRollback);
+    SqlTransaction transaction;
+    if (!transaction.isActive() || !insertFirstLaunchRows(config) || !transaction.commit()) {
         gx::engineLog("gameDatabase: first-launch rows not written");
         return false;
     }
