@@ -196,8 +196,11 @@ void AppController::showWaitingAlerts(PlayerSurface& surface, GxFrameLoop& loop)
     auto remaining = std::make_shared<size_t>(alerts.size());
     for (const std::string& message : alerts) {
         AlertLayer* alert = AlertLayer::create(message, [remaining] {
-            if (--*remaining == 0) {
-                GxDirector::getInstance()->stopAnimation();
+            if (--*remaining > 0) {
+                return;
+            }
+            if (GxDisplayLinkDriver* driver = installedDisplayLinkDriver()) {
+                driver->stopFrameLoop();
             }
         });
         if (alert == nullptr) {
@@ -206,6 +209,7 @@ void AppController::showWaitingAlerts(PlayerSurface& surface, GxFrameLoop& loop)
         scene->addChild(alert);
     }
     director->runWithScene(scene);
+    loop.startFrameLoop();
     loop.run(surface.eventPump());
 }
 
