@@ -45,6 +45,7 @@ TEST(TextFormatTest, WhateverTheFormatHoldsBeyondItsArgumentsIsPrintedAsText)
         {"other conversions", formatText("%x %f %c %ld", {255}), "%x %f %c %ld"},
         {"a width past three digits", formatText("%99999d", {1}), "%99999d"},
         {"a precision", formatText("%.3s", {"abcdef"}), "%.3s"},
+        {"flags a directive does not take", formatText("%#d %0s %+s", {1, "a", "b"}), "%#d %0s %+s"},
         {"positional past the arguments", formatText("%3% %9%", {"a"}), "%3% %9%"},
         {"a lone percent sign at the end", formatText("50%", {1}), "50%"},
         {"a nul byte inside", formatText(std::string("a%\0d", 4), {1}), std::string("a%\0d", 4)},
