@@ -119,3 +119,30 @@ function(gx_compile_scene_files target directory)
   add_custom_target(${target} ALL DEPENDS ${outputs})
   add_dependencies(gx_resources ${target})
 endfunction()
+
+# gx_synthesise_sounds(<target> <source folder>)
+# Every JSON recipe below the folder is a sound synthesised by gx-soundgen: <name>.json becomes
+# "<name>.ogg" at the root, where the game finds its music and effects by name plus the master
+# data's extension (".ogg"). Subfolders only group the sources: names are unique.
+function(gx_synthesise_sounds target directory)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${directory}/*.json)
+  set(outputs)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    get_filename_component(file ${source} NAME)
+    if(NOT file MATCHES "^([a-z0-9-]+)\\.json$")
+      message(FATAL_ERROR "${relative}: a sound recipe is named <name>.json (lower case, digits, hyphens)")
+    endif()
+    set(output ${GX_GENERATED_ASSETS_DIR}/${CMAKE_MATCH_1}.ogg)
+    gx_claim_output(${output} ${relative})
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${GX_GENERATED_ASSETS_DIR}
+      COMMAND gx_soundgen_tool ${source} ${output}
+      DEPENDS ${source} gx_soundgen_tool
+      COMMENT "Synthesising ${relative}"
+      VERBATIM)
+    list(APPEND outputs ${output})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+  add_dependencies(gx_resources ${target})
+endfunction()
