@@ -15,7 +15,7 @@ std::vector<float> sine(double amplitude, double seconds, double silenceAfter = 
     std::vector<float> samples(static_cast<size_t>((seconds + silenceAfter) * kRate), 0.0f);
     const auto sounding = static_cast<size_t>(seconds * kRate);
     for (size_t index = 0; index < sounding; ++index) {
-        samples[index] = static_cast<float>(amplitude * std::sin(2.0 * 3.14159265358979 * 441.0 * index / kRate));
+        samples[index] = static_cast<float>(amplitude * std::sin(2.0 * 3.14159265358979 * 450.0 * index / kRate));
     }
     return samples;
 }
@@ -48,8 +48,9 @@ TEST(LoudnessTest, TheLevellingGainStopsAtTheCeiling)
     };
     const Case cases[] = {
         {0.1, -14.0, 2.8216},  // -23.01 dB raised by 9.01 dB
-        {0.1, -3.0, 7.0795},   // the peak after: 0.708, still under the ceiling
-        {0.1, -1.0, 8.91},     // 12.6 would pass the ceiling of 0.891
+        {0.1, -6.0, 7.0879},   // the peak after: 0.709, still under the ceiling
+        // 12.6 would pass the ceiling of 0.891; the sampled sine peaks at 0.1 x cos(pi / 98).
+        {0.1, -1.0, 8.9146},
     };
     for (const Case& c : cases) {
         const std::vector<float> samples = sine(c.amplitude, 1.0);

@@ -70,9 +70,9 @@ TEST(OggVorbisWriterTest, RefusesWhatItCannotEncode)
     EXPECT_FALSE(OggVorbisWriter::encode({}, VorbisSettings{}, &bytes, &error));
     EXPECT_EQ(error, "there are no samples to encode");
     VorbisSettings settings;
-    settings.sampleRate = 3;
+    settings.sampleRate = 0;
     EXPECT_FALSE(OggVorbisWriter::encode(testSignal(), settings, &bytes, &error));
-    EXPECT_EQ(error.rfind("libvorbis refuses the rate 3", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("libvorbis refuses the rate 0", 0), 0u) << error;
 }
 
 }  // namespace

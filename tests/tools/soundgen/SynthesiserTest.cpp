@@ -71,11 +71,12 @@ TEST(SynthesiserTest, ALoopsReleaseRingsOnAcrossItsStart)
 
 TEST(SynthesiserTest, ALoopsEchoOfItsEndSoundsAtItsStart)
 {
-    // A blip at 1.5 s echoes 0.75 s later: past the loop's end, so at 0.25 s.
+    // A blip at 1.5 s echoes 0.75 s later: past the loop's end, so at 0.25 s; its echoes at half
+    // the level each follow at 1.0 s, 1.75 s and, around the seam again, 0.5 s.
     const std::string loop = R"({"loop": true, %ECHO% "voices": [{"wave": "sine", "notes": "r:1.5 A5:0.1 r:0.4",
         "envelope": {"attack": 0.001, "release": 0.01}}]})";
     std::string echoing = loop;
-    echoing.replace(echoing.find("%ECHO%"), 6, R"("echo": {"delay": 0.75, "feedback": 0, "mix": 0.5},)");
+    echoing.replace(echoing.find("%ECHO%"), 6, R"("echo": {"delay": 0.75, "feedback": 0.5, "mix": 0.5},)");
     std::string dry = loop;
     dry.replace(dry.find("%ECHO%"), 6, "");
     const std::vector<double> withEcho = unlevelled(echoing);
@@ -84,6 +85,8 @@ TEST(SynthesiserTest, ALoopsEchoOfItsEndSoundsAtItsStart)
     EXPECT_GT(blip, 0.5);
     EXPECT_LT(rmsBetween(without, 0.25, 0.35), 1e-9);
     EXPECT_NEAR(rmsBetween(withEcho, 0.25, 0.35), 0.5 * blip, 0.01);
+    EXPECT_NEAR(rmsBetween(withEcho, 1.0, 1.1), 0.25 * blip, 0.01);
+    EXPECT_NEAR(rmsBetween(withEcho, 0.5, 0.6), 0.0625 * blip, 0.005);
     EXPECT_NEAR(rmsBetween(withEcho, 1.5, 1.6), blip, 0.01);
 }
 
