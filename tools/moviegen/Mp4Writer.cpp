@@ -171,6 +171,11 @@ bool Mp4Writer::encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, 
             written = false;
             break;
         }
+        // A picture lasts one frame: said outright, the last one counts and the movie's length is
+        // its frames over the frame rate.
+        if (codec == m_videoCodec && packet->duration == 0) {
+            packet->duration = 1;
+        }
         av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
         if (failed(av_interleaved_write_frame(m_format, packet), "libavformat cannot write a packet", error)) {
