@@ -107,7 +107,8 @@ TEST_F(GachaMovieTest, ResolvesForEveryLanguageAndScreen)
     const std::string expected = std::string(kBuiltAssets) + "/" + kMovie;
     for (const GameLookup& lookup : gameLookups()) {
         useLookup(lookup);
-        EXPECT_EQ(files->resolvePath(kMovie), expected) << lookup.masterData << " on " << lookup.resolutionDirectories.front();
+        EXPECT_EQ(files->resolvePath(kMovie), expected)
+            << lookup.masterData << " on " << lookup.resolutionDirectories.front();
     }
 }
 

@@ -1,8 +1,6 @@
 #include "tools/moviegen/MovieReader.h"
 
 #include <cmath>
-#include <initializer_list>
-#include <sstream>
 
 #include "tools/common/JsonChecker.h"
 
@@ -17,13 +15,6 @@ constexpr int kLargestSide = 2048;
 constexpr int kMostRepeats = 100;
 constexpr int kDeepestNesting = 8;
 
-std::string formatNumber(double number)
-{
-    std::ostringstream text;
-    text << number;
-    return text.str();
-}
-
 class Reader : public gxtool::JsonChecker {
 public:
     using gxtool::JsonChecker::JsonChecker;
@@ -31,9 +22,6 @@ public:
     bool movie(const picojson::value& root, MovieDescription* out);
 
 private:
-    bool onlyKeys(const std::string& where, const Object& object, std::initializer_list<const char*> keys);
-    bool optionalNumber(const std::string& where, const Object& object, const char* key, double low, double high,
-        double* out);
     // A number or a pair of numbers (both taken from a single number).
     bool numberOrPair(const std::string& where, const picojson::value& value, double* x, double* y);
     bool sprite(const std::string& where, const picojson::value& value, SpriteDescription* out);
@@ -41,38 +29,6 @@ private:
     bool step(const std::string& where, const Object& fields, int depth, std::vector<Step>* out);
     bool ease(const std::string& where, const Object& fields, Ease* out);
 };
-
-bool Reader::onlyKeys(const std::string& where, const Object& object, std::initializer_list<const char*> keys)
-{
-    for (const auto& entry : object) {
-        bool known = false;
-        for (const char* key : keys) {
-            known = known || entry.first == key;
-        }
-        if (!known) {
-            return fail(where, "unknown key \"" + entry.first + "\"");
-        }
-    }
-    return true;
-}
-
-bool Reader::optionalNumber(const std::string& where, const Object& object, const char* key, double low,
-    double high, double* out)
-{
-    const picojson::value* value = member(object, key);
-    if (value == nullptr) {
-        return true;
-    }
-    double number = 0;
-    if (!this->number(where + ", " + key, *value, &number)) {
-        return false;
-    }
-    if (number < low || number > high) {
-        return fail(where + ", " + key, "from " + formatNumber(low) + " to " + formatNumber(high) + " is expected");
-    }
-    *out = number;
-    return true;
-}
 
 bool Reader::numberOrPair(const std::string& where, const picojson::value& value, double* x, double* y)
 {
@@ -233,7 +189,8 @@ bool Reader::step(const std::string& where, const Object& fields, int depth, std
     if (member(fields, "time") == nullptr) {
         return fail(where, "\"time\" is required");
     }
-    if (!optionalNumber(where, fields, "time", 0.0, kLongestSeconds, &parsed.time) || !ease(where, fields, &parsed.ease)) {
+    if (!optionalNumber(where, fields, "time", 0.0, kLongestSeconds, &parsed.time) ||
+        !ease(where, fields, &parsed.ease)) {
         return false;
     }
     out->push_back(parsed);
@@ -283,7 +240,8 @@ bool Reader::sprite(const std::string& where, const picojson::value& value, Spri
         return false;
     }
     // The picture is a file of the pictures folder: a plain name, never a path.
-    if (out->picture.empty() || out->picture.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos) {
+    const char* const kNameCharacters = "abcdefghijklmnopqrstuvwxyz0123456789-";
+    if (out->picture.empty() || out->picture.find_first_not_of(kNameCharacters) != std::string::npos) {
         return fail(at + ", picture", "a name of lower-case letters, digits and hyphens is expected");
     }
     double pair[2] = {};
@@ -317,7 +275,8 @@ bool Reader::sprite(const std::string& where, const picojson::value& value, Spri
     if (const picojson::value* copies = member(*fields, "copies")) {
         const Object* copyFields = nullptr;
         double count = 1;
-        if (!object(at + ", copies", *copies, &copyFields) || !onlyKeys(at + ", copies", *copyFields, {"count", "turn"}) ||
+        if (!object(at + ", copies", *copies, &copyFields) ||
+            !onlyKeys(at + ", copies", *copyFields, {"count", "turn"}) ||
             !optionalNumber(at + ", copies", *copyFields, "count", 1.0, 64.0, &count) ||
             !optionalNumber(at + ", copies", *copyFields, "turn", -360.0, 360.0, &out->copies.turn)) {
             return false;
@@ -336,7 +295,8 @@ bool Reader::movie(const picojson::value& root, MovieDescription* out)
                                         "sprites"})) {
         return false;
     }
-    if (const picojson::value* about = member(*fields, "about"); about != nullptr && !text("about", *about, &out->about)) {
+    const picojson::value* about = member(*fields, "about");
+    if (about != nullptr && !text("about", *about, &out->about)) {
         return false;
     }
     if (const picojson::value* size = member(*fields, "size")) {

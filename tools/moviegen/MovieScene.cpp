@@ -156,7 +156,8 @@ GxScene* MovieScene::create(const MovieDescription& movie, const std::string& pi
                 return nullptr;
             }
             const double turn = copy * description.copies.turn;
-            sprite->setAnchorPoint(GxPoint(static_cast<float>(description.anchorX), static_cast<float>(description.anchorY)));
+            sprite->setAnchorPoint(
+                GxPoint(static_cast<float>(description.anchorX), static_cast<float>(description.anchorY)));
             sprite->setPosition(GxPoint(static_cast<float>(description.x), static_cast<float>(description.y)));
             sprite->setRotation(static_cast<float>(description.rotation + turn));
             sprite->setScaleX(static_cast<float>(description.scaleX));

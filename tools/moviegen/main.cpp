@@ -84,7 +84,8 @@ bool drawMovie(const moviegen::MovieDescription& movie, const std::string& pictu
     std::string* error)
 {
     GxEGLView* view = GxEGLView::getInstance();
-    view->setDesignResolutionSize(static_cast<float>(movie.width), static_cast<float>(movie.height), kResolutionShowAll);
+    view->setDesignResolutionSize(
+        static_cast<float>(movie.width), static_cast<float>(movie.height), kResolutionShowAll);
     GxDirector* director = GxDirector::getInstance();
     FrameTimeClock clock;
     director->setClock(&clock);
@@ -147,15 +148,16 @@ int main(int argc, char** argv)
     {
         moviegen::Mp4Writer writer;
         const moviegen::VideoSettings video{movie.pixelWidth(), movie.pixelHeight(), movie.framesPerSecond};
-        made = writer.open(part, video, sound, soundgen::kSampleRate, &error) && drawMovie(movie, pictures, &writer, &error) &&
-               writer.finish(&error);
+        made = writer.open(part, video, sound, soundgen::kSampleRate, &error) &&
+               drawMovie(movie, pictures, &writer, &error) && writer.finish(&error);
     }
     GxDirector* director = GxDirector::getInstance();
     director->requestShutdown();
     director->mainLoop();
     if (!made || std::rename(part.c_str(), output.c_str()) != 0) {
         std::remove(part.c_str());
-        std::fprintf(stderr, "gx-moviegen: %s: %s\n", input.c_str(), made ? ("cannot write " + output).c_str() : error.c_str());
+        const std::string reason = made ? "cannot write " + output : error;
+        std::fprintf(stderr, "gx-moviegen: %s: %s\n", input.c_str(), reason.c_str());
         return 1;
     }
     return 0;

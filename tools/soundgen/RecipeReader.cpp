@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <initializer_list>
 #include <sstream>
 
 #include "tools/common/JsonChecker.h"
@@ -59,10 +58,6 @@ public:
     bool recipe(const picojson::value& root, SoundRecipe* out);
 
 private:
-    bool onlyKeys(const std::string& where, const Object& object, std::initializer_list<const char*> keys);
-    // The number of an optional member, checked against [low, high]; untouched when absent.
-    bool optionalNumber(const std::string& where, const Object& object, const char* key, double low, double high,
-        double* out);
     bool voice(const std::string& where, const picojson::value& value, int meter, Voice* out);
     bool wave(const std::string& where, const picojson::value& value, Wave* out);
     bool envelope(const std::string& where, const picojson::value& value, Envelope* out);
@@ -79,38 +74,6 @@ private:
     bool note(const std::string& where, const std::string& token, Wave wave, Note* out);
     bool lengths(const std::string& where, SoundRecipe* out);
 };
-
-bool Reader::onlyKeys(const std::string& where, const Object& object, std::initializer_list<const char*> keys)
-{
-    for (const auto& entry : object) {
-        bool known = false;
-        for (const char* key : keys) {
-            known = known || entry.first == key;
-        }
-        if (!known) {
-            return fail(where, "unknown key \"" + entry.first + "\"");
-        }
-    }
-    return true;
-}
-
-bool Reader::optionalNumber(const std::string& where, const Object& object, const char* key, double low,
-    double high, double* out)
-{
-    const picojson::value* value = member(object, key);
-    if (value == nullptr) {
-        return true;
-    }
-    double number = 0;
-    if (!this->number(where + ", " + key, *value, &number)) {
-        return false;
-    }
-    if (number < low || number > high) {
-        return fail(where + ", " + key, "from " + formatBeats(low) + " to " + formatBeats(high) + " is expected");
-    }
-    *out = number;
-    return true;
-}
 
 bool Reader::wave(const std::string& where, const picojson::value& value, Wave* out)
 {
@@ -237,7 +200,8 @@ bool Reader::partials(const std::string& where, const picojson::value& value, st
     for (size_t index = 0; index < items.size(); ++index) {
         const auto [ratio, gain] = items[index];
         if (ratio <= 0.0 || ratio > 32.0 || gain < 0.0 || gain > 4.0) {
-            return fail(where + " " + std::to_string(index), "a ratio above 0 up to 32 and a gain from 0 to 4 are expected");
+            return fail(where + " " + std::to_string(index),
+                "a ratio above 0 up to 32 and a gain from 0 to 4 are expected");
         }
         out->push_back({ratio, gain});
     }
@@ -406,19 +370,14 @@ bool Reader::voice(const std::string& where, const picojson::value& value, int m
     if (!this->notes(at + ", notes", notes, meter, out->wave, &out->notes, &out->lengthBeats)) {
         return false;
     }
-    if (const picojson::value* v = member(*fields, "partials"); v != nullptr && !partials(at + ", partials", *v, &out->partials)) {
-        return false;
-    }
-    if (const picojson::value* v = member(*fields, "envelope"); v != nullptr && !envelope(at + ", envelope", *v, &out->envelope)) {
-        return false;
-    }
-    if (const picojson::value* v = member(*fields, "filter"); v != nullptr && !filter(at + ", filter", *v, &out->filter)) {
-        return false;
-    }
-    if (const picojson::value* v = member(*fields, "vibrato"); v != nullptr && !vibrato(at + ", vibrato", *v, &out->vibrato)) {
-        return false;
-    }
-    if (const picojson::value* v = member(*fields, "bend"); v != nullptr && !bend(at + ", bend", *v, &out->bend)) {
+    // An optional part: absent, or read by its own step.
+    const auto part = [&](const char* key, auto read, auto* target) {
+        const picojson::value* found = member(*fields, key);
+        return found == nullptr || (this->*read)(at + ", " + key, *found, target);
+    };
+    if (!part("partials", &Reader::partials, &out->partials) || !part("envelope", &Reader::envelope, &out->envelope) ||
+        !part("filter", &Reader::filter, &out->filter) || !part("vibrato", &Reader::vibrato, &out->vibrato) ||
+        !part("bend", &Reader::bend, &out->bend)) {
         return false;
     }
     return optionalNumber(at, *fields, "gain", 0.0, 4.0, &out->gain) &&
@@ -457,7 +416,8 @@ bool Reader::recipe(const picojson::value& root, SoundRecipe* out)
         !onlyKeys("recipe", *fields, {"about", "tempo", "meter", "loop", "length", "loudness", "echo", "voices"})) {
         return false;
     }
-    if (const picojson::value* about = member(*fields, "about"); about != nullptr && !text("about", *about, &out->about)) {
+    const picojson::value* about = member(*fields, "about");
+    if (about != nullptr && !text("about", *about, &out->about)) {
         return false;
     }
     if (const picojson::value* loop = member(*fields, "loop"); loop != nullptr && !boolean("loop", *loop, &out->loop)) {
@@ -478,7 +438,8 @@ bool Reader::recipe(const picojson::value& root, SoundRecipe* out)
     if (out->loop && out->length > 0.0) {
         return fail("recipe, length", "a loop lasts as long as its notes");
     }
-    if (const picojson::value* echoValue = member(*fields, "echo"); echoValue != nullptr && !echo("echo", *echoValue, &out->echo)) {
+    const picojson::value* echoValue = member(*fields, "echo");
+    if (echoValue != nullptr && !echo("echo", *echoValue, &out->echo)) {
         return false;
     }
     const picojson::value* voicesValue = member(*fields, "voices");

@@ -16,7 +16,8 @@ TEST(MovieReaderTest, RepeatsUnrollAndTogetherKeepsItsLanes)
         "sprites": [{"name": "a", "picture": "star-2", "position": [5, 6], "scale": [2, 3],
                      "copies": {"count": 4, "turn": 90},
                      "actions": [{"repeat": 2, "steps": [{"rotateBy": 10, "time": 0.1}, {"wait": 0.2}]},
-                                 {"together": [[{"show": true}], [{"moveBy": [1, 2], "time": 1, "ease": "bounceOut"}]]}]}]})",
+                                 {"together": [[{"show": true}],
+                                               [{"moveBy": [1, 2], "time": 1, "ease": "bounceOut"}]]}]}]})",
         &movie, &error))
         << error;
     EXPECT_EQ(movie.frameCount(), 48);
@@ -46,10 +47,20 @@ TEST(MovieReaderTest, RepeatsUnrollAndTogetherKeepsItsLanes)
     EXPECT_EQ(together.together[1][0].ease, Ease::kBounceOut);
 }
 
+// A movie of one sprite whose timeline is the given steps.
+std::string withSteps(const std::string& steps)
+{
+    return R"({"seconds": 1, "sprites": [{"picture": "a", "position": [0, 0], "actions": [)" + steps + "]}]}";
+}
+
 TEST(MovieReaderTest, BrokenDescriptionsSayWhereAndWhy)
 {
+    std::string nested = R"({"wait": 1})";
+    for (int depth = 0; depth < 9; ++depth) {
+        nested = R"({"repeat": 2, "steps": [)" + nested + "]}";
+    }
     struct Case {
-        const char* movie;
+        std::string movie;
         const char* error;
     };
     const Case cases[] = {
@@ -75,33 +86,28 @@ TEST(MovieReaderTest, BrokenDescriptionsSayWhereAndWhy)
             "sprites 0 (x): \"picture\" and \"position\" are required"},
         {R"({"seconds": 1, "sprites": [{"picture": "../../etc/a", "position": [0, 0]}]})",
             "sprites 0, picture: a name of lower-case letters, digits and hyphens is expected"},
-        {R"({"seconds": 1, "sprites": [{"picture": "a", "position": [0]}]})", "sprites 0, position: 2 numbers are expected"},
-        {R"({"seconds": 1, "sprites": [{"picture": "a", "position": [0, 0], "actions": [{"spin": 3}]}]})",
-            "sprites 0, actions 0: an action is expected: wait, moveTo, moveBy, rotateBy, scaleTo, fadeTo, show, hide, "
-            "together or repeat"},
-        {R"({"seconds": 1, "sprites": [{"picture": "a", "position": [0, 0], "actions": [{"rotateBy": 3, "moveBy": [1, 1], "time": 1}]}]})",
-            "sprites 0, actions 0: one action per step is expected"},
-        {R"({"seconds": 1, "sprites": [{"picture": "a", "position": [0, 0], "actions": [{"rotateBy": 3}]}]})",
-            "sprites 0, actions 0: \"time\" is required"},
-        {R"({"seconds": 1, "sprites": [{"picture": "a", "position": [0, 0], "actions": [{"wait": 1, "time": 1}]}]})",
-            "sprites 0, actions 0: \"wait\" takes no \"time\" or \"ease\""},
-        {R"({"seconds": 1, "sprites": [{"picture": "a", "position": [0, 0], "actions": [{"wait": 0}]}]})",
-            "sprites 0, actions 0, wait: a time above 0 up to 20 seconds is expected"},
-        {R"({"seconds": 1, "sprites": [{"picture": "a", "position": [0, 0], "actions": [{"fadeTo": 256, "time": 1}]}]})",
-            "sprites 0, actions 0, fadeTo: an opacity from 0 to 255 is expected"},
-        {R"({"seconds": 1, "sprites": [{"picture": "a", "position": [0, 0], "actions": [{"show": false}]}]})",
-            "sprites 0, actions 0, show: true is expected"},
-        {R"({"seconds": 1, "sprites": [{"picture": "a", "position": [0, 0], "actions": [{"scaleTo": 2, "time": 1, "ease": "wobbly"}]}]})",
-            "sprites 0, actions 0, ease: in, out, inOut, bounceOut, backOut or elasticOut is expected"},
-        {R"({"seconds": 1, "sprites": [{"picture": "a", "position": [0, 0], "actions": [{"repeat": 0, "steps": []}]}]})",
-            "sprites 0, actions 0, repeat: a whole number from 1 to 100 is expected"},
-        {R"({"seconds": 1, "sprites": [{"picture": "a", "position": [0, 0], "actions": [{"together": []}]}]})",
-            "sprites 0, actions 0, together: at least one list of steps is expected"},
-        {R"({"seconds": 1, "sprites": [{"picture": "a", "position": [0, 0], "actions": [{"repeat": 2, "steps": [{"repeat": 2, "steps": [{"repeat": 2, "steps": [{"repeat": 2, "steps": [{"repeat": 2, "steps": [{"repeat": 2, "steps": [{"repeat": 2, "steps": [{"repeat": 2, "steps": [{"repeat": 2, "steps": [{"wait": 1}]}]}]}]}]}]}]}]}]}]}]})",
-            "sprites 0, actions 0, steps 0, steps 0, steps 0, steps 0, steps 0, steps 0, steps 0, steps 0, steps: steps "
-            "nested deeper than 8"},
+        {R"({"seconds": 1, "sprites": [{"picture": "a", "position": [0]}]})",
+            "sprites 0, position: 2 numbers are expected"},
         {R"({"seconds": 1, "sprites": [{"picture": "a", "position": [0, 0], "copies": {"count": 100}}]})",
             "sprites 0, copies, count: from 1 to 64 is expected"},
+        {withSteps(R"({"spin": 3})"),
+            "sprites 0, actions 0: an action is expected: wait, moveTo, moveBy, rotateBy, scaleTo, fadeTo, show, hide, "
+            "together or repeat"},
+        {withSteps(R"({"rotateBy": 3, "moveBy": [1, 1], "time": 1})"),
+            "sprites 0, actions 0: one action per step is expected"},
+        {withSteps(R"({"rotateBy": 3})"), "sprites 0, actions 0: \"time\" is required"},
+        {withSteps(R"({"wait": 1, "time": 1})"), "sprites 0, actions 0: \"wait\" takes no \"time\" or \"ease\""},
+        {withSteps(R"({"wait": 0})"), "sprites 0, actions 0, wait: a time above 0 up to 20 seconds is expected"},
+        {withSteps(R"({"fadeTo": 256, "time": 1})"),
+            "sprites 0, actions 0, fadeTo: an opacity from 0 to 255 is expected"},
+        {withSteps(R"({"show": false})"), "sprites 0, actions 0, show: true is expected"},
+        {withSteps(R"({"scaleTo": 2, "time": 1, "ease": "wobbly"})"),
+            "sprites 0, actions 0, ease: in, out, inOut, bounceOut, backOut or elasticOut is expected"},
+        {withSteps(R"({"repeat": 0, "steps": []})"),
+            "sprites 0, actions 0, repeat: a whole number from 1 to 100 is expected"},
+        {withSteps(R"({"together": []})"), "sprites 0, actions 0, together: at least one list of steps is expected"},
+        {withSteps(nested), "sprites 0, actions 0, steps 0, steps 0, steps 0, steps 0, steps 0, steps 0, steps 0, "
+                            "steps 0, steps: steps nested deeper than 8"},
     };
     for (const Case& c : cases) {
         MovieDescription movie;

@@ -19,8 +19,9 @@ std::vector<float> testSignal()
     std::vector<float> samples(54441);
     for (size_t index = 0; index < samples.size(); ++index) {
         const double time = static_cast<double>(index) / kRate;
-        samples[index] = static_cast<float>((0.3 + 0.2 * std::sin(3.0 * time)) *
-                                            (std::sin(2.0 * kPi * 330.0 * time) + 0.5 * std::sin(2.0 * kPi * 1250.0 * time)));
+        const double swell = 0.3 + 0.2 * std::sin(3.0 * time);
+        const double tones = std::sin(2.0 * kPi * 330.0 * time) + 0.5 * std::sin(2.0 * kPi * 1250.0 * time);
+        samples[index] = static_cast<float>(swell * tones);
     }
     return samples;
 }

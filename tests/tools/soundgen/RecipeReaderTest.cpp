@@ -80,8 +80,9 @@ TEST(RecipeReaderTest, RepeatsKeepTheBarsAndLoopsTheirLength)
         {R"(["C4:4 |", "r:4 |"])", 24, 3},
     };
     for (const Case& c : cases) {
-        const SoundRecipe recipe = readOrFail(std::string(R"({"meter": 4, "loop": true, "voices": [{"wave": "triangle", "repeat": 3, "notes": )") +
-                                              c.notes + "}]}");
+        const SoundRecipe recipe =
+            readOrFail(std::string(R"({"meter": 4, "loop": true, "voices": [{"wave": "triangle", "repeat": 3, )") +
+                       R"("notes": )" + c.notes + "}]}");
         ASSERT_EQ(recipe.voices.size(), 1u) << c.notes;
         EXPECT_DOUBLE_EQ(recipe.voices[0].lengthBeats, c.lengthBeats) << c.notes;
         EXPECT_EQ(recipe.voices[0].notes.size(), c.noteCount) << c.notes;
@@ -105,7 +106,8 @@ TEST(RecipeReaderTest, BrokenRecipesSayWhereAndWhy)
         {R"({"voices": [)", "not JSON: "},
         {R"([1])", "recipe: an object is expected"},
         {R"({"voices": []})", "voices: at least one voice is expected"},
-        {R"({"tempo": 0, "voices": [{"wave": "sine", "notes": "C4:1"}]})", "recipe, tempo: from 10 to 1000 is expected"},
+        {R"({"tempo": 0, "voices": [{"wave": "sine", "notes": "C4:1"}]})",
+            "recipe, tempo: from 10 to 1000 is expected"},
         {R"({"volume": 1, "voices": [{"wave": "sine", "notes": "C4:1"}]})", "recipe: unknown key \"volume\""},
         {R"({"loop": true, "length": 2, "voices": [{"wave": "sine", "notes": "C4:1"}]})",
             "recipe, length: a loop lasts as long as its notes"},
@@ -114,7 +116,8 @@ TEST(RecipeReaderTest, BrokenRecipesSayWhereAndWhy)
             "voices 0 (lead), wave: sine, triangle, square, saw or noise is expected"},
         {R"({"meter": 4, "voices": [{"name": "bass", "wave": "sine", "notes": "C4:4 | C4:3 D4:0.5 |"}]})",
             "voices 0 (bass), notes, bar 2: 3.5 beats, 4 expected"},
-        {R"({"meter": 3, "voices": [{"wave": "sine", "notes": "C4:3 | C4:1"}]})", "voices 0, notes, bar 2: 1 beats, 3 expected"},
+        {R"({"meter": 3, "voices": [{"wave": "sine", "notes": "C4:3 | C4:1"}]})",
+            "voices 0, notes, bar 2: 1 beats, 3 expected"},
         {R"({"voices": [{"wave": "sine", "notes": "C4:1 |"}]})", "voices 0, notes: bar lines need a \"meter\""},
         {R"({"voices": [{"wave": "sine", "notes": "H4:1"}]})", "voices 0, notes: \"H4:1\": \"H4\" is not a pitch"},
         {R"({"voices": [{"wave": "sine", "notes": "C4+:1"}]})", "voices 0, notes: \"C4+:1\": a pitch is expected"},
@@ -138,9 +141,12 @@ TEST(RecipeReaderTest, BrokenRecipesSayWhereAndWhy)
             "voices 0, bend 1: times must rise from 0"},
         {R"({"voices": [{"wave": "sine", "notes": "C4:1", "partials": [[0, 1]]}]})",
             "voices 0, partials 0: a ratio above 0 up to 32 and a gain from 0 to 4 are expected"},
-        {R"({"voices": [{"wave": "sine", "notes": "C4:1", "repeat": 1.5}]})", "voices 0, repeat: a whole number is expected"},
-        {R"({"voices": [{"wave": "sine", "notes": "C4:200"}]})", "voices 0: a sound of at most 120 seconds is expected"},
-        {R"({"loop": true, "voices": [{"wave": "sine", "notes": "C4:4"}, {"name": "bass", "wave": "sine", "notes": "C3:3"}]})",
+        {R"({"voices": [{"wave": "sine", "notes": "C4:1", "repeat": 1.5}]})",
+            "voices 0, repeat: a whole number is expected"},
+        {R"({"voices": [{"wave": "sine", "notes": "C4:200"}]})",
+            "voices 0: a sound of at most 120 seconds is expected"},
+        {R"({"loop": true, "voices": [{"wave": "sine", "notes": "C4:4"},
+                                       {"name": "bass", "wave": "sine", "notes": "C3:3"}]})",
             "voices 1 (bass): a loop's voices last alike: 3 beats, the first 4"},
     };
     for (const Case& c : cases) {

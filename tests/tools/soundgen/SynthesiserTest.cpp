@@ -173,7 +173,8 @@ TEST(SynthesiserTest, AOneShotSoundLastsUntilItsLastReleaseAndEcho)
     };
     const Case cases[] = {
         {R"({"voices": [{"wave": "sine", "notes": "A4:0.2", "envelope": {"release": 0.3}}]})", 0.5},
-        {R"({"tempo": 120, "voices": [{"wave": "sine", "start": 1, "notes": "A4:0.4 r:5", "envelope": {"release": 0.1}}]})", 0.8},
+        {R"({"tempo": 120, "voices": [{"wave": "sine", "start": 1, "notes": "A4:0.4 r:5",
+            "envelope": {"release": 0.1}}]})", 0.8},
         // Repeats at 0.1 s, each at half the level, until they fall below 1 %: seven of them.
         {R"({"echo": {"delay": 0.1, "feedback": 0.5, "mix": 0.5},
             "voices": [{"wave": "sine", "notes": "A4:0.2", "envelope": {"release": 0}}]})", 0.9},
