@@ -1,5 +1,5 @@
 // What the tests of the game's built resources share: the file utilities over the build's
-// resource root, configured as the game configures them at start-up for a language and a screen,
+// resource root, configured as the game's start-up configures them for each language and screen,
 // and the game's two master-data files read from that root.
 #pragma once
 
@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "engine/platform/files/GxFileUtils.h"
+#include "engine/platform/app/GxApplicationProtocol.h"
 #include "engine/platform/files/GxFileUtilsIOS.h"
+#include "game/app/resourceLayout.h"
+#include "game/core/Common.h"
 #include "game/core/masterData.h"
 #include "tests/engine/platform/FileTestSupport.h"
 
@@ -19,8 +22,8 @@ namespace gx::test {
 
 constexpr const char* kBuiltAssets = GX_TEST_BUILT_ASSETS_DIR;
 
-// One way the game looks resources up: its master data, search paths and resolution directories
-// for a language and a screen size.
+// One way the game looks resources up: the master data, search paths and resolution directories
+// its start-up chooses for a language and a screen.
 struct GameLookup {
     const char* masterData;
     std::vector<std::string> searchPaths;
@@ -28,16 +31,17 @@ struct GameLookup {
 };
 
 // Japanese and other devices, on the 640 x 1136, 640 x 960 and 320 x 480 screens.
-inline const std::vector<GameLookup>& gameLookups()
+inline std::vector<GameLookup> gameLookups()
 {
-    static const std::vector<GameLookup> lookups = {
-        {"config.json", {"Published-iOS"}, {"resources-iphonehd568", "resources-iphonehd"}},
-        {"config.json", {"Published-iOS"}, {"resources-iphonehd"}},
-        {"config.json", {"Published-iOS"}, {"resources-iphone"}},
-        {"config.eng.json", {"Published-iOS-eng", "Published-iOS"}, {"resources-iphonehd568", "resources-iphonehd"}},
-        {"config.eng.json", {"Published-iOS-eng", "Published-iOS"}, {"resources-iphonehd"}},
-        {"config.eng.json", {"Published-iOS-eng", "Published-iOS"}, {"resources-iphone"}},
-    };
+    const GxSize screens[] = {GxSize(640, 1136), GxSize(640, 960), GxSize(320, 480)};
+    std::vector<GameLookup> lookups;
+    for (const bool japanese : {true, false}) {
+        for (const GxSize& screen : screens) {
+            const ResourceLayout layout = chooseResourceLayout(screen, kTargetPhone, japanese);
+            lookups.push_back({japanese ? Common::kConfigFileJapanese : Common::kConfigFileOther, layout.searchPaths,
+                layout.resolutionDirectories});
+        }
+    }
     return lookups;
 }
 
