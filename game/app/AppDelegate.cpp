@@ -110,11 +110,10 @@ void AppDelegate::setUpSound()
     audio->setBackgroundMusicVolume(static_cast<float>(common->getConfigNumber(kMusicVolumeSetting, 0.0)));
     const std::string music = kMusic + common->getConfigString(kMusicExtensionSetting);
     audio->playBackgroundMusic(music.c_str(), true);
+    // By name, as they are played: the audio engine resolves names itself and refuses full paths.
     const std::string extension = common->getConfigString(kEffectExtensionSetting);
-    gx::GxFileUtils* files = gx::GxFileUtils::getInstance();
     for (const char* effect : kPreloadedEffects) {
-        const std::string path = files->resolvePath((effect + extension).c_str());
-        audio->preloadEffect(path.c_str());
+        audio->preloadEffect((effect + extension).c_str());
     }
 }
 

@@ -9,15 +9,24 @@ namespace gx {
 namespace {
 // Never reset and never reused: the first object of the process gets 1.
 uint32_t s_lastObjectId = 0;
+// Objects made and not yet destroyed.
+uint32_t s_liveObjects = 0;
 }  // namespace
+
+uint32_t GxObject::getLiveObjectCount()
+{
+    return s_liveObjects;
+}
 
 GxObject::GxObject()
     : m_objectId(++s_lastObjectId)
 {
+    ++s_liveObjects;
 }
 
 GxObject::~GxObject()
 {
+    --s_liveObjects;
     // Entries still pending would be released by the next drain after this object is gone.
     if (m_autoreleaseCount != 0) {
         GxAutoreleasePoolStack::getInstance()->removeObject(this);

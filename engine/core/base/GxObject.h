@@ -47,6 +47,9 @@ public:
     uint32_t getObjectId() const { return m_objectId; }
     int32_t getScriptObjectId() const { return m_scriptObjectId; }
     uint32_t getAutoreleaseCount() const { return m_autoreleaseCount; }
+    // How many objects exist right now: a screen left and opened again must come back to the same
+    // figure, so long runs use it to find what a screen leaks.
+    static uint32_t getLiveObjectCount();
 
 private:
     friend class GxAutoreleasePool;

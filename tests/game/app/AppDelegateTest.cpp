@@ -164,6 +164,15 @@ TEST_F(AppDelegateTest, LaunchingSetsUpTheTallPhoneAndRunsTheTitleFromItsSceneFi
     EXPECT_TRUE(requested("analytics sendScreenView(Top)"));
 }
 
+TEST_F(AppDelegateTest, TheMusicAndTheEffectsLoadFromTheBuiltSoundsWithoutARefusal)
+{
+    AppDelegate application;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(application.didFinishLaunching());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("gx: audio"), std::string::npos) << log;
+}
+
 TEST_F(AppDelegateTest, ATapOnTheTitleThroughTheGLViewOpensTheGardenWithTag19)
 {
     writeScene("Main", R"({"root": {"class": "GxLayer", "properties": [{"name": "contentSize", "kind": "Size", "value": [100, 100, 1]}],

@@ -21,6 +21,20 @@ TEST(GxObjectIdTest, IdsStartAtOneAndIncrease)
     second->release();
 }
 
+TEST(GxObjectIdTest, TheLiveCountFollowsCreationAndTheLastRelease)
+{
+    const uint32_t before = GxObject::getLiveObjectCount();
+    auto* first = new GxObject();
+    auto* second = new GxObject();
+    EXPECT_EQ(GxObject::getLiveObjectCount(), before + 2);
+    second->retain();
+    second->release();
+    EXPECT_EQ(GxObject::getLiveObjectCount(), before + 2) << "a release that is not the last frees nothing";
+    first->release();
+    second->release();
+    EXPECT_EQ(GxObject::getLiveObjectCount(), before);
+}
+
 TEST_F(GxObjectTest, ReferenceCountStartsAtOneAndReleaseAtZeroDeletes)
 {
     auto* probe = new ProbeObject("p", &destroyed);

@@ -1,0 +1,42 @@
+// The scripted session of a player's first day, through every screen of the real game, then the
+// game started again on what it saved: each step checks what the screen shows and what the
+// database holds (see tools/session/SessionScript.cpp), and the second start finds everything as
+// the first left it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/engine/platform/FileTestSupport.h"
+#include "tests/game/session/SessionProgramSupport.h"
+
+namespace gx::test {
+namespace {
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(SessionScriptTest, AFirstDayThroughEveryScreenThenAStartOnTheSavedState)
+{
+    TemporaryDirectory data;
+    TemporaryDirectory logs;
+    const std::string firstRun = logs.path() + "script.txt";
+    SessionProgram script;
+    ASSERT_TRUE(script.start(data.path(), {"--script"}, firstRun));
+    EXPECT_EQ(script.wait(), 0) << readAll(firstRun);
+    EXPECT_EQ(readAll(firstRun).find("step failed"), std::string::npos) << readAll(firstRun);
+
+    const std::string secondRun = logs.path() + "resume.txt";
+    SessionProgram resume;
+    ASSERT_TRUE(resume.start(data.path(), {"--resume"}, secondRun));
+    EXPECT_EQ(resume.wait(), 0) << readAll(secondRun);
+}
+
+}  // namespace
+}  // namespace gx::test

@@ -1,0 +1,243 @@
+#include "tools/session/GameSession.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/base/GxArray.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/director/GxFrameClock.h"
+#include "engine/core/scene/GxScene.h"
+#include "engine/platform/app/GxDevice.h"
+#include "engine/platform/files/GxFileUtils.h"
+#include "engine/platform/files/GxFileUtilsIOS.h"
+#include "engine/platform/view/GxEGLView.h"
+#include "engine/platform/view/GxHeadlessGLView.h"
+#include "game/app/AppDelegate.h"
+#include "game/core/SqlStatement.h"
+#include "native/services/NativeAccessObjC.h"
+#include "tests/support/SqlTestClock.h"
+
+using gx::GxDirector;
+using gx::GxPoint;
+
+namespace {
+
+constexpr int32_t kFrameMicroseconds = 1000000 / GameSession::kFramesPerSecond;
+constexpr double kSecondsPerDay = 86400.0;
+enum TouchPhase { kTouchBegin, kTouchMove, kTouchEnd };
+
+std::string demangled(const char* name)
+{
+    int status = 0;
+    char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string result = status == 0 && readable != nullptr ? readable : name;
+    std::free(readable);
+    return result;
+}
+
+}  // namespace
+
+// The frame clock: moves by exactly one frame each time the session runs one.
+struct GameSession::Clock : gx::GxFrameClock {
+    bool now(gx::GxTimeRecord* out) override
+    {
+        *out = current;
+        return true;
+    }
+    void advance()
+    {
+        current.microseconds += kFrameMicroseconds;
+        current.seconds += current.microseconds / 1000000;
+        current.microseconds %= 1000000;
+    }
+    gx::GxTimeRecord current;
+};
+
+GameSession::GameSession()
+    : m_surface(std::make_unique<gx::GxHeadlessGLView>())
+    , m_clock(std::make_unique<Clock>())
+{
+}
+
+GameSession::~GameSession()
+{
+    quit();
+}
+
+bool GameSession::launch(const Options& options)
+{
+    setenv(gx::GxFileUtilsIOS::kResourceRootSetting, options.resources.c_str(), 1);
+    setenv(gx::GxFileUtilsIOS::kDataDirectorySetting, options.data.c_str(), 1);
+    // No sound device is wanted, and none may be there.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    gx::test::SqlTestClock::install();
+    m_julianDay = options.julianDay;
+    gx::test::SqlTestClock::setJulianDay(m_julianDay);
+    NativeAccessObjC::getInstance()->device().setPreferredLanguages(std::vector<std::string>{options.language});
+    if (!m_surface->init(*gx::findScreenMode(640, 1136))) {
+        std::fprintf(stderr, "session: the headless surface did not open\n");
+        return false;
+    }
+    GxDirector::getInstance()->setClock(m_clock.get());
+    m_application = std::make_unique<AppDelegate>();
+    if (!m_application->didFinishLaunching()) {
+        std::fprintf(stderr, "session: the game did not start\n");
+        m_application.reset();
+        return false;
+    }
+    m_launched = true;
+    runFrames(1);
+    return true;
+}
+
+void GameSession::quit()
+{
+    if (!m_launched) {
+        return;
+    }
+    m_launched = false;
+    m_application->didEnterBackground();
+    GxDirector* director = GxDirector::getInstance();
+    director->requestShutdown();
+    director->mainLoop();
+    m_application.reset();
+    gx::GxFileUtils::destroyInstance();
+}
+
+void GameSession::runFrames(int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        m_clock->advance();
+        GxDirector::getInstance()->mainLoop();
+    }
+}
+
+void GameSession::runSeconds(double seconds)
+{
+    runFrames(static_cast<int>(seconds * kFramesPerSecond + 0.5));
+}
+
+void GameSession::passTime(double seconds)
+{
+    m_julianDay += seconds / kSecondsPerDay;
+    gx::test::SqlTestClock::setJulianDay(m_julianDay);
+    runFrames(1);
+}
+
+void GameSession::goToBackground()
+{
+    m_application->didEnterBackground();
+}
+
+void GameSession::returnToForeground()
+{
+    m_application->willEnterForeground();
+    runFrames(1);
+}
+
+void GameSession::tap(GxPoint point)
+{
+    touch(kTouchBegin, point);
+    touch(kTouchEnd, point);
+    runFrames(1);
+}
+
+void GameSession::drag(GxPoint from, GxPoint to, int frames)
+{
+    touch(kTouchBegin, from);
+    runFrames(1);
+    for (int i = 1; i <= frames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        touch(kTouchMove, GxPoint(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+        runFrames(1);
+    }
+    touch(kTouchEnd, to);
+    runFrames(1);
+}
+
+gx::GxSize GameSession::designSize() const
+{
+    return GxDirector::getInstance()->getWinSize();
+}
+
+gx::GxNode* GameSession::runningScreen() const
+{
+    gx::GxScene* scene = GxDirector::getInstance()->getRunningScene();
+    if (scene == nullptr || scene->getChildrenCount() == 0) {
+        return nullptr;
+    }
+    return static_cast<gx::GxNode*>(scene->getChildren()->at(0));
+}
+
+std::string GameSession::screenName() const
+{
+    const gx::GxNode* screen = runningScreen();
+    return screen == nullptr ? std::string() : demangled(typeid(*screen).name());
+}
+
+bool GameSession::waitForScreen(const std::string& name, double seconds)
+{
+    const int frames = static_cast<int>(seconds * kFramesPerSecond);
+    for (int i = 0; i < frames; ++i) {
+        if (screenName() == name) {
+            return true;
+        }
+        runFrames(1);
+    }
+    return screenName() == name;
+}
+
+uint32_t GameSession::pixelAt(GxPoint point) const
+{
+    const GxPoint frame = toFrame(point);
+    const gx::GxSize frameSize = gx::GxEGLView::getInstance()->getFrameSize();
+    unsigned char rgba[4] = {0, 0, 0, 0};
+    glReadPixels(static_cast<GLint>(frame.x), static_cast<GLint>(frameSize.height - 1.0f - frame.y), 1, 1, GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba);
+    return static_cast<uint32_t>(rgba[0]) << 16 | static_cast<uint32_t>(rgba[1]) << 8 | rgba[2];
+}
+
+long long GameSession::queryNumber(const std::string& sql)
+{
+    SqlStatement statement(sql.c_str());
+    return statement.step() ? statement.getIntAt(0) : -1;
+}
+
+bool GameSession::isDatabaseWhole()
+{
+    return queryNumber("select count(*) from pragma_integrity_check() where integrity_check = 'ok'") == 1;
+}
+
+// Design points (origin bottom left) to the frame's pixels (origin top left), as the window
+// delivers the mouse.
+GxPoint GameSession::toFrame(GxPoint point) const
+{
+    const gx::GxEGLView* view = gx::GxEGLView::getInstance();
+    const gx::GxRect& viewport = view->getViewportRect();
+    const float x = point.x * view->getScaleX() + viewport.origin.x;
+    const float yFromBottom = point.y * view->getScaleY() + viewport.origin.y;
+    return GxPoint(x, view->getFrameSize().height - yFromBottom);
+}
+
+void GameSession::touch(int phase, GxPoint point)
+{
+    const GxPoint frame = toFrame(point);
+    const intptr_t finger = 1;
+    gx::GxEGLView* view = gx::GxEGLView::getInstance();
+    switch (phase) {
+    case kTouchBegin:
+        view->beginTouches(1, &finger, &frame.x, &frame.y);
+        break;
+    case kTouchMove:
+        view->moveTouches(1, &finger, &frame.x, &frame.y);
+        break;
+    default:
+        view->endTouches(1, &finger, &frame.x, &frame.y);
+        break;
+    }
+}

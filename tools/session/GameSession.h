@@ -1,0 +1,95 @@
+// GameSession: the whole game, as the player meets it, driven from a program without a display.
+// It launches the game's own application object over the built resources on the tall phone's
+// headless surface (640 x 1136, the 320 x 568 design at scale 2), with the desktop's recording
+// platform services, runs the frame loop on fixed frames of a sixtieth of a second, keeps the
+// database's clock where the session puts it (so waits on the wall clock take no real time), and
+// delivers the finger through the GL view as the window does. Points are the design's, origin at
+// the bottom left, as the scene files place their nodes.
+//
+// The game keeps process-wide state (the database connection, the master data), so a session
+// launches once per process: starting again is a new process on the same data directory.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/math/GxGeometry.h"
+
+class AppDelegate;
+
+namespace gx {
+class GxHeadlessGLView;
+class GxNode;
+}  // namespace gx
+
+class GameSession {
+public:
+    struct Options {
+        // The folder the game's resources are read from (the build's assets/).
+        std::string resources;
+        // The documents folder that holds "sqlite.db".
+        std::string data;
+        // The device's preferred language.
+        std::string language = "ja";
+        // The database's "now" at launch, as a Julian day.
+        double julianDay = 2456445.0;
+    };
+    // Frames per second of the session's fixed frames.
+    static constexpr int kFramesPerSecond = 60;
+
+    GameSession();
+    // Quits (when launched and not yet quit).
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // The game's start-up up to its first frame; false, with a line on standard error, when the
+    // surface or the game cannot start.
+    bool launch(const Options& options);
+    // Going to the background (the game saves), the database flush of a quitting application, and
+    // the engine's shutdown.
+    void quit();
+
+    void runFrames(int frames);
+    void runSeconds(double seconds);
+    // Moves the database's clock (and with it every wait the game measures against the wall
+    // clock) forward, then runs a frame.
+    void passTime(double seconds);
+    double julianDay() const { return m_julianDay; }
+
+    // The lifecycle of the window being hidden and shown again.
+    void goToBackground();
+    void returnToForeground();
+
+    // The finger, in design points. A tap is down and up in one frame; a drag moves over the given
+    // frames (a flick is a short, fast drag).
+    void tap(gx::GxPoint point);
+    void drag(gx::GxPoint from, gx::GxPoint to, int frames);
+
+    // The design's size in points.
+    gx::GxSize designSize() const;
+    // The running screen (the running scene's first child), or null during a transition.
+    gx::GxNode* runningScreen() const;
+    // The running screen's class, e.g. "MainLayer"; "" during a transition or with no scene.
+    std::string screenName() const;
+    // Runs frames until the screen of that class is running; false after `seconds` without it.
+    bool waitForScreen(const std::string& name, double seconds = 3.0);
+
+    // The colour of the last frame drawn at a design point, as 0xRRGGBB.
+    uint32_t pixelAt(gx::GxPoint point) const;
+    // A whole-number query of the game's database; -1 when it yields no row.
+    static long long queryNumber(const std::string& sql);
+    // SQLite's integrity check of the game's database passes.
+    static bool isDatabaseWhole();
+
+private:
+    gx::GxPoint toFrame(gx::GxPoint point) const;
+    void touch(int phase, gx::GxPoint point);
+
+    std::unique_ptr<gx::GxHeadlessGLView> m_surface;
+    std::unique_ptr<AppDelegate> m_application;
+    struct Clock;
+    std::unique_ptr<Clock> m_clock;
+    double m_julianDay = 0.0;
+    bool m_launched = false;
+};

@@ -1,0 +1,100 @@
+#include "tools/session/SessionMonkey.h"
+
+#include <algorithm>
+
+#include "engine/core/base/GxObject.h"
+#include "engine/core/director/GxDirector.h"
+#include "tools/session/GameSession.h"
+
+using gx::GxPoint;
+
+namespace {
+
+// How the monkey's actions are weighed, out of 100.
+constexpr int kTapWeight = 55;
+constexpr int kSwipeWeight = 20;
+constexpr int kFlickWeight = 15;
+constexpr int kWaitWeight = 8;
+// The rest: to the background and back.
+
+}  // namespace
+
+SessionMonkey::SessionMonkey(GameSession& session, unsigned seed)
+    : m_session(session)
+    , m_random(seed)
+{
+}
+
+void SessionMonkey::play(int frames)
+{
+    const int end = m_frames + frames;
+    while (m_frames < end) {
+        act();
+        noteScreen();
+    }
+}
+
+void SessionMonkey::act()
+{
+    const gx::GxSize size = m_session.designSize();
+    std::uniform_real_distribution<float> across(0.0f, size.width);
+    std::uniform_real_distribution<float> up(0.0f, size.height);
+    const GxPoint point(across(m_random), up(m_random));
+    const int choice = std::uniform_int_distribution<int>(0, 99)(m_random);
+    ++m_actions;
+    int frames = 0;
+    if (choice < kTapWeight) {
+        m_session.tap(point);
+        frames = 1;
+    } else if (choice < kTapWeight + kSwipeWeight) {
+        const int steps = std::uniform_int_distribution<int>(6, 30)(m_random);
+        m_session.drag(point, GxPoint(across(m_random), up(m_random)), steps);
+        frames = steps + 2;
+    } else if (choice < kTapWeight + kSwipeWeight + kFlickWeight) {
+        const int steps = std::uniform_int_distribution<int>(1, 4)(m_random);
+        m_session.drag(point, GxPoint(across(m_random), up(m_random)), steps);
+        frames = steps + 2;
+    } else if (choice < kTapWeight + kSwipeWeight + kFlickWeight + kWaitWeight) {
+        frames = std::uniform_int_distribution<int>(10, 120)(m_random);
+        m_session.runFrames(frames);
+    } else {
+        m_session.goToBackground();
+        m_session.returnToForeground();
+        frames = 1;
+    }
+    const int pause = std::uniform_int_distribution<int>(0, 12)(m_random);
+    m_session.runFrames(pause);
+    m_frames += frames + pause;
+}
+
+void SessionMonkey::noteScreen()
+{
+    const std::string screen = m_session.screenName();
+    if (screen.empty() || screen == m_lastScreen) {
+        return;
+    }
+    m_lastScreen = screen;
+    m_session.runFrames(kSettleFrames);
+    m_frames += kSettleFrames;
+    if (m_session.screenName() == screen) {
+        // Pictures and animations other screens left in the caches are not this screen's.
+        gx::GxDirector::getInstance()->purgeCachedData();
+        m_visits[screen].push_back(gx::GxObject::getLiveObjectCount());
+    }
+}
+
+std::vector<std::string> SessionMonkey::growth() const
+{
+    std::vector<std::string> lines;
+    for (const auto& [screen, counts] : m_visits) {
+        if (counts.size() < 3) {
+            continue;
+        }
+        const uint32_t first = std::max(counts[0], counts[1]);
+        if (counts.back() > first + kGrowthAllowance) {
+            lines.push_back(screen + ": " + std::to_string(counts.back()) + " live objects on visit " +
+                            std::to_string(counts.size()) + ", " + std::to_string(first) + " on the first visits");
+        }
+    }
+    return lines;
+}
