@@ -11,6 +11,7 @@
 #include "engine/platform/view/GxRefreshClock.h"
 #include "engine/platform/view/GxSDLGLView.h"
 #include "native/demo/AppDelegate.h"
+#include "native/desktop/DesktopServices.h"
 
 namespace native {
 
@@ -42,6 +43,28 @@ public:
     bool pumpEvents() override { return s_stopRequested == 0; }
 };
 
+// The window's events; a window that comes back from the background makes the application active
+// again, which the desktop services hear of.
+class ActivationPump : public GxEventPump {
+public:
+    explicit ActivationPump(GxSDLGLView* window)
+        : m_window(window)
+    {
+    }
+    bool pumpEvents() override
+    {
+        const bool wasInBackground = m_window->isInBackground();
+        const bool open = m_window->pumpEvents();
+        if (wasInBackground && !m_window->isInBackground()) {
+            DesktopServices::applicationDidBecomeActive();
+        }
+        return open;
+    }
+
+private:
+    GxSDLGLView* m_window;
+};
+
 }  // namespace
 
 AppController::AppController(const PlayOptions& options)
@@ -54,6 +77,7 @@ int AppController::run()
     if (!m_options.locale.empty()) {
         setPreferredLocaleOverride(m_options.locale.c_str());
     }
+    DesktopServices::install();
     return m_options.headless ? runHeadless() : runWindow();
 }
 
@@ -64,7 +88,8 @@ int AppController::runWindow()
         return kExitFailure;
     }
     window.setTouchTarget(GxEGLView::getInstance());
-    const bool ran = launchAndRun(&window, &window);
+    ActivationPump pump(&window);
+    const bool ran = launchAndRun(&window, &pump);
     shutDownEngine();
     return ran ? kExitSuccess : kExitFailure;
 }
@@ -100,9 +125,12 @@ bool AppController::launchAndRun(GxRefreshSource* source, GxEventPump* pump)
         application.launch();
         started = loop.isRunning();
         if (started) {
+            DesktopServices::applicationDidBecomeActive();
             loop.run(pump, m_options.frames);
         }
     }
+    // What the services still hold of the engine goes before the engine does.
+    DesktopServices::shutDown();
     installDisplayLinkDriver(nullptr);
     return started;
 }

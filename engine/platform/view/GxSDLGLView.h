@@ -52,6 +52,8 @@ public:
     void setTouchTarget(GxEGLViewProtocol* view) { m_touchTarget = view; }
     // True when presenting waits for the display's vertical blank.
     bool hasVsync() const { return m_vsync; }
+    // True while the window is minimised or hidden (the application is in the background).
+    bool isInBackground() const { return m_lifecycle.inBackground(); }
 
 private:
     void close();

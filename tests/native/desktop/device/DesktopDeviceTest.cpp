@@ -1,0 +1,85 @@
+// The music volume on the desktop: the level of the audio engine's music player, applied to the
+// music that plays, read back from the engine and kept for the next start.
+#include "native/desktop/device/DesktopDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+
+#include <string>
+
+#include "engine/extensions/audio/MixerAudioEngine.h"
+#include "engine/extensions/audio/SimpleAudioEngine.h"
+#include "game/core/NativeAccess.h"
+#include "native/desktop/storage/UserDefaults.h"
+#include "native/services/NativeAccessObjC.h"
+#include "tests/engine/core/CoreTestSupport.h"
+#include "tests/native/desktop/DesktopTestSupport.h"
+
+namespace desktop::test {
+namespace {
+
+using gxaudio::MixerAudioEngine;
+using gxaudio::SimpleAudioEngine;
+
+class DesktopDeviceTest : public gx::test::PoolTest {
+protected:
+    void TearDown() override
+    {
+        SimpleAudioEngine::end();
+        MixerAudioEngine::setPlayerVolume(1.0f);
+        PoolTest::TearDown();
+    }
+    std::string defaultsPath() const { return documents.path() + UserDefaults::kFileName; }
+
+    TemporaryDirectory documents;
+    ScopedSetting audioDriver{"SDL_AUDIODRIVER", std::string("dummy")};
+};
+
+TEST_F(DesktopDeviceTest, TheVolumeScalesTheMusicThatPlaysAndIsReadBackFromTheEngine)
+{
+    UserDefaults defaults(defaultsPath());
+    NativeAccessObjC::getInstance()->installDevice(std::make_unique<DesktopDevice>(nullptr, &defaults));
+    SimpleAudioEngine::getInstance()->setBackgroundMusicVolume(0.5f);
+    ASSERT_TRUE(MixerAudioEngine::shared()->isOpen());
+    const struct {
+        double set;
+        double read;
+        int mixerLevel;
+    } cases[] = {
+        {1.0, 1.0, 64}, {0.0, 0.0, 0}, {0.5, 0.5, 32}, {0.25, 0.25, 16}, {-1.0, 0.0, 0}, {2.0, 1.0, 64},
+    };
+    NativeAccess* facade = NativeAccess::getInstance();
+    for (const auto& c : cases) {
+        facade->setMusicVolume(c.set);
+        EXPECT_DOUBLE_EQ(facade->getMusicVolume(), c.read) << c.set;
+        EXPECT_EQ(Mix_VolumeMusic(-1), c.mixerLevel) << c.set;
+    }
+    // The game's own music volume changes keep the player's level.
+    facade->setMusicVolume(0.5);
+    SimpleAudioEngine::getInstance()->setBackgroundMusicVolume(1.0f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+}
+
+TEST_F(DesktopDeviceTest, AMutedPlayerStaysMutedAfterTheAudioEngineAndTheProgramRestart)
+{
+    {
+        UserDefaults defaults(defaultsPath());
+        DesktopDevice device(nullptr, &defaults);
+        device.setMusicVolume(0.0f);
+    }
+    // The background ends the audio engine; the foreground makes a new one at the game's volume.
+    SimpleAudioEngine::end();
+    SimpleAudioEngine::getInstance()->setBackgroundMusicVolume(1.0f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+
+    // A new start reads the level from the defaults.
+    MixerAudioEngine::setPlayerVolume(1.0f);
+    UserDefaults reread(defaultsPath());
+    DesktopDevice restarted(nullptr, &reread);
+    EXPECT_FLOAT_EQ(restarted.getMusicVolume(), 0.0f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+}
+
+}  // namespace
+}  // namespace desktop::test
