@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "engine/core/base/RetainRef.h"
 #include "native/desktop/storage/UserDefaults.h"
 #include "native/views/AlertView.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
@@ -42,17 +43,18 @@ protected:
         tzset();
     }
     std::string defaultsPath() const { return documents.path() + UserDefaults::kFileName; }
-    // A new alert object at a time, notified; its work run to the end.
-    TextADAlertView* activate(std::time_t at, UserDefaults* defaults, size_t chosen = 0)
+    // A new alert object at a time, notified; its work run to the end. Kept for the test: the
+    // object itself lets go once its work is done.
+    gx::RetainRef<TextADAlertView> activate(std::time_t at, UserDefaults* defaults, size_t chosen = 0)
     {
         TextADAlertView::Environment environment;
         environment.now = [at] { return at; };
         environment.choose = [chosen](size_t) { return chosen; };
         environment.limits.totalSeconds = 5;
         environment.limits.maxBytes = 8192;
-        TextADAlertView* alert = TextADAlertView::create(settings, defaults, environment);
+        const gx::RetainRef<TextADAlertView> alert = TextADAlertView::create(settings, defaults, environment);
         alert->notify();
-        EXPECT_TRUE(frameUntil([alert] { return !alert->hasPendingWork(); }));
+        EXPECT_TRUE(frameUntil([&alert] { return !alert->hasPendingWork(); }));
         return alert;
     }
     static void closeAlerts()
@@ -96,7 +98,7 @@ TEST_F(TextADAlertViewTest, TheServedListIsKeptAndOfferedAndNotDownloadedAgainTh
     EXPECT_EQ(browser->addresses(), std::vector<std::string>{"https://apps.test/new"});
 
     // Later the same day: no second download, and the entry waits for its day.
-    TextADAlertView* later = activate(kNoon + 3600, &defaults);
+    const gx::RetainRef<TextADAlertView> later = activate(kNoon + 3600, &defaults);
     EXPECT_FALSE(later->isDownloading());
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(AlertView::topmost(), nullptr);
@@ -173,11 +175,11 @@ TEST_F(TextADAlertViewTest, TheListIsDownloadedOnceALocalCalendarDay)
         }
         TextADAlertView::Environment environment;
         environment.now = [&c] { return c.now; };
-        TextADAlertView* alert = TextADAlertView::create(settings, &defaults, environment);
+        const gx::RetainRef<TextADAlertView> alert = TextADAlertView::create(settings, &defaults, environment);
         alert->notify();
         EXPECT_EQ(alert->isDownloading(), c.downloads) << c.lastDownload << " at " << c.now << " " << c.timeZone;
         testing::internal::CaptureStdout();
-        EXPECT_TRUE(frameUntil([alert] { return !alert->hasPendingWork(); }));
+        EXPECT_TRUE(frameUntil([&alert] { return !alert->hasPendingWork(); }));
         testing::internal::GetCapturedStdout();
     }
     settings.recommendHost.clear();
@@ -236,7 +238,7 @@ TEST_F(TextADAlertViewTest, TheFirstListFoundOnlyNotesTheTimeAndTheChoiceIsAmong
     EXPECT_EQ(defaults.number(TextADAlertView::kLastRecommendKey), std::optional<double>(kNoon));
 
     testing::internal::CaptureStdout();
-    TextADAlertView* alert = activate(kNoon + 60, &defaults, 1);
+    const gx::RetainRef<TextADAlertView> alert = activate(kNoon + 60, &defaults, 1);
     testing::internal::GetCapturedStdout();
     ASSERT_NE(AlertView::topmost(), nullptr);
     EXPECT_EQ(AlertView::topmost()->title(), "Second due");
