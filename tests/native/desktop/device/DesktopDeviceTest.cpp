@@ -13,6 +13,7 @@
 #include "game/core/NativeAccess.h"
 #include "native/desktop/storage/UserDefaults.h"
 #include "native/services/NativeAccessObjC.h"
+#include "native/views/AlertView.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 
@@ -79,6 +80,25 @@ TEST_F(DesktopDeviceTest, AMutedPlayerStaysMutedAfterTheAudioEngineAndTheProgram
     DesktopDevice restarted(nullptr, &reread);
     EXPECT_FLOAT_EQ(restarted.getMusicVolume(), 0.0f);
     EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+}
+
+using DesktopDeviceAlertTest = DesktopServiceTest;
+
+TEST_F(DesktopDeviceAlertTest, ThePlainAlertIsDrawnInTheGameWithOneOkButton)
+{
+    UserDefaults defaults{std::string()};
+    NativeAccessObjC::getInstance()->installDevice(std::make_unique<DesktopDevice>(nullptr, &defaults));
+    testing::internal::CaptureStdout();
+    NativeAccess::getInstance()->showAlert("syntax error at line 3 near: }");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "gx: alert: : syntax error at line 3 near: } [OK]\n");
+    AlertView* alert = AlertView::topmost();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(alert->buttons(), std::vector<std::string>{"OK"});
+    frame();
+    EXPECT_NE(pixelAt(3, 3), (Rgba{kGameColour.r, kGameColour.g, kGameColour.b, 255})) << "drawn over the game";
+    alert->choose(0);
+    EXPECT_EQ(AlertView::topmost(), nullptr);
 }
 
 }  // namespace

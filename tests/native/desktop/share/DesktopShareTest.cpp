@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <unistd.h>
+
+#include <climits>
 #include <string>
 
 #include "game/core/Common.h"
 #include "game/core/NativeAccess.h"
 #include "native/services/NativeAccessObjC.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
+#include "tests/native/shell/ProgramRunner.h"
 
 namespace desktop::test {
 namespace {
@@ -89,6 +94,51 @@ TEST_F(DesktopShareTest, ASharePostOpensThePageLogsThePostAndSkipsTheClipboardWi
         EXPECT_EQ(post.get("address").to_str(), expected[i]);
         EXPECT_EQ(post.get("time").to_str().size(), 20u) << "an ISO 8601 time such as 2013-06-01T12:00:00Z";
     }
+}
+
+// Set for the run of this test program that the window test below starts under a virtual display.
+constexpr const char* kInsideDisplaySetting = "GX_TEST_INSIDE_VIRTUAL_DISPLAY";
+constexpr const char* kWindowTestName = "DesktopShareWindowTest.WithAWindowTheTextIsCopiedToTheClipboard";
+
+TEST(DesktopShareWindowTest, WithAWindowTheTextIsCopiedToTheClipboard)
+{
+    if (std::getenv(kInsideDisplaySetting) == nullptr) {
+        GTEST_SKIP() << "runs under the virtual display that ClipboardTestRunsUnderAVirtualDisplay starts";
+    }
+    TemporaryDirectory documents;
+    ScopedSetting dataDirectory(gx::GxFileUtilsIOS::kDataDirectorySetting, documents.path());
+    gx::GxFileUtils::destroyInstance();
+    Browser::setLauncher(std::make_unique<BrowserRecorder>());
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("share", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    DesktopShare share(nullptr, DesktopSettings());
+    testing::internal::CaptureStdout();
+    share.shareTwitter("\xE3\x83\x9D\xE3\x83\xA0 & 100 shipped");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("clipboard"), std::string::npos) << log;
+    char* copied = SDL_GetClipboardText();
+    EXPECT_STREQ(copied, "\xE3\x83\x9D\xE3\x83\xA0 & 100 shipped");
+    SDL_free(copied);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    Browser::setLauncher(nullptr);
+    gx::GxFileUtils::destroyInstance();
+}
+
+TEST(DesktopShareWindowTest, ClipboardTestRunsUnderAVirtualDisplay)
+{
+    const std::string xvfbRun = native::test::findInPath("xvfb-run");
+    if (xvfbRun.empty()) {
+        GTEST_SKIP() << "xvfb-run is not installed, so there is no display to open a window on";
+    }
+    char self[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+    const native::test::ProgramResult result = native::test::runProgram(
+        {xvfbRun, "-a", self, std::string("--gtest_filter=") + kWindowTestName},
+        {std::string(kInsideDisplaySetting) + "=1"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;
 }
 
 }  // namespace
