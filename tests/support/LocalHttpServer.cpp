@@ -95,6 +95,12 @@ std::vector<std::string> LocalHttpServer::requests() const
     return m_requests;
 }
 
+std::chrono::steady_clock::time_point LocalHttpServer::lastRequestTime() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastRequestTime;
+}
+
 LocalHttpServer::Response LocalHttpServer::responseFor(const std::string& target) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -153,6 +159,7 @@ void LocalHttpServer::answer(int client)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(target);
+        m_lastRequestTime = std::chrono::steady_clock::now();
     }
     const Response response = responseFor(target);
     if (response.hang) {

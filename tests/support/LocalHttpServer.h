@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -39,6 +40,8 @@ public:
     void serve(const std::string& path, Response response);
     // The request targets (path and query) in the order they came.
     std::vector<std::string> requests() const;
+    // When the last request came (the clock's epoch before the first).
+    std::chrono::steady_clock::time_point lastRequestTime() const;
 
 private:
     void run();
@@ -52,6 +55,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, Response> m_responses;
     std::vector<std::string> m_requests;
+    std::chrono::steady_clock::time_point m_lastRequestTime;
     std::thread m_thread;
 };
 

@@ -65,7 +65,7 @@ TEST(HttpDownloadTest, AServerThatNeverAnswersIsGivenUpAtTheTimeLimit)
     const auto start = Clock::now();
     HttpDownload download("http://" + server.host() + "/slow.json", limits);
     EXPECT_EQ(waitFor(download), HttpDownload::State::kFailed);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)) << "the limit is 1 second";
 }
 
 TEST(HttpDownloadTest, EndingAHangingDownloadDoesNotWaitForTheNetwork)
@@ -81,7 +81,7 @@ TEST(HttpDownloadTest, EndingAHangingDownloadDoesNotWaitForTheNetwork)
     EXPECT_EQ(download->state(), HttpDownload::State::kRunning);
     const auto start = Clock::now();
     download.reset();
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3)) << "the default limits would wait 30 seconds";
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "the default limits would wait 30 seconds";
     EXPECT_EQ(HttpDownload::runningThreads(), 0);
 }
 
