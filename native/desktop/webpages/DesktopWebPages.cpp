@@ -7,6 +7,7 @@
 #include "game/core/Common.h"
 #include "native/desktop/browser/Browser.h"
 #include "native/desktop/browser/webAddress.h"
+#include "native/desktop/recommend/TextADAlertView.h"
 
 namespace {
 
@@ -15,10 +16,14 @@ constexpr const char* kPageFileSetting = "OSSM_FILE_NAME";
 
 }  // namespace
 
-DesktopWebPages::DesktopWebPages(NativeRequestLog* log)
+DesktopWebPages::DesktopWebPages(NativeRequestLog* log, const DesktopSettings& settings, UserDefaults* defaults)
     : NativeWebPages(log)
+    , m_settings(settings)
+    , m_defaults(defaults)
 {
 }
+
+DesktopWebPages::~DesktopWebPages() = default;
 
 void DesktopWebPages::showWebApp(bool show)
 {
@@ -42,4 +47,18 @@ void DesktopWebPages::showWebOssm()
         return;
     }
     Browser::open(fileAddress(path));
+}
+
+void DesktopWebPages::notifyDailyRecommendation()
+{
+    remember("notifyDailyRecommendation");
+    TextADAlertView* recommendation =
+        TextADAlertView::create(m_settings, m_defaults, TextADAlertView::Environment());
+    m_recommendation = recommendation;
+    recommendation->notify();
+}
+
+void DesktopWebPages::releaseRecommendation()
+{
+    m_recommendation = nullptr;
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "native/desktop/analytics/DesktopAnalytics.h"
-#include "native/desktop/device/DesktopDevice.h"
+#include "native/desktop/device/MusicPlayerDevice.h"
 #include "native/desktop/movie/DesktopMovie.h"
 #include "native/desktop/recommend/TextADAlertView.h"
 #include "native/desktop/review/DesktopReview.h"
@@ -27,7 +27,7 @@ TEST_F(DesktopServicesTest, InstallingPutsTheRealServicesInTheStubsPlaces)
     testing::internal::CaptureStdout();
     DesktopServices::install(DesktopSettings());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "installing is silent";
-    EXPECT_NE(dynamic_cast<DesktopDevice*>(&platform->device()), nullptr);
+    EXPECT_NE(dynamic_cast<MusicPlayerDevice*>(&platform->device()), nullptr);
     EXPECT_NE(dynamic_cast<DesktopMovie*>(&platform->movie()), nullptr);
     EXPECT_NE(dynamic_cast<DesktopShare*>(&platform->share()), nullptr);
     EXPECT_NE(dynamic_cast<DesktopReview*>(&platform->review()), nullptr);
@@ -37,23 +37,24 @@ TEST_F(DesktopServicesTest, InstallingPutsTheRealServicesInTheStubsPlaces)
     EXPECT_EQ(&platform->ads(), ads);
 }
 
-TEST_F(DesktopServicesTest, EachActivationMakesANewRecommendationAlert)
+TEST_F(DesktopServicesTest, EachActivationMakesANewRecommendationAlertAndShutDownLetsItGo)
 {
     ScopedSetting host(DesktopSettings::kRecommendHostSetting, std::nullopt);
     DesktopServices::install();
-    EXPECT_EQ(DesktopServices::currentRecommendation(), nullptr);
+    auto& pages = dynamic_cast<DesktopWebPages&>(NativeAccessObjC::getInstance()->webPages());
+    EXPECT_EQ(pages.recommendation(), nullptr);
     testing::internal::CaptureStdout();
-    DesktopServices::applicationDidBecomeActive();
-    TextADAlertView* first = DesktopServices::currentRecommendation();
+    pages.notifyDailyRecommendation();
+    const TextADAlertView* first = pages.recommendation();
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->isDownloading()) << "without a host there are no downloads";
     frame();
-    DesktopServices::applicationDidBecomeActive();
-    EXPECT_NE(DesktopServices::currentRecommendation(), first);
+    pages.notifyDailyRecommendation();
+    EXPECT_NE(pages.recommendation(), first);
     frame();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "without a list an activation is silent";
     DesktopServices::shutDown();
-    EXPECT_EQ(DesktopServices::currentRecommendation(), nullptr);
+    EXPECT_EQ(pages.recommendation(), nullptr);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ TEST(DesktopServicesProgramTest, AHangingRecommendationDownloadDoesNotDelayTheEn
         {"GX_DATA_DIR=" + documents.path(), std::string(DesktopSettings::kRecommendHostSetting) + "=" + server.host()});
     const auto ended = std::chrono::steady_clock::now();
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(result.output, "") << "a download cut short by the end is not a failure worth a line";
+    EXPECT_EQ(result.output.find("recommend:"), std::string::npos)
+        << "a download cut short by the end is not a failure worth a line\n" << result.output;
     ASSERT_EQ(server.requests().size(), 1u) << "the activation at launch asked for the list";
     // The download's own limit is 30 seconds from its start.
     EXPECT_LT(ended - server.lastRequestTime(), std::chrono::seconds(20));

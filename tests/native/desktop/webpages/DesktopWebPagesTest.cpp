@@ -9,6 +9,7 @@
 #include "game/core/Common.h"
 #include "game/core/NativeAccess.h"
 #include "native/desktop/browser/webAddress.h"
+#include "native/desktop/storage/UserDefaults.h"
 #include "native/services/NativeAccessObjC.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 
@@ -17,10 +18,13 @@ namespace {
 
 class DesktopWebPagesTest : public DesktopServiceTest {
 protected:
+    UserDefaults defaults{std::string()};
+
     void SetUp() override
     {
         DesktopServiceTest::SetUp();
-        NativeAccessObjC::getInstance()->installWebPages(std::make_unique<DesktopWebPages>(nullptr));
+        NativeAccessObjC::getInstance()->installWebPages(
+            std::make_unique<DesktopWebPages>(nullptr, DesktopSettings(), &defaults));
     }
 };
 
