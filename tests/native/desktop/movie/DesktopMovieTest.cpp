@@ -259,5 +259,20 @@ TEST_F(DesktopMovieTest, TheMoviesSoundPlaysThroughTheGamesAudio)
     gxaudio::SimpleAudioEngine::end();
 }
 
+TEST_F(DesktopMovieTest, TheGamesOwnMoviePlaysToItsEnd)
+{
+    // The movie the build makes, found as the game finds it.
+    ScopedSetting builtResources(gx::GxFileUtilsIOS::kResourceRootSetting, std::string(GX_TEST_BUILT_ASSETS_DIR));
+    gx::GxFileUtils::destroyInstance();
+    play("gacha.mp4");
+    ASSERT_TRUE(frameUntil([&] { return begun.count > 0 || finished.count > 0; }));
+    ASSERT_EQ(begun.count, 1);
+    const gx::GxRect picture = movie->view()->frameRect();
+    EXPECT_FLOAT_EQ(picture.size.height, 430.0f) << "a tall movie fills the height above the strip";
+    ASSERT_TRUE(frameUntil([&] { return finished.count > 0; }, 120.0));
+    EXPECT_EQ(finished.count, 1);
+    EXPECT_EQ(MovieDecoder::runningThreads(), 0);
+}
+
 }  // namespace
 }  // namespace desktop::test
