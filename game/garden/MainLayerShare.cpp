@@ -1,0 +1,52 @@
+// The share dialogs of the garden: a new kind born and a milestone of children sold become
+// messages in a first-in, first-out queue, shown one dialog at a time; closing one shows the next.
+#include "engine/core/base/GxLog.h"
+#include "game/core/Common.h"
+#include "game/core/SqlStatement.h"
+#include "game/core/gameStatements.h"
+#include "game/core/masterData.h"
+#include "game/core/messageFormat.h"
+#include "game/garden/MainLayer.h"
+
+namespace {
+
+// The screen view sent when every kind of the master data has appeared.
+constexpr const char* kAllKindsFound = "キャラが全部出現しました";
+
+std::string kindName(int kind)
+{
+    const picojson::value& kinds = masterMember(Common::getInstance()->config, "pomvi");
+    return masterString(masterMember(masterElement(kinds, kind), "name"), "");
+}
+
+}  // namespace
+
+void MainLayer::queueNewKindDialog(Pomvi* child)
+{
+    const Common* common = Common::getInstance();
+    const std::vector<std::string> names = {kindName(pomvi1), kindName(pomvi2), kindName(child->getKind())};
+    shareQueue.push_back({common->getConfigString("MESSAGE_MAIN_NEW_TITLE"),
+        formatMessage(common->getConfigString("MESSAGE_MAIN_NEW_BODY"), names),
+        formatMessage(common->getConfigString("MESSAGE_MAIN_NEW_SHARE"), names)});
+    setIconAdShown(false);
+    onShareDialogClosed(nullptr);
+    SqlStatement owned(sql::kCountFoundKinds);
+    if (owned.step()
+        && static_cast<size_t>(owned.getIntAt(0)) == masterCount(masterMember(common->config, "pomvi"))) {
+        sendScreenView(kAllKindsFound);
+    }
+    updateNewBadge();
+}
+
+void MainLayer::onShareDialogClosed(gx::GxNode* /*dialog*/)
+{
+    if (shareQueue.empty()) {
+        setIconAdShown(true);
+        return;
+    }
+    Common::getInstance()->playSE("achivement");
+    updateNewBadge();
+    const ShareMessage next = shareQueue.front();
+    shareQueue.pop_front();
+    openShareDialog(next);
+}
