@@ -86,6 +86,8 @@ void MainLayer::tappedFood(gx::GxObject* /*sender*/)
 void MainLayer::onEnterScene()
 {
     PomviFA::clearDataCache();
+    // The garden takes its touches through its own receiver (addToTouchDispatcher).
+    setTouchEnabled(true);
     GxBaseLayer::onEnterScene();
     sendScreenView(kSceneName);
     makeEntryNodes();
