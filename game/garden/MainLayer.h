@@ -37,6 +37,9 @@
 #include "game/core/NumberSprite.h"
 #include "game/core/Pomvi.h"
 #include "game/core/RetainRef.h"
+#include "game/core/ScreenLayerLoader.h"
+#include "game/core/dialogs/DialogShareCallbackDelegate.h"
+#include "game/core/menu/MenuLayer.h"
 #include "game/garden/ChildSlot.h"
 
 class SqlStatement;
@@ -50,7 +53,8 @@ struct ShareMessage {
 
 class MainLayer : public GxBaseLayer,
                   public gx::extension::GxBSelectorResolver,
-                  public gx::extension::GxBMemberVariableAssigner {
+                  public gx::extension::GxBMemberVariableAssigner,
+                  public DialogShareCallbackDelegate {
 public:
     // Creation
     // Constructs the layer and loads the children table (made to agree with the slot count).
@@ -152,8 +156,9 @@ public:
 
     // Share dialogs
     void queueNewKindDialog(Pomvi* child);
-    // Shows the next waiting share dialog, or the icon ad again when none waits.
-    void onShareDialogClosed(gx::GxNode* dialog);
+    // Shows the next waiting share dialog, or the icon ad again when none waits; null starts
+    // showing the queue.
+    void onShareDialogClosed(DialogShareLayer* dialog) override;
 
     // Scene-file members
     gx::RetainRef<gx::GxSprite> spParentsBack;
@@ -167,7 +172,7 @@ public:
     gx::RetainRef<gx::GxMenu> menuFood;
     gx::RetainRef<gx::GxMenuItem> btFood;
     gx::RetainRef<gx::GxMenuItem> btDictionary;
-    gx::RetainRef<gx::GxLayer> menu;
+    gx::RetainRef<MenuLayer> menu;
 
     // Made on entry
     gx::RetainRef<NumberSprite> goldNumber;
@@ -248,12 +253,9 @@ private:
     int loveFromTable() const;
     void playParentsTimeline(const char* name);
 
-    // Services of the game the garden asks for: scene changes, popups, analytics, ads.
-    void leaveFor(const char* scene, int transition);
-    void openShareDialog(const ShareMessage& message);
-    void countFullAd(int placement);
-    void sendScreenView(const char* name);
-    void setIconAdShown(bool shown);
-    void setWallAdButtonShown(bool shown);
     void updateNewBadge();
 };
+
+namespace layer_loaders {
+using MainLayerLoader = ScreenLayerLoader<MainLayer>;
+}  // namespace layer_loaders

@@ -240,6 +240,7 @@ bool MainLayer::bornChild(int slotIndex, double now)
         found.bindInt(creature->getKind());
         found.execute();
         queueNewKindDialog(creature);
+        Common::getInstance()->nodeHook(btDictionary.get());
     }
     bornLag = bornLagSetting();
     return true;

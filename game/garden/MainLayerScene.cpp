@@ -80,7 +80,7 @@ void MainLayer::tappedFood(gx::GxObject* /*sender*/)
     }
     leavingScene = true;
     Common::getInstance()->playSE("ok");
-    leaveFor("Gohan", 2);
+    Common::getInstance()->changeScene("Gohan", 0, kTransitionZoomIn);
 }
 
 void MainLayer::onEnterScene()
@@ -89,7 +89,7 @@ void MainLayer::onEnterScene()
     // The garden takes its touches through its own receiver (addToTouchDispatcher).
     setTouchEnabled(true);
     GxBaseLayer::onEnterScene();
-    sendScreenView(kSceneName);
+    Common::getInstance()->sendScreenView(kSceneName);
     makeEntryNodes();
     int tutorial = 0;
     if (!readGardenState(&tutorial)) {
@@ -111,7 +111,7 @@ void MainLayer::onEnterScene()
         }
     }
     if (full) {
-        countFullAd(kGardenFullAdPlacement);
+        Common::getInstance()->countFullAd(kGardenFullAdPlacement);
     }
     idleTime = 0.0;
     if (tutorial == 0) {
@@ -125,8 +125,9 @@ void MainLayer::onEnterScene()
         Common::getInstance()->playSE("howl");
         g_greeted = true;
     }
-    setIconAdShown(true);
-    setWallAdButtonShown(true);
+    Common::getInstance()->nodeHook(this);
+    Common::getInstance()->showIconAd();
+    Common::getInstance()->showWallAdButton();
 }
 
 void MainLayer::makeEntryNodes()
@@ -376,8 +377,8 @@ void MainLayer::onExitScene()
 void MainLayer::willChangeScene()
 {
     saveChildren();
-    setIconAdShown(false);
-    setWallAdButtonShown(false);
+    Common::getInstance()->hideIconAd();
+    Common::getInstance()->hideWallAdButton();
 }
 
 void MainLayer::didEnterBackground()

@@ -5,7 +5,8 @@
 #include "game/core/SqlStatement.h"
 #include "game/core/gameStatements.h"
 #include "game/core/masterData.h"
-#include "game/core/messageFormat.h"
+#include "game/core/dialogs/DialogShareLayer.h"
+#include "game/core/textFormat.h"
 #include "game/garden/MainLayer.h"
 
 namespace {
@@ -24,29 +25,39 @@ std::string kindName(int kind)
 void MainLayer::queueNewKindDialog(Pomvi* child)
 {
     const Common* common = Common::getInstance();
-    const std::vector<std::string> names = {kindName(pomvi1), kindName(pomvi2), kindName(child->getKind())};
+    const std::string left = kindName(pomvi1);
+    const std::string right = kindName(pomvi2);
+    const std::string born = kindName(child->getKind());
     shareQueue.push_back({common->getConfigString("MESSAGE_MAIN_NEW_TITLE"),
-        formatMessage(common->getConfigString("MESSAGE_MAIN_NEW_BODY"), names),
-        formatMessage(common->getConfigString("MESSAGE_MAIN_NEW_SHARE"), names)});
-    setIconAdShown(false);
+        formatText(common->getConfigString("MESSAGE_MAIN_NEW_BODY"), {left, right, born}),
+        formatText(common->getConfigString("MESSAGE_MAIN_NEW_SHARE"), {left, right, born})});
+    Common::getInstance()->hideIconAd();
     onShareDialogClosed(nullptr);
     SqlStatement owned(sql::kCountFoundKinds);
     if (owned.step()
         && static_cast<size_t>(owned.getIntAt(0)) == masterCount(masterMember(common->config, "pomvi"))) {
-        sendScreenView(kAllKindsFound);
+        Common::getInstance()->sendScreenView(kAllKindsFound);
     }
     updateNewBadge();
 }
 
-void MainLayer::onShareDialogClosed(gx::GxNode* /*dialog*/)
+void MainLayer::onShareDialogClosed(DialogShareLayer* /*dialog*/)
 {
+    Common* common = Common::getInstance();
     if (shareQueue.empty()) {
-        setIconAdShown(true);
+        common->showIconAd();
         return;
     }
-    Common::getInstance()->playSE("achivement");
+    common->playSE("achivement");
     updateNewBadge();
     const ShareMessage next = shareQueue.front();
     shareQueue.pop_front();
-    openShareDialog(next);
+    common->showShareDialog(this, next.title, next.body, next.share, this);
+}
+
+void MainLayer::updateNewBadge()
+{
+    if (menu) {
+        menu->updateNewBadge();
+    }
 }

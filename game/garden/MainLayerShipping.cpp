@@ -20,7 +20,7 @@
 #include "game/core/SqlStatement.h"
 #include "game/core/gameStatements.h"
 #include "game/core/masterData.h"
-#include "game/core/messageFormat.h"
+#include "game/core/textFormat.h"
 #include "game/garden/MainLayer.h"
 
 namespace {
@@ -293,10 +293,10 @@ void MainLayer::onWonderfulFinished(gx::GxNode* /*sender*/, void* effect)
         SqlStatement born(sql::kCountBornChildren);
         // A failed count is no answer: only a garden the table says is unborn counts the ad.
         if (born.step() && born.getIntAt(0) == 0) {
-            countFullAd(kShippingFullAdPlacement);
+            Common::getInstance()->countFullAd(kShippingFullAdPlacement);
         }
     }
-    setIconAdShown(false);
+    Common::getInstance()->hideIconAd();
     onShareDialogClosed(nullptr);
 }
 
@@ -310,10 +310,9 @@ void MainLayer::queueRoundPointDialog()
         if (!point.is<double>() || truncatedInt(point) != qtyTotal) {
             continue;
         }
-        const std::string total = std::to_string(qtyTotal);
-        shareQueue.push_back({formatMessage(common->getConfigString("MESSAGE_MAIN_ROUND_POINT_TITLE"), {total}),
-            formatMessage(common->getConfigString("MESSAGE_MAIN_ROUND_POINT_BODY"), {total}),
-            formatMessage(common->getConfigString("MESSAGE_MAIN_ROUND_POINT_SHARE"), {total})});
+        shareQueue.push_back({formatText(common->getConfigString("MESSAGE_MAIN_ROUND_POINT_TITLE"), {qtyTotal}),
+            formatText(common->getConfigString("MESSAGE_MAIN_ROUND_POINT_BODY"), {qtyTotal}),
+            formatText(common->getConfigString("MESSAGE_MAIN_ROUND_POINT_SHARE"), {qtyTotal})});
     }
 }
 

@@ -207,7 +207,7 @@ void MainLayer::onTouchRelease(double dt)
         // window coordinates.
         if (spParentsBack && spParentsBack->getTextureRect().containsPoint(window) && !leavingScene) {
             leavingScene = true;
-            leaveFor("Parents", 1);
+            Common::getInstance()->changeScene("Parents", 0, kTransitionCrossFade);
         }
     }
     keepPoopsInGarden();

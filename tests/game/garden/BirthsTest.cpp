@@ -263,7 +263,12 @@ TEST_F(BirthsOnScreenTest, AChildBornBeforeIsShownAgainIdlingAndANewKindIsRegist
     EXPECT_EQ(queryInt("select qty from pomvi where key = 4"), 0);
     EXPECT_EQ(queryInt("select new from pomvi where key = 4"), 1);
     EXPECT_NE(log.find("born.wav"), std::string::npos);
-    EXPECT_NE(log.find("garden: share dialog New!"), std::string::npos) << log;
+    const std::vector<DialogShareLayer*> dialogs = shareDialogs(garden);
+    ASSERT_EQ(dialogs.size(), 1u) << log;
+    EXPECT_EQ(dialogs[0]->getZOrder(), 60000);
+    EXPECT_STREQ(dialogs[0]->getTitleLabel()->getString(), "New!");
+    EXPECT_STREQ(dialogs[0]->getMessageLabel()->getString(), "A and D had E");
+    EXPECT_EQ(dialogs[0]->getShareText(), "Found E");
 }
 
 TEST_F(BirthsOnScreenTest, LowerChildrenAreLargerAndDrawnInFront)

@@ -11,23 +11,29 @@
 
 #include <picojson.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/director/GxConfiguration.h"
 #include "engine/core/scene/GxScene.h"
+#include "engine/extensions/loaders/GxNodeLoaderLibrary.h"
 #include "engine/extensions/audio/SimpleAudioEngine.h"
 #include "engine/platform/files/GxFileUtilsIOS.h"
 #include "engine/render/layers/GxLayer.h"
 #include "engine/render/layers/GxMenu.h"
 #include "engine/render/layers/GxMenuItem.h"
 #include "engine/render/sprites/GxSprite.h"
+#include "game/app/registerLayerLoaders.h"
 #include "game/core/Common.h"
 #include "game/core/GameRandom.h"
 #include "game/core/PomviFA.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/gameDatabaseSetup.h"
 #include "game/core/gameStatements.h"
+#include "game/core/dialogs/DialogShareLayer.h"
+#include "engine/render/text/GxLabelTTF.h"
 #include "game/core/masterData.h"
 #include "game/garden/MainLayer.h"
 #include "tests/engine/platform/FileTestSupport.h"
@@ -36,6 +42,7 @@
 #include "tests/support/ImageTestSupport.h"
 #include "tests/support/SqlTestClock.h"
 #include "tools/fabagen/FabaWriter.h"
+#include "tools/gxbigen/GxbiJson.h"
 
 namespace gx::test {
 
@@ -87,7 +94,7 @@ inline const char* gardenMasterData()
     "POMVI_LOVE_SIDE_EFFECT": ["", "", "side", "side", ""],
     "MAIN_LOVE_EFFECT_CENTER_Y": 50, "MAIN_LOVE_EFFECT_LEFT_Y": 40, "MAIN_LOVE_EFFECT_RIGHT_Y": 40,
     "MESSAGE_MAIN_NEW_TITLE": "New!", "MESSAGE_MAIN_NEW_BODY": "%s and %s had %s",
-    "MESSAGE_MAIN_NEW_SHARE": "Found %3$s",
+    "MESSAGE_MAIN_NEW_SHARE": "Found %3%",
     "MESSAGE_MAIN_ROUND_POINT_TITLE": "Milestone", "MESSAGE_MAIN_ROUND_POINT_BODY": "%d shipped",
     "MESSAGE_MAIN_ROUND_POINT_SHARE": "I shipped %d!"
   },
@@ -138,6 +145,8 @@ protected:
         setClock(0.0);
         writePictures();
         writeAnimations();
+        installSceneFile("DialogShare");
+        registerLayerLoaders(extension::GxNodeLoaderLibrary::getInstance());
         useMasterData("{}");
     }
     void TearDown() override
@@ -247,6 +256,33 @@ protected:
     }
 
     std::string databasePath() const { return documents.path() + "sqlite.db"; }
+
+    // The game's scene description of that name compiled into the resource root.
+    void installSceneFile(const std::string& name) const
+    {
+        std::ifstream in(std::string(GX_TEST_SOURCE_ASSETS_DIR) + "/scenes/" + name + ".json");
+        std::stringstream text;
+        text << in.rdbuf();
+        gxbi::Document document;
+        std::string error;
+        ASSERT_TRUE(gxbi::readDocumentJson(text.str(), &document, &error)) << name << ": " << error;
+        const gxbi::Bytes bytes = gxbi::writeDocument(document);
+        root.write(name + ".gxbi", std::string(bytes.begin(), bytes.end()));
+    }
+
+    // The share dialogs open on the garden, oldest first.
+    static std::vector<DialogShareLayer*> shareDialogs(MainLayer* garden)
+    {
+        std::vector<DialogShareLayer*> dialogs;
+        if (garden->getChildren() != nullptr) {
+            for (GxObject* child : *garden->getChildren()) {
+                if (auto* dialog = dynamic_cast<DialogShareLayer*>(child)) {
+                    dialogs.push_back(dialog);
+                }
+            }
+        }
+        return dialogs;
+    }
 
     void writePicture(const std::string& name, int width, int height) const
     {
@@ -370,7 +406,7 @@ private:
         bind("menuFood", foodMenu);
         garden->assignMember(garden, "btFood", foodButton);
         garden->assignMember(garden, "btDictionary", dictionaryButton);
-        bind("menu", GxLayer::create());
+        bind("menu", MenuLayer::create());
     }
 };
 
