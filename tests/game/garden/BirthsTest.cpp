@@ -109,9 +109,7 @@ TEST_F(BirthsTest, PlanningFollowsTheGroupSizeTheIntervalPlannedBirthsAndTheFood
             garden->slots[i].born_state = c.slots[i].pomvi >= 0 && c.slots[i].born < 0 ? 1 : 0;
         }
         if (c.foodEnd != kNone) {
-            SqlStatement food("update common set gohan_end_time = datetime(?)");
-            food.bindDouble(dayAt(c.foodEnd));
-            ASSERT_TRUE(food.execute());
+            ASSERT_TRUE(runAt("update common set gohan_end_time = datetime(?)", {c.foodEnd}));
         }
         garden->scheduleBirths();
         for (size_t i = 0; i < 3; ++i) {
@@ -220,9 +218,9 @@ TEST_F(BirthsOnScreenTest, ADroppingThatFormedUnseenAppearsAtOnceSilentlyWithout
     RetainRef<MainLayer> first = constructGarden(6);
     ASSERT_TRUE(run("update common set tutorial = 1"));
     ASSERT_TRUE(run("update children set pomvi = -1"));
-    ASSERT_TRUE(run("update children set pomvi = 5, born_time = datetime(" + std::to_string(dayAt(-2 * kHour)) +
-                    "), tired_time = datetime(" + std::to_string(dayAt(-90 * kMinute)) + "), unko_time = datetime(" +
-                    std::to_string(dayAt(-kHour)) + "), x = 100, y = 150, born_state = 0 where key = 4"));
+    ASSERT_TRUE(runAt("update children set pomvi = 5, born_time = datetime(?), tired_time = datetime(?), "
+                      "unko_time = datetime(?), x = 100, y = 150, born_state = 0 where key = 4",
+        {-2 * kHour, -90 * kMinute, -kHour}));
     testing::internal::CaptureStdout();
     MainLayer* garden = makeGarden();
     const std::string log = testing::internal::GetCapturedStdout();
@@ -245,12 +243,12 @@ TEST_F(BirthsOnScreenTest, AChildBornBeforeIsShownAgainIdlingAndANewKindIsRegist
     RetainRef<MainLayer> first = constructGarden(6);
     ASSERT_TRUE(run("update common set tutorial = 1"));
     ASSERT_TRUE(run("update children set pomvi = -1"));
-    ASSERT_TRUE(run("update children set pomvi = 2, born_state = 1, born_time = datetime(" +
-                    std::to_string(dayAt(-kHour)) + "), tired_time = datetime(" + std::to_string(dayAt(kHour)) +
-                    "), unko_time = datetime(" + std::to_string(dayAt(2 * kHour)) + ") where key = 0"));
-    ASSERT_TRUE(run("update children set pomvi = 4, born_state = 0, born_time = datetime(" +
-                    std::to_string(dayAt(-kMinute)) + "), tired_time = datetime(" + std::to_string(dayAt(kHour)) +
-                    "), unko_time = datetime(" + std::to_string(dayAt(2 * kHour)) + ") where key = 1"));
+    ASSERT_TRUE(runAt("update children set pomvi = 2, born_state = 1, born_time = datetime(?), "
+                      "tired_time = datetime(?), unko_time = datetime(?) where key = 0",
+        {-kHour, kHour, 2 * kHour}));
+    ASSERT_TRUE(runAt("update children set pomvi = 4, born_state = 0, born_time = datetime(?), "
+                      "tired_time = datetime(?), unko_time = datetime(?) where key = 1",
+        {-kMinute, kHour, 2 * kHour}));
     testing::internal::CaptureStdout();
     MainLayer* garden = makeGarden();
     runSeconds(0.5);

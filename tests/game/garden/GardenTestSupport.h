@@ -190,6 +190,36 @@ protected:
         ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config));
     }
 
+    // The garden entered without the tutorial, every slot empty and the next births far away.
+    MainLayer* quietGarden()
+    {
+        prepareDatabase();
+        MainLayer* probe = MainLayer::create();
+        EXPECT_NE(probe, nullptr);
+        EXPECT_TRUE(run("update common set tutorial = 1"));
+        EXPECT_TRUE(run("update children set pomvi = -1"));
+        useMasterData(R"({"pomvi_born": [{"time": 360000, "count": 1}, {"time": 360000, "count": 1},
+            {"time": 360000, "count": 1}, {"time": 360000, "count": 1}]})");
+        return makeGarden();
+    }
+    // A child of the kind shown in the slot at its place, born an hour ago, with its dates (seconds
+    // from now; -1 for none) and state.
+    static Pomvi* placeChild(MainLayer* garden, size_t slot, int kind, GxPoint at, double tiredAfter = 3600.0,
+        double unkoAfter = 7200.0, int state = 1)
+    {
+        ChildSlot& record = garden->slots[slot];
+        record.pomvi = kind;
+        record.born_time = dayAt(-3600.0);
+        record.tired_time = tiredAfter == -1.0 ? -1.0 : dayAt(tiredAfter);
+        record.unko_time = unkoAfter == -1.0 ? -1.0 : dayAt(unkoAfter);
+        record.born_state = state;
+        record.x = static_cast<int>(at.x);
+        record.y = static_cast<int>(at.y);
+        garden->bornLag = 0.0f;
+        EXPECT_TRUE(garden->bornChild(static_cast<int>(slot), dayAt(0.0)));
+        return garden->children[slot].get();
+    }
+
     // A garden built as the scene file "Main" builds it, entered into a running scene.
     MainLayer* makeGarden()
     {
@@ -244,6 +274,21 @@ protected:
         SqlStatement statement(sql.c_str());
         return statement.execute();
     }
+    // A change whose "?" take these times, seconds from the start day, as Julian days.
+    static bool runAt(const std::string& sql, std::initializer_list<double> seconds)
+    {
+        SqlStatement statement(sql.c_str());
+        for (const double at : seconds) {
+            statement.bindDouble(dayAt(at));
+        }
+        return statement.execute();
+    }
+    // Replaces the running scene by an empty one, so no garden runs any more.
+    void leaveGardens()
+    {
+        m_director->replaceScene(GxScene::create());
+        nextFrame();
+    }
 
     // Every shown child's kind by slot, -1 for a slot without a creature.
     static std::vector<int> shownKinds(const MainLayer* garden)
@@ -263,11 +308,23 @@ protected:
         std::ifstream in(std::string(GX_TEST_SOURCE_ASSETS_DIR) + "/scenes/" + name + ".json");
         std::stringstream text;
         text << in.rdbuf();
+        installSceneDescription(name, text.str());
+    }
+    // A scene description of the test's own compiled into the resource root.
+    void installSceneDescription(const std::string& name, const std::string& description) const
+    {
         gxbi::Document document;
         std::string error;
-        ASSERT_TRUE(gxbi::readDocumentJson(text.str(), &document, &error)) << name << ": " << error;
+        ASSERT_TRUE(gxbi::readDocumentJson(description, &document, &error)) << name << ": " << error;
         const gxbi::Bytes bytes = gxbi::writeDocument(document);
         root.write(name + ".gxbi", std::string(bytes.begin(), bytes.end()));
+    }
+    // The layer at the root of the running scene, once a scene change has happened.
+    GxNode* runningRoot() const
+    {
+        GxScene* scene = m_director->getRunningScene();
+        return scene != nullptr && scene->getChildrenCount() > 0 ? static_cast<GxNode*>(scene->getChildren()->at(0))
+                                                                  : nullptr;
     }
 
     // The share dialogs open on the garden, oldest first.
@@ -397,8 +454,8 @@ private:
         bar->setPosition(GxPoint(160.0f, 460.0f));
         bind("spGaugeBar", bar);
         GxMenuItem* foodButton = menuItem(garden, garden->resolveMenuSelector(garden, "tappedFood"));
-        foodButton->setContentSize(GxSize(40.0f, 40.0f));
-        foodButton->setPosition(GxPoint(0.0f, 0.0f));
+        foodButton->setContentSize(GxSize(60.0f, 60.0f));
+        foodButton->setPosition(GxPoint(0.0f, 60.0f));
         GxMenuItem* dictionaryButton = menuItem(nullptr, nullptr);
         GxMenu* foodMenu = GxMenu::create();
         foodMenu->setPosition(GxPoint(0.0f, 0.0f));

@@ -12,32 +12,11 @@ constexpr double kHour = 3600.0;
 
 class ParentsTest : public GardenTest {
 protected:
-    // The garden entered without the tutorial, every slot empty with births far away.
-    MainLayer* quietGarden()
+    // A child of the kind in the slot, a little right of the previous slot's, born, with its dates.
+    static Pomvi* placeChild(MainLayer* garden, size_t slot, int kind, double tiredAfter, double unkoAfter, int state = 1)
     {
-        prepareDatabase();
-        MainLayer* probe = MainLayer::create();
-        EXPECT_NE(probe, nullptr);
-        EXPECT_TRUE(run("update common set tutorial = 1"));
-        EXPECT_TRUE(run("update children set pomvi = -1"));
-        useMasterData(R"({"pomvi_born": [{"time": 360000, "count": 1}, {"time": 360000, "count": 1},
-            {"time": 360000, "count": 1}, {"time": 360000, "count": 1}]})");
-        return makeGarden();
-    }
-    // A child of the kind standing in the slot, born, with its dates from now.
-    Pomvi* placeChild(MainLayer* garden, size_t slot, int kind, double tiredAfter, double unkoAfter, int state = 1)
-    {
-        ChildSlot& record = garden->slots[slot];
-        record.pomvi = kind;
-        record.born_time = dayAt(-kHour);
-        record.tired_time = tiredAfter == -1.0 ? -1.0 : dayAt(tiredAfter);
-        record.unko_time = unkoAfter == -1.0 ? -1.0 : dayAt(unkoAfter);
-        record.born_state = state;
-        record.x = 100 + static_cast<int>(slot) * 30;
-        record.y = 200;
-        garden->bornLag = 0.0f;
-        EXPECT_TRUE(garden->bornChild(static_cast<int>(slot), dayAt(0.0)));
-        return garden->children[slot].get();
+        return GardenTest::placeChild(garden, slot, kind, GxPoint(100.0f + static_cast<float>(slot) * 30.0f, 200.0f),
+            tiredAfter, unkoAfter, state);
     }
     static std::string heart(MainLayer* garden)
     {
