@@ -324,17 +324,13 @@ void MainLayer::keepPoopsInGarden()
         }
         gx::GxNode* node = child->getDisplayNode();
         const gx::GxPoint p = node->getPosition();
-        float lifted = p.y;
         if (p.x <= kPoopCornerRight && p.y <= kPoopCornerHeight) {
-            lifted = kPoopCornerHeight;
+            node->setPosition(gx::GxPoint(p.x, kPoopCornerHeight));
         } else if (p.x > kPoopCornerRight && p.y <= kPoopFloorHeight) {
-            lifted = kPoopFloorHeight;
+            node->setPosition(gx::GxPoint(p.x, kPoopFloorHeight));
         }
-        if (lifted == p.y) {
-            continue;
-        }
-        node->setPosition(gx::GxPoint(p.x, lifted));
-        // Switching the body on moves it to the node; it ends switched off, so droppings do not collide.
+        // Switching the body on moves it to the node; every dropping's body ends switched off, so
+        // droppings do not collide.
         child->setBodyActive(true);
         child->setBodyActive(false);
     }
