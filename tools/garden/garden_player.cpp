@@ -5,9 +5,10 @@
 // database writes it), flushed to disk before the garden can save it, so that a test that kills
 // the player can tell each child's fate from the database alone.
 //
-//   gx_garden_player --resources DIR --data DIR --config FILE --journal FILE [--seed N] [--frames N]
+//   gx_garden_player --resources DIR --data DIR --config FILE --journal FILE [--ready FILE] [--seed N]
+//                    [--frames N]
 //
-// Without --frames it runs until killed. Exit codes: 0 after --frames frames, 1 when the garden
+// With --ready it creates that file once the garden is open. Without --frames it runs until killed. Exit codes: 0 after --frames frames, 1 when the garden
 // cannot start, 2 for a malformed command line.
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@ namespace {
 struct PlayerOptions {
     GardenHarness::Options harness;
     std::string journal;
+    std::string ready;
     unsigned seed = 1;
     long frames = -1;
 };
@@ -46,6 +48,8 @@ bool readOptions(int argc, char** argv, PlayerOptions* options)
             options->harness.config = value;
         } else if (name == "--journal") {
             options->journal = value;
+        } else if (name == "--ready") {
+            options->ready = value;
         } else if (name == "--seed") {
             options->seed = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
         } else if (name == "--frames") {
@@ -143,14 +147,14 @@ public:
             return;
         }
         const int choice = pick(0, 99);
-        if (choice < 60) {
+        if (choice < 50) {
             swipeAndFlick(garden);
-        } else if (choice < 80) {
+        } else if (choice < 75) {
             garden->didEnterBackground();
         } else if (choice < 90) {
             Common::getInstance()->changeScene(MainLayer::kSceneName, 0, kTransitionNone);
         }
-        for (int wait = pick(1, 40); wait > 0; --wait) {
+        for (int wait = pick(1, 20); wait > 0; --wait) {
             frame();
         }
     }
@@ -198,8 +202,8 @@ int main(int argc, char** argv)
     PlayerOptions options;
     if (!readOptions(argc, argv, &options)) {
         std::fprintf(stderr,
-            "usage: gx_garden_player --resources DIR --data DIR --config FILE --journal FILE [--seed N] "
-            "[--frames N]\n");
+            "usage: gx_garden_player --resources DIR --data DIR --config FILE --journal FILE [--ready FILE] "
+            "[--seed N] [--frames N]\n");
         return 2;
     }
     GardenHarness harness;
@@ -218,6 +222,12 @@ int main(int argc, char** argv)
     if (harness.openGarden() == nullptr) {
         std::fprintf(stderr, "garden player: the scene \"Main\" cannot be opened\n");
         return 1;
+    }
+    if (!options.ready.empty()) {
+        const int ready = open(options.ready.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (ready >= 0) {
+            close(ready);
+        }
     }
     Player player(&harness, &journal, options.seed);
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {

@@ -4,8 +4,6 @@
 // the children it had.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,23 +27,6 @@ protected:
         // The garden of the test data shows the picture the scene file starts with.
         useMasterData(R"({"garden": [{"image": "garden-back00.png", "rate": {}}],
             "round_point": [{"point": 100}]})");
-    }
-
-    // Every picture the scene description names, drawn as a plain square unless the test has one.
-    void writePicturesNamedIn(const std::string& scene) const
-    {
-        std::ifstream in(std::string(GX_TEST_SOURCE_ASSETS_DIR) + "/scenes/" + scene + ".json");
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string description = text.str();
-        const std::regex picture("\"([A-Za-z0-9_-]+\\.png)\"");
-        for (auto it = std::sregex_iterator(description.begin(), description.end(), picture); it != std::sregex_iterator();
-             ++it) {
-            const std::string name = (*it)[1];
-            if (!std::filesystem::exists(root.path() + name)) {
-                writePicture(name, 24, 24);
-            }
-        }
     }
 
     // The garden as the game opens it: the scene "Main" from its file, run in place of any other.

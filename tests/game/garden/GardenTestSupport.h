@@ -11,7 +11,9 @@
 
 #include <picojson.h>
 
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -309,6 +311,23 @@ protected:
         std::stringstream text;
         text << in.rdbuf();
         installSceneDescription(name, text.str());
+    }
+    // Every picture the game's scene description names, drawn as a plain square unless the test
+    // has one.
+    void writePicturesNamedIn(const std::string& scene) const
+    {
+        std::ifstream in(std::string(GX_TEST_SOURCE_ASSETS_DIR) + "/scenes/" + scene + ".json");
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string description = text.str();
+        const std::regex picture("\"([A-Za-z0-9_-]+\\.png)\"");
+        for (auto it = std::sregex_iterator(description.begin(), description.end(), picture); it != std::sregex_iterator();
+             ++it) {
+            const std::string name = (*it)[1];
+            if (!std::filesystem::exists(root.path() + name)) {
+                writePicture(name, 24, 24);
+            }
+        }
     }
     // A scene description of the test's own compiled into the resource root.
     void installSceneDescription(const std::string& name, const std::string& description) const

@@ -1,0 +1,223 @@
+// The garden killed at random moments. A player process (gx_garden_player) plays the garden from
+// its scene file on a game state of its own: children are born every second, swiped and flicked
+// into the box, and the garden is saved as for the background and left and opened again at random
+// moments, flights in the air included; it notes every child born in a journal before the garden
+// can save it. The test kills it with SIGKILL again and again and, after every kill, reads the
+// database: it is whole, the gold never went down, the gold is the price of the children sold
+// (gold and counts are written together), and every child born is either still in its slot or
+// was counted sold exactly once.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/game/garden/GardenTestSupport.h"
+
+extern char** environ;
+
+namespace gx::test {
+namespace {
+
+constexpr int kKills = 20;
+// The first kills fall while the player starts (making the tables, the first rows, the children
+// table); the others while it plays, up to this long after the garden has opened.
+constexpr int kKillsWhileStarting = 4;
+constexpr int kLongestStartMs = 700;
+constexpr int kLongestPlayMs = 1500;
+// How long the player may take to open the garden.
+constexpr int kStartTimeoutMs = 20000;
+constexpr int kPrice = 10;
+
+// Births every second, three at a time, of the four kinds found at the first start (no new-kind
+// dialog), no tiredness or droppings while the test runs, every kind sold for 10, no milestones.
+const char* const kPlayerData = R"({
+  "config": {"POMVI_CHILDREN_MAX": 8, "BORN_LAG": 0.05, "POMVI_TIRED_TIME": 100000, "POMVI_UNKO_TIME": 1000000,
+             "POMVI_SHIPPING_TUMBLE_RATE": 0.2},
+  "pomvi": [{"name": "A", "image": "pa", "price": 10}, {"name": "B", "image": "pb", "price": 10},
+            {"name": "C", "image": "pc", "price": 10}, {"name": "D", "image": "pd", "price": 10},
+            {"name": "E", "image": "pe", "price": 10}, {"name": "F", "image": "pf", "price": 10}],
+  "pomvi_born": [{"time": 1, "count": 3}, {"time": 1, "count": 3}, {"time": 1, "count": 3}, {"time": 1, "count": 3}],
+  "child_rate": [[{"0": 1, "1": 1, "2": 1, "3": 1}, {"0": 1, "1": 1, "2": 1, "3": 1}, {"0": 1, "1": 1, "2": 1, "3": 1},
+                  {"0": 1, "1": 1, "2": 1, "3": 1}, {"0": 1, "1": 1, "2": 1, "3": 1}, {"0": 1, "1": 1, "2": 1, "3": 1}]],
+  "garden": [{"image": "garden-back00.png", "rate": {}}],
+  "round_point": [],
+  "fullad": []
+})";
+
+// One reading of the player's database after a kill.
+struct GardenState {
+    bool ready = false;
+    std::string integrity;
+    int gold = 0;
+    int sold = 0;
+    // Slot and birth second of every child (or birth to come) the table holds.
+    std::set<std::pair<int, long long>> present;
+};
+
+class GardenKillTest : public GardenTest {
+protected:
+    void SetUp() override
+    {
+        GardenTest::SetUp();
+        for (const char* scene : {"Main", "Menu", "DialogShare"}) {
+            installSceneFile(scene);
+            writePicturesNamedIn(scene);
+        }
+        useMasterData(kPlayerData);
+        std::ofstream(configPath) << Common::getInstance()->config.serialize();
+    }
+
+    // Starts the player with its output thrown away; its process id, or -1.
+    pid_t startPlayer(unsigned seed) const
+    {
+        const std::vector<std::string> arguments = {GX_TEST_GARDEN_PLAYER, "--resources", root.path(), "--data",
+            playerData.path(), "--config", configPath, "--journal", journalPath, "--ready", readyPath, "--seed",
+            std::to_string(seed)};
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0 ? pid : -1;
+    }
+
+    GardenState readState() const
+    {
+        GardenState state;
+        sqlite3* db = nullptr;
+        const std::string path = playerData.path() + "sqlite.db";
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return state;
+        }
+        state.integrity = text(db, "PRAGMA integrity_check");
+        state.ready = number(db, "select count(*) from sqlite_master where type = 'table' and name in "
+                                 "('common', 'pomvi', 'children')") == 3 &&
+                      number(db, "select count(*) from common") == 1;
+        if (state.ready) {
+            state.gold = static_cast<int>(number(db, "select gold from common"));
+            state.sold = static_cast<int>(number(db, "select coalesce(sum(qty), 0) from pomvi"));
+            sqlite3_stmt* rows = nullptr;
+            sqlite3_prepare_v2(db,
+                "select key, cast(round(julianday(born_time) * 86400) as integer) from children where pomvi >= 0 "
+                "and born_time is not null",
+                -1, &rows, nullptr);
+            while (rows != nullptr && sqlite3_step(rows) == SQLITE_ROW) {
+                state.present.insert({sqlite3_column_int(rows, 0), sqlite3_column_int64(rows, 1)});
+            }
+            sqlite3_finalize(rows);
+        }
+        sqlite3_close(db);
+        return state;
+    }
+
+    // Every child the journal says was born.
+    std::set<std::pair<int, long long>> journal() const
+    {
+        std::set<std::pair<int, long long>> born;
+        std::ifstream in(journalPath);
+        int slot = 0;
+        long long second = 0;
+        while (in >> slot >> second) {
+            born.insert({slot, second});
+        }
+        return born;
+    }
+
+    static long long number(sqlite3* db, const char* sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        long long value = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+            value = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+        return value;
+    }
+    static std::string text(sqlite3* db, const char* sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        std::string value;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char* column = sqlite3_column_text(statement, 0);
+            value = column != nullptr ? reinterpret_cast<const char*>(column) : "";
+        }
+        sqlite3_finalize(statement);
+        return value;
+    }
+
+    TemporaryDirectory playerData;
+    std::string configPath = documents.path() + "player-config.json";
+    std::string journalPath = documents.path() + "births.journal";
+    std::string readyPath = documents.path() + "player.ready";
+};
+
+TEST_F(GardenKillTest, AGardenKilledAtAnyMomentKeepsAWholeDatabaseWhereEveryChildIsCreditedOnce)
+{
+    std::mt19937 random(20240611u);
+    int lastGold = 0;
+    int readings = 0;
+    for (int round = 0; round < kKills; ++round) {
+        SCOPED_TRACE(testing::Message() << "kill " << round);
+        std::remove(readyPath.c_str());
+        const pid_t player = startPlayer(static_cast<unsigned>(round + 1));
+        ASSERT_GT(player, 0);
+        if (round < kKillsWhileStarting) {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::uniform_int_distribution<int>(0, kLongestStartMs)(random)));
+        } else {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+            while (access(readyPath.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_EQ(access(readyPath.c_str(), F_OK), 0) << "the player opened the garden in time";
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::uniform_int_distribution<int>(0, kLongestPlayMs)(random)));
+        }
+        ASSERT_EQ(::kill(player, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(player, &status, 0), player);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the player ended before it was killed, status " << status;
+
+        const GardenState state = readState();
+        if (!state.ready) {
+            continue;
+        }
+        ++readings;
+        EXPECT_EQ(state.integrity, "ok");
+        EXPECT_GE(state.gold, lastGold) << "the gold never goes down";
+        EXPECT_EQ(state.gold, kPrice * state.sold) << "gold and shipped counts are written together";
+        int credited = 0;
+        for (const auto& child : journal()) {
+            credited += state.present.count(child) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(state.sold, credited) << "every child gone from its slot was sold once, and only those";
+        lastGold = state.gold;
+    }
+    EXPECT_GT(readings, kKills / 2);
+    EXPECT_GT(lastGold, 0) << "the player sold children between the kills";
+}
+
+}  // namespace
+}  // namespace gx::test
