@@ -209,6 +209,27 @@ TEST_F(BirthsTest, AChildAppearsWhereItsSlotKeepsAPlaceOrAtARandomPointOfTheGard
 
 class BirthsOnScreenTest : public BirthsTest {};
 
+TEST_F(BirthsOnScreenTest, EnteringTheGardenPlansAgainTheBirthsStillToCome)
+{
+    RetainRef<MainLayer> first = constructGarden(6);
+    ASSERT_TRUE(run("update common set tutorial = 1"));
+    ASSERT_TRUE(run("update children set pomvi = -1"));
+    // A birth planned ten hours away under other master data, and one already due.
+    ASSERT_TRUE(runAt("update children set pomvi = 2, born_state = 0, born_time = datetime(?), "
+                      "tired_time = datetime(?), unko_time = datetime(?) where key = 3",
+        {10 * kHour, 11 * kHour, 12 * kHour}));
+    ASSERT_TRUE(runAt("update children set pomvi = 1, born_state = 0, born_time = datetime(?), "
+                      "tired_time = datetime(?), unko_time = datetime(?) where key = 0",
+        {-kMinute, kHour, 2 * kHour}));
+    MainLayer* garden = makeGarden();
+    // Love 1: two births an hour after now, the next two an hour later.
+    expectDay(garden->slots[1].born_time, kHour, "slot 1");
+    expectDay(garden->slots[2].born_time, kHour, "slot 2");
+    expectDay(garden->slots[3].born_time, 2 * kHour, "slot 3, planned anew");
+    EXPECT_EQ(garden->slots[3].pomvi, 1) << "and of a kind drawn anew";
+    EXPECT_TRUE(garden->children[0]) << "a birth already due is kept";
+}
+
 TEST_F(BirthsOnScreenTest, ADroppingThatFormedUnseenAppearsAtOnceSilentlyWithoutLagOrANewKind)
 {
     useMasterData("{}");

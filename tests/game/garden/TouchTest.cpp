@@ -5,6 +5,7 @@
 
 #include "engine/core/input/GxTouch.h"
 #include "engine/render/textures/GxTexture2D.h"
+#include "engine/render/textures/GxTextureCache.h"
 #include "tests/game/garden/GardenTestSupport.h"
 
 namespace gx::test {
@@ -245,6 +246,30 @@ TEST_F(TouchTest, ATapOnTheParentsPanelAndTheFoodButtonLeaveTheGardenOnce)
         EXPECT_EQ(m_director->getRunningScene() != garden->getParent(), c.leaves);
         // A garden that leaves has saved everything first.
         EXPECT_EQ(garden->slots[0].dirty, !c.leaves);
+    }
+}
+
+TEST_F(TouchTest, ThePanelsTapAreaIsItsRectangleInItsTextureReadAgainstTheWindowFromTheTop)
+{
+    installSceneDescription("Parents", R"({"root": {"class": "GxLayer"}})");
+    // The panel shows the rows 200 to 300 of its picture: taps count there, measured from the
+    // window's top, wherever the panel is drawn.
+    writePicture("tall-panel.png", 320, 400);
+    const struct {
+        GxPoint tap;
+        bool leaves;
+    } cases[] = {{{160.0f, 470.0f}, false}, {{160.0f, 230.0f}, true}, {{10.0f, 280.0f}, true},
+        {{10.0f, 179.0f}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tap.y);
+        MainLayer* garden = quietGarden();
+        garden->spParentsBack->setTexture(GxTextureCache::getInstance()->loadTexture("tall-panel.png"));
+        garden->spParentsBack->setTextureRect(GxRect(0.0f, 200.0f, 320.0f, 100.0f));
+        fingerDown(c.tap);
+        runFrames(1);
+        fingerUp(c.tap);
+        runFrames(1);
+        EXPECT_EQ(garden->leavingScene, c.leaves);
     }
 }
 
