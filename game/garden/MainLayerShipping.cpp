@@ -289,12 +289,16 @@ void MainLayer::onWonderfulFinished(gx::GxNode* /*sender*/, void* effect)
         static_cast<gx::GxNode*>(effect)->removeFromParent();
     }
     endRunWithoutReward();
+    bool noneBorn = false;
     {
         SqlStatement born(sql::kCountBornChildren);
         // A failed count is no answer: only a garden the table says is unborn counts the ad.
-        if (born.step() && born.getIntAt(0) == 0) {
-            Common::getInstance()->countFullAd(kShippingFullAdPlacement);
-        }
+        noneBorn = born.step() && born.getIntAt(0) == 0;
+    }
+    // Counted once the statement is closed: the count flushes the database, which an open
+    // statement would keep from closing.
+    if (noneBorn) {
+        Common::getInstance()->countFullAd(kShippingFullAdPlacement);
     }
     Common::getInstance()->hideIconAd();
     onShareDialogClosed(nullptr);

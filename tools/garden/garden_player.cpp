@@ -1,15 +1,17 @@
 // gx_garden_player: plays the garden headless until it is stopped, the way a restless player
 // would: swipes across the children and flicks them into the box, while the garden is saved as
 // for the background and left and opened again at moments of the player's own random choosing,
-// flights in the air included. Every child born is noted in a journal (slot and birth time as the
-// database writes it), flushed to disk before the garden can save it, so that a test that kills
-// the player can tell each child's fate from the database alone.
+// flights in the air included. It keeps a journal of the sales each save is to write: before a
+// save, a line "begin" with every child sold since the last save (slot and birth second, the
+// child's identity in the table), flushed to disk; after the save has committed, a line
+// "commit". A test that kills the player can then tell, from the database and the journal alone,
+// which children were credited and whether any was credited twice.
 //
 //   gx_garden_player --resources DIR --data DIR --config FILE --journal FILE [--ready FILE] [--seed N]
 //                    [--frames N]
 //
-// With --ready it creates that file once the garden is open. Without --frames it runs until killed. Exit codes: 0 after --frames frames, 1 when the garden
-// cannot start, 2 for a malformed command line.
+// With --ready it creates that file once the garden is open. Without --frames it runs until killed.
+// Exit codes: 0 after --frames moves, 1 when the garden cannot start, 2 for a malformed command line.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,7 +35,7 @@ struct PlayerOptions {
     std::string journal;
     std::string ready;
     unsigned seed = 1;
-    long frames = -1;
+    long moves = -1;
 };
 
 bool readOptions(int argc, char** argv, PlayerOptions* options)
@@ -53,7 +56,7 @@ bool readOptions(int argc, char** argv, PlayerOptions* options)
         } else if (name == "--seed") {
             options->seed = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
         } else if (name == "--frames") {
-            options->frames = std::strtol(value, nullptr, 10);
+            options->moves = std::strtol(value, nullptr, 10);
         } else {
             return false;
         }
@@ -62,80 +65,60 @@ bool readOptions(int argc, char** argv, PlayerOptions* options)
            !options->harness.config.empty() && !options->journal.empty();
 }
 
-// The second a time is saved as, read back the way the kill test reads the table.
-constexpr const char* kSavedSecond = "select round(julianday(datetime(?)) * 86400)";
+// The second a birth time is saved as (datetime keeps whole seconds), since the Julian epoch: a
+// child's identity in the table together with its slot.
+std::string savedSecond(double julianDay)
+{
+    SqlStatement second("select round(julianday(datetime(?)) * 86400)");
+    second.bindDouble(julianDay);
+    if (!second.step()) {
+        return "?";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", second.getDoubleAt(0));
+    return text;
+}
 
-// The journal of births: one line "<slot> <birth second>" per child, on disk before it can be saved.
-class BirthJournal {
+// The journal: lines appended and flushed to disk one by one.
+class Journal {
 public:
-    explicit BirthJournal(const std::string& path)
+    explicit Journal(const std::string& path)
         : m_fd(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644))
     {
     }
-    ~BirthJournal()
+    ~Journal()
     {
         if (m_fd >= 0) {
             close(m_fd);
         }
     }
     bool isOpen() const { return m_fd >= 0; }
-
-    // Notes every born child of the garden not noted yet.
-    void note(const MainLayer* garden)
+    void line(const std::string& text)
     {
-        bool wrote = false;
-        for (size_t i = 0; i < garden->slots.size(); ++i) {
-            const ChildSlot& slot = garden->slots[i];
-            if (!garden->children[i] || slot.born_state < ChildSlot::kBorn || slot.pomvi < 0) {
-                continue;
-            }
-            const auto noted = m_noted.find(slot.key);
-            if (noted != m_noted.end() && noted->second == slot.born_time) {
-                continue;
-            }
-            m_noted[slot.key] = slot.born_time;
-            const std::string line = std::to_string(slot.key) + " " + savedTime(slot.born_time) + "\n";
-            wrote = write(m_fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) || wrote;
-        }
-        if (wrote) {
+        const std::string whole = text + "\n";
+        if (write(m_fd, whole.data(), whole.size()) == static_cast<ssize_t>(whole.size())) {
             fsync(m_fd);
         }
     }
 
 private:
-    // The second the garden's save stores for the time (datetime keeps whole seconds), as
-    // seconds since the Julian epoch.
-    static std::string savedTime(double julianDay)
-    {
-        SqlStatement second(kSavedSecond);
-        second.bindDouble(julianDay);
-        if (!second.step()) {
-            return "?";
-        }
-        char text[32];
-        std::snprintf(text, sizeof text, "%.0f", second.getDoubleAt(0));
-        return text;
-    }
-
     int m_fd;
-    std::map<int, double> m_noted;
 };
 
 class Player {
 public:
-    Player(GardenHarness* harness, BirthJournal* journal, unsigned seed)
+    Player(GardenHarness* harness, Journal* journal, unsigned seed)
         : m_harness(harness)
         , m_journal(journal)
         , m_random(seed)
     {
     }
 
+    // One frame, then what it sold.
     void frame()
     {
         m_harness->frame();
-        if (MainLayer* garden = m_harness->garden()) {
-            m_journal->note(garden);
-        }
+        noteSales();
     }
 
     // One of the player's moves, chosen at random.
@@ -150,9 +133,9 @@ public:
         if (choice < 50) {
             swipeAndFlick(garden);
         } else if (choice < 75) {
-            garden->didEnterBackground();
+            save(garden, [garden] { garden->didEnterBackground(); });
         } else if (choice < 90) {
-            Common::getInstance()->changeScene(MainLayer::kSceneName, 0, kTransitionNone);
+            save(garden, [] { Common::getInstance()->changeScene(MainLayer::kSceneName, 0, kTransitionNone); });
         }
         for (int wait = pick(1, 20); wait > 0; --wait) {
             frame();
@@ -161,6 +144,58 @@ public:
 
 private:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+
+    // Keeps every shown child's identity, and notes the children that went into the air sold.
+    void noteSales()
+    {
+        MainLayer* garden = m_harness->garden();
+        if (garden != m_garden) {
+            // Sales the garden left behind were never saved.
+            m_garden = garden;
+            m_sold.clear();
+            m_identities.clear();
+            m_inFlight.clear();
+        }
+        if (garden == nullptr) {
+            return;
+        }
+        for (size_t i = 0; i < garden->slots.size(); ++i) {
+            const ChildSlot& slot = garden->slots[i];
+            if (garden->children[i] && slot.born_state >= ChildSlot::kBorn) {
+                Pomvi* child = garden->children[i].get();
+                auto& identity = m_identities[child];
+                if (identity.born != slot.born_time) {
+                    identity = {slot.born_time, std::to_string(slot.key) + ":" + savedSecond(slot.born_time)};
+                }
+            }
+        }
+        std::set<Pomvi*> flying;
+        for (const gx::RetainRef<Pomvi>& sold : garden->soldInFlight) {
+            flying.insert(sold.get());
+            if (m_inFlight.count(sold.get()) == 0) {
+                m_sold.push_back(m_identities[sold.get()].text);
+            }
+        }
+        m_inFlight = flying;
+    }
+
+    // Journals the sales the save is to write, saves, and journals the commit when it happened.
+    template <class Save>
+    void save(MainLayer* garden, Save saveGarden)
+    {
+        std::string batch = "begin";
+        for (const std::string& child : m_sold) {
+            batch += " " + child;
+        }
+        m_journal->line(batch);
+        saveGarden();
+        if (garden->pendingShipped.empty() && garden->goldEarned == 0) {
+            m_journal->line("commit");
+            m_sold.clear();
+        } else {
+            m_journal->line("abort");
+        }
+    }
 
     void swipeAndFlick(MainLayer* garden)
     {
@@ -190,9 +225,19 @@ private:
         frame();
     }
 
+    struct Identity {
+        double born = -2.0;
+        std::string text = "?";
+    };
+
     GardenHarness* m_harness;
-    BirthJournal* m_journal;
+    Journal* m_journal;
     std::mt19937 m_random;
+    MainLayer* m_garden = nullptr;
+    std::map<Pomvi*, Identity> m_identities;
+    std::set<Pomvi*> m_inFlight;
+    // Children sold since the last save, as "slot:second".
+    std::vector<std::string> m_sold;
 };
 
 }  // namespace
@@ -210,7 +255,7 @@ int main(int argc, char** argv)
     if (!harness.start(options.harness)) {
         return 1;
     }
-    BirthJournal journal(options.journal);
+    Journal journal(options.journal);
     if (!journal.isOpen()) {
         std::fprintf(stderr, "garden player: cannot write the journal %s\n", options.journal.c_str());
         return 1;
@@ -230,7 +275,7 @@ int main(int argc, char** argv)
         }
     }
     Player player(&harness, &journal, options.seed);
-    for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    for (long move = 0; options.moves < 0 || move < options.moves; ++move) {
         player.play();
     }
     return 0;

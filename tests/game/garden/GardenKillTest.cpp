@@ -1,11 +1,13 @@
 // The garden killed at random moments. A player process (gx_garden_player) plays the garden from
 // its scene file on a game state of its own: children are born every second, swiped and flicked
 // into the box, and the garden is saved as for the background and left and opened again at random
-// moments, flights in the air included; it notes every child born in a journal before the garden
-// can save it. The test kills it with SIGKILL again and again and, after every kill, reads the
-// database: it is whole, the gold never went down, the gold is the price of the children sold
-// (gold and counts are written together), and every child born is either still in its slot or
-// was counted sold exactly once.
+// moments, flights in the air included. Before each save it journals the children sold since the
+// last one (slot and birth second), and after the save has committed, "commit". The test kills it
+// with SIGKILL again and again and, after every kill, reads the database: it is whole, the gold
+// never went down, the gold is the price of the children sold (gold and counts are written
+// together), the sales credited are those of the committed saves (a save the kill interrupted
+// counts whole or not at all), no child was credited twice, and no child credited is still in
+// its slot.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,9 +22,9 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "tests/game/garden/GardenTestSupport.h"
@@ -64,9 +66,43 @@ struct GardenState {
     std::string integrity;
     int gold = 0;
     int sold = 0;
-    // Slot and birth second of every child (or birth to come) the table holds.
-    std::set<std::pair<int, long long>> present;
+    // "slot:second" of every child born that the table holds.
+    std::set<std::string> born;
 };
+
+// The sales of the journal: those of committed saves, and those of a save a kill interrupted.
+struct SaleJournal {
+    std::vector<std::string> committed;
+    bool interrupted = false;
+    std::vector<std::string> pending;
+};
+
+SaleJournal readJournal(const std::string& path)
+{
+    SaleJournal journal;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "begin") {
+            journal.interrupted = true;
+            journal.pending.clear();
+            while (words >> word) {
+                journal.pending.push_back(word);
+            }
+        } else if (word == "commit") {
+            journal.committed.insert(journal.committed.end(), journal.pending.begin(), journal.pending.end());
+            journal.interrupted = false;
+            journal.pending.clear();
+        } else if (word == "abort") {
+            journal.interrupted = false;
+            journal.pending.clear();
+        }
+    }
+    return journal;
+}
 
 class GardenKillTest : public GardenTest {
 protected:
@@ -121,10 +157,11 @@ protected:
             sqlite3_stmt* rows = nullptr;
             sqlite3_prepare_v2(db,
                 "select key, cast(round(julianday(born_time) * 86400) as integer) from children where pomvi >= 0 "
-                "and born_time is not null",
+                "and born_state >= 1 and born_time is not null",
                 -1, &rows, nullptr);
             while (rows != nullptr && sqlite3_step(rows) == SQLITE_ROW) {
-                state.present.insert({sqlite3_column_int(rows, 0), sqlite3_column_int64(rows, 1)});
+                state.born.insert(std::to_string(sqlite3_column_int(rows, 0)) + ":" +
+                                  std::to_string(sqlite3_column_int64(rows, 1)));
             }
             sqlite3_finalize(rows);
         }
@@ -132,18 +169,8 @@ protected:
         return state;
     }
 
-    // Every child the journal says was born.
-    std::set<std::pair<int, long long>> journal() const
-    {
-        std::set<std::pair<int, long long>> born;
-        std::ifstream in(journalPath);
-        int slot = 0;
-        long long second = 0;
-        while (in >> slot >> second) {
-            born.insert({slot, second});
-        }
-        return born;
-    }
+    // Settles a save the kill interrupted as the database has it: written whole, or not at all.
+    void settle(const std::string& outcome) const { std::ofstream(journalPath, std::ios::app) << outcome << "\n"; }
 
     static long long number(sqlite3* db, const char* sql)
     {
@@ -169,7 +196,7 @@ protected:
 
     TemporaryDirectory playerData;
     std::string configPath = documents.path() + "player-config.json";
-    std::string journalPath = documents.path() + "births.journal";
+    std::string journalPath = documents.path() + "sales.journal";
     std::string readyPath = documents.path() + "player.ready";
 };
 
@@ -208,11 +235,22 @@ TEST_F(GardenKillTest, AGardenKilledAtAnyMomentKeepsAWholeDatabaseWhereEveryChil
         EXPECT_EQ(state.integrity, "ok");
         EXPECT_GE(state.gold, lastGold) << "the gold never goes down";
         EXPECT_EQ(state.gold, kPrice * state.sold) << "gold and shipped counts are written together";
-        int credited = 0;
-        for (const auto& child : journal()) {
-            credited += state.present.count(child) == 0 ? 1 : 0;
+        SaleJournal sales = readJournal(journalPath);
+        const size_t committed = sales.committed.size();
+        if (sales.interrupted && static_cast<size_t>(state.sold) == committed + sales.pending.size() &&
+            !sales.pending.empty()) {
+            settle("commit");
+            sales.committed.insert(sales.committed.end(), sales.pending.begin(), sales.pending.end());
+        } else if (sales.interrupted) {
+            settle("abort");
         }
-        EXPECT_EQ(state.sold, credited) << "every child gone from its slot was sold once, and only those";
+        EXPECT_EQ(static_cast<size_t>(state.sold), sales.committed.size())
+            << "the sales credited are those of the saves that were written";
+        const std::set<std::string> credited(sales.committed.begin(), sales.committed.end());
+        EXPECT_EQ(credited.size(), sales.committed.size()) << "no child was credited twice";
+        for (const std::string& child : credited) {
+            EXPECT_EQ(state.born.count(child), 0u) << child << " was credited and is still in its slot";
+        }
         lastGold = state.gold;
     }
     EXPECT_GT(readings, kKills / 2);

@@ -74,6 +74,8 @@ TEST_F(ShippingTest, AFlickSellsTheChildrenAndTheDroppingItSelectedForTheirPrice
         EXPECT_GE(garden->slots[i].pomvi, 0) << "planned anew at the end of the run";
         EXPECT_GT(garden->slots[i].born_time, dayAt(0.0));
     }
+    // The saved table has no child born before now: the run's end counts its full-screen ad.
+    EXPECT_EQ(queryInt("select times from fullad where key = 1"), 1);
     ASSERT_TRUE(garden->saveChildren());
     EXPECT_EQ(queryInt("select gold from common"), 54);
     EXPECT_EQ(queryInt("select qty from pomvi where key = 1"), 1);
@@ -110,6 +112,7 @@ TEST_F(ShippingTest, RunsWithoutAChildSoldEndAtTheLastFlightWithoutReward)
         EXPECT_TRUE(garden->shareQueue.empty());
         EXPECT_TRUE(garden->pendingShipped.empty());
         EXPECT_EQ(garden->children[0].get() == child, !c.dropping) << "a tumbler stays in its slot";
+        EXPECT_EQ(queryInt("select times from fullad where key = 1"), 0) << "a run without a sale counts no ad";
         leaveGardens();
     }
 }
