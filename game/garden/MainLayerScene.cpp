@@ -23,8 +23,6 @@ constexpr const char* kGoldUnitImage = "point-unit.png";
 constexpr const char* kTutorialFirstImage = "main-tutorial1.png";
 // Whole velocity and position iterations of a physics step.
 constexpr int kPhysicsIterations = 4;
-// Hundredths of a second in a day: the unit of the food's times in the gauge.
-constexpr double kGaugeUnitsPerDay = 8640000.0;
 // The tutorial grows in quickly at entry; the idle hint more slowly.
 constexpr float kTutorialStartScale = 0.01f;
 constexpr float kTutorialGrowSeconds = 0.08f;

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -36,12 +37,16 @@ namespace {
 
 constexpr int kKills = 20;
 // The first kills fall while the player starts (making the tables, the first rows, the children
-// table); the others while it plays, up to this long after the garden has opened.
+// table); the others while it plays, up to this long after the garden has opened or, every other
+// time, after it has saved a sale (so that, however slowly a loaded machine or a sanitizer build
+// runs it, kills also fall among sales).
 constexpr int kKillsWhileStarting = 4;
 constexpr int kLongestStartMs = 700;
 constexpr int kLongestPlayMs = 1500;
-// How long the player may take to open the garden.
-constexpr int kStartTimeoutMs = 20000;
+// How long the player may take to open the garden, and to save a sale: limits for a player that
+// does not get there, far above what it takes.
+constexpr int kStartTimeoutMs = 60000;
+constexpr int kSaleTimeoutMs = 60000;
 constexpr int kPrice = 10;
 
 // Births every second, three at a time, of the four kinds found at the first start (no new-kind
@@ -117,7 +122,8 @@ protected:
         std::ofstream(configPath) << Common::getInstance()->config.serialize();
     }
 
-    // Starts the player with its output thrown away; its process id, or -1.
+    // Starts the player with its output in a log of its own (each run starts it anew); its
+    // process id, or -1.
     pid_t startPlayer(unsigned seed) const
     {
         const std::vector<std::string> arguments = {GX_TEST_GARDEN_PLAYER, "--resources", root.path(), "--data",
@@ -131,7 +137,8 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(
+            &actions, STDERR_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = -1;
         const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -169,6 +176,29 @@ protected:
         return state;
     }
 
+    // Waits until the condition holds or the time is up; whether it held.
+    template <class Condition>
+    static bool waitUntil(Condition condition, int timeoutMs)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    // The end of the player's log, for a failure's message.
+    std::string logTail() const
+    {
+        std::ifstream in(logPath);
+        const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        constexpr size_t kTail = 4000;
+        return whole.size() > kTail ? whole.substr(whole.size() - kTail) : whole;
+    }
+
     // Settles a save the kill interrupted as the database has it: written whole, or not at all.
     void settle(const std::string& outcome) const { std::ofstream(journalPath, std::ios::app) << outcome << "\n"; }
 
@@ -198,6 +228,7 @@ protected:
     std::string configPath = documents.path() + "player-config.json";
     std::string journalPath = documents.path() + "sales.journal";
     std::string readyPath = documents.path() + "player.ready";
+    std::string logPath = documents.path() + "player.log";
 };
 
 TEST_F(GardenKillTest, AGardenKilledAtAnyMomentKeepsAWholeDatabaseWhereEveryChildIsCreditedOnce)
@@ -214,18 +245,22 @@ TEST_F(GardenKillTest, AGardenKilledAtAnyMomentKeepsAWholeDatabaseWhereEveryChil
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(std::uniform_int_distribution<int>(0, kLongestStartMs)(random)));
         } else {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-            while (access(readyPath.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_TRUE(waitUntil([this] { return access(readyPath.c_str(), F_OK) == 0; }, kStartTimeoutMs))
+                << "the player opened the garden in time\n" << logTail();
+            if (round % 2 == 0) {
+                const size_t before = readJournal(journalPath).committed.size();
+                EXPECT_TRUE(waitUntil(
+                    [this, before] { return readJournal(journalPath).committed.size() > before; }, kSaleTimeoutMs))
+                    << "the player saved a sale in time\n" << logTail();
             }
-            EXPECT_EQ(access(readyPath.c_str(), F_OK), 0) << "the player opened the garden in time";
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(std::uniform_int_distribution<int>(0, kLongestPlayMs)(random)));
         }
         ASSERT_EQ(::kill(player, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(player, &status, 0), player);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the player ended before it was killed, status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the player ended before it was killed, status " << status << "\n" << logTail();
 
         const GardenState state = readState();
         if (!state.ready) {
