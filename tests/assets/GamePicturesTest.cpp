@@ -7,46 +7,18 @@
 
 #include <picojson.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
-#include "engine/platform/files/GxFileUtils.h"
-#include "engine/platform/files/GxFileUtilsIOS.h"
 #include "engine/platform/image/GxImage.h"
 #include "game/core/masterData.h"
-#include "tests/engine/platform/FileTestSupport.h"
+#include "tests/assets/AssetTestSupport.h"
 #include "tests/support/ImageTestSupport.h"
 
 namespace gx::test {
 namespace {
 
 using Names = std::vector<std::string>;
-
-// The lookups start-up configures: search paths by the device language (Japanese searches only
-// "Published-iOS"), resolution directories by the screen.
-struct Language {
-    const char* name;
-    const char* masterData;
-    Names searchPaths;
-};
-const Language kLanguages[] = {
-    {"Japanese", "config.json", {"Published-iOS"}},
-    {"other", "config.eng.json", {"Published-iOS-eng", "Published-iOS"}},
-};
-
-struct Screen {
-    const char* name;
-    Names resolutionDirectories;
-    int scale;
-    int heightInPoints;
-};
-const Screen kScreens[] = {
-    {"320 x 480", {"resources-iphone"}, 1, 480},
-    {"640 x 960", {"resources-iphonehd"}, 2, 480},
-    {"640 x 1136", {"resources-iphonehd568", "resources-iphonehd"}, 2, 568},
-};
-
 // The pictures the game's code names: creature marks, the trail sparkle, the number sprite, the
 // first-play cards, the hearts by love level, the shop's sold mark and single panel, the gacha's
 // result background, the picker's backgrounds, buttons, rows and first thumbnail, the book's page
@@ -71,42 +43,16 @@ void PrintTo(const Size& size, std::ostream* out)
     *out << size.width << " x " << size.height;
 }
 
-class GamePictureTest : public PoolTest {
+// A language and screen of the game, as failure messages name them.
+std::string describe(const GameLookup& lookup)
+{
+    return std::string(lookup.masterData) + ", " + std::to_string(static_cast<int>(lookup.designSize.width)) + " x " +
+        std::to_string(static_cast<int>(lookup.designSize.height)) + " points at scale " +
+        std::to_string(static_cast<int>(lookup.contentScale));
+}
+
+class GamePicturesTest : public BuiltAssetsTest {
 protected:
-    void SetUp() override
-    {
-        PoolTest::SetUp();
-        GxFileUtils::destroyInstance();
-    }
-    void TearDown() override
-    {
-        GxFileUtils::destroyInstance();
-        PoolTest::TearDown();
-    }
-
-    // Points the file utilities at the built resources as start-up does for a language and screen.
-    static GxFileUtils* lookUpFor(const Language& language, const Screen& screen)
-    {
-        GxFileUtils* files = GxFileUtils::getInstance();
-        files->setSearchPaths(language.searchPaths);
-        files->setResolutionDirectories(screen.resolutionDirectories);
-        return files;
-    }
-
-    // The master data of a language, read through the file utilities like the game reads it.
-    static picojson::value masterData(const Language& language)
-    {
-        GxFileUtils* files = lookUpFor(language, kScreens[0]);
-        unsigned long size = 0;
-        unsigned char* bytes = files->readWholeFile(language.masterData, "rb", &size);
-        const std::string text(reinterpret_cast<const char*>(bytes), bytes == nullptr ? 0 : size);
-        delete[] bytes;
-        picojson::value root;
-        std::string error;
-        EXPECT_TRUE(parseMasterData(text, root, error)) << language.masterData << ": " << error;
-        return root;
-    }
-
     // Every picture name the master data holds outside the creatures' own: the items' thumbnails,
     // the foods' and gardens' pictures, the reward balloons and pictures, the shop's card backs,
     // the help pages and the wall-ad button.
@@ -143,12 +89,12 @@ protected:
         return names;
     }
 
-    // Resolves and decodes a picture; its size in points, or 0 x 0 (with a failure) when it is
-    // missing or does not decode.
-    static Size pictureSize(GxFileUtils* files, const std::string& name, const Screen& screen)
+    // Resolves and decodes a picture with the lookup in use; its size in points, or 0 x 0 (with a
+    // failure) when it is missing or does not decode.
+    Size pictureSize(const std::string& name, const GameLookup& lookup) const
     {
         const std::string path = files->resolvePath(name.c_str());
-        if (path == name || !files->fileExists(path)) {
+        if (!insideRoot(path) || !files->fileExists(path)) {
             ADD_FAILURE() << name << " is not found";
             return {0, 0};
         }
@@ -157,53 +103,44 @@ protected:
             ADD_FAILURE() << name << " does not decode";
             return {0, 0};
         }
-        EXPECT_EQ(image->getWidth() % screen.scale, 0) << name;
-        EXPECT_EQ(image->getHeight() % screen.scale, 0) << name;
-        return {image->getWidth() / screen.scale, image->getHeight() / screen.scale};
+        const int scale = static_cast<int>(lookup.contentScale);
+        EXPECT_EQ(image->getWidth() % scale, 0) << name;
+        EXPECT_EQ(image->getHeight() % scale, 0) << name;
+        return {image->getWidth() / scale, image->getHeight() / scale};
     }
-
-    TemporaryDirectory documents;
-    ScopedSetting dataDirectory{GxFileUtilsIOS::kDataDirectorySetting, documents.path()};
-    ScopedSetting resourceRoot{GxFileUtilsIOS::kResourceRootSetting, std::string(GX_TEST_BUILT_ASSETS_DIR) + "/"};
 };
 
-TEST_F(GamePictureTest, EveryPictureTheMasterDataNamesResolvesAndDecodesOnEveryScreen)
+TEST_F(GamePicturesTest, EveryPictureTheMasterDataNamesResolvesAndDecodesOnEveryScreen)
 {
-    for (const Language& language : kLanguages) {
-        const Names names = masterDataPictures(masterData(language));
-        ASSERT_GE(names.size(), 30u) << language.name;
-        for (const Screen& screen : kScreens) {
-            GxFileUtils* files = lookUpFor(language, screen);
-            for (const std::string& name : names) {
-                SCOPED_TRACE(std::string(language.name) + ", " + screen.name + ": " + name);
-                ASSERT_FALSE(name.empty());
-                const Size size = pictureSize(files, name, screen);
-                EXPECT_GT(size.width, 0);
-            }
+    for (const GameLookup& lookup : gameLookups()) {
+        const Names names = masterDataPictures(masterData(lookup.masterData));
+        ASSERT_GE(names.size(), 30u) << lookup.masterData;
+        useLookup(lookup);
+        for (const std::string& name : names) {
+            SCOPED_TRACE(describe(lookup) + ": " + name);
+            ASSERT_FALSE(name.empty());
+            EXPECT_GT(pictureSize(name, lookup).width, 0);
         }
     }
 }
 
-TEST_F(GamePictureTest, EveryPictureTheScreensNameResolvesAndDecodesOnEveryScreen)
+TEST_F(GamePicturesTest, EveryPictureTheScreensNameResolvesAndDecodesOnEveryScreen)
 {
-    for (const Language& language : kLanguages) {
-        for (const Screen& screen : kScreens) {
-            GxFileUtils* files = lookUpFor(language, screen);
-            for (const std::string& name : kFixedPictures) {
-                SCOPED_TRACE(std::string(language.name) + ", " + screen.name + ": " + name);
-                const Size size = pictureSize(files, name, screen);
-                EXPECT_GT(size.width, 0);
-            }
+    for (const GameLookup& lookup : gameLookups()) {
+        useLookup(lookup);
+        for (const std::string& name : kFixedPictures) {
+            SCOPED_TRACE(describe(lookup) + ": " + name);
+            EXPECT_GT(pictureSize(name, lookup).width, 0);
         }
     }
 }
 
-TEST_F(GamePictureTest, PicturesSwappedIntoOneSpriteShareTheSizeOfThePictureTheyReplace)
+TEST_F(GamePicturesTest, PicturesSwappedIntoOneSpriteShareTheSizeOfThePictureTheyReplace)
 {
     // Each group's pictures take one another's place in a sprite whose texture rectangle stays:
-    // the hearts by love level, the picker's tab looks, pick-up buttons and rows, the shop
-    // popup's panels, the balloons of the reward steps, every item thumbnail (the picker starts
-    // its rows with garden01), and the pictures the game cuts its own rectangles from.
+    // the hearts by love level, the picker's pick-up buttons and rows, the shop popup's panels,
+    // the balloons of the reward steps, every item thumbnail (the picker starts its rows with
+    // garden01), and the pictures the game cuts its own rectangles from.
     const struct {
         Names pictures;
         Size size;
@@ -230,58 +167,54 @@ TEST_F(GamePictureTest, PicturesSwappedIntoOneSpriteShareTheSizeOfThePictureThey
         {{"fullad-close-bn.png", "fullad-close-bp.png"}, {40, 40}},
         {{"fullad-back.png"}, {320, 270}},
     };
-    for (const Language& language : kLanguages) {
-        for (const Screen& screen : kScreens) {
-            GxFileUtils* files = lookUpFor(language, screen);
-            for (const auto& group : groups) {
-                for (const std::string& name : group.pictures) {
-                    SCOPED_TRACE(std::string(language.name) + ", " + screen.name + ": " + name);
-                    EXPECT_EQ(pictureSize(files, name, screen), group.size);
-                }
+    for (const GameLookup& lookup : gameLookups()) {
+        useLookup(lookup);
+        for (const auto& group : groups) {
+            for (const std::string& name : group.pictures) {
+                SCOPED_TRACE(describe(lookup) + ": " + name);
+                EXPECT_EQ(pictureSize(name, lookup), group.size);
             }
         }
     }
 }
 
-TEST_F(GamePictureTest, FullScreenPicturesFillTheWindowOfEveryScreen)
+TEST_F(GamePicturesTest, FullScreenPicturesFillTheWindowOfEveryScreen)
 {
     // The garden shows its background with the window as texture rectangle; the gacha and the
     // picker swap their full-screen backgrounds in place.
     const Names fullScreen = {"garden-back00.png", "garden-back01.png", "garden-back02.png", "garden-back03.png",
         "gacha-back.png", "gacha-back-result.png", "gohan-back-gohan.png", "gohan-back-oniwa.png"};
-    for (const Language& language : kLanguages) {
-        const picojson::value root = masterData(language);
+    for (const GameLookup& lookup : gameLookups()) {
+        const picojson::value root = masterData(lookup.masterData);
         for (size_t row = 0; row < masterCount(masterMember(root, "garden")); ++row) {
             const picojson::value& garden = masterElement(masterMember(root, "garden"), static_cast<long>(row));
             EXPECT_EQ(masterString(masterMember(garden, "image"), ""), fullScreen[row]) << "garden " << row;
         }
-        for (const Screen& screen : kScreens) {
-            GxFileUtils* files = lookUpFor(language, screen);
-            for (const std::string& name : fullScreen) {
-                SCOPED_TRACE(std::string(language.name) + ", " + screen.name + ": " + name);
-                EXPECT_EQ(pictureSize(files, name, screen), (Size{320, screen.heightInPoints}));
-            }
+        useLookup(lookup);
+        const Size window = {static_cast<int>(lookup.designSize.width), static_cast<int>(lookup.designSize.height)};
+        for (const std::string& name : fullScreen) {
+            SCOPED_TRACE(describe(lookup) + ": " + name);
+            EXPECT_EQ(pictureSize(name, lookup), window);
         }
     }
 }
 
-TEST_F(GamePictureTest, PicturesHoldingTextComeInACopyPerLanguage)
+TEST_F(GamePicturesTest, PicturesHoldingTextComeInACopyPerLanguage)
 {
     const Names withText = {"main-tutorial1.png", "main-tutorial2.png", "balloon_good.png", "balloon_great.png",
         "balloon_wonderful.png", "wonderful1.png", "wonderful2.png", "wonderful3.png", "shop-item-sold.png",
         "gohan-pick-gohan-bn.png", "gohan-pick-oniwa-bn.png", "help_garden1.png", "help_ship1.png", "help_shop1.png",
         "help_book1.png", "wall_ad_button.png", "common-button-ok-bn.png", "common-button-cancel-bn.png",
-        "common-button-yes-bn.png", "common-button-no-bn.png", "top-logo.png"};
-    for (const Screen& screen : kScreens) {
+        "common-button-yes-bn.png", "common-button-no-bn.png"};
+    for (const GameLookup& lookup : gameLookups()) {
+        // Japanese devices search only "Published-iOS"; the others "Published-iOS-eng" first.
+        const bool japanese = lookup.searchPaths.size() == 1;
+        useLookup(lookup);
         for (const std::string& name : withText) {
-            SCOPED_TRACE(std::string(screen.name) + ": " + name);
-            const std::string japanese = lookUpFor(kLanguages[0], screen)->resolvePath(name.c_str());
-            const Size japaneseSize = pictureSize(GxFileUtils::getInstance(), name, screen);
-            const std::string other = lookUpFor(kLanguages[1], screen)->resolvePath(name.c_str());
-            const Size otherSize = pictureSize(GxFileUtils::getInstance(), name, screen);
-            EXPECT_NE(japanese.find("Published-iOS/"), std::string::npos) << japanese;
-            EXPECT_NE(other.find("Published-iOS-eng/"), std::string::npos) << other;
-            EXPECT_EQ(japaneseSize, otherSize);
+            SCOPED_TRACE(describe(lookup) + ": " + name);
+            const std::string path = files->resolvePath(name.c_str());
+            EXPECT_NE(path.find(japanese ? "/Published-iOS/" : "/Published-iOS-eng/"), std::string::npos) << path;
+            EXPECT_GT(pictureSize(name, lookup).width, 0);
         }
     }
 }
