@@ -17,6 +17,7 @@
 #include "engine/platform/files/GxFileUtilsIOS.h"
 #include "engine/platform/view/GxEGLView.h"
 #include "engine/platform/view/GxHeadlessGLView.h"
+#include "engine/render/layers/GxMenuItem.h"
 #include "game/app/AppDelegate.h"
 #include "game/core/SqlStatement.h"
 #include "native/services/NativeAccessObjC.h"
@@ -149,15 +150,67 @@ void GameSession::tap(GxPoint point)
 
 void GameSession::drag(GxPoint from, GxPoint to, int frames)
 {
-    touch(kTouchBegin, from);
-    runFrames(1);
-    for (int i = 1; i <= frames; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(frames);
-        touch(kTouchMove, GxPoint(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
-        runFrames(1);
+    stroke({from, to}, frames);
+}
+
+void GameSession::stroke(const std::vector<GxPoint>& points, int framesPerSegment)
+{
+    if (points.empty()) {
+        return;
     }
-    touch(kTouchEnd, to);
+    touch(kTouchBegin, points.front());
     runFrames(1);
+    for (size_t segment = 1; segment < points.size(); ++segment) {
+        const GxPoint from = points[segment - 1];
+        const GxPoint to = points[segment];
+        for (int i = 1; i <= framesPerSegment; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(framesPerSegment);
+            touch(kTouchMove, GxPoint(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+            runFrames(1);
+        }
+    }
+    touch(kTouchEnd, points.back());
+    runFrames(1);
+}
+
+void GameSession::fingerDown(GxPoint point)
+{
+    touch(kTouchBegin, point);
+}
+
+void GameSession::fingerMove(GxPoint point)
+{
+    touch(kTouchMove, point);
+}
+
+void GameSession::fingerUp(GxPoint point)
+{
+    touch(kTouchEnd, point);
+}
+
+void GameSession::tapNode(gx::GxNode* node)
+{
+    const gx::GxSize size = node->getContentSize();
+    tap(node->localToWorld(GxPoint(size.width / 2.0f, size.height / 2.0f)));
+}
+
+std::vector<gx::GxMenuItem*> GameSession::usableMenuItems(gx::GxNode* root)
+{
+    std::vector<gx::GxMenuItem*> items;
+    if (root == nullptr || !root->isVisible() || !root->isRunning()) {
+        return items;
+    }
+    auto* item = dynamic_cast<gx::GxMenuItem*>(root);
+    if (item != nullptr && item->isEnabled()) {
+        items.push_back(item);
+    }
+    if (root->getChildren() != nullptr) {
+        for (gx::GxObject* child : *root->getChildren()) {
+            const std::vector<gx::GxMenuItem*> below = usableMenuItems(static_cast<gx::GxNode*>(child));
+            items.insert(items.end(), below.begin(), below.end());
+        }
+    }
+    return items;
 }
 
 gx::GxSize GameSession::designSize() const

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/math/GxGeometry.h"
 
@@ -19,6 +20,7 @@ class AppDelegate;
 
 namespace gx {
 class GxHeadlessGLView;
+class GxMenuItem;
 class GxNode;
 }  // namespace gx
 
@@ -62,9 +64,21 @@ public:
     void returnToForeground();
 
     // The finger, in design points. A tap is down and up in one frame; a drag moves over the given
-    // frames (a flick is a short, fast drag).
+    // frames (a flick is a short, fast drag); a stroke passes through each point in turn, taking
+    // that many frames from one to the next, and lifts at the last.
     void tap(gx::GxPoint point);
     void drag(gx::GxPoint from, gx::GxPoint to, int frames);
+    void stroke(const std::vector<gx::GxPoint>& points, int framesPerSegment);
+    // The finger's single moves, with no frame run between them (a flick is several moves in
+    // one frame).
+    void fingerDown(gx::GxPoint point);
+    void fingerMove(gx::GxPoint point);
+    void fingerUp(gx::GxPoint point);
+    // Taps the middle of a node as it shows on screen.
+    void tapNode(gx::GxNode* node);
+    // The menu items under a node that a finger can use (running, visible up to the root,
+    // enabled), in the order of the tree.
+    static std::vector<gx::GxMenuItem*> usableMenuItems(gx::GxNode* root);
 
     // The design's size in points.
     gx::GxSize designSize() const;

@@ -1,5 +1,10 @@
 #include "tools/session/SessionScript.h"
 
+#include <cstdio>
+
+#include "engine/render/layers/GxMenuItem.h"
+#include "game/core/dialogs/DialogShareLayer.h"
+#include "game/garden/MainLayer.h"
 #include "tools/session/GameSession.h"
 
 using gx::GxPoint;
@@ -8,6 +13,9 @@ namespace {
 
 // The title's open ground between its logo and its buttons: a tap there enters the garden.
 constexpr GxPoint kTitleGround(160.0f, 284.0f);
+// Where the tutorial's cards are tapped away.
+constexpr GxPoint kScreenMiddle(160.0f, 284.0f);
+constexpr double kHour = 3600.0;
 
 std::string expectScreen(GameSession& session, const std::string& name)
 {
@@ -16,6 +24,50 @@ std::string expectScreen(GameSession& session, const std::string& name)
     }
     return "the screen is " + (session.screenName().empty() ? std::string("a transition") : session.screenName()) +
            ", not " + name;
+}
+
+MainLayer* garden(GameSession& session)
+{
+    return dynamic_cast<MainLayer*>(session.runningScreen());
+}
+
+// The children on show that are not droppings, where a finger touches them.
+std::vector<GxPoint> childrenOnShow(MainLayer* garden)
+{
+    std::vector<GxPoint> points;
+    for (const gx::RetainRef<Pomvi>& child : garden->children) {
+        if (!child || child->getMotion() == Pomvi::kMotionUnko) {
+            continue;
+        }
+        gx::GxNode* figure = child->getDisplayNode();
+        if (figure == nullptr || figure->getParent() == nullptr || !figure->isVisible()) {
+            continue;
+        }
+        points.push_back(figure->getParent()->localToWorld(figure->getPosition()) + GxPoint(0.0f, 5.0f));
+    }
+    return points;
+}
+
+// Closes the share dialogs the garden shows (a new kind, a milestone) with their OK button, the
+// last of their three.
+void closeShareDialogs(GameSession& session, MainLayer* garden)
+{
+    for (int round = 0; round < 8; ++round) {
+        DialogShareLayer* dialog = nullptr;
+        for (gx::GxObject* child : *garden->getChildren()) {
+            if (auto* found = dynamic_cast<DialogShareLayer*>(child)) {
+                dialog = found;
+            }
+        }
+        if (dialog == nullptr) {
+            return;
+        }
+        const std::vector<gx::GxMenuItem*> buttons = GameSession::usableMenuItems(dialog);
+        if (!buttons.empty()) {
+            session.tapNode(buttons.back());
+        }
+        session.runSeconds(0.6);
+    }
 }
 
 std::string enterGardenFromTitle(GameSession& session)
@@ -29,12 +81,101 @@ std::string enterGardenFromTitle(GameSession& session)
     return expectScreen(session, "MainLayer");
 }
 
+std::string readTheTutorial(GameSession& session)
+{
+    MainLayer* place = garden(session);
+    for (int card = 0; card < 6 && place->tutorialStep != 0; ++card) {
+        session.runSeconds(0.5);
+        session.tap(kScreenMiddle);
+    }
+    if (place->tutorialStep != 0) {
+        return "the tutorial's cards stay after six taps";
+    }
+    return GameSession::queryNumber("select tutorial from common") == 1 ? "" : "the tutorial is not noted as seen";
+}
+
+std::string waitForBirths(GameSession& session)
+{
+    MainLayer* place = garden(session);
+    session.runSeconds(2.0);
+    if (childrenOnShow(place).size() < 3) {
+        // The next births come on the wall clock.
+        session.passTime(kHour);
+        session.runSeconds(2.0);
+    }
+    closeShareDialogs(session, place);
+    const size_t born = childrenOnShow(place).size();
+    return born >= 3 ? "" : "only " + std::to_string(born) + " children were born";
+}
+
+std::string shipChildren(GameSession& session)
+{
+    MainLayer* place = garden(session);
+    const int gold = place->goldNumber->getNumber();
+    std::vector<GxPoint> path = childrenOnShow(place);
+    if (path.empty()) {
+        return "no child to ship";
+    }
+    // Across the children, then a flick up into the box within one frame.
+    session.fingerDown(path.front());
+    session.runFrames(2);
+    for (size_t i = 1; i < path.size(); ++i) {
+        session.fingerMove(path[i]);
+        session.runFrames(2);
+    }
+    GxPoint flick = path.back();
+    for (int i = 0; i < 4; ++i) {
+        flick.y += 15.0f;
+        session.fingerMove(flick);
+    }
+    session.fingerUp(flick);
+    session.runSeconds(2.5);
+    closeShareDialogs(session, place);
+    const int risen = place->goldNumber->getNumber();
+    if (risen <= gold) {
+        return "the gold stayed at " + std::to_string(gold);
+    }
+    std::printf("gold %d -> %d\n", gold, risen);
+    return {};
+}
+
+std::string backgroundAndReturn(GameSession& session)
+{
+    MainLayer* place = garden(session);
+    const int shown = place->goldNumber->getNumber();
+    session.goToBackground();
+    const long long saved = GameSession::queryNumber("select gold from common");
+    session.returnToForeground();
+    session.runSeconds(0.5);
+    if (saved != shown) {
+        return "the background saved gold " + std::to_string(saved) + " while the garden showed " +
+               std::to_string(shown);
+    }
+    return expectScreen(session, "MainLayer");
+}
+
+// What the saved state holds, for the start that follows to compare.
+std::string reportState(GameSession& session)
+{
+    MainLayer* place = garden(session);
+    std::printf("state gold=%lld shown=%d sold=%lld children=%lld\n", GameSession::queryNumber("select gold from common"),
+                place != nullptr ? place->goldNumber->getNumber() : -1,
+                GameSession::queryNumber("select coalesce(sum(qty), 0) from pomvi"),
+                GameSession::queryNumber("select count(*) from children where pomvi >= 0"));
+    return {};
+}
+
 }  // namespace
 
 std::vector<SessionScript::Step> SessionScript::steps()
 {
     return {
         {"title to garden", enterGardenFromTitle},
+        {"tutorial", readTheTutorial},
+        {"births", waitForBirths},
+        {"shipping", shipChildren},
+        {"background and return", backgroundAndReturn},
+        {"saved state", reportState},
     };
 }
 
@@ -42,5 +183,6 @@ std::vector<SessionScript::Step> SessionScript::resumeSteps()
 {
     return {
         {"title to garden", enterGardenFromTitle},
+        {"saved state", reportState},
     };
 }

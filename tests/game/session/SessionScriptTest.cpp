@@ -22,6 +22,13 @@ std::string readAll(const std::string& path)
     return text.str();
 }
 
+// The "state ..." line a run printed last, without its children count (births go on between).
+std::string savedState(const std::string& output)
+{
+    const size_t at = output.rfind("state ");
+    return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+}
+
 TEST(SessionScriptTest, AFirstDayThroughEveryScreenThenAStartOnTheSavedState)
 {
     TemporaryDirectory data;
@@ -32,10 +39,17 @@ TEST(SessionScriptTest, AFirstDayThroughEveryScreenThenAStartOnTheSavedState)
     EXPECT_EQ(script.wait(), 0) << readAll(firstRun);
     EXPECT_EQ(readAll(firstRun).find("step failed"), std::string::npos) << readAll(firstRun);
 
+    const std::string left = savedState(readAll(firstRun));
+    EXPECT_NE(left.find("sold="), std::string::npos) << readAll(firstRun);
+    EXPECT_EQ(left.find("sold=0 "), std::string::npos) << "children were shipped: " << left;
+
     const std::string secondRun = logs.path() + "resume.txt";
     SessionProgram resume;
     ASSERT_TRUE(resume.start(data.path(), {"--resume"}, secondRun));
     EXPECT_EQ(resume.wait(), 0) << readAll(secondRun);
+    const std::string found = savedState(readAll(secondRun));
+    EXPECT_EQ(found.substr(0, found.find(" children=")), left.substr(0, left.find(" children=")))
+        << "the gold and the children sold, as the first start left them";
 }
 
 }  // namespace
