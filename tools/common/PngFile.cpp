@@ -82,4 +82,24 @@ bool writeRgbaPng(const std::string& path, int width, int height, const std::vec
     return true;
 }
 
+bool readRgbaPng(const std::string& path, int* width, int* height, std::vector<uint8_t>* pixels, const char* program)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        std::fprintf(stderr, "%s: cannot read the PNG \"%s\": %s\n", program, path.c_str(), image.message);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    pixels->assign(PNG_IMAGE_SIZE(image), 0);
+    if (png_image_finish_read(&image, nullptr, pixels->data(), 0, nullptr) == 0) {
+        std::fprintf(stderr, "%s: cannot decode the PNG \"%s\": %s\n", program, path.c_str(), image.message);
+        png_image_free(&image);
+        return false;
+    }
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    return true;
+}
+
 }  // namespace gxtool
