@@ -51,7 +51,8 @@ picojson::value FabaDescription::record(const PlacedPart& placed, bool withColou
     out["rect"] = picojson::value(picojson::array{picojson::value(quarters(cell.x)), picojson::value(quarters(cell.y)),
         picojson::value(quarters(cell.width)), picojson::value(quarters(cell.height))});
     out["position"] = pair(quarters(placed.placement.position.x), quarters(placed.placement.position.y));
-    out["origin"] = pair(quarters(placed.origin.x), quarters(placed.origin.y));
+    // The file measures the origin from the rectangle's bottom edge, as a sprite's anchor is.
+    out["origin"] = pair(quarters(placed.origin.x), quarters(cell.height - placed.origin.y));
     // The file turns counter-clockwise.
     const double rotation = rounded(-placed.placement.rotation, 0.01);
     if (rotation != 0.0) {
