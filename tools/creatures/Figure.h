@@ -24,8 +24,9 @@ struct PartChannels {
     Channel scaleX{1.0};
     Channel scaleY{1.0};
     Channel opacity{1.0};
-    // Distance along a copy's angle.
+    // Distance along a copy's angle, and degrees added to that angle (copies circling a point).
     Channel radius;
+    Channel angle;
     Channel tint[3] = {Channel(255.0), Channel(255.0), Channel(255.0)};
     bool tinted = false;
     TextChannel cell;
@@ -61,6 +62,8 @@ struct FigureView {
     std::vector<int> order;
     // The picture a part takes in this view instead of its own.
     std::map<int, std::string> cells;
+    // How far a part sits from its rest position in this view (the tail seen from behind).
+    std::map<int, Point2> offsets;
 };
 
 class Figure {

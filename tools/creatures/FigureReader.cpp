@@ -145,7 +145,7 @@ bool DescriptionReader::part(const std::string& where, const Object& spec, const
 bool DescriptionReader::view(const std::string& where, const picojson::value& value, Figure* figure, FigureView* out)
 {
     const Object* spec = nullptr;
-    if (!object(where, value, &spec) || !onlyKeys(where, *spec, {"order", "cells"})) {
+    if (!object(where, value, &spec) || !onlyKeys(where, *spec, {"order", "cells", "offsets"})) {
         return false;
     }
     const picojson::value* order = member(*spec, "order");
@@ -171,6 +171,21 @@ bool DescriptionReader::view(const std::string& where, const picojson::value& va
                 !text(where + ", cells, " + name, cell, &out->cells[index])) {
                 return false;
             }
+        }
+    }
+    if (const picojson::value* offsets = member(*spec, "offsets")) {
+        const Object* byPart = nullptr;
+        if (!object(where + ", offsets", *offsets, &byPart)) {
+            return false;
+        }
+        for (const auto& [name, offset] : *byPart) {
+            int index = -1;
+            double values[2] = {};
+            if (!partIndex(where + ", offsets", *figure, name, &index) ||
+                !numbers(where + ", offsets, " + name, offset, 2, values)) {
+                return false;
+            }
+            out->offsets[index] = {values[0], values[1]};
         }
     }
     return true;
@@ -446,7 +461,7 @@ bool DescriptionReader::partChannels(const std::string& where, const picojson::v
     }
     const std::pair<const char*, Channel*> numeric[] = {{"x", &out->x}, {"y", &out->y}, {"rotation", &out->rotation},
         {"scale", &out->scale}, {"scaleX", &out->scaleX}, {"scaleY", &out->scaleY}, {"opacity", &out->opacity},
-        {"radius", &out->radius}};
+        {"radius", &out->radius}, {"angle", &out->angle}};
     for (const auto& [name, channel] : *byName) {
         const std::string channelWhere = where + ", " + name;
         if (name == "cell") {

@@ -1,5 +1,6 @@
 // FigureReader: builds a Figure from the generator's readable sources. The rig (rig.json) lists
-// the creature's parts, parents first, and its views; a kind (kinds/<image>.json) names its parts
+// the creature's parts, parents first, and its views ({"order": [...], "cells": {"head":
+// "head_back"}, "offsets": {"tail": [dx, dy]}}); a kind (kinds/<image>.json) names its parts
 // sheet and moves, drops or reorders parts to fit its drawing; a motion template adds parts of its
 // own and the channels that animate them. An effect is a template without rig or kind. Mistakes
 // are refused with where they are ("template, channels, earL, rotation: ...").
@@ -13,7 +14,7 @@
 //         "without": ["crest"], "drawAfter": {"crest": "head"}}
 // Template: {"frames": 30, "loop": true, "sheet": "kind", "view": "front" or [[frame, view]],
 //            "parts": [...], "channels": {"<part>": {"x", "y", "rotation", "scale", "scaleX",
-//            "scaleY", "opacity", "radius": channel, "cell": text channel, "tint": [r, g, b] or
+//            "scaleY", "opacity", "radius", "angle": channel, "cell": text channel, "tint": [r, g, b] or
 //            [[frame, [r, g, b], "ease"], ...]}}}
 #pragma once
 

@@ -29,12 +29,18 @@ double Poser::localFrame(const FigurePart& part, int frame) const
     return std::fmod(std::fmod(shifted, frames) + frames, frames);
 }
 
-Poser::Joint Poser::place(const FigurePart& part, const Joint& parent, double frame) const
+Poser::Joint Poser::place(int index, const FigureView& view, const Joint& parent, double frame) const
 {
+    const FigurePart& part = m_figure.parts[static_cast<size_t>(index)];
     Point2 offset = part.at;
     if (part.parent >= 0) {
         const Point2& parentAt = m_figure.parts[static_cast<size_t>(part.parent)].at;
         offset = {part.at.x - parentAt.x, part.at.y - parentAt.y};
+    }
+    const auto moved = view.offsets.find(index);
+    if (moved != view.offsets.end()) {
+        offset.x += moved->second.x;
+        offset.y += moved->second.y;
     }
     double rotation = part.rotation + part.copyRotation;
     double scaleX = part.copyScale;
@@ -42,8 +48,9 @@ Poser::Joint Poser::place(const FigurePart& part, const Joint& parent, double fr
     double opacity = 1.0;
     if (const PartChannels* channels = part.channels) {
         const double radius = channels->radius.valueAt(frame);
-        offset.x += channels->x.valueAt(frame) + radius * std::cos(part.copyAngle * kDegrees);
-        offset.y += channels->y.valueAt(frame) + radius * std::sin(part.copyAngle * kDegrees);
+        const double angle = (part.copyAngle + channels->angle.valueAt(frame)) * kDegrees;
+        offset.x += channels->x.valueAt(frame) + radius * std::cos(angle);
+        offset.y += channels->y.valueAt(frame) + radius * std::sin(angle);
         rotation += channels->rotation.valueAt(frame);
         const double scale = channels->scale.valueAt(frame);
         scaleX *= scale * channels->scaleX.valueAt(frame);
@@ -87,7 +94,7 @@ std::vector<PlacedPart> Poser::frame(int index) const
         const FigurePart& placed = m_figure.parts[part];
         const Joint& parent = placed.parent >= 0 ? joints[static_cast<size_t>(placed.parent)] : origin;
         frames[part] = localFrame(placed, index);
-        joints[part] = place(placed, parent, std::max(frames[part], 0.0));
+        joints[part] = place(static_cast<int>(part), view, parent, std::max(frames[part], 0.0));
         if (frames[part] < 0.0) {
             joints[part].opacity = 0.0;
         }

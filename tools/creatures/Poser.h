@@ -42,7 +42,7 @@ private:
     // The part's own frame number: a copy starts late; in a loop it wraps, otherwise a copy that
     // has not started yet is not shown (negative result).
     double localFrame(const FigurePart& part, int frame) const;
-    Joint place(const FigurePart& part, const Joint& parent, double frame) const;
+    Joint place(int index, const FigureView& view, const Joint& parent, double frame) const;
     const Cell* cellOf(int index, const FigureView& view, double frame) const;
 
     const Figure& m_figure;
