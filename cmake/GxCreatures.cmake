@@ -14,7 +14,8 @@
 #   rendered sheets at both scales.
 #
 # Every output has its own rule and depends on exactly the sources it is made from, so a rebuild
-# with nothing changed does nothing and a changed template remakes only its animations.
+# with nothing changed does nothing and a changed template remakes only its animations. Ninja makes
+# the folders of the outputs; each animation costs two short processes.
 
 # The value of a top-level text member of a JSON file, or "" when it has none.
 function(gx_json_text file key out)
@@ -34,7 +35,6 @@ function(gx_creature_animation list_var name command)
   gx_claim_output(${animation} "${ARGN}")
   add_custom_command(OUTPUT ${animation}
     BYPRODUCTS ${description}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/creatures ${GX_GENERATED_ASSETS_DIR}
     COMMAND gx_creaturegen_tool ${command} ${ARGN} ${description}
     COMMAND gx_fabagen_tool ${description} ${animation}
     DEPENDS ${ARGN} gx_creaturegen_tool gx_fabagen_tool

@@ -33,9 +33,9 @@ using gx::extension::FAPlayer;
 constexpr int kSheetWidth = 2048;
 constexpr float kMargin = 8.0f;
 // Room for a creature at its natural size, ears and shadow included.
-const GxSize kCreatureBox(100.0f, 108.0f);
+const GxSize kCreatureBox(112.0f, 120.0f);
 // The player's origin (the feet) lies this far below the box's centre.
-constexpr float kFeetBelowCentre = 44.0f;
+constexpr float kFeetBelowCentre = 50.0f;
 
 int usage()
 {
