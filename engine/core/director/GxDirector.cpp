@@ -489,6 +489,9 @@ void GxDirector::drawScene()
     if (m_runningScene != nullptr) {
         m_runningScene->visit();
     }
+    if (m_overlayNode != nullptr) {
+        m_overlayNode->visit();
+    }
     if (m_displayStats) {
         drawStats();
     }
@@ -610,10 +613,38 @@ void GxDirector::purgeCachedData()
     GxFileUtils::getInstance()->clearPathCache();
 }
 
+// ---- overlay ----
+
+void GxDirector::setOverlayNode(GxNode* node)
+{
+    if (node == m_overlayNode) {
+        return;
+    }
+    if (node != nullptr && node->getParent() != nullptr) {
+        engineLog("GxDirector: a node with a parent cannot be the overlay");
+        return;
+    }
+    GxNode* old = m_overlayNode;
+    m_overlayNode = nullptr;
+    if (old != nullptr) {
+        old->onExitSceneBegin();
+        old->onExitScene();
+        old->cleanup();
+        old->release();
+    }
+    if (node != nullptr) {
+        node->retain();
+        m_overlayNode = node;
+        node->onEnterScene();
+        node->onEnterSceneDone();
+    }
+}
+
 // ---- shutdown ----
 
 void GxDirector::shutdown()
 {
+    setOverlayNode(nullptr);
     m_scheduler->unscheduleAll();
     if (m_touchDispatcher != nullptr) {
         m_touchDispatcher->removeAllDelegates();
