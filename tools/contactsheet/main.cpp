@@ -7,9 +7,11 @@
 //       picture the master data names that the resource root holds; names it cannot find are
 //       listed on standard output
 //   gx-contact-sheet OUT.png NAME.faba... [--every N]
-//       every Nth frame (default 3) of each named animation, one row per animation
+//       every Nth frame (default 3) of each named animation, one row per animation, each in a box
+//       that holds all its frames
 //
 // The resource root is the build's (or GX_RESOURCE_ROOT); the master data is its "config.json".
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -18,6 +20,7 @@
 
 #include "engine/extensions/animation/FAData.h"
 #include "engine/extensions/animation/FAPlayer.h"
+#include "engine/core/base/GxArray.h"
 #include "engine/platform/files/GxFileUtils.h"
 #include "engine/render/sprites/GxSprite.h"
 #include "game/core/masterData.h"
@@ -94,13 +97,45 @@ FAPlayer* playerAt(const std::string& name, int frame)
     return player;
 }
 
-// The creature's photograph: the player drawn with its feet low in the box.
-Tile photographCreature(ContactStage* stage, FAPlayer* player, const std::string& caption)
+// The player's photograph in a box around the point its origin is moved to from the box's centre.
+Tile photographPlayer(ContactStage* stage, FAPlayer* player, GxSize box, gx::GxPoint origin, const std::string& caption)
 {
     gx::GxNode* holder = gx::GxNode::create();
     holder->addChild(player);
-    player->setPosition(gx::GxPoint(0.0f, -kFeetBelowCentre));
-    return stage->photograph(holder, kCreatureBox, caption);
+    player->setPosition(origin);
+    return stage->photograph(holder, box, caption);
+}
+
+// The creature's photograph: the player drawn with its feet low in the box.
+Tile photographCreature(ContactStage* stage, FAPlayer* player, const std::string& caption)
+{
+    return photographPlayer(stage, player, kCreatureBox, gx::GxPoint(0.0f, -kFeetBelowCentre), caption);
+}
+
+// What every drawn frame of the animation covers, in the player's points.
+gx::GxRect animationBounds(const std::string& name, int frames, int every)
+{
+    float left = 0.0f;
+    float bottom = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    for (int frame = 0; frame < frames; frame += every) {
+        FAPlayer* player = playerAt(name, frame);
+        for (gx::GxObject* batch : *player->getChildren()) {
+            for (gx::GxObject* child : *static_cast<gx::GxNode*>(batch)->getChildren()) {
+                auto* sprite = static_cast<gx::GxNode*>(child);
+                if (!sprite->isVisible()) {
+                    continue;
+                }
+                const gx::GxRect box = sprite->getBoundingBox();
+                left = std::min(left, box.origin.x);
+                bottom = std::min(bottom, box.origin.y);
+                right = std::max(right, box.origin.x + box.size.width);
+                top = std::max(top, box.origin.y + box.size.height);
+            }
+        }
+    }
+    return gx::GxRect(left, bottom, right - left, top - bottom);
 }
 
 bool photographPicture(ContactStage* stage, ContactSheet* sheet, const std::string& name)
@@ -172,9 +207,13 @@ int frameStrips(ContactStage* stage, const std::string& out, const std::vector<s
             return 1;
         }
         sheet.startSection();
+        const gx::GxRect bounds = animationBounds(name, data->frameCount(), every);
+        const GxSize box(std::min(ContactStage::kWidth, bounds.size.width + kMargin),
+            std::min(ContactStage::kHeight - 20.0f, bounds.size.height + kMargin));
+        const gx::GxPoint origin(-(bounds.origin.x + bounds.size.width / 2.0f), -(bounds.origin.y + bounds.size.height / 2.0f));
         for (int frame = 0; frame < data->frameCount(); frame += every) {
             FAPlayer* player = playerAt(name, frame);
-            sheet.add(photographCreature(stage, player, name + " " + std::to_string(frame)));
+            sheet.add(photographPlayer(stage, player, box, origin, name + " " + std::to_string(frame)));
         }
     }
     return sheet.write(out) ? 0 : 1;

@@ -2,8 +2,9 @@
 // as a constant, as a list of keys [frame, value, "ease"] (the ease shapes the way from that key
 // to the next: "linear" by default, "in", "out", "inout", "outback" overshooting a little, or
 // "step" holding the value), as a wave {"wave": [amplitude, period, phase]} in frames, or as both
-// {"keys": [...], "wave": [...]} added together. Before its first key a channel holds the first
-// value, after its last key the last one. TextChannel is the same for names (a part's picture,
+// {"keys": [...], "wave": [...]} added together; a wave alone swings about the channel's rest value
+// (1 for scales and opacity, 0 otherwise). Before its first key a channel holds the first value,
+// after its last key the last one. TextChannel is the same for names (a part's picture,
 // the view), always held from key to key.
 #pragma once
 

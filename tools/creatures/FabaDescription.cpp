@@ -1,6 +1,7 @@
 #include "tools/creatures/FabaDescription.h"
 
 #include <cmath>
+#include <set>
 
 namespace creatures {
 
@@ -22,15 +23,45 @@ picojson::value pair(double first, double second)
     return picojson::value(picojson::array{picojson::value(first), picojson::value(second)});
 }
 
+// The sheets of every picture the figure can show.
+std::set<int> shownSheets(const Figure& figure, const SheetLayout& layout)
+{
+    std::set<int> sheets;
+    auto add = [&](const std::string& reference) {
+        if (const Cell* cell = layout.find(reference, figure.defaultSheet)) {
+            sheets.insert(cell->sheet);
+        }
+    };
+    for (const FigurePart& part : figure.parts) {
+        if (part.cell.empty()) {
+            continue;
+        }
+        add(part.cell);
+        if (part.channels != nullptr) {
+            for (const std::string& reference : part.channels->cell.values()) {
+                add(reference);
+            }
+        }
+    }
+    for (const auto& [name, view] : figure.views) {
+        for (const auto& [part, reference] : view.cells) {
+            add(reference);
+        }
+    }
+    return sheets;
+}
+
 }  // namespace
 
 FabaDescription::FabaDescription(const Figure& figure, const SheetLayout& layout)
     : m_figure(figure)
     , m_layout(layout)
 {
+    const std::set<int> shown = shownSheets(figure, layout);
     for (int sheet = 0; sheet < layout.sheetCount(); ++sheet) {
         const bool isKind = layout.sheetName(sheet) == SheetLayout::kKindSheet;
-        if (isKind && figure.kindImage.empty()) {
+        const bool listed = isKind ? !figure.kindImage.empty() : layout.isAlwaysListed(sheet) || shown.count(sheet) > 0;
+        if (!listed) {
             m_sheetImages.push_back(-1);
             continue;
         }

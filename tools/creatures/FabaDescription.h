@@ -1,7 +1,8 @@
 // FabaDescription: writes the posed frames of a figure as the JSON description gx-fabagen turns
-// into a ".faba" file. The image list holds the kind's parts sheet (when there is a kind) and the
-// shared sheets, in the layout's order, so every motion of a kind lists the same images in the
-// same order; the part table holds every part that has a picture. Values are rounded to what the
+// into a ".faba" file. The image list holds, in the layout's order, the kind's parts sheet (when
+// there is a kind), the sheets every animation lists and those the figure shows, so every motion
+// of a kind lists the same images in the same order; the part table holds every part that has a
+// picture. Values are rounded to what the
 // file stores: quarter points, hundredths of a degree.
 #pragma once
 

@@ -30,7 +30,7 @@ public:
     }
 
     bool sheetEntry(const std::string& where, const picojson::value& value, int sheet, std::string* name,
-        std::string* image, std::map<std::string, Cell>* cellsOut)
+        std::string* image, bool* always, std::map<std::string, Cell>* cellsOut)
     {
         const Object* entry = nullptr;
         if (!object(where, value, &entry)) {
@@ -52,11 +52,15 @@ public:
         if (imageValue != nullptr && !text(where, *imageValue, image)) {
             return false;
         }
+        const picojson::value* alwaysValue = member(*entry, "always");
+        if (alwaysValue != nullptr && !boolean(where + ", always", *alwaysValue, always)) {
+            return false;
+        }
         return cells(where + ", cell", *cellsValue, sheet, cellsOut);
     }
 
     bool layout(const picojson::value& root, std::vector<std::string>* names, std::vector<std::string>* images,
-        std::vector<std::map<std::string, Cell>>* cellMaps)
+        std::vector<bool>* always, std::vector<std::map<std::string, Cell>>* cellMaps)
     {
         const Object* top = nullptr;
         const Array* sheets = nullptr;
@@ -71,10 +75,12 @@ public:
             names->emplace_back();
             images->emplace_back();
             cellMaps->emplace_back();
+            bool listedAlways = false;
             if (!sheetEntry("sheet " + std::to_string(index), (*sheets)[index], static_cast<int>(index),
-                    &names->back(), &images->back(), &cellMaps->back())) {
+                    &names->back(), &images->back(), &listedAlways, &cellMaps->back())) {
                 return false;
             }
+            always->push_back(listedAlways);
         }
         return true;
     }
@@ -86,13 +92,14 @@ bool SheetLayout::read(const picojson::value& root, std::string* error)
 {
     std::vector<std::string> names;
     std::vector<std::string> images;
+    std::vector<bool> always;
     std::vector<std::map<std::string, Cell>> cellMaps;
-    if (!LayoutReader(error).layout(root, &names, &images, &cellMaps)) {
+    if (!LayoutReader(error).layout(root, &names, &images, &always, &cellMaps)) {
         return false;
     }
     m_sheets.clear();
     for (size_t index = 0; index < names.size(); ++index) {
-        m_sheets.push_back({names[index], images[index], cellMaps[index]});
+        m_sheets.push_back({names[index], images[index], always[index], cellMaps[index]});
     }
     return true;
 }

@@ -1,11 +1,14 @@
-// SheetLayout: where each picture lies in the parts sheets the creatures and effects are cut
-// from. The layout file lists the sheets in the order the animations list their images: "kind",
-// whose picture each creature kind draws in its own SVG on the same grid, then shared sheets with
-// fixed picture names ("effects"). A cell is [x, y, width, height, pivot x, pivot y] in points:
-// its rectangle in the sheet and, inside it, the point the picture turns about and is placed by.
+// SheetLayout: where each picture lies in the sheets the creatures and effects are cut from. The
+// layout file lists the sheets in the order the animations list their images: "kind", whose
+// picture each creature kind draws in its own SVG on the same grid, then sheets with fixed
+// picture names. A sheet marked "always" (the shared effects) is listed by every animation, so
+// all motions of a kind list the same images; any other is listed only by the animations that
+// show it (a milestone banner). A cell is [x, y, width, height, pivot x, pivot y] in points: its
+// rectangle in the sheet and, inside it, the point the picture turns about and is placed by.
 //
 //   {"sheets": [{"name": "kind", "cells": {"head": [0, 0, 64, 58, 32, 52]}},
-//               {"name": "effects", "image": "pomvi-effects.png", "cells": {...}}]}
+//               {"name": "effects", "image": "pomvi-effects.png", "always": true, "cells": {...}},
+//               {"name": "banner", "image": "wonderful1.png", "cells": {"banner": [...]}}]}
 #pragma once
 
 #include <picojson.h>
@@ -39,12 +42,15 @@ public:
     const std::string& sheetName(int sheet) const { return m_sheets[static_cast<size_t>(sheet)].name; }
     // The fixed picture of a shared sheet; empty for the kind sheet.
     const std::string& sheetImage(int sheet) const { return m_sheets[static_cast<size_t>(sheet)].image; }
+    // Listed by every animation.
+    bool isAlwaysListed(int sheet) const { return m_sheets[static_cast<size_t>(sheet)].always; }
     int sheetIndex(const std::string& name) const;
 
 private:
     struct Sheet {
         std::string name;
         std::string image;
+        bool always = false;
         std::map<std::string, Cell> cells;
     };
     std::vector<Sheet> m_sheets;

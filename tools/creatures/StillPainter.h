@@ -4,7 +4,7 @@
 // where the figure's origin (the feet) lies in it, the parts left out (the ground shadow), the
 // silhouette colour and the mark:
 //
-//   "still": {"size": [80, 84], "origin": [40, 83], "leaveOut": ["shadow"],
+//   "still": {"size": [104, 108], "origin": [52, 107], "leaveOut": ["shadow"],
 //             "silhouette": [94, 86, 122], "mark": {"cell": "effects:question", "at": [0, -46]}}
 #pragma once
 
