@@ -43,6 +43,9 @@ struct FigurePart {
     double rotation = 0.0;
     // The picture is drawn mirrored left to right (a right ear from the left ear's picture).
     bool mirror = false;
+    // How far the template's turns turn this part: a kind's lop ears hang down and swing less,
+    // and the other way.
+    double swing = 1.0;
 
     // A part made in several copies: the copy's number, the angle its radius points along, how
     // many frames it starts late, and its own tint, scale and turn.

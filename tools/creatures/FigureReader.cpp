@@ -247,11 +247,12 @@ bool DescriptionReader::kind(const picojson::value& root, Figure* figure)
             const Object* spec = nullptr;
             int index = -1;
             if (!partIndex(where, *figure, name, &index) || !object(where, value, &spec) ||
-                !onlyKeys(where, *spec, {"at", "rotation"})) {
+                !onlyKeys(where, *spec, {"at", "rotation", "swing"})) {
                 return false;
             }
             FigurePart& placed = figure->parts[static_cast<size_t>(index)];
-            if (!point(where, *spec, "at", &placed.at) || !optionalNumber(where, *spec, "rotation", &placed.rotation)) {
+            if (!point(where, *spec, "at", &placed.at) || !optionalNumber(where, *spec, "rotation", &placed.rotation) ||
+                !optionalNumber(where, *spec, "swing", &placed.swing)) {
                 return false;
             }
         }

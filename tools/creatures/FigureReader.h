@@ -10,8 +10,10 @@
 //        "before" a part; at the end otherwise) and come in copies: "copies": n, "angle":
 //        [first, step] in degrees, "delay": frames per copy, and lists "tints" ([r, g, b]),
 //        "scales" and "rotations" the copies take in turn.
-// Kind:  {"sheet": "pomvi00-parts.png", "thumbnail": "pomvi00", "secret": "secret00", "parts": {"earL": {"at": [x, y], "rotation": r}},
-//         "without": ["crest"], "drawAfter": {"crest": "head"}}
+// Kind:  {"sheet": "pomvi00-parts.png", "thumbnail": "pomvi00", "secret": "secret00",
+//         "parts": {"earL": {"at": [x, y], "rotation": r, "swing": s}}, "without": ["crest"],
+//         "drawAfter": {"crest": "head"}}; a part's swing (1 when not given) multiplies the turns
+//         the templates give it (lop ears hanging down swing back the other way).
 // Template: {"frames": 30, "loop": true, "sheet": "kind", "view": "front" or [[frame, view]],
 //            "parts": [...], "channels": {"<part>": {"x", "y", "rotation", "scale", "scaleX",
 //            "scaleY", "opacity", "radius", "angle": channel, "cell": text channel, "tint": [r, g, b] or

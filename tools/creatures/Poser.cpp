@@ -51,7 +51,7 @@ Poser::Joint Poser::place(int index, const FigureView& view, const Joint& parent
         const double angle = (part.copyAngle + channels->angle.valueAt(frame)) * kDegrees;
         offset.x += channels->x.valueAt(frame) + radius * std::cos(angle);
         offset.y += channels->y.valueAt(frame) + radius * std::sin(angle);
-        rotation += channels->rotation.valueAt(frame);
+        rotation += part.swing * channels->rotation.valueAt(frame);
         const double scale = channels->scale.valueAt(frame);
         scaleX *= scale * channels->scaleX.valueAt(frame);
         scaleY *= scale * channels->scaleY.valueAt(frame);
