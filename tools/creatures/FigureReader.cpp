@@ -61,7 +61,8 @@ private:
 
 bool DescriptionReader::onlyKeys(const std::string& where, const Object& object, std::initializer_list<const char*> keys)
 {
-    for (const auto& [name, value] : object) {
+    for (const auto& member : object) {
+        const std::string& name = member.first;
         const bool known = std::any_of(keys.begin(), keys.end(), [&name](const char* key) { return name == key; });
         if (!known) {
             return fail(where, "unknown member \"" + name + "\"");
@@ -477,8 +478,9 @@ bool DescriptionReader::partChannels(const std::string& where, const picojson::v
             }
             continue;
         }
+        const std::string& channelName = name;
         const auto known = std::find_if(std::begin(numeric), std::end(numeric),
-            [&name](const std::pair<const char*, Channel*>& entry) { return name == entry.first; });
+            [&channelName](const std::pair<const char*, Channel*>& entry) { return channelName == entry.first; });
         if (known == std::end(numeric)) {
             return fail(channelWhere, "unknown channel");
         }
