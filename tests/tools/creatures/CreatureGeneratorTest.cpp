@@ -165,7 +165,8 @@ TEST_F(CreatureGeneratorTest, PartsHangFromTheirParentsAndMirroredPicturesTurnAb
     };
     const Poser poser(figure, layout);
     for (const Expected& c : cases) {
-        const PlacedPart& part = placed(poser.frame(c.frame), c.part);
+        // A copy: the frame is a temporary that ends with this statement.
+        const PlacedPart part = placed(poser.frame(c.frame), c.part);
         EXPECT_NEAR(part.placement.position.x, c.x, 1e-6) << c.frame << " " << c.part;
         EXPECT_NEAR(part.placement.position.y, c.y, 1e-6) << c.frame << " " << c.part;
         EXPECT_NEAR(part.placement.rotation, c.rotation, 1e-6) << c.frame << " " << c.part;
