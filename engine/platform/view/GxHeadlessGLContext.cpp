@@ -79,6 +79,9 @@ void GxHeadlessGLContext::swapBuffers() const
 {
     if (m_surface != EGL_NO_SURFACE) {
         eglSwapBuffers(m_display, m_surface);
+        // Nothing else paces a surface without a display: frames not waited for pile up in the
+        // driver, with their deferred frees, and the process grows with every frame.
+        glFinish();
     }
 }
 
