@@ -68,7 +68,9 @@ TEST_F(GxBAnimationManagerTest, RememberedValuesAreKeptPerNodeAndNameAndMoveWith
     addSequence(1, "Turn", 1.0f);
     animate(first, 1, track("rotation", {keyframe(0, floatValue(90))}));
     GxNode* nested = child();
+    manager->addOutletNode(first);
     manager->takeOverAnimations(first, nested);
+    EXPECT_EQ(manager->outletNode(0), nested) << "an outlet follows its node too";
     EXPECT_EQ(manager->rememberedBaseValue(first, "rotation"), nullptr);
     EXPECT_FLOAT_EQ(floatOf(nested, "rotation"), 45);
     ASSERT_NE(manager->rememberedBaseValue(nested, "opacity"), nullptr);
