@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include "game/core/stripJsonComments.h"
@@ -133,6 +134,20 @@ size_t masterCount(const picojson::value& array)
 double masterNumber(const picojson::value& value, double fallback)
 {
     return value.is<double>() ? value.get<double>() : fallback;
+}
+
+int masterInt(double number)
+{
+    if (std::isnan(number)) {
+        return 0;
+    }
+    if (number <= static_cast<double>(std::numeric_limits<int>::min())) {
+        return std::numeric_limits<int>::min();
+    }
+    if (number >= static_cast<double>(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    return static_cast<int>(number);
 }
 
 std::string masterString(const picojson::value& value, const std::string& fallback)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/app/GxDevice.h"
+#include "native/views/AlertView.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ void NativeDevice::setPreferredLanguages(std::optional<std::vector<std::string>>
 
 void NativeDevice::showAlert(const std::string& message)
 {
-    record("showAlert", message);
+    // The alert writes its own log line.
+    remember("showAlert", message);
+    AlertView::show("", message, {"OK"});
 }
 
 void NativeDevice::setMusicVolume(float volume)

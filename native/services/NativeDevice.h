@@ -1,7 +1,8 @@
 // NativeDevice: the device-level services the game asks for: the user's preferred languages
 // (the game picks its master data and resources by whether the first one is Japanese), a plain
 // alert, and the system music volume that the title screen's sound switch sets. The desktop stub
-// derives the language list from the user's locale settings, logs alerts and keeps the volume.
+// derives the language list from the user's locale settings, shows alerts drawn in the game and
+// keeps the volume.
 #pragma once
 
 #include <optional>

@@ -6,9 +6,13 @@
 
 void NativeService::record(const char* operation, const std::string& argument)
 {
-    NativeRequest request{m_name, operation, argument};
-    gx::engineLog("native: %s", describe(request).c_str());
+    gx::engineLog("native: %s", describe(NativeRequest{m_name, operation, argument}).c_str());
+    remember(operation, argument);
+}
+
+void NativeService::remember(const char* operation, const std::string& argument)
+{
     if (m_log != nullptr) {
-        m_log->append(std::move(request));
+        m_log->append(NativeRequest{m_name, operation, argument});
     }
 }

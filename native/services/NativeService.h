@@ -59,6 +59,8 @@ public:
 protected:
     // Logs "native: <service> <operation>(<argument>)" and records the request.
     void record(const char* operation, const std::string& argument = std::string());
+    // Records the request without the log line, for a service whose real work logs its own.
+    void remember(const char* operation, const std::string& argument = std::string());
 
 private:
     std::string m_name;

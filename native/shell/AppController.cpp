@@ -1,16 +1,23 @@
 #include "native/shell/AppController.h"
 
-#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/core/base/GxArray.h"
 #include "engine/core/director/GxDirector.h"
+#include "engine/core/scene/GxScene.h"
 #include "engine/platform/app/GxDevice.h"
 #include "engine/platform/view/GxDisplayLinkDriver.h"
 #include "engine/platform/view/GxEGLView.h"
 #include "engine/platform/view/GxFrameLoop.h"
-#include "engine/platform/view/GxHeadlessGLView.h"
-#include "engine/platform/view/GxRefreshClock.h"
-#include "engine/platform/view/GxSDLGLView.h"
-#include "native/demo/AppDelegate.h"
+#include "engine/render/textures/GxTexture2D.h"
+#include "game/app/AppDelegate.h"
+#include "game/core/Common.h"
+#include "game/core/GxBaseLayer.h"
+#include "native/services/NativeAccessObjC.h"
+#include "native/shell/PlayerSurface.h"
+#include "native/views/AlertView.h"
 
 namespace native {
 
@@ -18,31 +25,54 @@ using namespace gx;
 
 namespace {
 
-constexpr const char* kWindowTitle = "gx";
+constexpr const char* kSixteenBitSetting = "USE_16BIT_TEXTURE";
 
-volatile std::sig_atomic_t s_stopRequested = 0;
-
-void requestStop(int /*signal*/)
+// The running scene's first child when it is a game screen; null otherwise.
+GxBaseLayer* runningScreen()
 {
-    s_stopRequested = 1;
+    const GxScene* scene = GxDirector::getInstance()->getRunningScene();
+    if (scene == nullptr || scene->getChildrenCount() == 0) {
+        return nullptr;
+    }
+    return dynamic_cast<GxBaseLayer*>(scene->getChildren()->at(0));
 }
 
-// Without a window, SIGINT and SIGTERM end the run between frames, so the engine still shuts down.
-class StopSignalPump : public GxEventPump {
+// The window's events while an alert is up: the run ends when the last alert has been dismissed
+// or the window is closed.
+class AlertPump : public GxEventPump {
 public:
-    StopSignalPump()
+    explicit AlertPump(GxEventPump* window)
+        : m_window(window)
     {
-        s_stopRequested = 0;
-        struct sigaction action {};
-        action.sa_handler = requestStop;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
     }
-    bool pumpEvents() override { return s_stopRequested == 0; }
+    bool pumpEvents() override { return m_window->pumpEvents() && AlertView::topmost() != nullptr; }
+
+private:
+    GxEventPump* m_window;
+};
+
+// Installs the frame loop as the display-link driver for the scope of a run.
+class InstalledFrameLoop {
+public:
+    explicit InstalledFrameLoop(GxFrameLoop* loop) { installDisplayLinkDriver(loop); }
+    ~InstalledFrameLoop() { installDisplayLinkDriver(nullptr); }
+    InstalledFrameLoop(const InstalledFrameLoop&) = delete;
+    InstalledFrameLoop& operator=(const InstalledFrameLoop&) = delete;
 };
 
 }  // namespace
+
+SurfaceFormat chooseSurfaceFormat(const Common& common)
+{
+    const SurfaceFormat full{kColorFormatRGBA8, kGxTexturePixelFormatRGBA8888};
+    if (!common.configError.empty()) {
+        return full;
+    }
+    if (common.getConfigNumber(kSixteenBitSetting, 0.0) == 0.0) {
+        return full;
+    }
+    return SurfaceFormat{kColorFormatRGB565, kGxTexturePixelFormatRGBA4444};
+}
 
 AppController::AppController(const PlayOptions& options)
     : m_options(options)
@@ -54,64 +84,123 @@ int AppController::run()
     if (!m_options.locale.empty()) {
         setPreferredLocaleOverride(m_options.locale.c_str());
     }
-    return m_options.headless ? runHeadless() : runWindow();
-}
-
-int AppController::runWindow()
-{
-    GxSDLGLView window;
-    if (!window.init(m_options.mode, kWindowTitle)) {
+    // The game's application object loads the master data, which chooses the colour format.
+    AppDelegate application;
+    Common* common = Common::getInstance();
+    m_isBackground = false;
+    const SurfaceFormat format = chooseSurfaceFormat(*common);
+    PlayerSurface surface;
+    if (!surface.open(m_options, format.color, kWindowTitle)) {
         return kExitFailure;
     }
-    window.setTouchTarget(GxEGLView::getInstance());
-    const bool ran = launchAndRun(&window, &window);
-    shutDownEngine();
-    return ran ? kExitSuccess : kExitFailure;
-}
-
-int AppController::runHeadless()
-{
-    GxHeadlessGLView surface;
-    if (!surface.init(m_options.mode)) {
-        return kExitFailure;
+    NativeAccessObjC* platform = NativeAccessObjC::getInstance();
+    if (GxSDLGLView* window = surface.window()) {
+        window->setTouchTarget(GxEGLView::getInstance());
+        window->setLifecycleHandler([this](GxLifecycleChange change) {
+            if (change == GxLifecycleChange::kEnteredBackground) {
+                pause();
+            } else if (change == GxLifecycleChange::kEnteringForeground) {
+                resume();
+            }
+        });
     }
-    StopSignalPump pump;
-    // A counted run is a test's: its frames come as fast as they draw.
-    GxImmediateRefreshSource immediate;
-    GxRefreshClock clock;
-    GxRefreshSource* source = m_options.frames > 0 ? static_cast<GxRefreshSource*>(&immediate) : &clock;
-    const bool ran = launchAndRun(source, &pump);
-    // The surface still holds the last frame: the director has not shut down yet.
-    bool screenshotWritten = true;
-    if (ran && !m_options.screenshotPath.empty()) {
-        screenshotWritten = surface.writeScreenshot(m_options.screenshotPath.c_str());
-    }
-    shutDownEngine();
-    return ran && screenshotWritten ? kExitSuccess : kExitFailure;
-}
+    attachViewForAlerts();
+    GxTexture2D::setDefaultAlphaPixelFormat(format.texture);
+    platform->ads().initBanner();
+    common->startAnalytics();
 
-bool AppController::launchAndRun(GxRefreshSource* source, GxEventPump* pump)
-{
-    GxFrameLoop loop(source);
-    installDisplayLinkDriver(&loop);
-    bool started = false;
+    GxFrameLoop loop(surface.refreshSource());
+    int exitCode = kExitSuccess;
     {
-        AppDelegate application;
+        InstalledFrameLoop installed(&loop);
         application.launch();
-        started = loop.isRunning();
+        platform->ads().sendInstallReport();
+        const bool started = loop.isRunning();
         if (started) {
-            loop.run(pump, m_options.frames);
+            becomeActive();
+            loop.run(surface.eventPump(), m_options.frames);
+            // However the run ended, the game saves as when it goes to the background.
+            pause();
+            terminate();
+            // The surface still holds the last frame: the director has not shut down yet.
+            if (!m_options.screenshotPath.empty() && !surface.writeScreenshot(m_options.screenshotPath)) {
+                exitCode = kExitFailure;
+            }
+        } else if (!common->configError.empty()) {
+            showLaunchAlerts(surface, loop);
+            exitCode = kExitMasterData;
+        } else {
+            exitCode = kExitFailure;
         }
     }
-    installDisplayLinkDriver(nullptr);
-    return started;
+    shutDownEngine();
+    return exitCode;
 }
 
-void AppController::shutDownEngine()
+void AppController::pause()
+{
+    if (m_isBackground) {
+        return;
+    }
+    m_isBackground = true;
+    if (GxApplication* application = GxApplication::getInstance()) {
+        application->didEnterBackground();
+    }
+}
+
+void AppController::resume()
+{
+    if (!m_isBackground) {
+        return;
+    }
+    m_isBackground = false;
+    if (GxApplication* application = GxApplication::getInstance()) {
+        application->willEnterForeground();
+    }
+    becomeActive();
+}
+
+void AppController::terminate()
+{
+    Common::getInstance()->database.reopen();
+}
+
+void AppController::didReceiveMemoryWarning()
+{
+    GxDirector::getInstance()->purgeCachedData();
+    if (GxBaseLayer* screen = runningScreen()) {
+        screen->releaseCaches();
+    }
+}
+
+void AppController::becomeActive()
+{
+    NativeAccessObjC* platform = NativeAccessObjC::getInstance();
+    platform->ads().activateOfferWall(Common::getInstance()->getConfigString(kOfferWallSetting));
+    platform->ads().preloadInterstitial();
+    platform->webPages().notifyDailyRecommendation();
+}
+
+void AppController::attachViewForAlerts()
 {
     GxDirector* director = GxDirector::getInstance();
-    director->requestShutdown();
-    director->mainLoop();
+    GxEGLView* view = GxEGLView::getInstance();
+    director->setGLView(view);
+    const float scale = screenScale();
+    const GxSize frame = view->getFrameSize();
+    director->setContentScaleFactor(scale);
+    view->setDesignResolutionSize(frame.width / scale, frame.height / scale, kResolutionShowAll);
+}
+
+void AppController::showLaunchAlerts(PlayerSurface& surface, GxFrameLoop& loop)
+{
+    if (surface.window() == nullptr || AlertView::topmost() == nullptr) {
+        return;
+    }
+    AlertPump pump(surface.eventPump());
+    GxDirector::getInstance()->startAnimation();
+    loop.startFrameLoop();
+    loop.run(&pump);
 }
 
 }  // namespace native

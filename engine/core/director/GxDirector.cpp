@@ -489,6 +489,9 @@ void GxDirector::drawScene()
     if (m_runningScene != nullptr) {
         m_runningScene->visit();
     }
+    if (m_overlayNode != nullptr) {
+        m_overlayNode->visit();
+    }
     if (m_displayStats) {
         drawStats();
     }
@@ -610,10 +613,38 @@ void GxDirector::purgeCachedData()
     GxFileUtils::getInstance()->clearPathCache();
 }
 
+// ---- overlay ----
+
+void GxDirector::setOverlayNode(GxNode* node)
+{
+    if (node == m_overlayNode) {
+        return;
+    }
+    if (node != nullptr && node->getParent() != nullptr) {
+        engineLog("GxDirector: a node with a parent cannot be the overlay");
+        return;
+    }
+    GxNode* old = m_overlayNode;
+    m_overlayNode = nullptr;
+    if (old != nullptr) {
+        old->onExitSceneBegin();
+        old->onExitScene();
+        old->cleanup();
+        old->release();
+    }
+    if (node != nullptr) {
+        node->retain();
+        m_overlayNode = node;
+        node->onEnterScene();
+        node->onEnterSceneDone();
+    }
+}
+
 // ---- shutdown ----
 
 void GxDirector::shutdown()
 {
+    setOverlayNode(nullptr);
     m_scheduler->unscheduleAll();
     if (m_touchDispatcher != nullptr) {
         m_touchDispatcher->removeAllDelegates();
@@ -626,6 +657,9 @@ void GxDirector::shutdown()
     }
     m_runningScene = nullptr;
     m_nextScene = nullptr;
+    // A scene that never ran (one waiting for its first frame) had no cleanup: its nodes' actions
+    // would keep those nodes, and the nodes the action manager, alive for ever.
+    m_actionManager->removeAllActions();
     m_scenesStack->clear();
     stopAnimation();
     releaseStatsLabels();

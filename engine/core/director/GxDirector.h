@@ -24,6 +24,7 @@ class GxArray;
 class GxEGLViewProtocol;
 class GxKeypadDispatcher;
 class GxLabelAtlas;
+class GxNode;
 class GxScene;
 class GxScheduler;
 class GxTouchDispatcher;
@@ -120,6 +121,13 @@ public:
     GxScene* getRunningScene() const { return m_runningScene; }
     bool isSendCleanupToScene() const { return m_sendCleanupToScene; }
 
+    // The overlay: nodes the platform layer shows over every scene, where a phone would lay its own
+    // views over the GL view (alerts, the movie, ads). It is drawn after the running scene, keeps
+    // running across scene changes (so its actions, timers and touch handlers work), and is
+    // retained; a replaced overlay leaves the running state and is released. Null removes it.
+    void setOverlayNode(GxNode* node);
+    GxNode* getOverlayNode() const { return m_overlayNode; }
+
     // Pausing keeps drawing at 4 frames per second without updating the scheduler.
     void pause();
     void resume();
@@ -191,6 +199,7 @@ private:
     uint32_t m_framesSinceUpdate = 0;
     float m_secondsPerFrame = 0.0f;
     GxScene* m_runningScene = nullptr;
+    GxNode* m_overlayNode = nullptr;
     // Held by the scene stack, not separately.
     GxScene* m_nextScene = nullptr;
     bool m_sendCleanupToScene = false;

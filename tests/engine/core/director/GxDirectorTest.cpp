@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/actions/interval/GxMoveBy.h"
 #include "engine/core/base/GxBool.h"
 #include "engine/core/director/GxConfiguration.h"
 #include "engine/core/base/GxDictionary.h"
@@ -18,6 +19,7 @@
 #include "engine/render/textures/GxTextureCache.h"
 #include "engine/platform/app/GxApplication.h"
 #include "engine/platform/view/GxDisplayLinkDriver.h"
+#include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/core/EngineTestSupport.h"
 
 namespace gx::test {
@@ -189,6 +191,57 @@ TEST_F(GxDirectorFrameTest, ShutdownTakesTheSceneOutClosesTheViewAndLeavesAFresh
     EXPECT_EQ(fresh->getTotalFrames(), 0u);
     EXPECT_EQ(fresh->getRunningScene(), nullptr);
     EXPECT_EQ(fresh->getOpenGLView(), nullptr);
+}
+
+TEST_F(GxDirectorFrameTest, ShutdownBeforeTheFirstFrameFreesTheWaitingSceneWithItsRunningActions)
+{
+    ProbeScene* waiting = scene("waiting");
+    ProbeNode* mover = ProbeNode::create("mover", &m_log);
+    waiting->addChild(mover);
+    mover->runAction(GxMoveBy::create(10.0f, GxPoint(10.0f, 0.0f)));
+    m_director->runWithScene(waiting);
+    m_director->requestShutdown();
+    m_director->mainLoop();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"waiting.destroyed", "mover.destroyed", "updater.destroyed"}));
+}
+
+TEST_F(GxDirectorFrameTest, OverlayIsDrawnOverEverySceneAndRunsUntilReplaced)
+{
+    m_director->runWithScene(scene("first"));
+    ProbeNode* overlay = ProbeNode::create("overlay", &m_log);
+    m_director->setOverlayNode(overlay);
+    int ticks = 0;
+    overlay->onUpdate = [&ticks] { ++ticks; };
+    overlay->scheduleUpdate();
+    frame(kSixtiethOfASecond);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"overlay.enter", "overlay.enterDone", "updater.update", "overlay.update",
+                                               "first.enter", "first.enterDone", "first.draw", "overlay.draw"}));
+
+    // A scene change leaves the overlay running and on top.
+    m_log.clear();
+    m_director->replaceScene(scene("second"));
+    frame(kSixtiethOfASecond);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"updater.update", "overlay.update", "first.exitBegin", "first.exit",
+                                               "first.cleanup", "first.destroyed", "second.enter", "second.enterDone",
+                                               "second.draw", "overlay.draw"}));
+    EXPECT_EQ(ticks, 2);
+
+    // A node with a parent is refused; a replaced overlay leaves and is released (the frames have
+    // drained the pool, so the director held the last reference).
+    GxNode* parent = GxNode::create();
+    ProbeNode* child = ProbeNode::create("child", &m_log);
+    parent->addChild(child);
+    testing::internal::CaptureStdout();
+    m_director->setOverlayNode(child);
+    EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1);
+    EXPECT_EQ(m_director->getOverlayNode(), overlay);
+    m_log.clear();
+    m_director->setOverlayNode(nullptr);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"overlay.exitBegin", "overlay.exit", "overlay.cleanup",
+                                               "overlay.destroyed"}));
+    m_log.clear();
+    frame(kSixtiethOfASecond);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"updater.update", "second.draw", "child.destroyed"}));
 }
 
 TEST_F(GxDirectorFrameTest, StatisticsAreCountedEveryHalfSecondAndFormattedWithinTheirRoom)

@@ -1,0 +1,76 @@
+// AlertView: the desktop's system alert. A modal box drawn by the engine in the overlay over the
+// game (a dimmed screen, a panel with the title, the message and one to three buttons) that claims
+// and swallows every touch until a button is chosen; the chosen button's index (in the order the
+// buttons were given) goes to the handler after the alert has left the screen, so a handler may
+// show the next alert. Every alert also writes one log line, so headless runs show it too. Without
+// a GL view (nothing can be drawn) the alert is only logged and its handler is never called.
+// Used by the platform services for their errors, confirmations and prompts; main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math/GxGeometry.h"
+#include "engine/render/layers/GxLayer.h"
+
+namespace gx {
+class GxLabelTTF;
+class GxLayerColor;
+}  // namespace gx
+
+class AlertView : public gx::GxLayer {
+public:
+    using Handler = std::function<void(int button)>;
+
+    // Alerts take touches before anything of the game, the modal popups included.
+    static constexpr int kTouchPriority = -1000;
+    // Over the other overlay views.
+    static constexpr int kOverlayZ = 1000;
+    static constexpr size_t kMaxButtons = 3;
+
+    // Creation: shows the alert at once. Null (after the log line) without a GL view or for a
+    // button list that is empty or longer than kMaxButtons.
+    static AlertView* show(const std::string& title, const std::string& message,
+        const std::vector<std::string>& buttons, Handler handler = {});
+    // The alert shown last that is still on the screen, or null.
+    static AlertView* topmost();
+
+    // Properties
+    const std::string& title() const { return m_title; }
+    const std::string& message() const { return m_message; }
+    const std::vector<std::string>& buttons() const { return m_buttons; }
+    // A button's rectangle in GL points (for hit tests and for tests that tap it).
+    gx::GxRect buttonRect(size_t button) const;
+
+    // Behaviour: what a tap on the button does; an index out of range is ignored.
+    void choose(size_t button);
+
+    // Touches
+    bool touchBegan(gx::GxTouch* touch, gx::GxEvent* event) override;
+    void touchMoved(gx::GxTouch* touch, gx::GxEvent* event) override;
+    void touchEnded(gx::GxTouch* touch, gx::GxEvent* event) override;
+    void touchCancelled(gx::GxTouch* touch, gx::GxEvent* event) override;
+    void addToTouchDispatcher() override;
+
+private:
+    AlertView(std::string title, std::string message, std::vector<std::string> buttons, Handler handler);
+    ~AlertView() override;
+    bool build();
+    std::vector<gx::GxLabelTTF*> makeTextLabels() const;
+    // Lays the buttons out below `top`, in the panel's points.
+    void layOutButtons(float top);
+    // The button under a point in GL points, or -1.
+    int buttonAt(const gx::GxPoint& point) const;
+    void highlight(int button);
+
+    std::string m_title;
+    std::string m_message;
+    std::vector<std::string> m_buttons;
+    Handler m_handler;
+    gx::GxLayerColor* m_panel = nullptr;
+    std::vector<gx::GxLayerColor*> m_buttonBacks;
+    std::vector<gx::GxRect> m_buttonRects;
+    int m_pressed = -1;
+    bool m_chosen = false;
+};

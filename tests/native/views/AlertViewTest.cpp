@@ -1,0 +1,144 @@
+// The desktop's alert as a player meets it: drawn over the game, tapped through the engine's GL
+// view on the headless context, swallowing every touch until a button is chosen.
+#include "native/views/AlertView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/input/GxTouchDispatcher.h"
+#include "engine/core/scene/GxScene.h"
+#include "engine/render/layers/GxLayerColor.h"
+#include "native/views/NativeOverlay.h"
+#include "tests/engine/core/CoreTestSupport.h"
+#include "tests/engine/core/EngineTestSupport.h"
+#include "tests/engine/core/TouchTestSupport.h"
+
+namespace native::test {
+namespace {
+
+using gx::GxPoint;
+using gx::GxRect;
+using gx::test::Rgba;
+
+constexpr int32_t kFrameMicroseconds = 16667;
+// The game's colour under the alert, and a pixel in the corner the panel never covers.
+constexpr gx::gxColor4B kGameColour = {250, 250, 250, 255};
+constexpr int kCornerX = 3;
+constexpr int kCornerY = 3;
+
+class AlertViewTest : public gx::test::DirectorGLTest {
+protected:
+    void SetUp() override
+    {
+        DirectorGLTest::SetUp();
+        m_director->setGLView(&m_view);
+        gx::GxScene* scene = gx::GxScene::create();
+        scene->addChild(gx::GxLayerColor::createWithColor(kGameColour));
+        m_director->runWithScene(scene);
+        frame();
+    }
+    void frame()
+    {
+        m_clock.advance(kFrameMicroseconds);
+        m_director->mainLoop();
+    }
+    // A finger down and up at a point in GL points (the view takes pixels from the top left).
+    void tapAt(const GxPoint& point)
+    {
+        const intptr_t finger = 1;
+        const float x = point.x;
+        const float y = static_cast<float>(gx::test::kTestSurfaceHeight) - point.y;
+        m_view.beginTouches(1, &finger, &x, &y);
+        m_view.endTouches(1, &finger, &x, &y);
+    }
+    static GxPoint centreOf(const GxRect& rect)
+    {
+        return GxPoint(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
+    }
+};
+
+TEST_F(AlertViewTest, TappingAButtonReportsItsIndexAndTakesTheAlertAway)
+{
+    std::vector<int> chosen;
+    testing::internal::CaptureStdout();
+    AlertView* alert = AlertView::show("Error", "No connection", {"Cancel", "Retry"},
+        [&chosen](int button) { chosen.push_back(button); });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "gx: alert: Error: No connection [Cancel | Retry]\n");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(AlertView::topmost(), alert);
+    frame();
+    const Rgba dimmed = pixelAt(kCornerX, kCornerY);
+    EXPECT_LT(dimmed[0], kGameColour.r - 20) << "the game is dimmed under the alert";
+
+    // Side by side: the second button lies right of the first on the same row.
+    EXPECT_GT(alert->buttonRect(1).origin.x, alert->buttonRect(0).origin.x);
+    EXPECT_EQ(alert->buttonRect(1).origin.y, alert->buttonRect(0).origin.y);
+    tapAt(centreOf(alert->buttonRect(1)));
+    EXPECT_EQ(chosen, (std::vector<int>{1}));
+    EXPECT_EQ(AlertView::topmost(), nullptr);
+    frame();
+    EXPECT_EQ(pixelAt(kCornerX, kCornerY), (Rgba{kGameColour.r, kGameColour.g, kGameColour.b, 255}));
+}
+
+TEST_F(AlertViewTest, TheAlertSwallowsEveryTouchAndSurvivesASceneChange)
+{
+    std::vector<std::string> log;
+    gx::test::TouchReceiver* game = gx::test::TouchReceiver::create("game", &log);
+    m_director->getTouchDispatcher()->addTargetedDelegate(game, -500, true);
+    int chosen = -1;
+    testing::internal::CaptureStdout();
+    AlertView* alert = AlertView::show("", "Three ways", {"A", "B", "C"}, [&chosen](int button) { chosen = button; });
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(alert, nullptr);
+    // Stacked: each button has a row of its own, the first on top.
+    EXPECT_GT(alert->buttonRect(0).origin.y, alert->buttonRect(1).origin.y);
+    EXPECT_GT(alert->buttonRect(1).origin.y, alert->buttonRect(2).origin.y);
+
+    tapAt(GxPoint(kCornerX, kCornerY));
+    EXPECT_TRUE(log.empty()) << "a tap outside the panel reaches nothing under the alert";
+    EXPECT_EQ(chosen, -1);
+
+    m_director->replaceScene(gx::GxScene::create());
+    frame();
+    EXPECT_TRUE(NativeOverlay::contains(alert));
+    tapAt(centreOf(alert->buttonRect(2)));
+    EXPECT_EQ(chosen, 2);
+    tapAt(GxPoint(kCornerX, kCornerY));
+    EXPECT_FALSE(log.empty()) << "with the alert gone the game gets its touches again";
+}
+
+TEST_F(AlertViewTest, AHandlerMayShowTheNextAlertAndBadButtonListsAreRefused)
+{
+    testing::internal::CaptureStdout();
+    AlertView* second = nullptr;
+    AlertView* first = AlertView::show("One", "", {"OK"}, [&second](int) { second = AlertView::show("Two", "", {"OK"}); });
+    ASSERT_NE(first, nullptr);
+    first->choose(0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(AlertView::topmost(), second);
+    EXPECT_EQ(second->title(), "Two");
+    second->choose(5);
+    EXPECT_EQ(AlertView::topmost(), second) << "an index out of range chooses nothing";
+
+    EXPECT_EQ(AlertView::show("None", "", {}), nullptr);
+    EXPECT_EQ(AlertView::show("Four", "", {"1", "2", "3", "4"}), nullptr);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gx::test::countLogLines(output), 6) << output;
+}
+
+using AlertViewWithoutAViewTest = gx::test::PoolTest;
+
+TEST_F(AlertViewWithoutAViewTest, WithNothingToDrawOnTheAlertIsOnlyLogged)
+{
+    testing::internal::CaptureStdout();
+    bool called = false;
+    EXPECT_EQ(AlertView::show("Title", "Text", {"OK"}, [&called](int) { called = true; }), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "gx: alert: Title: Text [OK]\n");
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace native::test
