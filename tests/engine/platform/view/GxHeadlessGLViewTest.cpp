@@ -11,6 +11,18 @@
 #include "engine/platform/image/GxPngWriter.h"
 #include "tests/support/PngFileSupport.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GX_HEAP_QUARANTINE 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define GX_HEAP_QUARANTINE 1
+#endif
+#if defined(GX_HEAP_QUARANTINE)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace gx::test {
 namespace {
 
@@ -88,9 +100,15 @@ TEST(GxHeadlessGLViewTest, ScreenshotThatCannotBeWrittenIsRefusedWithOneLogLine)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "gx: headless view: no surface to take a screenshot of\n");
 }
 
-// The resident size of this process in megabytes, from the kernel's status of it; -1 when unknown.
+// The memory this process holds in megabytes; -1 when unknown. Normally its resident size, from
+// the kernel's status of it. Under AddressSanitizer freed blocks wait in a quarantine of a few
+// hundred megabytes before they are reused, which the resident size would count as growth: there
+// it is the heap's blocks still allocated, where frames piling up in the driver show as well.
 double residentMegabytes()
 {
+#if defined(GX_HEAP_QUARANTINE)
+    return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
+#else
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
@@ -102,6 +120,7 @@ double residentMegabytes()
         status.ignore(1 << 16, '\n');
     }
     return -1.0;
+#endif
 }
 
 // A program that fills the surface with a half-transparent colour, so each frame makes the driver
