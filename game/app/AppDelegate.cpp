@@ -62,7 +62,9 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate()
 {
-    Common::getInstance()->database.reopen();
+    if (!Common::getInstance()->database.reopen()) {
+        gx::engineLog("AppDelegate: the game state was not flushed on quitting");
+    }
 }
 
 bool AppDelegate::didFinishLaunching()
@@ -125,7 +127,9 @@ void AppDelegate::didEnterBackground()
     if (GxBaseLayer* screen = runningScreen()) {
         screen->didEnterBackground();
     }
-    Common::getInstance()->database.reopen();
+    if (!Common::getInstance()->database.reopen()) {
+        gx::engineLog("AppDelegate: the game state was not flushed on going to the background");
+    }
     gxaudio::SimpleAudioEngine::end();
 }
 

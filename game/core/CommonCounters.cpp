@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "engine/core/base/GxLog.h"
 #include "game/core/NativeAccess.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/gameStatements.h"
@@ -80,5 +81,7 @@ void Common::countFullAd(int placement)
         update.bindInt(placement);
         update.execute();
     }
-    database.reopen();
+    if (!database.reopen()) {
+        gx::engineLog("Common: the full-screen ad count was not flushed");
+    }
 }

@@ -1,10 +1,13 @@
 #include "game/core/GxBaseLayer.h"
 
+#include "engine/core/base/GxLog.h"
 #include "game/core/Common.h"
 
 GxBaseLayer::~GxBaseLayer() = default;
 
 void GxBaseLayer::didEnterBackground()
 {
-    Common::getInstance()->database.reopen();
+    if (!Common::getInstance()->database.reopen()) {
+        gx::engineLog("GxBaseLayer: the game state was not flushed on going to the background");
+    }
 }

@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "engine/core/base/GxLog.h"
 #include "engine/platform/files/GxFileUtils.h"
+#include "game/core/SqlStatement.h"
 
 namespace {
 
@@ -20,6 +23,7 @@ bool isReadableDatabase(sqlite3* connection)
 
 SqlDatabase::~SqlDatabase()
 {
+    finalizeStatements();
     close();
 }
 
@@ -58,10 +62,36 @@ bool SqlDatabase::openDefault()
 
 bool SqlDatabase::reopen()
 {
+    if (m_connection != nullptr && sqlite3_get_autocommit(m_connection) == 0) {
+        // Closing would roll back what the open transaction wrote.
+        gx::engineLog("SqlDatabase: flush refused while a transaction is open");
+        return false;
+    }
+    finalizeStatements();
     if (!close()) {
         return false;
     }
     return openDefault();
+}
+
+void SqlDatabase::attach(SqlStatement* statement)
+{
+    m_statements.push_back(statement);
+}
+
+void SqlDatabase::detach(SqlStatement* statement)
+{
+    m_statements.erase(std::remove(m_statements.begin(), m_statements.end(), statement), m_statements.end());
+}
+
+void SqlDatabase::finalizeStatements()
+{
+    // Each statement detaches itself while it is closed, so the list is taken over first.
+    const std::vector<SqlStatement*> open = std::move(m_statements);
+    m_statements.clear();
+    for (SqlStatement* statement : open) {
+        statement->closeForFlush();
+    }
 }
 
 bool SqlDatabase::close()

@@ -20,17 +20,47 @@ SqlStatement::SqlStatement(const char* sql)
         }
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
+        return;
     }
+    m_database = &database;
+    m_database->attach(this);
 }
 
 SqlStatement::~SqlStatement()
 {
+    if (m_database != nullptr) {
+        m_database->detach(this);
+    }
     sqlite3_finalize(m_statement);
+}
+
+void SqlStatement::closeForFlush()
+{
+    m_closedSql = sqlite3_sql(m_statement);
+    if (sqlite3_stmt_busy(m_statement) != 0) {
+        // Rows that were not read yet are lost to the caller.
+        gx::engineLog("SqlDatabase: the flush ended a statement still reading: %s", m_closedSql.c_str());
+    }
+    sqlite3_finalize(m_statement);
+    m_statement = nullptr;
+    m_database = nullptr;
+    m_hasRow = false;
+}
+
+bool SqlStatement::isUsable() const
+{
+    if (m_statement != nullptr) {
+        return true;
+    }
+    if (!m_closedSql.empty()) {
+        gx::engineLog("sqlError: used after a flush closed it: %s", m_closedSql.c_str());
+    }
+    return false;
 }
 
 bool SqlStatement::bindInt(int value)
 {
-    if (m_statement == nullptr) {
+    if (!isUsable()) {
         return false;
     }
     return checkBind(sqlite3_bind_int(m_statement, m_nextParameter++, value));
@@ -38,7 +68,7 @@ bool SqlStatement::bindInt(int value)
 
 bool SqlStatement::bindDouble(double value)
 {
-    if (m_statement == nullptr) {
+    if (!isUsable()) {
         return false;
     }
     return checkBind(sqlite3_bind_double(m_statement, m_nextParameter++, value));
@@ -56,7 +86,7 @@ bool SqlStatement::checkBind(int result)
 
 bool SqlStatement::step()
 {
-    if (m_statement == nullptr) {
+    if (!isUsable()) {
         return false;
     }
     if (m_columns.empty()) {
@@ -67,7 +97,7 @@ bool SqlStatement::step()
 
 bool SqlStatement::execute()
 {
-    if (m_statement == nullptr) {
+    if (!isUsable()) {
         return false;
     }
     const int result = stepOnce();

@@ -6,12 +6,15 @@
 // Every failure (a statement that cannot be prepared, a bind out of range, a step that SQLite
 // refuses) is written to the engine log and reported by the result; a statement that could not
 // be prepared yields no row and fails every change. Reading a column when no row is current, or
-// a column the statement does not return, gives -1 (integers) or 0.0 (doubles).
+// a column the statement does not return, gives -1 (integers) or 0.0 (doubles). A flush of the
+// database while the statement lives finalises it (SqlDatabase::reopen): from then on it behaves
+// as one that could not be prepared, and each use says so in the log.
 #pragma once
 
 #include <map>
 #include <string>
 
+class SqlDatabase;
 struct sqlite3_stmt;
 
 class SqlStatement {
@@ -57,6 +60,12 @@ public:
     static constexpr double kMissingDouble = 0.0;
 
 private:
+    friend class SqlDatabase;
+
+    // Finalises the statement for the database's flush, with a log line naming it.
+    void closeForFlush();
+    // True while the statement is prepared; a statement a flush closed says so in the log.
+    bool isUsable() const;
     bool checkBind(int result);
     // Steps once and logs a failure; the SQLite result code.
     int stepOnce();
@@ -64,6 +73,10 @@ private:
     bool isReadable(int column) const;
 
     sqlite3_stmt* m_statement = nullptr;
+    // The database the statement is attached to while it holds a prepared statement.
+    SqlDatabase* m_database = nullptr;
+    // The text of a statement the flush closed; empty otherwise.
+    std::string m_closedSql;
     int m_nextParameter = 1;
     bool m_hasRow = false;
     bool m_failed = false;

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include "tools/common/ToolFiles.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -80,6 +82,42 @@ bool writeRgbaPng(const std::string& path, int width, int height, const std::vec
         return false;
     }
     return true;
+}
+
+bool readRgbaPngData(const std::vector<uint8_t>& bytes, const std::string& name, int* width, int* height,
+    std::vector<uint8_t>* pixels, const char* program)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
+        std::fprintf(stderr, "%s: \"%s\" is not a PNG: %s\n", program, name.c_str(), image.message);
+        return false;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > kLargestReadPixels / image.height) {
+        std::fprintf(stderr, "%s: \"%s\" is too large (%ux%u)\n", program, name.c_str(), image.width, image.height);
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    pixels->assign(PNG_IMAGE_SIZE(image), 0);
+    if (png_image_finish_read(&image, nullptr, pixels->data(), 0, nullptr) == 0) {
+        std::fprintf(stderr, "%s: cannot decode the PNG \"%s\": %s\n", program, name.c_str(), image.message);
+        png_image_free(&image);
+        return false;
+    }
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    return true;
+}
+
+bool readRgbaPng(const std::string& path, int* width, int* height, std::vector<uint8_t>* pixels, const char* program)
+{
+    std::string contents;
+    if (!readWholeFile(path, &contents)) {
+        std::fprintf(stderr, "%s: cannot read \"%s\"\n", program, path.c_str());
+        return false;
+    }
+    return readRgbaPngData(std::vector<uint8_t>(contents.begin(), contents.end()), path, width, height, pixels, program);
 }
 
 }  // namespace gxtool

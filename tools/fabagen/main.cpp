@@ -3,8 +3,10 @@
 //
 //   gx-fabagen IN.json OUT.faba
 //
-// The description (lengths, positions and origins in points, multiples of 0.25; y downwards;
-// rotations in degrees counter-clockwise; optional keys take the player's defaults):
+// The description (lengths, positions and origins in points, multiples of 0.25; y downwards, but
+// an origin's y counts up from the rectangle's bottom edge, as the player makes it the part
+// sprite's anchor; rotations in degrees counter-clockwise; optional keys take the player's
+// defaults):
 //   {"framesPerSecond": 30, "blendProgram": false,
 //    "images": ["body.png"],
 //    "parts": [{"name": "body", "image": 0}],

@@ -234,6 +234,8 @@ private:
     // only when the node asked for it itself.
     void setComponentsNeedUpdate(bool needed);
     void markTransformDirty();
+    // The skew of the local transform, applied to the rest of it, then about the anchor.
+    void applySkew(bool hasAnchor);
     void updateAnchorInPoints();
     bool isSelfOrAncestor(const GxNode* node) const;
     // Exit calls when running, cleanup when asked, then the parent link is dropped.

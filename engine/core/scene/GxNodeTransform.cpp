@@ -15,6 +15,27 @@ namespace gx {
 namespace {
 // The node transform's degrees-to-radians factor (pi / 180 to nine places).
 constexpr float kNodeDegreesToRadians = 0.017453292f;
+
+// The cosine and the sine of a turn about one axis, as the local transform uses them.
+struct Turn {
+    float cosine;
+    float sine;
+};
+
+// A turn by `degrees` clockwise: one library call gives both values (the cosine of the negated
+// angle is the cosine of the angle).
+Turn clockwiseTurn(float degrees)
+{
+    Turn turn;
+    sincosf(-degrees * kNodeDegreesToRadians, &turn.sine, &turn.cosine);
+    return turn;
+}
+
+// The point is not zero in the sense of GxPoint::equals, tested where the transform is built.
+bool isOffZero(const GxPoint& point)
+{
+    return !(std::fabs(point.x) < kGeometryEpsilon && std::fabs(point.y) < kGeometryEpsilon);
+}
 }  // namespace
 
 // ---- transform properties ----
@@ -251,24 +272,32 @@ GxAffineTransform GxNode::getLocalTransform()
     if (!m_transformDirty) {
         return m_transform;
     }
+    // The library calls come first, so that nothing else has to be kept across them.
+    Turn turnX{1.0f, 0.0f};
+    Turn turnY = turnX;
+    if (m_rotationX == m_rotationY) {
+        // A plain rotation turns both axes alike (the common case, every frame for a spinning
+        // sprite): one turn serves both instead of being computed twice.
+        if (m_rotationX != 0.0f) {
+            turnX = clockwiseTurn(m_rotationX);
+            turnY = turnX;
+        }
+    } else {
+        turnX = clockwiseTurn(m_rotationX);
+        turnY = clockwiseTurn(m_rotationY);
+    }
     float x = m_position.x;
     float y = m_position.y;
     if (m_ignoreAnchorPointForPosition) {
         x += m_anchorInPoints.x;
         y += m_anchorInPoints.y;
     }
-    float cx = 1.0f;
-    float sx = 0.0f;
-    float cy = 1.0f;
-    float sy = 0.0f;
-    if (m_rotationX != 0.0f || m_rotationY != 0.0f) {
-        cx = std::cos(m_rotationX * kNodeDegreesToRadians);
-        sx = std::sin(-m_rotationX * kNodeDegreesToRadians);
-        cy = std::cos(m_rotationY * kNodeDegreesToRadians);
-        sy = std::sin(-m_rotationY * kNodeDegreesToRadians);
-    }
+    const float cx = turnX.cosine;
+    const float sx = turnX.sine;
+    const float cy = turnY.cosine;
+    const float sy = turnY.sine;
     const bool needsSkew = m_skewX != 0.0f || m_skewY != 0.0f;
-    const bool hasAnchor = !m_anchorInPoints.equals(kPointZero);
+    const bool hasAnchor = isOffZero(m_anchorInPoints);
     const float anchorX = m_anchorInPoints.x;
     const float anchorY = m_anchorInPoints.y;
     // Without skew the anchor offset folds into the translation, so the node turns and scales
@@ -277,18 +306,23 @@ GxAffineTransform GxNode::getLocalTransform()
         x += -cy * anchorX * m_scaleX + sx * anchorY * m_scaleY;
         y += -sy * anchorX * m_scaleX - cx * anchorY * m_scaleY;
     }
-    m_transform = makeAffineTransform(cy * m_scaleX, sy * m_scaleX, -sx * m_scaleY, cx * m_scaleY, x, y);
+    m_transform = GxAffineTransform{cy * m_scaleX, sy * m_scaleX, -sx * m_scaleY, cx * m_scaleY, x, y};
     if (needsSkew) {
-        const GxAffineTransform skew = makeAffineTransform(1.0f, std::tan(m_skewY * kNodeDegreesToRadians),
-                                                           std::tan(m_skewX * kNodeDegreesToRadians), 1.0f, 0.0f, 0.0f);
-        m_transform = affineConcat(skew, m_transform);
-        if (hasAnchor) {
-            m_transform.tx += -m_transform.a * anchorX - m_transform.c * anchorY;
-            m_transform.ty += -m_transform.b * anchorX - m_transform.d * anchorY;
-        }
+        applySkew(hasAnchor);
     }
     m_transformDirty = false;
     return m_transform;
+}
+
+void GxNode::applySkew(bool hasAnchor)
+{
+    const GxAffineTransform skew = makeAffineTransform(1.0f, std::tan(m_skewY * kNodeDegreesToRadians),
+                                                       std::tan(m_skewX * kNodeDegreesToRadians), 1.0f, 0.0f, 0.0f);
+    m_transform = affineConcat(skew, m_transform);
+    if (hasAnchor) {
+        m_transform.tx += -m_transform.a * m_anchorInPoints.x - m_transform.c * m_anchorInPoints.y;
+        m_transform.ty += -m_transform.b * m_anchorInPoints.x - m_transform.d * m_anchorInPoints.y;
+    }
 }
 
 GxAffineTransform GxNode::getLocalInverseTransform()

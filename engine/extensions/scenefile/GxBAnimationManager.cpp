@@ -1,5 +1,6 @@
 #include "engine/extensions/scenefile/GxBAnimationManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
@@ -254,9 +255,7 @@ GxBAnimationManager::~GxBAnimationManager()
     gxSafeRelease(m_nodeSequences);
     gxSafeRelease(m_baseValues);
     gxSafeRelease(m_outletNames);
-    gxSafeRelease(m_outletNodes);
     gxSafeRelease(m_callbackNames);
-    gxSafeRelease(m_callbackNodes);
     gxSafeRelease(m_keyframeCallbacks);
     gxSafeRelease(m_callFuncActions);
     m_documentRoot = nullptr;
@@ -266,10 +265,12 @@ GxBAnimationManager::~GxBAnimationManager()
 bool GxBAnimationManager::init()
 {
     for (GxArray** array :
-        {&m_sequences, &m_outletNames, &m_outletNodes, &m_callbackNames, &m_callbackNodes, &m_keyframeCallbacks}) {
+        {&m_sequences, &m_outletNames, &m_callbackNames, &m_keyframeCallbacks}) {
         gxSafeRelease(*array);
         *array = new GxArray();
     }
+    m_outletNodeKeys.clear();
+    m_callbackNodeKeys.clear();
     for (GxDictionary** dictionary : {&m_nodeSequences, &m_baseValues, &m_callFuncActions}) {
         gxSafeRelease(*dictionary);
         *dictionary = new GxDictionary();
@@ -329,6 +330,9 @@ void GxBAnimationManager::takeOverAnimations(GxNode* from, GxNode* to)
         byNode->putInt(entry, nodeKey(to));
         entry->release();
     }
+    for (std::vector<int32_t>* keys : {&m_outletNodeKeys, &m_callbackNodeKeys}) {
+        std::replace(keys->begin(), keys->end(), nodeKey(from), nodeKey(to));
+    }
 }
 
 void GxBAnimationManager::setDelegate(GxBAnimationManagerDelegate* delegate)
@@ -348,8 +352,13 @@ void GxBAnimationManager::addOutletName(const std::string& name)
 void GxBAnimationManager::addOutletNode(GxNode* node)
 {
     if (node != nullptr) {
-        m_outletNodes->append(node);
+        m_outletNodeKeys.push_back(nodeKey(node));
     }
+}
+
+GxNode* GxBAnimationManager::outletNode(size_t index) const
+{
+    return documentNode(m_outletNodeKeys, index);
 }
 
 void GxBAnimationManager::addCallbackName(const std::string& name)
@@ -360,8 +369,13 @@ void GxBAnimationManager::addCallbackName(const std::string& name)
 void GxBAnimationManager::addCallbackNode(GxNode* node)
 {
     if (node != nullptr) {
-        m_callbackNodes->append(node);
+        m_callbackNodeKeys.push_back(nodeKey(node));
     }
+}
+
+GxNode* GxBAnimationManager::callbackNode(size_t index) const
+{
+    return documentNode(m_callbackNodeKeys, index);
 }
 
 const char* GxBAnimationManager::currentSequenceName() const
@@ -444,6 +458,16 @@ GxBAnimationManager::LiveNodes GxBAnimationManager::liveDocumentNodes() const
         }
     }
     return nodes;
+}
+
+GxNode* GxBAnimationManager::documentNode(const std::vector<int32_t>& keys, size_t index) const
+{
+    if (index >= keys.size() || m_documentRoot == nullptr) {
+        return nullptr;
+    }
+    const LiveNodes nodes = liveDocumentNodes();
+    const auto found = nodes.find(keys[index]);
+    return found != nodes.end() ? found->second : nullptr;
 }
 
 void GxBAnimationManager::startNodeTimelines(

@@ -6,14 +6,18 @@
 // values), starts one chain of actions per animated property plus the callback and sound
 // channels, and schedules the end, which tells the delegate and may start a chained sequence.
 //
-// Nodes are not retained. They are keyed by their object id, and a sequence only touches the
-// nodes it finds in the document root's tree when it starts, so a node the game removed (and
-// perhaps destroyed) since loading is left alone.
+// Nodes are not retained: the manager lives on the document root as its user object, so holding
+// the root or any node under it would keep the whole document alive for ever. Nodes are keyed by
+// their object id, and a sequence only touches the nodes it finds in the document root's tree
+// when it starts, so a node the game removed (and perhaps destroyed) since loading is left alone.
+// The script-style outlet and callback nodes are kept the same way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/math/GxGeometry.h"
 #include "engine/core/base/GxObject.h"
@@ -87,9 +91,13 @@ public:
     void addCallbackName(const std::string& name);
     void addCallbackNode(GxNode* node);
     GxArray* outletNames() const { return m_outletNames; }
-    GxArray* outletNodes() const { return m_outletNodes; }
     GxArray* callbackNames() const { return m_callbackNames; }
-    GxArray* callbackNodes() const { return m_callbackNodes; }
+    // The outlet and callback nodes in the order they were added; null for a node that is no
+    // longer in the document root's tree, and for an index past the end.
+    size_t outletNodeCount() const { return m_outletNodeKeys.size(); }
+    GxNode* outletNode(size_t index) const;
+    size_t callbackNodeCount() const { return m_callbackNodeKeys.size(); }
+    GxNode* callbackNode(size_t index) const;
     // "type:selector" texts of the callback keyframes, in file order.
     GxArray* keyframeCallbacks() const { return m_keyframeCallbacks; }
     // Call-function actions by "type:selector"; a script-style callback channel runs copies.
@@ -114,6 +122,8 @@ private:
 
     // The nodes of the document root's tree (the root included) by object id.
     LiveNodes liveDocumentNodes() const;
+    // The node of the document root's tree with that key, or null.
+    GxNode* documentNode(const std::vector<int32_t>& keys, size_t index) const;
     // Puts one node on the sequence's first keyframes and starts its property timelines; the
     // properties it does not animate return to their remembered values.
     void startNodeTimelines(GxNode* node, GxDictionary* sequencesById, int32_t sequenceId, float tween);
@@ -151,9 +161,9 @@ private:
     GxBSequence* m_runningSequence = nullptr;
 
     GxArray* m_outletNames = nullptr;
-    GxArray* m_outletNodes = nullptr;
+    std::vector<int32_t> m_outletNodeKeys;
     GxArray* m_callbackNames = nullptr;
-    GxArray* m_callbackNodes = nullptr;
+    std::vector<int32_t> m_callbackNodeKeys;
     GxArray* m_keyframeCallbacks = nullptr;
     GxDictionary* m_callFuncActions = nullptr;
     std::string m_controllerName;

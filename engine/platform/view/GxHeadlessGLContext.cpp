@@ -122,9 +122,9 @@ void GxHeadlessGLContext::swapBuffers() const
 {
     if (m_surface != EGL_NO_SURFACE) {
         eglSwapBuffers(m_display, m_surface);
-        // Swapping a pbuffer does not flush: without this the driver would keep every frame's
-        // drawing commands queued, and their memory, frame after frame.
-        glFlush();
+        // Nothing else paces a surface without a display: frames not waited for pile up in the
+        // driver, with their deferred frees, and the process grows with every frame.
+        glFinish();
     }
 }
 

@@ -25,7 +25,8 @@ public:
     bool init(int width, int height, GxColorFormat format = kColorFormatRGBA8);
     bool isReady() const { return m_context != EGL_NO_CONTEXT; }
     bool makeCurrent() const;
-    // Presenting a pbuffer has no visible effect; kept so the headless view presents like a window.
+    // Presents like a window and waits until the frame is finished, so that a headless run
+    // never has more than one frame in flight.
     void swapBuffers() const;
 
     int width() const { return m_width; }

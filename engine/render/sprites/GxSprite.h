@@ -157,8 +157,6 @@ private:
     void updateColor();
     // The quad's corners in the sprite's own space, from the offset position and the rectangle.
     void placeQuadInOwnSpace();
-    // The quad's corners in the batch's space, or collapsed when hidden.
-    void refreshBatchedQuad();
     // Marks the sprite ancestors between this sprite and the batch for sorting.
     void markAncestorsReorderDirty();
 

@@ -356,9 +356,25 @@ void GxSpriteBatchNode::draw()
     glCacheEnableServerState(static_cast<uint32_t>(getGLStateFlags()));
     program->use();
     program->setBuiltinUniforms();
-    GxNode::syncTransform();
+    refreshQuads();
     glCacheBlendFunc(m_blendFunc.src, m_blendFunc.dst);
     m_textureAtlas->drawQuads();
+}
+
+void GxSpriteBatchNode::refreshQuads()
+{
+    GxArray* children = getChildren();
+    if (children == nullptr) {
+        return;
+    }
+    // Every child is a sprite, and refreshing quads adds or removes no node, so the children are
+    // walked in place, without holding each one for its call.
+    for (GxObject* child : *children) {
+        if (child == nullptr) {
+            break;
+        }
+        static_cast<GxNode*>(child)->syncTransform();
+    }
 }
 
 }  // namespace gx

@@ -94,6 +94,8 @@ private:
     void placeInAtlas(GxSprite* sprite, uint32_t* runningIndex);
     // Exchanges the descendants and quads at two atlas positions.
     void swapAtlasSlots(uint32_t first, uint32_t second);
+    // Each child sprite refreshes its quad when dirty and passes the call on to its own sprites.
+    void refreshQuads();
 
     GxTextureAtlas* m_textureAtlas = nullptr;
     gxBlendFunc m_blendFunc = kBlendFuncPremultiplied;

@@ -230,44 +230,45 @@ void GxSprite::sortChildrenIfNeeded()
 
 void GxSprite::syncTransform()
 {
+    // The quad is refreshed here rather than in a function of its own: every batched sprite runs
+    // this on each draw of its batch.
     if (m_quadDirty && m_batchNode != nullptr) {
-        refreshBatchedQuad();
+        GxNode* parent = getParent();
+        // Every sprite between this one and the batch is a sprite: the batch admits nothing else.
+        auto* parentSprite = parent == nullptr || parent == m_batchNode ? nullptr : static_cast<GxSprite*>(parent);
+        if (!isVisible() || (parentSprite != nullptr && parentSprite->m_hiddenInBatch)) {
+            m_quad.tl.position = {};
+            m_quad.bl.position = {};
+            m_quad.tr.position = {};
+            m_quad.br.position = {};
+            m_hiddenInBatch = true;
+        } else {
+            m_hiddenInBatch = false;
+            // The calls come before the arithmetic, which then keeps its values in registers.
+            const float z = getDepthZ();
+            m_transformToBatch = parentSprite == nullptr
+                ? getLocalTransform()
+                : affineConcat(getLocalTransform(), parentSprite->m_transformToBatch);
+            const GxAffineTransform& t = m_transformToBatch;
+            const float x1 = m_offsetPosition.x;
+            const float y1 = m_offsetPosition.y;
+            const float x2 = x1 + m_rect.size.width;
+            const float y2 = y1 + m_rect.size.height;
+            m_quad.bl.position = {t.a * x1 + t.c * y1 + t.tx, t.b * x1 + t.d * y1 + t.ty, z};
+            m_quad.br.position = {t.a * x2 + t.c * y1 + t.tx, t.b * x2 + t.d * y1 + t.ty, z};
+            m_quad.tl.position = {t.a * x1 + t.c * y2 + t.tx, t.b * x1 + t.d * y2 + t.ty, z};
+            m_quad.tr.position = {t.a * x2 + t.c * y2 + t.tx, t.b * x2 + t.d * y2 + t.ty, z};
+        }
+        if (m_textureAtlas != nullptr) {
+            m_textureAtlas->updateQuad(m_quad, m_atlasIndex);
+        }
+        m_recursiveDirty = false;
+        setQuadDirty(false);
     }
-    GxNodeRGBA::syncTransform();
-}
-
-void GxSprite::refreshBatchedQuad()
-{
-    GxNode* parent = getParent();
-    // Every sprite between this one and the batch is a sprite: the batch admits nothing else.
-    auto* parentSprite = parent == nullptr || parent == m_batchNode ? nullptr : static_cast<GxSprite*>(parent);
-    if (!isVisible() || (parentSprite != nullptr && parentSprite->m_hiddenInBatch)) {
-        m_quad.tl.position = {};
-        m_quad.bl.position = {};
-        m_quad.tr.position = {};
-        m_quad.br.position = {};
-        m_hiddenInBatch = true;
-    } else {
-        m_hiddenInBatch = false;
-        const GxAffineTransform local = getLocalTransform();
-        m_transformToBatch =
-            parentSprite == nullptr ? local : affineConcat(local, parentSprite->m_transformToBatch);
-        const GxAffineTransform& t = m_transformToBatch;
-        const float x1 = m_offsetPosition.x;
-        const float y1 = m_offsetPosition.y;
-        const float x2 = x1 + m_rect.size.width;
-        const float y2 = y1 + m_rect.size.height;
-        const float z = getDepthZ();
-        m_quad.bl.position = {t.a * x1 + t.c * y1 + t.tx, t.b * x1 + t.d * y1 + t.ty, z};
-        m_quad.br.position = {t.a * x2 + t.c * y1 + t.tx, t.b * x2 + t.d * y1 + t.ty, z};
-        m_quad.tl.position = {t.a * x1 + t.c * y2 + t.tx, t.b * x1 + t.d * y2 + t.ty, z};
-        m_quad.tr.position = {t.a * x2 + t.c * y2 + t.tx, t.b * x2 + t.d * y2 + t.ty, z};
+    // Most sprites have no children to pass the call on to.
+    if (m_hasChildren) {
+        GxNodeRGBA::syncTransform();
     }
-    if (m_textureAtlas != nullptr) {
-        m_textureAtlas->updateQuad(m_quad, m_atlasIndex);
-    }
-    m_recursiveDirty = false;
-    setQuadDirty(false);
 }
 
 }  // namespace gx

@@ -200,16 +200,10 @@ void GxTextureAtlas::setQuads(gxSpriteQuad* quads)
     m_quads = quads;
 }
 
-bool GxTextureAtlas::updateQuad(const gxSpriteQuad& quad, uint32_t index)
+bool GxTextureAtlas::refuseUpdate(uint32_t index) const
 {
-    if (index >= m_capacity) {
-        engineLog("texture atlas: refused to write quad %u of %u", index, m_capacity);
-        return false;
-    }
-    m_totalQuads = std::max(m_totalQuads, index + 1);
-    m_quads[index] = quad;
-    m_dirty = true;
-    return true;
+    engineLog("texture atlas: refused to write quad %u of %u", index, m_capacity);
+    return false;
 }
 
 bool GxTextureAtlas::insertQuad(const gxSpriteQuad& quad, uint32_t index)

@@ -85,8 +85,20 @@ public:
 
     // Writing quads. Each refuses an index outside the capacity (or a full atlas) with a log line
     // and returns false.
-    // Copies the quad to the index; the total grows to cover it.
-    bool updateQuad(const gxSpriteQuad& quad, uint32_t index);
+    // Copies the quad to the index; the total grows to cover it. Inline: every moving batched
+    // sprite writes its quad here each frame.
+    bool updateQuad(const gxSpriteQuad& quad, uint32_t index)
+    {
+        if (index >= m_capacity) {
+            return refuseUpdate(index);
+        }
+        if (index >= m_totalQuads) {
+            m_totalQuads = index + 1;
+        }
+        m_quads[index] = quad;
+        m_dirty = true;
+        return true;
+    }
     // Moves the quads from the index on up by one and copies the quad in.
     bool insertQuad(const gxSpriteQuad& quad, uint32_t index);
     // Moves the later quads down by one. The index must be below the total.
@@ -108,6 +120,8 @@ public:
     void drawQuadRange(uint32_t count, uint32_t start);
 
 private:
+    // Logs the refusal of an update beyond the capacity; false.
+    bool refuseUpdate(uint32_t index) const;
     void fillIndices();
     // The vertex-array object and both buffers; false when this GL has no vertex-array objects.
     bool createBuffers();

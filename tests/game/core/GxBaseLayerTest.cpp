@@ -8,8 +8,10 @@
 #include "engine/extensions/scenefile/GxBAnimationManager.h"
 #include "engine/render/layers/GxLayerColor.h"
 #include "engine/render/sprites/GxSprite.h"
+#include "game/core/SqlTransaction.h"
 #include "game/core/screenBinding.h"
 #include "tests/engine/core/CoreTestSupport.h"
+#include "tests/game/core/GameStateTestSupport.h"
 
 namespace {
 
@@ -125,6 +127,26 @@ TEST_F(GxBaseLayerTest, LayerKeepsItsTimelinePlayerUntilReplaced)
     first->release();
     second->release();
     EXPECT_EQ(screen->getAnimationManager(), second);
+}
+
+using GxBaseLayerFlushTest = gx::test::GameStateTest;
+
+TEST_F(GxBaseLayerFlushTest, GoingToTheBackgroundSaysWhenTheFlushFailed)
+{
+    ProbeScreen* screen = ProbeScreen::create();
+    ASSERT_TRUE(run("create table kept(value INTEGER);"));
+    {
+        SqlTransaction transaction;
+        testing::internal::CaptureStdout();
+        screen->didEnterBackground();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_NE(output.find("gx: GxBaseLayer: the game state was not flushed on going to the background"),
+            std::string::npos);
+        EXPECT_TRUE(transaction.commit());
+    }
+    testing::internal::CaptureStdout();
+    screen->didEnterBackground();
+    EXPECT_EQ(gx::test::countLogLines(testing::internal::GetCapturedStdout()), 0);
 }
 
 }  // namespace

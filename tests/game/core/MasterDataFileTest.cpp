@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "game/core/Common.h"
@@ -237,6 +238,55 @@ TEST_F(MasterDataFileTest, TheShopAndRewardTablesHaveTheFieldsTheScreensRead)
             ASSERT_GT(masterCount(page), 0u) << fileName;
             EXPECT_TRUE(masterElement(page, 0).is<std::string>()) << fileName;
         }
+    }
+}
+
+// A name the build makes a file of: lower-case letters, digits, underscores and hyphens, before
+// the extension when one is given.
+bool isPlainName(const std::string& name, const std::string& extension)
+{
+    if (name.size() <= extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+        return false;
+    }
+    const std::string stem = name.substr(0, name.size() - extension.size());
+    return stem.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") == std::string::npos;
+}
+
+TEST_F(MasterDataFileTest, CreaturesAndMilestonesNameTheirPicturesAndAnimationsPlainly)
+{
+    for (const char* fileName : kFiles) {
+        const picojson::value& root = parsed(fileName);
+        std::set<std::string> names;
+        for (const picojson::value& kind : masterMember(root, "pomvi").get<picojson::array>()) {
+            const std::string image = masterString(masterMember(kind, "image"), "");
+            const std::string secret = masterString(masterMember(kind, "secret"), "");
+            // The animation prefix, which also names the kind's thumbnail ("<image>.png").
+            EXPECT_TRUE(isPlainName(image, "")) << fileName << " " << image;
+            EXPECT_TRUE(isPlainName(secret, ".png")) << fileName << " " << secret;
+            EXPECT_TRUE(names.insert(image).second && names.insert(secret).second) << fileName << " " << image;
+        }
+        const picojson::value& settings = masterMember(root, "config");
+        for (const char* list : {"POMVI_BORN_EFFECT", "POMVI_TOUCH_EFFECT", "POMVI_PREFIX_RANDOM", "POMVI_PREFIX_RANDOM_TIRED"}) {
+            for (const picojson::value& name : masterMember(settings, list).get<picojson::array>()) {
+                EXPECT_TRUE(isPlainName(masterString(name, ""), "")) << fileName << " " << list;
+            }
+        }
+        for (const picojson::value& step : masterMember(root, "wonderful").get<picojson::array>()) {
+            const std::string image = masterString(masterMember(step, "image"), "");
+            EXPECT_TRUE(image.empty() || isPlainName(image, ".png") || isPlainName(image, ".faba")) << fileName << " " << image;
+        }
+    }
+    // Both languages show the same creatures and effects.
+    const picojson::value japanese = parsed("config.json");
+    const picojson::value other = parsed("config.eng.json");
+    for (size_t kind = 0; kind < kKinds; ++kind) {
+        for (const char* field : {"image", "secret"}) {
+            EXPECT_EQ(masterMember(masterElement(masterMember(japanese, "pomvi"), static_cast<long>(kind)), field),
+                masterMember(masterElement(masterMember(other, "pomvi"), static_cast<long>(kind)), field)) << kind << " " << field;
+        }
+    }
+    for (const char* key : kStringListSettings) {
+        EXPECT_EQ(masterMember(masterMember(japanese, "config"), key), masterMember(masterMember(other, "config"), key)) << key;
     }
 }
 

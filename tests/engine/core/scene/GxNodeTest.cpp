@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,98 @@ TEST_F(GxNodeTest, LocalTransformPlacesPointsAsThePropertiesSay)
         const GxPoint back = applyAffineToPoint(mapped, node->getLocalInverseTransform());
         EXPECT_NEAR(back.x, c.local.x, 1e-4);
         EXPECT_NEAR(back.y, c.local.y, 1e-4);
+    }
+}
+
+// The local transform as written out in full: a sine and a cosine for each axis, the anchor
+// folded into the translation without skew and applied after it with skew. The node's own
+// transform must match it bit for bit, whichever shortcut it takes.
+GxAffineTransform fullLocalTransform(const GxNode* node)
+{
+    constexpr float kDegreesToRadians = 0.017453292f;
+    const GxPoint anchor = node->getAnchorInPoints();
+    float x = node->getPosition().x;
+    float y = node->getPosition().y;
+    if (node->getIgnoreAnchorPointForPosition()) {
+        x += anchor.x;
+        y += anchor.y;
+    }
+    float cx = 1.0f;
+    float sx = 0.0f;
+    float cy = 1.0f;
+    float sy = 0.0f;
+    if (node->getRotationX() != 0.0f || node->getRotationY() != 0.0f) {
+        cx = std::cos(node->getRotationX() * kDegreesToRadians);
+        sx = std::sin(-node->getRotationX() * kDegreesToRadians);
+        cy = std::cos(node->getRotationY() * kDegreesToRadians);
+        sy = std::sin(-node->getRotationY() * kDegreesToRadians);
+    }
+    const float scaleX = node->getScaleX();
+    const float scaleY = node->getScaleY();
+    const bool skewed = node->getSkewX() != 0.0f || node->getSkewY() != 0.0f;
+    const bool hasAnchor = !anchor.equals(GxPoint(0, 0));
+    if (!skewed && hasAnchor) {
+        x += -cy * anchor.x * scaleX + sx * anchor.y * scaleY;
+        y += -sy * anchor.x * scaleX - cx * anchor.y * scaleY;
+    }
+    GxAffineTransform t{cy * scaleX, sy * scaleX, -sx * scaleY, cx * scaleY, x, y};
+    if (skewed) {
+        const GxAffineTransform skew{1.0f, std::tan(node->getSkewY() * kDegreesToRadians),
+            std::tan(node->getSkewX() * kDegreesToRadians), 1.0f, 0.0f, 0.0f};
+        t = affineConcat(skew, t);
+        if (hasAnchor) {
+            t.tx += -t.a * anchor.x - t.c * anchor.y;
+            t.ty += -t.b * anchor.x - t.d * anchor.y;
+        }
+    }
+    return t;
+}
+
+TEST_F(GxNodeTest, LocalTransformIsExactlyTheFullFormulaForTurnedScaledAndSkewedNodes)
+{
+    struct ExactCase {
+        const char* label;
+        float rotationX;
+        float rotationY;
+        float scaleX;
+        float scaleY;
+        float skewX;
+        float skewY;
+        GxPoint anchor;
+        bool ignoreAnchor;
+    };
+    const ExactCase cases[] = {
+        {"plain rotation, one turn for both axes", 30, 30, 1, 1, 0, 0, {0.5f, 0.5f}, false},
+        {"plain rotation, negative and scaled", -137.25f, -137.25f, 1.5f, 0.75f, 0, 0, {0.25f, 1}, false},
+        {"plain rotation past a full turn", 721.5f, 721.5f, 2, 2, 0, 0, {0, 0}, false},
+        {"plain rotation with the anchor ignored", 90, 90, 1, 1, 0, 0, {0.5f, 0.5f}, true},
+        {"rotation about one axis", 45, 0, 1, 1, 0, 0, {0.5f, 0.5f}, false},
+        {"different rotations per axis", 12.5f, 200, 0.5f, 3, 0, 0, {0.5f, 0.5f}, false},
+        {"rotated and skewed", 33, 33, 1.25f, 1.25f, 20, -10, {0.5f, 0.5f}, false},
+        {"skewed, no rotation", 0, 0, 1, 2, 0, 45, {0.5f, 0}, false},
+        {"no rotation", 0, 0, 1, 1, 0, 0, {0.5f, 0.5f}, false},
+    };
+    for (const ExactCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        GxNode* node = GxNode::create();
+        node->setContentSize(GxSize(32, 20));
+        node->setPosition(GxPoint(123.25f, -45.5f));
+        node->setAnchorPoint(c.anchor);
+        node->setIgnoreAnchorPointForPosition(c.ignoreAnchor);
+        node->setRotationX(c.rotationX);
+        node->setRotationY(c.rotationY);
+        node->setScaleX(c.scaleX);
+        node->setScaleY(c.scaleY);
+        node->setSkewX(c.skewX);
+        node->setSkewY(c.skewY);
+        const GxAffineTransform expected = fullLocalTransform(node);
+        const GxAffineTransform actual = node->getLocalTransform();
+        EXPECT_EQ(actual.a, expected.a);
+        EXPECT_EQ(actual.b, expected.b);
+        EXPECT_EQ(actual.c, expected.c);
+        EXPECT_EQ(actual.d, expected.d);
+        EXPECT_EQ(actual.tx, expected.tx);
+        EXPECT_EQ(actual.ty, expected.ty);
     }
 }
 

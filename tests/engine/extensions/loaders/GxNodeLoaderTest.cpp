@@ -342,7 +342,7 @@ TEST_F(GxNodeLoaderTest, ScriptStyleHandlersAreRecordedByName)
     GxBAnimationManager* manager = reader->animationManager();
     ASSERT_EQ(manager->callbackNames()->count(), 1u);
     EXPECT_STREQ(static_cast<GxString*>(manager->callbackNames()->at(0))->text(), "onRoot");
-    EXPECT_EQ(manager->callbackNodes()->at(0), childAt(node, 0));
+    EXPECT_EQ(manager->callbackNode(0), childAt(node, 0));
     GxArray* ownerNames = reader->ownerCallbackNameList();
     ASSERT_EQ(ownerNames->count(), 1u);
     EXPECT_STREQ(static_cast<GxString*>(ownerNames->at(0))->text(), "onOwner");

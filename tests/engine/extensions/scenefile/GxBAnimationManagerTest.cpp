@@ -68,7 +68,9 @@ TEST_F(GxBAnimationManagerTest, RememberedValuesAreKeptPerNodeAndNameAndMoveWith
     addSequence(1, "Turn", 1.0f);
     animate(first, 1, track("rotation", {keyframe(0, floatValue(90))}));
     GxNode* nested = child();
+    manager->addOutletNode(first);
     manager->takeOverAnimations(first, nested);
+    EXPECT_EQ(manager->outletNode(0), nested) << "an outlet follows its node too";
     EXPECT_EQ(manager->rememberedBaseValue(first, "rotation"), nullptr);
     EXPECT_FLOAT_EQ(floatOf(nested, "rotation"), 45);
     ASSERT_NE(manager->rememberedBaseValue(nested, "opacity"), nullptr);
@@ -120,10 +122,11 @@ TEST_F(GxBAnimationManagerTest, ScriptStyleRecordsKeepTheirNamesAsTextsAndTheirN
     EXPECT_STREQ(static_cast<GxString*>(manager->outletNames()->at(0))->text(), "titleLabel");
     ASSERT_EQ(manager->callbackNames()->count(), 1u);
     EXPECT_STREQ(static_cast<GxString*>(manager->callbackNames()->at(0))->text(), "onClose");
-    ASSERT_EQ(manager->outletNodes()->count(), 1u);
-    EXPECT_EQ(manager->outletNodes()->at(0), outlet);
-    ASSERT_EQ(manager->callbackNodes()->count(), 1u);
-    EXPECT_EQ(manager->callbackNodes()->at(0), button);
+    ASSERT_EQ(manager->outletNodeCount(), 1u);
+    EXPECT_EQ(manager->outletNode(0), outlet);
+    ASSERT_EQ(manager->callbackNodeCount(), 1u);
+    EXPECT_EQ(manager->callbackNode(0), button);
+    EXPECT_EQ(manager->callbackNode(1), nullptr);
     EXPECT_EQ(manager->keyframeCallbacks()->count(), 1u);
 }
 

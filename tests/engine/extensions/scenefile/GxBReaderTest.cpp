@@ -2,6 +2,7 @@
 // and the refusal of damaged documents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/core/scene/GxScene.h"
 #include "engine/core/base/GxString.h"
 #include "engine/extensions/scenefile/GxBAnimationManager.h"
+#include "engine/extensions/scenefile/GxBAnimationManagerDelegate.h"
 #include "engine/extensions/scenefile/GxBKeyframe.h"
 #include "engine/extensions/scenefile/GxBSequence.h"
 #include "engine/extensions/scenefile/GxBSequenceProperty.h"
@@ -165,6 +167,84 @@ TEST_F(GxBReaderTest, AutoPlaySequenceRunsUnlessScriptStyle)
         }
         data->release();
         reader->release();
+    }
+}
+
+// Loads nodes that log their destruction as "<class name><n>.destroyed".
+class ProbeNodeLoader : public GxNodeLoader {
+public:
+    explicit ProbeNodeLoader(std::vector<std::string>* log)
+        : m_log(log)
+    {
+    }
+    GxNode* createNode(GxNode*, GxBReader*) override
+    {
+        return Probe<GxNode>::create("node" + std::to_string(m_made++), m_log);
+    }
+
+private:
+    std::vector<std::string>* m_log;
+    int m_made = 0;
+};
+
+// A delegate the manager retains while it lives, logging its own destruction.
+class ProbeDelegate : public ProbeObject, public extension::GxBAnimationManagerDelegate {
+public:
+    using ProbeObject::ProbeObject;
+    void onSequenceCompleted(const char*) override {}
+};
+
+TEST_F(GxBReaderTest, AScriptStyleRootBoundAsItsOwnMemberIsFreedWithItsTimelines)
+{
+    std::vector<std::string> log;
+    registerOwned("Probe", new ProbeNodeLoader(&log));
+    gxbi::Document document;
+    document.scriptStyle = true;
+    gxbi::Sequence intro;
+    intro.duration = 1.0f;
+    intro.name = "intro";
+    intro.callbacks = {{0.5f, "onShown", 1}};
+    document.sequences = {intro};
+    document.autoPlaySequenceId = 0;
+    gxbi::AnimatedProperty rotation{"rotation", extension::kGxBPropertyKindDegrees, {}};
+    rotation.keyframes = {{0.0f, 1, 0.0f, floats({0.0f})}, {1.0f, 1, 0.0f, floats({90.0f})}};
+    gxbi::Node title = nodeRecord("Probe");
+    title.memberType = 1;
+    title.memberName = "title";
+    title.timelines = {{0, {rotation}}};
+    gxbi::Node button = nodeRecord("Probe", {property(extension::kGxBPropertyKindCallback, "block",
+                                                {gxbi::stringField("onPress"), gxbi::unsignedField(1)})});
+    gxbi::Node rootRecord = nodeRecord("Probe");
+    rootRecord.controllerName = "TopController";
+    rootRecord.memberType = 1;
+    rootRecord.memberName = "root";
+    rootRecord.timelines = {{0, {rotation}}};
+    rootRecord.children = {title, button};
+    document.root = rootRecord;
+
+    GxAutoreleasePoolStack::getInstance()->push();
+    GxData* data = newData(gxbi::writeDocument(document));
+    auto* reader = new GxBReader(library);
+    GxNode* root = reader->loadData(data, nullptr, GxSize(320, 480));
+    data->release();
+    reader->release();
+    ASSERT_NE(root, nullptr);
+    auto* manager = dynamic_cast<GxBAnimationManager*>(root->getUserObject());
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->outletNodeCount(), 2u);
+    EXPECT_EQ(manager->outletNode(0), root);
+    EXPECT_EQ(manager->outletNode(1), childAt(root, 0));
+    EXPECT_EQ(manager->callbackNode(0), childAt(root, 1));
+    auto* delegate = new ProbeDelegate("manager", &log);
+    manager->setDelegate(delegate);
+    delegate->release();
+    // The game removes the title: the manager does not keep it, and no longer names it.
+    childAt(root, 0)->removeFromParent();
+    EXPECT_EQ(manager->outletNode(1), nullptr);
+    GxAutoreleasePoolStack::getInstance()->pop();
+
+    for (const char* freed : {"node0.destroyed", "node1.destroyed", "node2.destroyed", "manager"}) {
+        EXPECT_NE(std::find(log.begin(), log.end(), freed), log.end()) << freed;
     }
 }
 

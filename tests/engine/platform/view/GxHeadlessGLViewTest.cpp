@@ -4,11 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/platform/image/GxPngWriter.h"
 #include "tests/support/PngFileSupport.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GX_HEAP_QUARANTINE 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define GX_HEAP_QUARANTINE 1
+#endif
+#if defined(GX_HEAP_QUARANTINE)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace gx::test {
 namespace {
@@ -85,6 +98,90 @@ TEST(GxHeadlessGLViewTest, ScreenshotThatCannotBeWrittenIsRefusedWithOneLogLine)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(closed.writeScreenshot(temporaryPath("never.png").c_str()));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "gx: headless view: no surface to take a screenshot of\n");
+}
+
+// The memory this process holds in megabytes; -1 when unknown. Normally its resident size, from
+// the kernel's status of it. Under AddressSanitizer freed blocks wait in a quarantine of a few
+// hundred megabytes before they are reused, which the resident size would count as growth: there
+// it is the heap's blocks still allocated, where frames piling up in the driver show as well.
+double residentMegabytes()
+{
+#if defined(GX_HEAP_QUARANTINE)
+    return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
+#else
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kilobytes = -1.0;
+            status >> kilobytes;
+            return kilobytes / 1024.0;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return -1.0;
+#endif
+}
+
+// A program that fills the surface with a half-transparent colour, so each frame makes the driver
+// rasterise and blend every pixel.
+GLuint makeFillProgram()
+{
+    const char* vertexSource = "attribute vec2 a_position;\n"
+                               "void main() { gl_Position = vec4(a_position, 0.0, 1.0); }\n";
+    const char* fragmentSource = "precision mediump float;\n"
+                                 "uniform vec4 u_colour;\n"
+                                 "void main() { gl_FragColor = u_colour; }\n";
+    const auto compile = [](GLenum type, const char* source) {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, compile(GL_VERTEX_SHADER, vertexSource));
+    glAttachShader(program, compile(GL_FRAGMENT_SHADER, fragmentSource));
+    glBindAttribLocation(program, 0, "a_position");
+    glLinkProgram(program);
+    return program;
+}
+
+TEST(GxHeadlessGLViewTest, ManyPresentedFramesKeepTheResidentSizeFlat)
+{
+    // Frames presented without waiting for them pile up in the driver: tens of kilobytes each at
+    // this size, so three thousand of them add well over the bound.
+    constexpr int kWarmUpFrames = 200;
+    constexpr int kFrames = 3000;
+    constexpr double kAllowedGrowthMegabytes = 24.0;
+    GxHeadlessGLView surface;
+    ASSERT_TRUE(surface.init(*findScreenMode(320, 480)));
+    const GLuint program = makeFillProgram();
+    glUseProgram(program);
+    const GLint colour = glGetUniformLocation(program, "u_colour");
+    const GLfloat quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const auto drawFrame = [&](int frame) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUniform4f(colour, static_cast<float>(frame % 256) / 255.0f, 0.5f, 0.25f, 0.5f);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        surface.present();
+    };
+    for (int frame = 0; frame < kWarmUpFrames; ++frame) {
+        drawFrame(frame);
+    }
+    const double before = residentMegabytes();
+    ASSERT_GT(before, 0.0);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        drawFrame(frame);
+    }
+    const double after = residentMegabytes();
+    EXPECT_LT(after - before, kAllowedGrowthMegabytes) << before << " MB before, " << after << " MB after";
+    EXPECT_EQ(surface.getPresentCount(), static_cast<unsigned>(kWarmUpFrames + kFrames));
+    glDisableVertexAttribArray(0);
+    glDeleteProgram(program);
 }
 
 TEST(GxPngWriterTest, RowsAreWrittenInTheOrderAskedFor)

@@ -391,6 +391,60 @@ TEST_F(GxSpriteBatchNodeTest, BatchDrawsAllSpritesWithOneCallAndSendsQuadsOnlyAf
     EXPECT_EQ(pixelAt(200, 200), (Rgba{255, 0, 0, 255}));
 }
 
+TEST_F(GxSpriteBatchNodeTest, TurnedScaledAndSkewedSpritesDrawTheSamePixelsBatchedAndStandalone)
+{
+    struct Placement {
+        GxPoint position;
+        float rotationX;
+        float rotationY;
+        float scale;
+        float skewX;
+        float skewY;
+    };
+    const Placement placements[] = {
+        {{200, 100}, 30, 30, 2, 0, 0},
+        {{200, 300}, 20, 50, 1.5f, 0, 0},
+        {{100, 300}, 15, 15, 1.5f, 20, -10},
+    };
+    GxTexture2D* red = solidTexture(20, 10, {255, 0, 0, 255});
+    GxSpriteBatchNode* batch = GxSpriteBatchNode::createWithTexture(red, 0);
+    ASSERT_NE(batch, nullptr);
+    GxNode* plain = GxNode::create();
+    for (GxNode* parent : {static_cast<GxNode*>(batch), plain}) {
+        for (const Placement& placement : placements) {
+            GxSprite* sprite = GxSprite::createWithTexture(red);
+            sprite->setPosition(placement.position);
+            sprite->setRotationX(placement.rotationX);
+            sprite->setRotationY(placement.rotationY);
+            sprite->setScale(placement.scale);
+            sprite->setSkewX(placement.skewX);
+            sprite->setSkewY(placement.skewY);
+            parent->addChild(sprite);
+        }
+    }
+    // The batch places its quads on the CPU; standalone sprites go through the model-view matrix.
+    drawTree(batch);
+    const std::vector<uint8_t> batched = surfacePixels();
+    drawTree(plain);
+    EXPECT_EQ(surfacePixels(), batched);
+
+    // Pixels inside each turned shape but outside its unturned box, and the reverse.
+    const Rgba kRed = {255, 0, 0, 255};
+    const Rgba kEmpty = {0, 0, 0, 0};
+    const struct {
+        int x;
+        int y;
+        Rgba expected;
+    } samples[] = {
+        {200, 100, kRed}, {190, 111, kRed}, {184, 90, kEmpty},
+        {200, 300, kRed}, {193, 308, kRed}, {187, 293, kEmpty},
+        {100, 300, kRed}, {93, 308, kRed}, {87, 293, kEmpty},
+    };
+    for (const auto& sample : samples) {
+        EXPECT_EQ(pixelAt(sample.x, sample.y), sample.expected) << sample.x << ", " << sample.y;
+    }
+}
+
 TEST_F(GxSpriteBatchNodeTest, SpritesHeldElsewhereBecomeStandaloneWhenTheBatchGoes)
 {
     auto* batch = new GxSpriteBatchNode();
