@@ -5,6 +5,9 @@
 #include "game/core/dialogs/DialogShareLayer.h"
 #include "game/core/menu/MenuLayer.h"
 #include "game/core/title/TopLayer.h"
+#include "game/screens/dicdetail/DicdetailLayer.h"
+#include "game/screens/dictionary/DictionaryLayer.h"
+#include "game/screens/gacha/GachaLayer.h"
 
 namespace {
 
@@ -27,6 +30,9 @@ const LoaderEntry kLoaders[] = {
     {"DialogLayer", &makeLoader<layer_loaders::DialogLayerLoader>},
     {"DialogShareLayer", &makeLoader<layer_loaders::DialogShareLayerLoader>},
     {"MenuLayer", &makeLoader<layer_loaders::MenuLayerLoader>},
+    {"GachaLayer", &makeLoader<layer_loaders::GachaLayerLoader>},
+    {"DictionaryLayer", &makeLoader<layer_loaders::DictionaryLayerLoader>},
+    {"DicdetailLayer", &makeLoader<layer_loaders::DicdetailLayerLoader>},
 };
 
 }  // namespace
