@@ -59,7 +59,15 @@ DicdetailLayer* DicdetailLayer::create()
     return gx::gxFinishCreate(layer, layer->init());
 }
 
-DicdetailLayer::~DicdetailLayer() = default;
+DicdetailLayer::~DicdetailLayer()
+{
+    // The figure is a child of this layer, which releases it with its other children. The
+    // creature must not take it out of a layer that is already being destroyed (a removal holds
+    // its parent for the time of the call, which would end this layer a second time).
+    if (detailPomvi && detailPomvi->getDisplayNode() != nullptr && detailPomvi->getDisplayNode()->getParent() == this) {
+        detailPomvi->displayNode = nullptr;
+    }
+}
 
 void DicdetailLayer::onEnterScene()
 {

@@ -49,6 +49,8 @@ public:
     // Properties
     PomviFA* getDetailPomvi() const { return detailPomvi.get(); }
     bool isSceneChanging() const { return sceneChanging; }
+    gx::GxSprite* getBack() const { return spBack.get(); }
+    // The label bound under the member name, or null.
     gx::GxLabelTTF* label(const char* memberName) const;
 
 private:
