@@ -191,6 +191,42 @@ TEST_F(DictionaryLayerTest, ArrowsStepOnePageAndWaitForASlideToEnd)
     EXPECT_EQ(book->currentPage(), 1);
 }
 
+TEST_F(DictionaryLayerTest, ADragSettlesOnTheNearerPage)
+{
+    const struct {
+        float distance;
+        int page;
+    } drags[] = {
+        {100.0f, 0},
+        {140.0f, 0},
+        {200.0f, 1},
+        {250.0f, 1},
+    };
+    for (const auto& drag : drags) {
+        DictionaryLayer* book = openBook(0);
+        ASSERT_NE(book, nullptr);
+        // A slow drag to the left over the upper half of the page, clear of the arrows, in surface
+        // pixels from the top.
+        constexpr int kSteps = 20;
+        const float startX = 270.0f;
+        const float y = 150.0f;
+        report(Report::kBegin, 1, startX, y);
+        for (int step = 1; step <= kSteps; ++step) {
+            nextFrame();
+            report(Report::kMove, 1, startX - drag.distance * static_cast<float>(step) / kSteps, y);
+        }
+        // The finger rests before it lifts: no fling carries the page on.
+        nextFrame();
+        report(Report::kMove, 1, startX - drag.distance, y);
+        report(Report::kEnd, 1, startX - drag.distance, y);
+        runSeconds(1.0);
+        EXPECT_EQ(book->currentPage(), drag.page) << drag.distance;
+        EXPECT_EQ(static_cast<int>(book->getTableView()->containerOffset().x), -320 * drag.page) << drag.distance;
+        EXPECT_EQ(book->getPrevButton()->isVisible(), drag.page > 0) << drag.distance;
+        EXPECT_FALSE(book->isSceneChanging()) << drag.distance;
+    }
+}
+
 TEST_F(DictionaryLayerTest, RecycledPagesKeepTheirCreaturesAndHiddenPlayersGoOnAMemoryWarning)
 {
     DictionaryLayer* book = openBook(0);
