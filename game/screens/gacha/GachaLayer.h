@@ -93,6 +93,7 @@ public:
     gx::GxSprite* getBack() const { return spBack.get(); }
     gx::GxMenuItem* getRunButton() const { return btRun.get(); }
     gx::GxLabelTTF* getPriceLabel() const { return txtPrice.get(); }
+    MenuLayer* getMenu() const { return menu.get(); }
 
 private:
     GachaLayer() = default;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 
 namespace gx::test {
 namespace {
+
+using extension::GxTableViewCell;
 
 class GachaLayerTest : public CollectionScreenTest {
 protected:
@@ -173,6 +176,47 @@ TEST_F(GachaLayerTest, ARunTakesTheGoldWhenTheMovieBeginsAndRevealsTheKindWhenIt
     EXPECT_NE(again, gacha);
     EXPECT_TRUE(again->getRunButton()->isVisible());
     EXPECT_EQ(gold(), 50);
+}
+
+TEST_F(GachaLayerTest, ADrawnKindIsNewInTheBookAndItsPageOpensWithItsFigure)
+{
+    setGold(100);
+    // Only kind 6 can be drawn: the second page's third slot.
+    useMasterData(R"([{"rate": 1, "pomvi": 6}])");
+    GachaLayer* gacha = openGacha();
+    ASSERT_NE(gacha, nullptr);
+    confirmRun(gacha);
+    ASSERT_TRUE(movie().begin());
+    ASSERT_TRUE(movie().finish());
+    runSeconds(1.0);
+    ASSERT_NE(gacha->getMenu(), nullptr);
+    tapNode(gacha->getMenu()->buttonOf(MenuLayer::kDictionary));
+    auto* book = screenAfterFade<DictionaryLayer>();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->getNewKinds(), std::set<int>{6});
+    book->tappedNext(nullptr);
+    runSeconds(0.5);
+    ASSERT_EQ(book->currentPage(), 1);
+    GxTableViewCell* cell = book->getTableView()->usedCellAt(1);
+    ASSERT_NE(cell, nullptr);
+    auto* background = static_cast<GxNode*>(cell->getChildren()->at(0));
+    auto* figure = static_cast<GxNode*>(background->getChildren()->at(2 * 2));
+    auto* creature = static_cast<PomviFA*>(figure->getUserPointer());
+    ASSERT_NE(creature, nullptr);
+    EXPECT_EQ(creature->getKind(), 6);
+    EXPECT_EQ(creature->getMotion(), Pomvi::kMotionImpassive);
+    ASSERT_TRUE(creature->newMark);
+    EXPECT_TRUE(creature->newMark->isVisible());
+    // Slot 2 of the page: its touch rectangle (165, 192, 80, 80) above the cell's corner at y 56.
+    tapPoint(GxPoint(205.0f, 56.0f + 232.0f));
+    auto* detail = screenAfterFade<DicdetailLayer>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->getTag(), 6);
+    EXPECT_EQ(kindRow(6), std::make_pair(1, 0));
+    ASSERT_NE(detail->getDetailPomvi(), nullptr);
+    const int before = shownFrame(detail->getDetailPomvi());
+    runFrames(4);
+    EXPECT_NE(shownFrame(detail->getDetailPomvi()), before);
 }
 
 TEST_F(GachaLayerTest, TheKindIsBookedByWhetherItHasARow)
