@@ -5,6 +5,7 @@
 #include "game/core/dialogs/DialogShareLayer.h"
 #include "game/core/menu/MenuLayer.h"
 #include "game/core/title/TopLayer.h"
+#include "game/garden/MainLayer.h"
 #include "game/screens/dicdetail/DicdetailLayer.h"
 #include "game/screens/dictionary/DictionaryLayer.h"
 #include "game/screens/gacha/GachaLayer.h"
@@ -29,6 +30,7 @@ const LoaderEntry kLoaders[] = {
     {"TopLayer", &makeLoader<layer_loaders::TopLayerLoader>},
     {"DialogLayer", &makeLoader<layer_loaders::DialogLayerLoader>},
     {"DialogShareLayer", &makeLoader<layer_loaders::DialogShareLayerLoader>},
+    {"MainLayer", &makeLoader<layer_loaders::MainLayerLoader>},
     {"MenuLayer", &makeLoader<layer_loaders::MenuLayerLoader>},
     {"GachaLayer", &makeLoader<layer_loaders::GachaLayerLoader>},
     {"DictionaryLayer", &makeLoader<layer_loaders::DictionaryLayerLoader>},
