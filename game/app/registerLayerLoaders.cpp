@@ -6,6 +6,9 @@
 #include "game/core/menu/MenuLayer.h"
 #include "game/core/title/TopLayer.h"
 #include "game/garden/MainLayer.h"
+#include "game/screens/dicdetail/DicdetailLayer.h"
+#include "game/screens/dictionary/DictionaryLayer.h"
+#include "game/screens/gacha/GachaLayer.h"
 
 namespace {
 
@@ -29,6 +32,9 @@ const LoaderEntry kLoaders[] = {
     {"DialogShareLayer", &makeLoader<layer_loaders::DialogShareLayerLoader>},
     {"MainLayer", &makeLoader<layer_loaders::MainLayerLoader>},
     {"MenuLayer", &makeLoader<layer_loaders::MenuLayerLoader>},
+    {"GachaLayer", &makeLoader<layer_loaders::GachaLayerLoader>},
+    {"DictionaryLayer", &makeLoader<layer_loaders::DictionaryLayerLoader>},
+    {"DicdetailLayer", &makeLoader<layer_loaders::DicdetailLayerLoader>},
 };
 
 }  // namespace
