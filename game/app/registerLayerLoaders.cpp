@@ -5,6 +5,8 @@
 #include "game/core/dialogs/DialogShareLayer.h"
 #include "game/core/menu/MenuLayer.h"
 #include "game/core/title/TopLayer.h"
+#include "game/screens/help/HelpDetailLayer.h"
+#include "game/screens/help/HelpLayer.h"
 
 namespace {
 
@@ -27,6 +29,8 @@ const LoaderEntry kLoaders[] = {
     {"DialogLayer", &makeLoader<layer_loaders::DialogLayerLoader>},
     {"DialogShareLayer", &makeLoader<layer_loaders::DialogShareLayerLoader>},
     {"MenuLayer", &makeLoader<layer_loaders::MenuLayerLoader>},
+    {"HelpLayer", &makeLoader<layer_loaders::HelpLayerLoader>},
+    {"HelpDetailLayer", &makeLoader<layer_loaders::HelpDetailLayerLoader>},
 };
 
 }  // namespace
