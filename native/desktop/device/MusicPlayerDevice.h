@@ -2,8 +2,8 @@
 // the level of the audio engine's music player (what a phone's system music volume is): setting it
 // scales the music that plays, reading it reads the engine back, and it is kept in the user
 // defaults, so a player who muted the music finds it muted at the next start as on a phone. The
-// language and the plain alert are the base device's. Installed by the desktop services; the
-// window's device (native/shell/DesktopDevice) derives from it. Main thread only.
+// language and the plain alert (an AlertView in the director's overlay) are the base device's.
+// Installed by the desktop services, headless or with a window. Main thread only.
 #pragma once
 
 #include "native/services/NativeDevice.h"
