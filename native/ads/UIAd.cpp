@@ -51,7 +51,8 @@ UIAd::UIAd(const Common& common, std::string houseLink)
         return;
     }
     const std::string link = m_houseLink;
-    m_banner = AdPictureView::create(kHouseBanner, bannerFrame(adScreenSize()), kOverlayZ, [link] { openAdLink(link); });
+    m_banner = AdPictureView::create(kHouseBanner, bannerFrame(adScreenSize()), kOverlayZ,
+        [link] { openAdLink(link); });
 }
 
 UIAd::~UIAd()
@@ -77,7 +78,8 @@ void UIAd::logNetworkRequest(const Common& common) const
             printableForLog(common.getConfigString("NEND_SPOT_ID")).c_str());
         break;
     case kAdMob:
-        gx::engineLog("ads: banner network 2 (unit \"%s\") is not on this desktop; the house banner stands in its strip",
+        gx::engineLog("ads: banner network 2 (unit \"%s\") is not on this desktop; the house banner stands in "
+                      "its strip",
             printableForLog(common.getConfigString("ADMOB_AD_UNIT_ID")).c_str());
         break;
     default:

@@ -101,7 +101,8 @@ gx::GxMenuItemSelector HelpLayer::resolveMenuSelector(gx::GxObject* target, cons
     return findMenuHandler(this, target, selectorName, kHandlers, std::size(kHandlers));
 }
 
-gx::extension::GxControlSelector HelpLayer::resolveControlSelector(gx::GxObject* /*target*/, const char* /*selectorName*/)
+gx::extension::GxControlSelector HelpLayer::resolveControlSelector(gx::GxObject* /*target*/,
+    const char* /*selectorName*/)
 {
     return nullptr;
 }

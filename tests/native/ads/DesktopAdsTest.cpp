@@ -157,7 +157,8 @@ TEST_F(DesktopAdsTest, TheIconAdStandsWhereTheMasterDataSaysAndShowsAndHidesAsTh
 TEST_F(DesktopAdsTest, HidingReloadsTheStripOnlyWhenTheMasterDataAsksAndANewStripReplacesTheOld)
 {
     for (int reload : {0, 1}) {
-        useSettings(R"("ICON_AD_WIDTH": 320, "ICON_AD_HEIGHT": 60, "IS_RELOAD_PAGE_CHANGE": )" + std::to_string(reload));
+        useSettings(
+            R"("ICON_AD_WIDTH": 320, "ICON_AD_HEIGHT": 60, "IS_RELOAD_PAGE_CHANGE": )" + std::to_string(reload));
         DesktopAds& ads = makeAds();
         ads.initIconAd();
         ads.showIconAd();
@@ -225,9 +226,8 @@ TEST_F(DesktopAdsTest, TheWallButtonShowsOneOfTheTwoWallsByTheDraw)
     for (const auto& d : draws) {
         browser->clear();
         tapAt(centreOf(button->frame()));
-        EXPECT_EQ(browser->addresses(), std::vector<std::string>{d.wall == Wall::kOfferWall ? "https://offers.example/"
-                                                                                             : "https://games.example/"})
-            << d.draw;
+        const char* page = d.wall == Wall::kOfferWall ? "https://offers.example/" : "https://games.example/";
+        EXPECT_EQ(browser->addresses(), std::vector<std::string>{page}) << d.draw;
     }
     EXPECT_TRUE(gameTouches.empty());
     ads.hideWallAdButton();
@@ -267,7 +267,8 @@ TEST_F(DesktopAdsTest, TheNetworksOwnCallsAreLoggedRequestsThatShowNothing)
     ads.applicationWillEnterForeground();
     const std::string logged = testing::internal::GetCapturedStdout();
     EXPECT_EQ(requests(), (std::vector<std::string>{"ads sendInstallReport()", "ads activateOfferWall(site-7)",
-                              "ads preloadInterstitial()", "ads showTextAd()", "ads applicationWillEnterForeground()"}));
+                              "ads preloadInterstitial()", "ads showTextAd()",
+                              "ads applicationWillEnterForeground()"}));
     EXPECT_EQ(desktop::test::countLogLines(logged), 4) << logged;
     EXPECT_EQ(NativeOverlay::root()->getChildrenCount(), 0u);
     EXPECT_TRUE(browser->addresses().empty());
