@@ -5,6 +5,7 @@
 // the tests make themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,7 +27,7 @@ namespace {
 using extension::GxScrollView;
 
 // The header strip of "HelpDetail" above the viewport.
-constexpr float kHeaderHeight = 56.0f;
+constexpr float kHeaderHeight = 48.0f;
 constexpr float kViewportHeight = kTestSurfaceHeight - kHeaderHeight;
 
 class HelpScreensTest : public ScreenTest {
@@ -104,10 +105,10 @@ TEST_F(HelpScreensTest, EveryTopicOpensItsPagesAtTheTopAndScrollsDownToTheLastPa
         int lastPageHeight;
         std::vector<const char*> pages;
     } topics[] = {
-        {0, 760, 360, {"help_garden1.png", "help_garden2.png"}},
-        {1, 760, 360, {"help_ship1.png", "help_ship2.png"}},
-        {2, 480, 480, {"help_shop1.png"}},
-        {3, 480, 480, {"help_book1.png"}},
+        {0, 734, 378, {"help_garden1.png", "help_garden2.png"}},
+        {1, 734, 378, {"help_ship1.png", "help_ship2.png"}},
+        {2, 334, 334, {"help_shop1.png"}},
+        {3, 356, 356, {"help_book1.png"}},
     };
     for (const auto& t : topics) {
         SCOPED_TRACE(t.topic);
@@ -133,12 +134,15 @@ TEST_F(HelpScreensTest, EveryTopicOpensItsPagesAtTheTopAndScrollsDownToTheLastPa
         const int topRow = static_cast<int>(kViewportHeight) - 1;
         EXPECT_EQ(screenColour(160, topRow), builtPicture(t.pages.front()).at(160, 0));
 
-        // One drag upwards moves the pages further than they reach: they come to rest at the bottom.
+        // One drag upwards moves the pages further than they reach: they come to rest with the last
+        // page's bottom edge at the bottom of the window, or, when the pages are shorter than the
+        // window, back at the top.
         drag(GxPoint(160, 40), GxPoint(160, 400));
-        EXPECT_NEAR(view->containerOffset().y, 0, 0.01) << "scrolled to the bottom and come to rest";
+        const float rest = std::max(0.0f, kViewportHeight - t.pagesHeight);
+        EXPECT_NEAR(view->containerOffset().y, rest, 0.01) << "scrolled down and come to rest";
         const PngPixels last = builtPicture(t.pages.back());
         ASSERT_EQ(last.height, t.lastPageHeight);
-        EXPECT_EQ(screenColour(160, 0), last.at(160, last.height - 1));
+        EXPECT_EQ(screenColour(160, static_cast<int>(rest)), last.at(160, last.height - 1));
 
         drag(GxPoint(160, 400), GxPoint(160, 40));
         EXPECT_NEAR(view->containerOffset().y, kViewportHeight - t.pagesHeight, 0.01) << "back at the top";
