@@ -9,6 +9,8 @@
 #include "game/screens/dicdetail/DicdetailLayer.h"
 #include "game/screens/dictionary/DictionaryLayer.h"
 #include "game/screens/gacha/GachaLayer.h"
+#include "game/screens/help/HelpDetailLayer.h"
+#include "game/screens/help/HelpLayer.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ const LoaderEntry kLoaders[] = {
     {"GachaLayer", &makeLoader<layer_loaders::GachaLayerLoader>},
     {"DictionaryLayer", &makeLoader<layer_loaders::DictionaryLayerLoader>},
     {"DicdetailLayer", &makeLoader<layer_loaders::DicdetailLayerLoader>},
+    {"HelpLayer", &makeLoader<layer_loaders::HelpLayerLoader>},
+    {"HelpDetailLayer", &makeLoader<layer_loaders::HelpDetailLayerLoader>},
 };
 
 }  // namespace
