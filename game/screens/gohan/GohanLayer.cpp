@@ -485,7 +485,7 @@ void GohanLayer::openItemPopup(const char* category, int index)
 #else
 void GohanLayer::openItemPopup(const char* /*category*/, int /*index*/)
 {
-    m_faults.report("the item popup is not part of this build");
+    m_faults.report(std::string("the item popup \"") + kItemPopupScene + "\" is not part of this build");
 }
 #endif
 

@@ -25,7 +25,6 @@ namespace {
 const char* const kSexCodes[] = {"m", "f", "m", "f", "b", "x", "m", "f", "m", "f", "m", "f", "m", "f", "m", "f", "m", "f"};
 constexpr int kKindCount = static_cast<int>(std::size(kSexCodes));
 constexpr int kMale = 0;
-constexpr int kFemale = 1;
 constexpr int kBoth = 4;
 constexpr int kOther = 5;
 
