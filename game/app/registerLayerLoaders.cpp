@@ -5,6 +5,7 @@
 #include "game/core/dialogs/DialogShareLayer.h"
 #include "game/core/menu/MenuLayer.h"
 #include "game/core/title/TopLayer.h"
+#include "game/garden/MainLayer.h"
 #include "game/screens/gohan/GohanLayer.h"
 #include "game/screens/parents/ParentsLayer.h"
 
@@ -29,6 +30,7 @@ const LoaderEntry kLoaders[] = {
     {"DialogLayer", &makeLoader<layer_loaders::DialogLayerLoader>},
     {"DialogShareLayer", &makeLoader<layer_loaders::DialogShareLayerLoader>},
     {"GohanLayer", &makeLoader<layer_loaders::GohanLayerLoader>},
+    {"MainLayer", &makeLoader<layer_loaders::MainLayerLoader>},
     {"MenuLayer", &makeLoader<layer_loaders::MenuLayerLoader>},
     {"ParentsLayer", &makeLoader<layer_loaders::ParentsLayerLoader>},
 };

@@ -49,10 +49,9 @@ public:
     static constexpr int kColumnsInView = 4;
     static constexpr float kColumnWidth = 80.0f;
     static constexpr float kColumnHeight = 400.0f;
-    // The list's place in "layerTable", just above the parents' board along the bottom. The table
-    // reports where a cell was touched in its parent's space, so "layerTable" stays at the origin.
+    // The list's place in "layerTable".
     static constexpr float kListX = 0.0f;
-    static constexpr float kListY = 170.0f;
+    static constexpr float kListY = 56.0f;
     // The side strip along the bottom: each half is one side; a point on x = 160 is left.
     static constexpr float kSideStripWidth = 160.0f;
     static constexpr float kSideStripHeight = 170.0f;

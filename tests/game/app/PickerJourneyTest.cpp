@@ -152,18 +152,18 @@ TEST_F(PickerJourneyTest, AFoodIsPlacedAndANewPairChosenThroughTheirScreens)
     EXPECT_EQ(parents->leftKind(), 0);
     EXPECT_EQ(parents->rightKind(), 3);
     // Column 0 holds kinds 0 to 3, the first at the top: 80-point rows from 18 above the list's
-    // bottom edge at 170.
-    const auto kindY = [](int kind) { return 170.0f + 18.0f + 80.0f * static_cast<float>(3 - kind) + 10.0f; };
+    // bottom edge at 56.
+    const auto kindY = [](int kind) { return 56.0f + 18.0f + 80.0f * static_cast<float>(3 - kind) + 10.0f; };
     tap(40.0f, kindY(2));
     runFrames(5);
     EXPECT_EQ(parents->leftKind(), 2);
-    tap(240.0f, 100.0f);  // the right half of the board
+    tap(180.0f, 30.0f);  // the right half of the bottom strip, between Cancel and OK
     runFrames(60);
     EXPECT_FALSE(parents->isChoosingLeft());
     tap(40.0f, kindY(1));
     runFrames(5);
     EXPECT_EQ(parents->rightKind(), 1);
-    tap(250.0f, kHeight - 26.0f);  // OK
+    tap(250.0f, 26.0f);  // OK
     runFrames(40);
     EXPECT_TRUE(inGarden());
     EXPECT_EQ(queryInt("select pomvi1 * 100 + pomvi2 from common"), 201);
