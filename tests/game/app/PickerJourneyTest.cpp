@@ -1,9 +1,9 @@
 // A player's way through the food picker and the parent selection over the game's own start-up,
 // master data, scene files and pictures, on the headless surface of the tall phone under the fixed
-// clock, every tap through the GL view: from the garden to the picker, a food held is placed (the
-// count goes down), back to the garden; then the parent selection, a new pair chosen on both sides,
-// OK, and the pair in the database. The garden is a stand-in screen here, opening the two screens
-// as its food button and its parents' panel do.
+// clock, every touch through the GL view: from the garden's food button to the picker, a food held
+// is placed (the count goes down) and the garden shows it; carried up to the parents it is served
+// and its gauge runs down with the clock; the parents' panel opens the parent selection, a new pair
+// is chosen on both sides and stored with OK, and the garden shows that pair.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +19,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/core/Common.h"
 #include "game/core/SqlStatement.h"
+#include "game/garden/MainLayer.h"
 #include "game/screens/gohan/GohanLayer.h"
 #include "game/screens/parents/ParentsLayer.h"
 #include "native/services/NativeAccessObjC.h"
@@ -36,7 +37,6 @@ constexpr int32_t kFrameMicroseconds = 16667;
 // The tall phone: 320 x 568 points drawn at scale 2.
 constexpr float kHeight = 568.0f;
 constexpr float kScale = 2.0f;
-constexpr int kGardenMarker = 77;
 
 class PickerJourneyTest : public ::testing::Test {
 protected:
@@ -49,7 +49,6 @@ protected:
         NativeAccessObjC::getInstance()->device().setPreferredLanguages(std::vector<std::string>{"ja"});
         ASSERT_TRUE(surface.init(*findScreenMode(640, 1136)));
         GxDirector::getInstance()->setClock(&clock);
-        writeGarden();
     }
     void TearDown() override
     {
@@ -57,18 +56,6 @@ protected:
         GxFileUtils::destroyInstance();
     }
 
-    // The stand-in garden: a screen with a marker node.
-    void writeGarden() const
-    {
-        const std::string json = R"({"root": {"class": "GxLayer", "properties": [{"name": "contentSize", "kind": "Size", "value": [100, 100, 1]}],
-            "children": [{"class": "GxNode", "properties": [{"name": "tag", "kind": "Integer", "value": )"
-                                 + std::to_string(kGardenMarker) + "}]}]}}";
-        gxbi::Document document;
-        std::string error;
-        ASSERT_TRUE(gxbi::readDocumentJson(json, &document, &error)) << error;
-        const gxbi::Bytes bytes = gxbi::writeDocument(document);
-        resources.write("Published-iOS/Main.gxbi", std::string(bytes.begin(), bytes.end()));
-    }
     void runFrames(int frames)
     {
         for (int i = 0; i < frames; ++i) {
@@ -84,11 +71,14 @@ protected:
         }
         return static_cast<GxNode*>(scene->getChildren()->at(0));
     }
-    static bool inGarden()
+    static MainLayer* garden() { return dynamic_cast<MainLayer*>(runningScreen()); }
+    static bool inGarden() { return garden() != nullptr; }
+    static void touch(void (GxEGLViewProtocol::*phase)(int, const intptr_t*, const float*, const float*), GxPoint point)
     {
-        GxNode* screen = runningScreen();
-        return screen != nullptr && screen->getChildrenCount() == 1
-               && static_cast<GxNode*>(screen->getChildren()->at(0))->getTag() == kGardenMarker;
+        intptr_t finger = 1;
+        float frameX = point.x * kScale;
+        float frameY = (kHeight - point.y) * kScale;
+        (GxEGLView::getInstance()->*phase)(1, &finger, &frameX, &frameY);
     }
     // A finger down and up at a point of the design area (origin at the bottom left).
     static void tap(float x, float y)
@@ -104,16 +94,6 @@ protected:
         SqlStatement statement(sql);
         return statement.step() ? statement.getIntAt(0) : -1;
     }
-    // Leaves the garden as its food button or parents' panel does, and lets the screen settle.
-    template <class Screen>
-    Screen* openFromGarden(const char* scene, int transition)
-    {
-        EXPECT_TRUE(inGarden());
-        EXPECT_TRUE(Common::getInstance()->changeScene(scene, 0, transition));
-        runFrames(40);
-        return dynamic_cast<Screen*>(runningScreen());
-    }
-
     TemporaryDirectory resources;
     ScopedSetting resourceRoot{GxFileUtilsIOS::kResourceRootSetting, resources.path()};
     TemporaryDirectory documents;
@@ -123,37 +103,65 @@ protected:
     FakeClock clock;
 };
 
-TEST_F(PickerJourneyTest, AFoodIsPlacedAndANewPairChosenThroughTheirScreens)
+TEST_F(PickerJourneyTest, AFoodIsPlacedAndServedAndANewPairChosenFromTheGarden)
 {
     AppDelegate application;
     ASSERT_TRUE(application.didFinishLaunching());
     runFrames(2);
-    // Two clovers held.
-    SqlStatement give("insert into gohan(key,qty) values(0,2)");
-    ASSERT_TRUE(give.execute());
+    // Two clovers held; the first-play cards already seen.
+    for (const char* sql : {"insert into gohan(key,qty) values(0,2)", "update common set tutorial = 1"}) {
+        SqlStatement statement(sql);
+        ASSERT_TRUE(statement.execute()) << sql;
+    }
     ASSERT_TRUE(Common::getInstance()->changeScene("Main", 0, kTransitionCrossFade));
     runFrames(40);
+    ASSERT_TRUE(inGarden());
+    EXPECT_EQ(garden()->gohanState, 0);
 
-    GohanLayer* picker = openFromGarden<GohanLayer>("Gohan", kTransitionZoomIn);
+    // The food button, then the first row at the top of the long list and the pick-up button.
+    MainLayer* before = garden();
+    before->tappedFood(nullptr);
+    runFrames(40);
+    auto* picker = dynamic_cast<GohanLayer*>(runningScreen());
     ASSERT_NE(picker, nullptr);
-    // The first row sits at the top of the long list, the pick-up button at the bottom.
     tap(160.0f, kHeight - 54.0f - 21.0f);
     runFrames(20);
     EXPECT_EQ(picker->selection(), 0);
-    EXPECT_TRUE(picker->image()->isVisible());
     tap(160.0f, 38.0f);
     runFrames(40);
-    EXPECT_TRUE(inGarden());
+    ASSERT_TRUE(inGarden());
     EXPECT_EQ(queryInt("select gohan_state * 10 + gohan from common"), 10);
     EXPECT_EQ(queryInt("select qty from gohan where key = 0"), 1);
+    MainLayer* home = garden();
+    EXPECT_EQ(home->gohanState, 1);
+    EXPECT_EQ(home->gohan, 0);
+    ASSERT_TRUE(home->spFood && home->spFood->isVisible());
 
-    ParentsLayer* parents = openFromGarden<ParentsLayer>("Parents", kTransitionCrossFade);
+    // Carried up to the parents, the food is served; its gauge runs with the clock.
+    const GxPoint food = home->spFood->getParent()->localToWorld(home->spFood->getPosition());
+    touch(&GxEGLViewProtocol::beginTouches, food);
+    runFrames(2);
+    touch(&GxEGLViewProtocol::moveTouches, GxPoint(food.x, kHeight - 100.0f));
+    runFrames(2);
+    touch(&GxEGLViewProtocol::endTouches, GxPoint(food.x, kHeight - 100.0f));
+    runFrames(30);
+    EXPECT_EQ(home->gohanState, 2);
+    EXPECT_EQ(queryInt("select gohan_state from common"), 2);
+    const float full = home->spGaugeBar->getTextureRect().size.width;
+    SqlTestClock::setJulianDay(kLaunchDay + 5.0 / (24.0 * 60.0));
+    runFrames(70);
+    EXPECT_LT(home->spGaugeBar->getTextureRect().size.width, full);
+
+    // The parents' panel across the top opens the parent selection.
+    tap(160.0f, kHeight - 50.0f);
+    runFrames(60);
+    auto* parents = dynamic_cast<ParentsLayer*>(runningScreen());
     ASSERT_NE(parents, nullptr);
     EXPECT_EQ(parents->leftKind(), 0);
     EXPECT_EQ(parents->rightKind(), 3);
     // Column 0 holds kinds 0 to 3, the first at the top: 80-point rows from 18 above the list's
-    // bottom edge at 56.
-    const auto kindY = [](int kind) { return 56.0f + 18.0f + 80.0f * static_cast<float>(3 - kind) + 10.0f; };
+    // bottom edge at 56; each tapped high in its row.
+    const auto kindY = [](int kind) { return 56.0f + 18.0f + 80.0f * static_cast<float>(4 - kind) - 14.0f; };
     tap(40.0f, kindY(2));
     runFrames(5);
     EXPECT_EQ(parents->leftKind(), 2);
@@ -165,8 +173,11 @@ TEST_F(PickerJourneyTest, AFoodIsPlacedAndANewPairChosenThroughTheirScreens)
     EXPECT_EQ(parents->rightKind(), 1);
     tap(250.0f, 26.0f);  // OK
     runFrames(40);
-    EXPECT_TRUE(inGarden());
+    ASSERT_TRUE(inGarden());
     EXPECT_EQ(queryInt("select pomvi1 * 100 + pomvi2 from common"), 201);
+    ASSERT_TRUE(garden()->leftParent && garden()->rightParent);
+    EXPECT_EQ(garden()->leftParent->getKind(), 2);
+    EXPECT_EQ(garden()->rightParent->getKind(), 1);
 }
 
 }  // namespace
