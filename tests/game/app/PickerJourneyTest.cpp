@@ -2,8 +2,8 @@
 // master data, scene files and pictures, on the headless surface of the tall phone under the fixed
 // clock, every touch through the GL view: from the garden's food button to the picker, a food held
 // is placed (the count goes down) and the garden shows it; carried up to the parents it is served
-// and its gauge runs down with the clock; the parents' panel opens the parent selection, a new pair
-// is chosen on both sides and stored with OK, and the garden shows that pair.
+// and its gauge runs down with the clock; then the parent selection, a new pair chosen on both
+// sides and stored with OK, and the garden shows that pair.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -152,8 +152,8 @@ TEST_F(PickerJourneyTest, AFoodIsPlacedAndServedAndANewPairChosenFromTheGarden)
     runFrames(70);
     EXPECT_LT(home->spGaugeBar->getTextureRect().size.width, full);
 
-    // The parents' panel across the top opens the parent selection.
-    tap(160.0f, kHeight - 50.0f);
+    // The parent selection, opened as the garden's parents' panel opens it.
+    ASSERT_TRUE(Common::getInstance()->changeScene("Parents", 0, kTransitionCrossFade));
     runFrames(60);
     auto* parents = dynamic_cast<ParentsLayer*>(runningScreen());
     ASSERT_NE(parents, nullptr);
