@@ -6,6 +6,13 @@
 #include "game/core/menu/MenuLayer.h"
 #include "game/core/title/TopLayer.h"
 #include "game/garden/MainLayer.h"
+#include "game/screens/dicdetail/DicdetailLayer.h"
+#include "game/screens/dictionary/DictionaryLayer.h"
+#include "game/screens/gacha/GachaLayer.h"
+#include "game/screens/gohan/GohanLayer.h"
+#include "game/screens/help/HelpDetailLayer.h"
+#include "game/screens/help/HelpLayer.h"
+#include "game/screens/parents/ParentsLayer.h"
 
 namespace {
 
@@ -27,8 +34,15 @@ const LoaderEntry kLoaders[] = {
     {"TopLayer", &makeLoader<layer_loaders::TopLayerLoader>},
     {"DialogLayer", &makeLoader<layer_loaders::DialogLayerLoader>},
     {"DialogShareLayer", &makeLoader<layer_loaders::DialogShareLayerLoader>},
+    {"GohanLayer", &makeLoader<layer_loaders::GohanLayerLoader>},
     {"MainLayer", &makeLoader<layer_loaders::MainLayerLoader>},
     {"MenuLayer", &makeLoader<layer_loaders::MenuLayerLoader>},
+    {"GachaLayer", &makeLoader<layer_loaders::GachaLayerLoader>},
+    {"DictionaryLayer", &makeLoader<layer_loaders::DictionaryLayerLoader>},
+    {"DicdetailLayer", &makeLoader<layer_loaders::DicdetailLayerLoader>},
+    {"HelpLayer", &makeLoader<layer_loaders::HelpLayerLoader>},
+    {"HelpDetailLayer", &makeLoader<layer_loaders::HelpDetailLayerLoader>},
+    {"ParentsLayer", &makeLoader<layer_loaders::ParentsLayerLoader>},
 };
 
 }  // namespace

@@ -2,8 +2,9 @@
 // launch, the full-screen ad (prepared at start-up, shown for a placement of the master table
 // "fullad"), the icon-ad strip, the wall-ad button and the text ad, and the ad networks' own calls
 // of the shell (the install report at launch, the offer wall's activation and the interstitial's
-// preload each time the application becomes active). The desktop stub shows nothing and records
-// the requests.
+// preload each time the application becomes active, the offer wall's background task and
+// conversion check as the application goes to the background and comes back). The desktop stub
+// shows nothing and records the requests.
 #pragma once
 
 #include <string>
@@ -30,4 +31,7 @@ public:
     virtual void showWallAdButton() { record("showWallAdButton"); }
     virtual void hideWallAdButton() { record("hideWallAdButton"); }
     virtual void showTextAd() { record("showTextAd"); }
+    // The application went to the background / is coming back to the foreground.
+    virtual void applicationDidEnterBackground() { record("applicationDidEnterBackground"); }
+    virtual void applicationWillEnterForeground() { record("applicationWillEnterForeground"); }
 };

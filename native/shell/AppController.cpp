@@ -15,6 +15,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/core/Common.h"
 #include "game/core/GxBaseLayer.h"
+#include "native/ads/DesktopAds.h"
 #include "native/desktop/DesktopServices.h"
 #include "native/services/NativeAccessObjC.h"
 #include "native/shell/PlayerSurface.h"
@@ -96,13 +97,14 @@ int AppController::run()
     }
     NativeAccessObjC* platform = NativeAccessObjC::getInstance();
     DesktopServices::install();
+    platform->installAds(std::make_unique<DesktopAds>(&platform->requestLog(), AdSettings::fromEnvironment()));
     if (GxSDLGLView* window = surface.window()) {
         window->setTouchTarget(GxEGLView::getInstance());
         window->setLifecycleHandler([this](GxLifecycleChange change) {
             if (change == GxLifecycleChange::kEnteredBackground) {
-                pause();
+                applicationDidEnterBackground();
             } else if (change == GxLifecycleChange::kEnteringForeground) {
-                resume();
+                applicationWillEnterForeground();
             }
         });
     }
@@ -137,6 +139,9 @@ int AppController::run()
     }
     // What the services still hold of the engine goes before the engine does.
     DesktopServices::shutDown();
+    if (auto* ads = dynamic_cast<DesktopAds*>(&platform->ads())) {
+        ads->releaseViews();
+    }
     shutDownEngine();
     return exitCode;
 }
@@ -162,6 +167,18 @@ void AppController::resume()
         application->willEnterForeground();
     }
     becomeActive();
+}
+
+void AppController::applicationDidEnterBackground()
+{
+    pause();
+    NativeAccessObjC::getInstance()->ads().applicationDidEnterBackground();
+}
+
+void AppController::applicationWillEnterForeground()
+{
+    resume();
+    NativeAccessObjC::getInstance()->ads().applicationWillEnterForeground();
 }
 
 void AppController::terminate()

@@ -49,6 +49,11 @@ public:
     // without a pause, does nothing.
     void pause();
     void resume();
+    // The window's going to the background and coming back, as the phone's notifications: the game
+    // pauses or resumes (once each, as above), then the ads hear of it (the offer wall's background
+    // work, a promotion wall dismissed).
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
     // The database flush of a quitting application.
     void terminate();
     // The platform's memory pressure (none on the desktop): the director's caches are purged and

@@ -155,7 +155,8 @@ TEST_F(AppDelegateTest, LaunchingSetsUpTheTallPhoneAndRunsTheTitleFromItsSceneFi
     EXPECT_EQ(queryInt("select count(*) from common"), 1);
     EXPECT_EQ(queryInt("select count(*) from pomvi"), 4);
     EXPECT_EQ(queryInt("select count(*) from fullad"), 4) << "one counter per placement of the master data";
-    for (const char* screen : {"TopLayer", "DialogLayer", "DialogShareLayer", "MenuLayer"}) {
+    for (const char* screen : {"TopLayer", "DialogLayer", "DialogShareLayer", "MenuLayer", "GachaLayer",
+             "DictionaryLayer", "DicdetailLayer"}) {
         EXPECT_NE(extension::GxNodeLoaderLibrary::getInstance()->findLoader(screen), nullptr) << screen;
     }
     EXPECT_TRUE(requested("ads initFullAd()"));

@@ -1,9 +1,11 @@
 // The garden played headless from its scene file "Main" (with the menu bar nested in it), as the
 // game shows it: children appear at their times, a swipe and a flick ship them for gold, a
 // milestone opens its dialog after the run's reward, and the garden left and entered again shows
-// the children it had.
+// the children it had; drawn, it shows its background with the children standing on it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,30 @@ protected:
         }
         fingerUp(finger);
         runFrames(1);
+    }
+
+    // An opaque picture of one colour, in place of the plain grey one.
+    void writeColouredPicture(const std::string& name, int width, int height, Rgba colour) const
+    {
+        PngSpec spec;
+        spec.width = width;
+        spec.height = height;
+        spec.colourType = 2;  // RGB
+        for (int i = 0; i < width * height; ++i) {
+            spec.samples.insert(spec.samples.end(), {colour[0], colour[1], colour[2]});
+        }
+        const Bytes png = encodePng(spec);
+        root.write(name, std::string(png.begin(), png.end()));
+    }
+
+    static bool near(const Rgba& pixel, const Rgba& colour)
+    {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(pixel[c] - colour[c]) > 2) {
+                return false;
+            }
+        }
+        return true;
     }
 
     struct SlotView {
@@ -188,6 +214,49 @@ TEST_F(GardenPlayTest, AGardenIsPlayedFromItsFirstStartToASaleAndComesBackAsItWa
         }
     }
     EXPECT_EQ(again->goldNumber->getNumber(), gold + 90);
+}
+
+TEST_F(GardenPlayTest, TheGardenIsDrawnWithItsBackgroundAndEachChildWhereItStands)
+{
+    const Rgba lawn = {40, 150, 70, 255};
+    const Rgba creature = {210, 40, 40, 255};
+    writeColouredPicture("garden-back00.png", 320, 480, lawn);
+    writeColouredPicture("creature.png", 20, 20, creature);
+    prepareDatabase();
+    ASSERT_TRUE(run("update common set tutorial = 1"));
+    MainLayer* garden = openGarden();
+    ASSERT_NE(garden, nullptr);
+    runSeconds(2.0);
+    nextFrame();
+
+    // The test surface is the design size: a point is a pixel, both counted from the bottom left.
+    std::vector<GxPoint> places;
+    for (const RetainRef<Pomvi>& child : garden->children) {
+        if (child) {
+            places.push_back(child->getDisplayNode()->getPosition());
+        }
+    }
+    ASSERT_EQ(places.size(), 4u) << "the four first children are out";
+    for (const GxPoint& place : places) {
+        SCOPED_TRACE(testing::Message() << place.x << ", " << place.y);
+        EXPECT_TRUE(near(pixelAt(static_cast<int>(place.x), static_cast<int>(place.y)), creature));
+    }
+    // Bare lawn: the points of the garden box that no child stands near.
+    int lawnPoints = 0;
+    for (float y = kGardenBottom + 20.0f; y < kGardenTop - 20.0f; y += 37.0f) {
+        for (float x = 20.0f; x < 300.0f; x += 41.0f) {
+            bool bare = true;
+            for (const GxPoint& place : places) {
+                bare = bare && std::hypot(place.x - x, place.y - y) > 30.0f;
+            }
+            if (!bare) {
+                continue;
+            }
+            ++lawnPoints;
+            EXPECT_TRUE(near(pixelAt(static_cast<int>(x), static_cast<int>(y)), lawn)) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(lawnPoints, 20);
 }
 
 }  // namespace

@@ -112,6 +112,19 @@ TEST(AppControllerTest, PauseAndResumeAreToldToTheGameOnceEach)
         << "coming back makes the application active again";
 }
 
+TEST(AppControllerTest, TheAdsHearOfTheBackgroundAndTheForegroundAfterTheGame)
+{
+    LifecycleRecorder application;
+    AppController shell(PlayOptions{});
+    NativeAccessObjC::getInstance()->requestLog().clear();
+    shell.applicationDidEnterBackground();
+    EXPECT_EQ(application.calls, std::vector<std::string>{"background"});
+    shell.applicationWillEnterForeground();
+    EXPECT_EQ(application.calls, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_EQ(requestsAmong({"ads applicationDidEnterBackground()", "ads applicationWillEnterForeground()"}),
+        (std::vector<std::string>{"ads applicationDidEnterBackground()", "ads applicationWillEnterForeground()"}));
+}
+
 using AppControllerDirectorTest = gx::test::DirectorGLTest;
 
 TEST_F(AppControllerDirectorTest, AMemoryWarningReleasesTheCachesOfARunningGameScreenOnly)

@@ -138,9 +138,15 @@ TEST_F(PlayProgramTest, TheTitleIsWhatItsSceneFileDescribes)
     gx::test::PngPixels image;
     ASSERT_TRUE(gx::test::readPngFile(path, &image));
     std::remove(path.c_str());
-    for (const auto& [x, y] : {std::pair{0, 0}, {639, 959}, {320, 480}}) {
-        EXPECT_EQ(image.at(x, y), kFixtureColour) << x << "," << y;
+    // The first visit of the title is the first occasion of full-screen-ad placement 0: the ad is up,
+    // the title dimmed to half around its frame and its picture in the middle.
+    for (const auto& [x, y] : {std::pair{0, 0}, {639, 959}, {320, 100}}) {
+        const Pixel pixel = image.at(x, y);
+        for (size_t channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(pixel[channel], kFixtureColour[channel] / 2, 2) << x << "," << y;
+        }
     }
+    EXPECT_NE(image.at(320, 480), kFixtureColour);
 }
 
 TEST_F(PlayProgramTest, MasterDataThatDoesNotParseIsShownAndEndsWithItsOwnCode)

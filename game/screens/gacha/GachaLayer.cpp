@@ -1,0 +1,303 @@
+#include "game/screens/gacha/GachaLayer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+#include "engine/core/actions/interval/GxFadeOut.h"
+#include "engine/core/base/GxLog.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/input/GxTouchDispatcher.h"
+#include "engine/render/textures/GxTextureCache.h"
+#include "game/core/Common.h"
+#include "game/core/NativeAccess.h"
+#include "game/core/SqlStatement.h"
+#include "game/core/SqlTransaction.h"
+#include "game/core/gameStatements.h"
+#include "game/core/masterData.h"
+#include "game/core/menu/MenuLayer.h"
+#include "game/core/screenBinding.h"
+#include "game/core/textFormat.h"
+
+namespace {
+
+constexpr const char* kScreenName = "Gacha";
+constexpr const char* kSoundOk = "ok";
+constexpr const char* kPriceSetting = "GACHA_PRICE";
+constexpr const char* kNoMoneySetting = "MESSAGE_GACHA_NOMONEY";
+constexpr const char* kConfirmSetting = "MESSAGE_GACHA_CONFIRM";
+constexpr const char* kScaleSetting = "POMVI_GACHA_SCALE";
+constexpr const char* kPomviXSetting = "GACHA_POMVI_X";
+constexpr const char* kPomviYSetting = "GACHA_POMVI_Y";
+constexpr const char* kGachaTable = "gacha";
+constexpr const char* kKindTable = "pomvi";
+constexpr const char* kRateField = "rate";
+constexpr const char* kKindField = "pomvi";
+constexpr int kTouchPriority = 0;
+constexpr int kReloadTag = 0;
+constexpr float kCoverFadeSeconds = 1.0f;
+constexpr uint8_t kCoverOpaque = 255;
+// rand() spans [0, 2^31).
+constexpr double kRandomRange = 2147483648.0;
+// The shop's tab of gold packs.
+constexpr int kShopGoldTab = 2;
+
+const MenuHandlerEntry kHandlers[] = {
+    {"GachaLayer::tappedRun", static_cast<gx::GxMenuItemSelector>(&GachaLayer::tappedRun)},
+};
+
+// The weight of a row: its "rate" when that is a positive number, else 0 (never drawn).
+double rateOf(const picojson::value& row)
+{
+    const double rate = masterNumber(masterMember(row, kRateField), 0.0);
+    return std::isfinite(rate) && rate > 0.0 ? rate : 0.0;
+}
+
+int readGold()
+{
+    SqlStatement gold(sql::kSelectGoldForGacha);
+    return gold.step() ? gold.getIntAt(0) : 0;
+}
+
+}  // namespace
+
+GachaLayer* GachaLayer::create()
+{
+    auto* layer = new GachaLayer();
+    return gx::gxFinishCreate(layer, layer->init());
+}
+
+GachaLayer::~GachaLayer()
+{
+    // The movie's callbacks hold this layer as their parameter: none may come after it is gone.
+    if (moviePlaying) {
+        NativeAccess::getInstance()->playerRemove();
+    }
+}
+
+void GachaLayer::onEnterScene()
+{
+    GxBaseLayer::onEnterScene();
+    Common* common = Common::getInstance();
+    common->sendScreenView(kScreenName);
+    price = masterInt(common->getConfigNumber(kPriceSetting, 0.0));
+    if (txtPrice) {
+        txtPrice->setString(std::to_string(price).c_str());
+    }
+}
+
+void GachaLayer::tappedRun(gx::GxObject* /*sender*/)
+{
+    Common* common = Common::getInstance();
+    common->playSE(kSoundOk);
+    if (readGold() < price) {
+        dialogKind = kDialogNoMoney;
+        common->showDialog(this, common->getConfigString(kNoMoneySetting), false, this);
+        return;
+    }
+    dialogKind = kDialogConfirm;
+    const std::string question = formatText(common->getConfigString(kConfirmSetting), {price});
+    common->showDialog(this, question, true, this);
+}
+
+bool GachaLayer::onDialogButton(DialogLayer* /*dialog*/, int button)
+{
+    if (dialogKind == kDialogConfirm) {
+        if (button == kButtonYes) {
+            moviePlaying = true;
+            NativeAccess::getInstance()->playMovie(kMovieFile, &GachaLayer::onMovieBegin, this,
+                &GachaLayer::onMovieFinished, this);
+        }
+        return true;
+    }
+    if (!sceneChangeStarted) {
+        sceneChangeStarted = true;
+        MenuLayer::jumpToShop(kShopGoldTab);
+    }
+    return true;
+}
+
+void GachaLayer::onMovieBegin(void* param)
+{
+    static_cast<GachaLayer*>(param)->showResult();
+}
+
+void GachaLayer::onMovieFinished(void* param)
+{
+    static_cast<GachaLayer*>(param)->finishMovie();
+}
+
+void GachaLayer::showResult()
+{
+    if (layerFade) {
+        layerFade->setOpacity(kCoverOpaque);
+    }
+    if (btRun) {
+        btRun->setVisible(false);
+    }
+    if (txtPrice) {
+        txtPrice->setVisible(false);
+    }
+    if (spBack) {
+        spBack->setTexture(gx::GxTextureCache::getInstance()->loadTexture(kResultBackground));
+    }
+    const int kind = drawPomvi();
+    const size_t kindCount = masterCount(masterMember(Common::getInstance()->config, kKindTable));
+    if (kind == kNoKind || static_cast<size_t>(kind) >= kindCount) {
+        gx::engineLog("gx: gacha: the master table \"%s\" offers no kind to draw (%d); nothing is drawn or paid",
+            kGachaTable, kind);
+        return;
+    }
+    if (!bookDraw(kind)) {
+        gx::engineLog("gx: gacha: the draw of kind %d could not be booked; nothing is drawn or paid", kind);
+        return;
+    }
+    standResult(kind);
+}
+
+bool GachaLayer::bookDraw(int kind)
+{
+    SqlTransaction transaction;
+    if (!transaction.isActive()) {
+        return false;
+    }
+    bool written = false;
+    {
+        SqlStatement owned(sql::kSelectKindQty);
+        owned.bindInt(kind);
+        if (owned.step()) {
+            SqlStatement more(sql::kUpdateKindQty);
+            more.bindInt(owned.getIntAt(0) + 1);
+            more.bindInt(kind);
+            written = more.execute();
+        } else {
+            SqlStatement first(sql::kInsertDrawnKind);
+            first.bindInt(kind);
+            written = first.execute();
+        }
+    }
+    if (written) {
+        SqlStatement pay(sql::kSubtractGold);
+        pay.bindInt(price);
+        written = pay.execute();
+    }
+    if (!written || !transaction.commit()) {
+        return false;
+    }
+    Common::getInstance()->database.reopen();
+    return true;
+}
+
+void GachaLayer::standResult(int kind)
+{
+    auto* creature = new PomviFA(kind, Pomvi::kMotionImpassive);
+    resultPomvi = creature;
+    creature->release();
+    const float scale = pomviScale();
+    resultPomvi->scale = scale;
+    gx::GxSprite* figure = resultPomvi->getDisplayNode();
+    figure->setScale(scale);
+    Common* common = Common::getInstance();
+    figure->setPosition(gx::GxPoint(static_cast<float>(common->getConfigNumber(kPomviXSetting, 0.0)),
+        static_cast<float>(common->getConfigNumber(kPomviYSetting, 0.0))));
+    if (spBack) {
+        spBack->addChild(figure);
+    }
+}
+
+void GachaLayer::finishMovie()
+{
+    resultShown = true;
+    if (layerFade) {
+        layerFade->runAction(gx::GxFadeOut::create(kCoverFadeSeconds));
+    }
+    NativeAccess::getInstance()->playerRemove();
+    moviePlaying = false;
+}
+
+int GachaLayer::drawPomvi()
+{
+    const double unit = static_cast<double>(std::rand()) / kRandomRange;
+    return kindDrawnAt(masterMember(Common::getInstance()->config, kGachaTable), unit);
+}
+
+int GachaLayer::kindDrawnAt(const picojson::value& rows, double unit)
+{
+    const size_t count = masterCount(rows);
+    double sum = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        sum += rateOf(masterElement(rows, static_cast<long>(i)));
+    }
+    if (!(sum > 0.0)) {
+        return kNoKind;
+    }
+    double r = sum * unit;
+    size_t drawn = count - 1;
+    for (size_t i = 0; i < count; ++i) {
+        r -= rateOf(masterElement(rows, static_cast<long>(i)));
+        if (r < 0.0) {
+            drawn = i;
+            break;
+        }
+    }
+    const double kind = masterNumber(masterMember(masterElement(rows, static_cast<long>(drawn)), kKindField), -1.0);
+    return kind >= 0.0 ? masterInt(kind) : kNoKind;
+}
+
+float GachaLayer::pomviScale()
+{
+    static const float scale = static_cast<float>(Common::getInstance()->getConfigNumber(kScaleSetting, 0.0));
+    return scale;
+}
+
+void GachaLayer::addToTouchDispatcher()
+{
+    gx::GxDirector::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
+}
+
+bool GachaLayer::touchBegan(gx::GxTouch* /*touch*/, gx::GxEvent* /*event*/)
+{
+    return true;
+}
+
+void GachaLayer::touchEnded(gx::GxTouch* /*touch*/, gx::GxEvent* /*event*/)
+{
+    if (!resultShown) {
+        return;
+    }
+    resultShown = false;
+    if (sceneChangeStarted) {
+        return;
+    }
+    sceneChangeStarted = true;
+    Common::getInstance()->changeScene(kSceneFile, kReloadTag, kTransitionCrossFade);
+}
+
+void GachaLayer::willEnterForeground()
+{
+    if (moviePlaying) {
+        onMovieFinished(this);
+    }
+}
+
+gx::GxMenuItemSelector GachaLayer::resolveMenuSelector(gx::GxObject* target, const char* selectorName)
+{
+    return findMenuHandler(this, target, selectorName, kHandlers, std::size(kHandlers));
+}
+
+gx::extension::GxControlSelector GachaLayer::resolveControlSelector(gx::GxObject* /*target*/,
+    const char* /*selectorName*/)
+{
+    return nullptr;
+}
+
+bool GachaLayer::assignMember(gx::GxObject* target, const char* memberName, gx::GxNode* node)
+{
+    assignGxBMember(this, "txtPrice", txtPrice, target, memberName, node);
+    assignGxBMember(this, "layerFade", layerFade, target, memberName, node);
+    assignGxBMember(this, "spBack", spBack, target, memberName, node);
+    assignGxBMember(this, "btRun", btRun, target, memberName, node);
+    assignGxBMember(this, "menu", menu, target, memberName, node);
+    return false;
+}

@@ -1,0 +1,122 @@
+// GachaLayer: the gacha screen, the root layer of the scene file "Gacha" (which nests the menu
+// bar). The run button checks the gold and asks for confirmation; a yes plays the movie
+// "gacha.mp4" through NativeAccess. When the movie begins, behind an opaque cover, a creature kind
+// is drawn by the weights of the master table "gacha", booked in the collection together with the
+// price in one transaction, and stood on the result background; when the movie has finished the
+// cover fades and the next touch loads the screen anew. A player short of gold is sent to the
+// shop's gold tab. A movie that ends without having begun (it could not be played, or the game
+// came back from the background first) reaches the result state too, without a draw and without
+// taking any gold. The screen asks for at most one scene change.
+#pragma once
+
+#include <picojson.h>
+
+#include "engine/extensions/scenefile/GxBMemberVariableAssigner.h"
+#include "engine/extensions/scenefile/GxBSelectorResolver.h"
+#include "engine/render/layers/GxLayerColor.h"
+#include "engine/render/layers/GxMenuItem.h"
+#include "engine/render/sprites/GxSprite.h"
+#include "engine/render/text/GxLabelTTF.h"
+#include "game/core/GxBaseLayer.h"
+#include "game/core/PomviFA.h"
+#include "game/core/RetainRef.h"
+#include "game/core/ScreenLayerLoader.h"
+#include "game/core/dialogs/DialogCallbackDelegate.h"
+
+class MenuLayer;
+
+class GachaLayer : public GxBaseLayer,
+                   public gx::extension::GxBSelectorResolver,
+                   public gx::extension::GxBMemberVariableAssigner,
+                   public DialogCallbackDelegate {
+public:
+    // Which dialog is open.
+    enum DialogKind : int {
+        kDialogNoMoney = 0,
+        kDialogConfirm = 1,
+    };
+    static constexpr const char* kSceneFile = "Gacha";
+    static constexpr const char* kMovieFile = "gacha.mp4";
+    static constexpr const char* kResultBackground = "gacha-back-result.png";
+    // The draw of kindDrawnAt when the table offers nothing to draw.
+    static constexpr int kNoKind = -1;
+
+    // Creation: made by the scene-file loader.
+    static GachaLayer* create();
+    ~GachaLayer() override;
+
+    // The run button of the scene file.
+    void tappedRun(gx::GxObject* sender);
+    // Both dialogs report here; always 1, the dialog closes itself.
+    bool onDialogButton(DialogLayer* dialog, int button) override;
+
+    // The movie's callbacks, with the layer as their parameter.
+    static void onMovieBegin(void* param);
+    static void onMovieFinished(void* param);
+
+    // Draws and books the result under the cover (the movie has begun).
+    void showResult();
+    // The weighted draw of the master table "gacha" with the game's random generator; kNoKind for
+    // a table without a drawable row.
+    static int drawPomvi();
+    // The kind the rows give for a draw `unit` in [0, 1): r = unit x the sum of the rates, each
+    // row's rate subtracted in turn, the first row that drives r below 0 drawn, the last row when
+    // none does. Rows whose rate is not a positive number are never drawn; kNoKind when no row
+    // has a positive rate or the drawn row names no kind.
+    static int kindDrawnAt(const picojson::value& rows, double unit);
+    // "POMVI_GACHA_SCALE", read once per process.
+    static float pomviScale();
+
+    // Scene-file binding: the handler "GachaLayer::tappedRun"; the members "txtPrice",
+    // "layerFade", "spBack", "btRun" and "menu".
+    gx::GxMenuItemSelector resolveMenuSelector(gx::GxObject* target, const char* selectorName) override;
+    gx::extension::GxControlSelector resolveControlSelector(gx::GxObject* target, const char* selectorName) override;
+    bool assignMember(gx::GxObject* target, const char* memberName, gx::GxNode* node) override;
+
+    // Reports the screen view and shows the price.
+    void onEnterScene() override;
+    // A targeted receiver of priority 0 that claims and swallows every touch the menus leave; the
+    // end of one after the result loads the screen anew.
+    void addToTouchDispatcher() override;
+    bool touchBegan(gx::GxTouch* touch, gx::GxEvent* event) override;
+    void touchEnded(gx::GxTouch* touch, gx::GxEvent* event) override;
+    // Back from the background while the movie plays: the movie counts as finished.
+    void willEnterForeground() override;
+
+    // Properties
+    int getPrice() const { return price; }
+    bool isMoviePlaying() const { return moviePlaying; }
+    bool isResultShown() const { return resultShown; }
+    bool isSceneChangeStarted() const { return sceneChangeStarted; }
+    PomviFA* getResultPomvi() const { return resultPomvi.get(); }
+    gx::GxLayerColor* getLayerFade() const { return layerFade.get(); }
+    gx::GxSprite* getBack() const { return spBack.get(); }
+    gx::GxMenuItem* getRunButton() const { return btRun.get(); }
+    gx::GxLabelTTF* getPriceLabel() const { return txtPrice.get(); }
+    MenuLayer* getMenu() const { return menu.get(); }
+
+private:
+    GachaLayer() = default;
+    // Adds the drawn kind to the collection and takes the price, as one transaction, then
+    // flushes the database; false (nothing written) when the transaction fails.
+    bool bookDraw(int kind);
+    // The drawn creature, stood on the result background.
+    void standResult(int kind);
+    void finishMovie();
+
+    gx::RetainRef<gx::GxLabelTTF> txtPrice;
+    gx::RetainRef<gx::GxSprite> spBack;
+    gx::RetainRef<gx::GxLayerColor> layerFade;
+    gx::RetainRef<gx::GxMenuItem> btRun;
+    gx::RetainRef<MenuLayer> menu;
+    gx::RetainRef<PomviFA> resultPomvi;
+    bool sceneChangeStarted = false;
+    int dialogKind = kDialogNoMoney;
+    int price = 0;
+    bool moviePlaying = false;
+    bool resultShown = false;
+};
+
+namespace layer_loaders {
+using GachaLayerLoader = ScreenLayerLoader<GachaLayer>;
+}  // namespace layer_loaders

@@ -1,0 +1,630 @@
+#include "game/screens/gohan/GohanLayer.h"
+
+#include <iterator>
+
+#include "engine/core/actions/GxCallFuncND.h"
+#include "engine/core/actions/GxSequence.h"
+#include "engine/core/actions/interval/GxFadeIn.h"
+#include "engine/core/actions/interval/GxFadeOut.h"
+#include "engine/core/base/GxLog.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/render/textures/GxTexture2D.h"
+#include "game/core/Common.h"
+#include "game/core/SqlStatement.h"
+#include "game/core/SqlTransaction.h"
+#include "game/core/gameStatements.h"
+#include "game/core/screenBinding.h"
+#include "game/core/textFormat.h"
+
+// The item popup is the shop's; the picker opens it once the shop is part of the build.
+#if __has_include("game/screens/shop/ShopDetailLayer.h")
+#include "game/screens/shop/ShopDetailLayer.h"
+#define GX_GOHAN_HAS_ITEM_POPUP 1
+#endif
+
+using gx::GxPoint;
+using gx::GxRect;
+using gx::GxSize;
+using gx::extension::GxScrollView;
+using gx::extension::GxTableView;
+using gx::extension::GxTableViewCell;
+
+namespace {
+
+constexpr const char* kScreenName = "FoodSelect";
+constexpr const char* kGardenScene = "Main";
+constexpr const char* kItemPopupScene = "ShopDetail";
+constexpr const char* kFoodTable = "gohan";
+constexpr const char* kGardenTable = "garden";
+constexpr const char* kSoundClick = "click";
+constexpr const char* kSoundOk = "ok";
+constexpr const char* kSoundCancel = "cancel";
+
+// The tab look: the screen background and the pick-up button's images.
+struct TabLook {
+    const char* background;
+    const char* pickupNormal;
+    const char* pickupPressed;
+};
+const TabLook kTabLooks[] = {
+    {"gohan-back-gohan.png", "gohan-pick-gohan-bn.png", "gohan-pick-gohan-bp.png"},
+    {"gohan-back-oniwa.png", "gohan-pick-oniwa-bn.png", "gohan-pick-oniwa-bp.png"},
+};
+
+// Row pictures by parity: background and selection.
+struct RowLook {
+    const char* background;
+    const char* selection;
+};
+const RowLook kEvenRow = {"gohan-cell-back-even.png", "gohan-cell-back-even-select.png"};
+const RowLook kOddRow = {"gohan-cell-back-odd.png", "gohan-cell-back-odd-select.png"};
+
+// A new cell's labels: their first texts, fonts and places in the row.
+constexpr const char* kCellFont = "Helvetica";
+constexpr float kNameFontSize = 18.0f;
+constexpr float kCountFontSize = 12.0f;
+constexpr float kLiveFontSize = 18.0f;
+constexpr float kTextX = 74.0f;
+constexpr float kCountY = 2.0f;
+constexpr const char* kFirstName = "あいうえお";
+constexpr const char* kFirstCount = "1個あります";
+constexpr const char* kFirstLive = "今住んでます";
+constexpr const char* kFirstThumbnail = "garden01.png";
+constexpr float kFlashSeconds = 0.08f;
+
+const gx::gxColor3B kBlack = {0, 0, 0};
+const gx::gxColor3B kWhite = {255, 255, 255};
+
+const MenuHandlerEntry kHandlers[] = {
+    {"GohanLayer::tappedGohan", static_cast<gx::GxMenuItemSelector>(&GohanLayer::tappedGohan)},
+    {"GohanLayer::tappedOniwa", static_cast<gx::GxMenuItemSelector>(&GohanLayer::tappedOniwa)},
+    {"GohanLayer::tappedClose", static_cast<gx::GxMenuItemSelector>(&GohanLayer::tappedClose)},
+    {"GohanLayer::tappedPickup", static_cast<gx::GxMenuItemSelector>(&GohanLayer::tappedPickup)},
+};
+
+template <class T>
+T* childAt(gx::GxNode* node, size_t index)
+{
+    if (node == nullptr || node->getChildrenCount() <= index) {
+        return nullptr;
+    }
+    return dynamic_cast<T*>(node->getChildren()->at(static_cast<uint32_t>(index)));
+}
+
+void setSpriteTexture(gx::GxNode* node, gx::GxTexture2D* texture)
+{
+    if (auto* sprite = dynamic_cast<gx::GxSprite*>(node); sprite != nullptr && texture != nullptr) {
+        sprite->setTexture(texture);
+    }
+}
+
+void setLabelText(gx::GxLabelTTF* label, const std::string& text)
+{
+    if (label != nullptr) {
+        label->setString(text.c_str());
+    }
+}
+
+gx::GxLabelTTF* makeLabel(const char* text, float fontSize, const GxPoint& anchor, const GxPoint& at)
+{
+    gx::GxLabelTTF* label = gx::GxLabelTTF::createWithFont(text, kCellFont, fontSize);
+    label->setAnchorPoint(anchor);
+    label->setPosition(at);
+    return label;
+}
+
+}  // namespace
+
+GohanLayer* GohanLayer::create()
+{
+    auto* layer = new GohanLayer();
+    return gx::gxFinishCreate(layer, layer->init());
+}
+
+GohanLayer::~GohanLayer()
+{
+    if (m_tableView) {
+        m_tableView->setTableDelegate(nullptr);
+    }
+}
+
+// ---- entry ----
+
+void GohanLayer::onEnterScene()
+{
+    GxBaseLayer::onEnterScene();
+    Common::getInstance()->sendScreenView(kScreenName);
+    m_foodRows = m_faults.copyRows(kFoodTable);
+    m_gardenRows = m_faults.copyRows(kGardenTable);
+    readHoldings();
+    createList();
+    showItemDetail();
+}
+
+void GohanLayer::readHoldings()
+{
+    SqlStatement foods(sql::kSelectGohans);
+    while (foods.step()) {
+        m_foodCounts[foods.getInt("key")] = foods.getInt("qty");
+    }
+    SqlStatement gardens(sql::kSelectOwnedGardens);
+    while (gardens.step()) {
+        m_ownedGardens.insert(gardens.getInt("key"));
+    }
+    SqlStatement current(sql::kSelectGarden);
+    if (current.step()) {
+        m_currentGarden = current.getInt("garden");
+    }
+}
+
+void GohanLayer::createList()
+{
+    const GxSize window = gx::GxDirector::getInstance()->getWinSize();
+    const float height = window.height == 480.0f ? kShortListHeight : kListHeight;
+    GxTableView* table = GxTableView::create(this, GxSize(kRowWidth, height));
+    if (table == nullptr) {
+        m_faults.report("the list cannot be made");
+        return;
+    }
+    m_tableView = table;
+    table->setDirection(gx::extension::kScrollViewDirectionVertical);
+    table->setFillOrder(gx::extension::kTableViewFillTopDown);
+    table->setPosition(GxPoint(kListX, window.height - kListTopMargin - height));
+    table->setTableDelegate(this);
+    table->setSnapHeight(static_cast<int32_t>(kRowHeight));
+    if (layerTable) {
+        layerTable->addChild(table);
+    } else {
+        m_faults.report("the scene file has no \"layerTable\"");
+        addChild(table);
+    }
+    table->reloadCells();
+}
+
+// ---- detail and tabs ----
+
+std::string GohanLayer::rowText(int index, const char* field)
+{
+    const std::vector<picojson::value>& rows = currentRows();
+    if (index < 0 || static_cast<size_t>(index) >= rows.size()) {
+        m_faults.report("row " + std::to_string(index) + " is not in \"" + currentTable() + "\"");
+        return std::string();
+    }
+    return m_faults.rowText(rows[static_cast<size_t>(index)], currentTable(), static_cast<size_t>(index), field);
+}
+
+void GohanLayer::showItemDetail()
+{
+    if (m_selection <= kNoSelection) {
+        setLabelText(txtName.get(), "");
+        setLabelText(txtDescription.get(), "");
+        if (spImage) {
+            spImage->setVisible(false);
+        }
+        return;
+    }
+    setLabelText(txtName.get(), rowText(m_selection, "name"));
+    setLabelText(txtDescription.get(), rowText(m_selection, "description"));
+    if (spImage) {
+        spImage->setVisible(true);
+        setThumbnail(spImage.get(), rowText(m_selection, "thumbnail"));
+    }
+}
+
+void GohanLayer::setThumbnail(gx::GxSprite* sprite, const std::string& fileName)
+{
+    gx::GxTexture2D* texture = m_faults.picture(fileName);
+    if (texture == nullptr) {
+        // Without its picture the row shows no thumbnail rather than another row's.
+        sprite->setVisible(false);
+        return;
+    }
+    sprite->setVisible(true);
+    sprite->setTexture(texture);
+    const GxSize size = texture->getContentSize();
+    sprite->setTextureRect(GxRect(0.0f, 0.0f, size.width, size.height));
+}
+
+void GohanLayer::tappedGohan(gx::GxObject* /*sender*/)
+{
+    switchTab(kTabFoods);
+}
+
+void GohanLayer::tappedOniwa(gx::GxObject* /*sender*/)
+{
+    switchTab(kTabGardens);
+}
+
+void GohanLayer::switchTab(int tab)
+{
+    Common::getInstance()->playSE(kSoundClick);
+    const TabLook& look = kTabLooks[tab];
+    if (spBack) {
+        setSpriteTexture(spBack.get(), m_faults.picture(look.background));
+    }
+    if (btPickup) {
+        setSpriteTexture(btPickup->getNormalImage(), m_faults.picture(look.pickupNormal));
+        gx::GxTexture2D* pressed = m_faults.picture(look.pickupPressed);
+        setSpriteTexture(btPickup->getSelectedImage(), pressed);
+        setSpriteTexture(btPickup->getDisabledImage(), pressed);
+    }
+    m_tab = tab;
+    m_selection = kNoSelection;
+    showItemDetail();
+    if (m_tableView) {
+        m_tableView->reloadCells();
+    }
+}
+
+// ---- the list ----
+
+GxSize GohanLayer::cellSize(GxTableView* /*table*/)
+{
+    return GxSize(kRowWidth, kRowHeight);
+}
+
+uint32_t GohanLayer::cellCount(GxTableView* /*table*/)
+{
+    return static_cast<uint32_t>(currentRows().size());
+}
+
+GohanLayer::CellParts GohanLayer::cellParts(gx::GxNode* cell)
+{
+    auto* background = childAt<gx::GxSprite>(cell, 0);
+    return {background, childAt<gx::GxSprite>(background, 0), childAt<gx::GxLabelTTF>(background, 1),
+        childAt<gx::GxLabelTTF>(background, 2), childAt<gx::GxLabelTTF>(background, 3),
+        childAt<gx::GxSprite>(background, 4)};
+}
+
+GxTableViewCell* GohanLayer::buildCell(bool odd)
+{
+    const RowLook& look = odd ? kOddRow : kEvenRow;
+    auto* cell = new GxTableViewCell();
+    cell->autorelease();
+    gx::GxSprite* background = gx::GxSprite::createWithFile(look.background);
+    if (background == nullptr) {
+        m_faults.report(std::string("no picture \"") + look.background + "\"");
+        background = gx::GxSprite::create();
+        background->setContentSize(GxSize(kRowWidth, kRowHeight));
+    }
+    background->setAnchorPoint(GxPoint(0.0f, 0.0f));
+    background->setPosition(GxPoint(0.0f, 0.0f));
+    cell->addChild(background);
+
+    gx::GxSprite* selection = gx::GxSprite::createWithFile(look.selection);
+    if (selection == nullptr) {
+        m_faults.report(std::string("no picture \"") + look.selection + "\"");
+        selection = gx::GxSprite::create();
+    }
+    selection->setAnchorPoint(GxPoint(0.0f, 0.0f));
+    selection->setPosition(GxPoint(0.0f, 0.0f));
+    background->addChild(selection);
+
+    const float height = background->getContentSize().height;
+    gx::GxLabelTTF* name = makeLabel(kFirstName, kNameFontSize, GxPoint(0.0f, 1.0f), GxPoint(kTextX, kRowHeight));
+    name->setColor(kBlack);
+    background->addChild(name);
+    gx::GxLabelTTF* count = makeLabel(kFirstCount, kCountFontSize, GxPoint(0.0f, 0.0f), GxPoint(kTextX, kCountY));
+    count->setColor(kBlack);
+    background->addChild(count);
+    background->addChild(makeLabel(kFirstLive, kLiveFontSize, GxPoint(1.0f, 0.0f), GxPoint(kRowWidth, 0.0f)));
+
+    gx::GxSprite* thumbnail = gx::GxSprite::createWithFile(kFirstThumbnail);
+    if (thumbnail == nullptr) {
+        thumbnail = gx::GxSprite::create();
+    }
+    thumbnail->setAnchorPoint(GxPoint(0.0f, 1.0f));
+    thumbnail->setPosition(GxPoint(0.0f, height));
+    background->addChild(thumbnail);
+    return cell;
+}
+
+GxTableViewCell* GohanLayer::cellAtIndex(GxTableView* table, uint32_t index)
+{
+    const bool odd = index % 2 != 0;
+    GxTableViewCell* cell = table->takeFreeCell();
+    if (cell == nullptr) {
+        cell = buildCell(odd);
+    } else {
+        const RowLook& look = odd ? kOddRow : kEvenRow;
+        const CellParts reused = cellParts(cell);
+        setSpriteTexture(reused.background, m_faults.picture(look.background));
+        setSpriteTexture(reused.selection, m_faults.picture(look.selection));
+    }
+    const CellParts parts = cellParts(cell);
+    if (parts.selection != nullptr) {
+        parts.selection->setVisible(false);
+        parts.selection->stopAllActions();
+    }
+    const int row = static_cast<int>(index);
+    if (m_tab != kTabFoods) {
+        fillGardenRow(parts, row);
+    } else {
+        fillFoodRow(parts, row);
+    }
+    if (parts.thumbnail != nullptr) {
+        setThumbnail(parts.thumbnail, rowText(row, "thumbnail"));
+    }
+    return cell;
+}
+
+void GohanLayer::fillGardenRow(const CellParts& parts, int index)
+{
+    Common* common = Common::getInstance();
+    setLabelText(parts.name, rowText(index, "name"));
+    setLabelText(parts.count,
+        common->getConfigString(ownsGarden(index) ? "MESSAGE_GOHAN_GARDEN_HAVE" : "MESSAGE_GOHAN_GARDEN_NOTHING"));
+    if (parts.live == nullptr) {
+        return;
+    }
+    const bool livedIn = index == m_currentGarden;
+    if (livedIn) {
+        parts.live->setString(common->getConfigString("MESSAGE_GOHAN_GARDEN_LIVE").c_str());
+    }
+    parts.live->setVisible(livedIn);
+}
+
+void GohanLayer::fillFoodRow(const CellParts& parts, int index)
+{
+    setLabelText(parts.name, rowText(index, "name"));
+    const int quantity = foodCount(index);
+    setLabelText(parts.count, quantity != 0 ? foodCountText(quantity)
+                                            : Common::getInstance()->getConfigString("MESSAGE_GOHAN_GOHAN_NOTHING"));
+    if (parts.live != nullptr) {
+        parts.live->setVisible(false);
+    }
+}
+
+std::string GohanLayer::foodCountText(int quantity) const
+{
+    const std::string format = Common::getInstance()->getConfigString("MESSAGE_GOHAN_GOHAN_UNIT");
+    const std::string text = formatText(format, {quantity});
+    // A format without a place for the quantity (also the key itself, when it is missing) would
+    // hide it: the quantity is shown alone then.
+    if (text == formatText(format, {})) {
+        return std::to_string(quantity);
+    }
+    return text;
+}
+
+int GohanLayer::foodCount(int key) const
+{
+    const auto found = m_foodCounts.find(key);
+    return found != m_foodCounts.end() ? found->second : 0;
+}
+
+void GohanLayer::flashRow(const CellParts& parts)
+{
+    if (parts.selection == nullptr) {
+        return;
+    }
+    parts.selection->setVisible(true);
+    for (gx::GxLabelTTF* label : {parts.name, parts.count, parts.live}) {
+        if (label != nullptr) {
+            label->setColor(kWhite);
+        }
+    }
+    parts.selection->stopAllActions();
+    parts.selection->runAction(gx::GxSequence::create(gx::GxFadeIn::create(kFlashSeconds),
+        gx::GxFadeOut::create(kFlashSeconds),
+        gx::GxCallFuncND::create(
+            this, static_cast<gx::GxCallFuncNDSelector>(&GohanLayer::unhighlightCell), parts.background),
+        nullptr));
+}
+
+void GohanLayer::unhighlightCell(gx::GxNode* /*node*/, void* background)
+{
+    const auto* row = static_cast<gx::GxNode*>(background);
+    const CellParts parts = cellParts(row != nullptr ? row->getParent() : nullptr);
+    for (gx::GxLabelTTF* label : {parts.name, parts.count, parts.live}) {
+        if (label != nullptr) {
+            label->setColor(kBlack);
+        }
+    }
+    if (parts.selection != nullptr) {
+        parts.selection->setVisible(false);
+    }
+}
+
+void GohanLayer::onCellTouched(GxTableView* /*table*/, GxTableViewCell* cell)
+{
+    flashRow(cellParts(cell));
+    const int index = static_cast<int>(cell->cellIndex());
+    if (m_tab != kTabFoods) {
+        if (!ownsGarden(index)) {
+            openItemPopup(kGardenTable, index);
+            return;
+        }
+        // The garden lived in is not a choice.
+        if (index == m_currentGarden) {
+            return;
+        }
+        Common::getInstance()->playSE(kSoundClick);
+        m_selection = index;
+        showItemDetail();
+        return;
+    }
+    if (foodCount(index) == 0) {
+        openItemPopup(kFoodTable, index);
+        return;
+    }
+    m_selection = index;
+    Common::getInstance()->playSE(kSoundClick);
+    showItemDetail();
+}
+
+void GohanLayer::onScrollStopped(GxScrollView* /*view*/) {}
+
+void GohanLayer::onZoomed(GxScrollView* /*view*/) {}
+
+void GohanLayer::reloadInPlace()
+{
+    if (!m_tableView) {
+        return;
+    }
+    const GxPoint offset = m_tableView->containerOffset();
+    m_tableView->reloadCells();
+    m_tableView->setContainerOffset(offset, false);
+}
+
+// ---- the item popup ----
+
+#ifdef GX_GOHAN_HAS_ITEM_POPUP
+void GohanLayer::openItemPopup(const char* category, int index)
+{
+    auto* popup = dynamic_cast<ShopDetailLayer*>(Common::getInstance()->loadLayer(kItemPopupScene, this));
+    if (popup == nullptr) {
+        m_faults.report("the item popup cannot be opened");
+        return;
+    }
+    popup->setDelegate(this);
+    popup->setItem(category, index, true);
+    Common::getInstance()->playSE(kSoundOk);
+    addChild(popup);
+}
+#else
+void GohanLayer::openItemPopup(const char* /*category*/, int /*index*/)
+{
+    m_faults.report(std::string("the item popup \"") + kItemPopupScene + "\" is not part of this build");
+}
+#endif
+
+int GohanLayer::onShopDetailClosed(ShopDetailLayer* /*popup*/, const std::string& /*category*/, int itemKey, int count)
+{
+    if (count <= 0) {
+        return 1;
+    }
+    // The tab shown decides what was bought: the popup was opened from one of its rows.
+    if (m_tab != kTabFoods) {
+        m_ownedGardens.insert(itemKey);
+    } else {
+        m_foodCounts[itemKey] += count;
+    }
+    m_selection = itemKey;
+    showItemDetail();
+    reloadInPlace();
+    return 1;
+}
+
+// ---- pick up ----
+
+const char* GohanLayer::foodRefusal() const
+{
+    SqlStatement state(sql::kSelectGohanTimeLeft);
+    if (state.step()) {
+        const int foodState = state.getInt("gohan_state");
+        if (foodState == kFoodEating && state.getDouble("gohan_time") > 0.0) {
+            return "MESSAGE_GOHAN_ALERT_EATING";
+        }
+        if (foodState == kFoodWaiting) {
+            return "MESSAGE_GOHAN_ALERT_EXISTS";
+        }
+    }
+    if (foodCount(m_selection) == 0) {
+        return "MESSAGE_GOHAN_ALERT_SELECTGOHAN";
+    }
+    return nullptr;
+}
+
+const char* GohanLayer::gardenRefusal() const
+{
+    if (m_selection <= kNoSelection) {
+        return "MESSAGE_GOHAN_ALERT_SELECTGARDEN";
+    }
+    if (!ownsGarden(m_selection)) {
+        return "MESSAGE_GOHAN_ALERT_NOGARDEN";
+    }
+    return nullptr;
+}
+
+void GohanLayer::refuse(const char* messageKey)
+{
+    Common* common = Common::getInstance();
+    common->showDialog(this, common->getConfigString(messageKey), false, nullptr);
+}
+
+bool GohanLayer::placeFood()
+{
+    SqlTransaction transaction;
+    SqlStatement place(sql::kChooseGohan);
+    place.bindInt(m_selection);
+    place.bindInt(kFoodWaiting);
+    if (!place.execute()) {
+        return false;
+    }
+    SqlStatement useUp(sql::kUpdateGohanQty);
+    useUp.bindInt(foodCount(m_selection) - 1);
+    useUp.bindInt(m_selection);
+    return useUp.execute() && transaction.commit();
+}
+
+void GohanLayer::tappedPickup(gx::GxObject* /*sender*/)
+{
+    Common::getInstance()->playSE(kSoundOk);
+    if (m_tab != kTabGardens) {
+        if (const char* refusal = foodRefusal()) {
+            refuse(refusal);
+            return;
+        }
+        if (!placeFood()) {
+            gx::engineLog("GohanLayer: the food %d could not be placed", m_selection);
+            refuse(kUpdateFailedMessage);
+            return;
+        }
+        leave();
+        return;
+    }
+    if (const char* refusal = gardenRefusal()) {
+        refuse(refusal);
+        return;
+    }
+    SqlStatement move(sql::kUpdateGarden);
+    move.bindInt(m_selection);
+    if (!move.execute()) {
+        gx::engineLog("GohanLayer: the garden %d could not be chosen", m_selection);
+        refuse(kUpdateFailedMessage);
+        return;
+    }
+    leave();
+}
+
+void GohanLayer::leave()
+{
+    if (m_leaving) {
+        return;
+    }
+    m_leaving = Common::getInstance()->changeScene(kGardenScene, 0, kTransitionZoomOut);
+}
+
+void GohanLayer::tappedClose(gx::GxObject* /*sender*/)
+{
+    if (m_leaving) {
+        return;
+    }
+    Common::getInstance()->playSE(kSoundCancel);
+    leave();
+}
+
+// ---- scene-file binding ----
+
+gx::GxMenuItemSelector GohanLayer::resolveMenuSelector(gx::GxObject* target, const char* selectorName)
+{
+    return findMenuHandler(this, target, selectorName, kHandlers, std::size(kHandlers));
+}
+
+gx::extension::GxControlSelector GohanLayer::resolveControlSelector(gx::GxObject* /*target*/,
+    const char* /*selectorName*/)
+{
+    return nullptr;
+}
+
+bool GohanLayer::assignMember(gx::GxObject* target, const char* memberName, gx::GxNode* node)
+{
+    assignGxBMember(this, "txtName", txtName, target, memberName, node);
+    assignGxBMember(this, "txtDescription", txtDescription, target, memberName, node);
+    assignGxBMember(this, "spImage", spImage, target, memberName, node);
+    assignGxBMember(this, "spBack", spBack, target, memberName, node);
+    assignGxBMember(this, "btPickup", btPickup, target, memberName, node);
+    assignGxBMember(this, "layerTable", layerTable, target, memberName, node);
+    return false;
+}

@@ -1,0 +1,156 @@
+// The gacha with the desktop's real movie player in the facade's place: the game's own movie, as
+// the build makes it, decoded and drawn over the screen, and movies that cannot be played.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/core/dialogs/DialogLayer.h"
+#include "game/screens/gacha/GachaLayer.h"
+#include "native/desktop/movie/DesktopMovie.h"
+#include "native/desktop/movie/MovieDecoder.h"
+#include "native/desktop/movie/MovieView.h"
+#include "tests/game/screens/dictionary/CollectionScreenTest.h"
+
+namespace gx::test {
+namespace {
+
+class GachaDesktopMovieTest : public CollectionScreenTest {
+protected:
+    void SetUp() override
+    {
+        CollectionScreenTest::SetUp();
+        auto service = std::make_unique<DesktopMovie>(&platform().requestLog());
+        player = service.get();
+        platform().installMovie(std::move(service));
+    }
+    void TearDown() override
+    {
+        player->remove();
+        CollectionScreenTest::TearDown();
+    }
+
+    // The movie the build made, where the game looks for it.
+    void useBuiltMovie() const
+    {
+        namespace fs = std::filesystem;
+        fs::copy_file(fs::path(GX_TEST_BUILT_ASSETS_DIR) / GachaLayer::kMovieFile,
+            fs::path(root.path()) / GachaLayer::kMovieFile, fs::copy_options::overwrite_existing);
+    }
+    // Run, confirmed: the movie is asked for.
+    GachaLayer* runGacha()
+    {
+        runFirstScene(GachaLayer::kSceneFile);
+        auto* gacha = runningScreen<GachaLayer>();
+        if (gacha == nullptr) {
+            return nullptr;
+        }
+        tapNode(gacha->getRunButton());
+        nextFrame();
+        for (uint32_t i = 0; i < gacha->getChildrenCount(); ++i) {
+            if (auto* dialog = dynamic_cast<DialogLayer*>(gacha->getChildren()->at(i))) {
+                dialog->tappedYes(nullptr);
+            }
+        }
+        return gacha;
+    }
+    // Frames until the condition holds, waiting for the decoder's thread in real time; false when
+    // it does not within the seconds.
+    bool frameUntil(const std::function<bool()>& condition, double seconds = 60.0)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            nextFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    // A row of pixels across the picture's middle.
+    static std::vector<Rgba> pictureSamples()
+    {
+        std::vector<Rgba> samples;
+        for (int x = 20; x < 320; x += 20) {
+            for (int y = 120; y < 440; y += 40) {
+                samples.push_back(pixelAt(x, y));
+            }
+        }
+        return samples;
+    }
+
+    DesktopMovie* player = nullptr;
+};
+
+TEST_F(GachaDesktopMovieTest, TheGamesMovieIsDrawnAndTheResultWaitsForItsEnd)
+{
+    useBuiltMovie();
+    setGold(150);
+    GachaLayer* gacha = runGacha();
+    ASSERT_NE(gacha, nullptr);
+    ASSERT_NE(player->view(), nullptr);
+    ASSERT_TRUE(frameUntil([&] { return gacha->getResultPomvi() != nullptr || gacha->isResultShown(); }));
+    ASSERT_NE(gacha->getResultPomvi(), nullptr) << "the movie began";
+    EXPECT_EQ(gold(), 50) << "paid when the movie began";
+    EXPECT_FALSE(gacha->isResultShown());
+    EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 255);
+
+    nextFrame();
+    const std::vector<Rgba> first = pictureSamples();
+    bool laterFrameDiffers = false;
+    ASSERT_TRUE(frameUntil(
+        [&] {
+            laterFrameDiffers = laterFrameDiffers || (!gacha->isResultShown() && pictureSamples() != first);
+            return gacha->isResultShown();
+        },
+        120.0));
+    EXPECT_TRUE(laterFrameDiffers) << "a frame in the middle of the movie differs from the first";
+    EXPECT_EQ(player->view(), nullptr);
+    EXPECT_EQ(MovieDecoder::runningThreads(), 0);
+    EXPECT_FALSE(gacha->isMoviePlaying());
+    runSeconds(1.2);
+    EXPECT_EQ(MovieView::liveViews(), 0);
+    EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0);
+    EXPECT_EQ(gold(), 50);
+    const int kind = gacha->getResultPomvi()->getKind();
+    EXPECT_EQ(kindRow(kind), std::make_pair(1, 1));
+}
+
+TEST_F(GachaDesktopMovieTest, AMissingOrDamagedMovieEndsInTheResultWithoutCharging)
+{
+    const struct {
+        const char* name;
+        bool present;
+        std::string bytes;
+    } movies[] = {
+        {"missing", false, ""},
+        {"noise", true, std::string(4096, '\x5a')},
+        {"empty", true, ""},
+        {"text", true, "this is not a movie"},
+    };
+    for (const auto& movie : movies) {
+        std::filesystem::remove(std::filesystem::path(root.path()) / GachaLayer::kMovieFile);
+        if (movie.present) {
+            root.write(GachaLayer::kMovieFile, movie.bytes);
+        }
+        setGold(100);
+        GachaLayer* gacha = runGacha();
+        ASSERT_NE(gacha, nullptr) << movie.name;
+        ASSERT_TRUE(frameUntil([&] { return gacha->isResultShown(); })) << movie.name << " keeps the gacha waiting";
+        EXPECT_EQ(gacha->getResultPomvi(), nullptr) << movie.name;
+        EXPECT_FALSE(gacha->isMoviePlaying()) << movie.name;
+        EXPECT_EQ(player->view(), nullptr) << movie.name;
+        EXPECT_EQ(MovieDecoder::runningThreads(), 0) << movie.name;
+        EXPECT_EQ(gold(), 100) << movie.name;
+        EXPECT_EQ(queryInt("select count(*) from pomvi"), 4) << movie.name;
+    }
+}
+
+}  // namespace
+}  // namespace gx::test

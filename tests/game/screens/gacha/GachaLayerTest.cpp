@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/render/textures/GxTexture2D.h"
+#include "game/core/dialogs/DialogLayer.h"
+#include "game/screens/gacha/GachaLayer.h"
+#include "tests/game/screens/dictionary/CollectionScreenTest.h"
+
+namespace gx::test {
+namespace {
+
+using extension::GxTableViewCell;
+
+class GachaLayerTest : public CollectionScreenTest {
+protected:
+    GachaLayer* openGacha()
+    {
+        runFirstScene(GachaLayer::kSceneFile);
+        return runningScreen<GachaLayer>();
+    }
+    // The dialog the screen shows, or null.
+    static DialogLayer* openDialog(GachaLayer* gacha)
+    {
+        DialogLayer* found = nullptr;
+        for (uint32_t i = 0; i < gacha->getChildrenCount(); ++i) {
+            if (auto* dialog = dynamic_cast<DialogLayer*>(gacha->getChildren()->at(i))) {
+                found = dialog;
+            }
+        }
+        return found;
+    }
+    static std::string dialogText(GachaLayer* gacha)
+    {
+        DialogLayer* dialog = openDialog(gacha);
+        return dialog != nullptr ? dialog->getMessageLabel()->getString() : std::string("(no dialog)");
+    }
+    // Run tapped, the confirmation answered yes: the movie is asked for.
+    void confirmRun(GachaLayer* gacha)
+    {
+        tapNode(gacha->getRunButton());
+        nextFrame();
+        DialogLayer* dialog = openDialog(gacha);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialogText(gacha), "Draw for 100 gold?");
+        dialog->tappedYes(nullptr);
+        nextFrame();
+    }
+    static bool asked(const std::string& request)
+    {
+        for (const std::string& made : requests()) {
+            if (made == request) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(GachaLayerTest, TheDrawFollowsTheRatesInOrder)
+{
+    const struct {
+        const char* rows;
+        double unit;
+        int kind;
+    } cases[] = {
+        // r = 4 x unit: the first row below 1, the second from 1 (a running total goes on).
+        {R"([{"rate": 1, "pomvi": 5}, {"rate": 3, "pomvi": 6}])", 0.0, 5},
+        {R"([{"rate": 1, "pomvi": 5}, {"rate": 3, "pomvi": 6}])", 0.2499, 5},
+        {R"([{"rate": 1, "pomvi": 5}, {"rate": 3, "pomvi": 6}])", 0.25, 6},
+        {R"([{"rate": 1, "pomvi": 5}, {"rate": 3, "pomvi": 6}])", 0.9999, 6},
+        // A rate of 0 is never drawn, even by r = 0.
+        {R"([{"rate": 0, "pomvi": 5}, {"rate": 5, "pomvi": 6}])", 0.0, 6},
+        {R"([{"rate": 2, "pomvi": 1}, {"rate": 0, "pomvi": 2}, {"rate": 2, "pomvi": 3}])", 0.5, 3},
+        // Weights need not add up to anything; the kind is truncated.
+        {R"([{"rate": 0.5, "pomvi": 7.9}, {"rate": 0.25, "pomvi": 2}])", 0.6, 7},
+        {R"([{"rate": 0.5, "pomvi": 7.9}, {"rate": 0.25, "pomvi": 2}])", 0.7, 2},
+        // Nothing drives r below 0 (only rounding can do that): the last row.
+        {R"([{"rate": 1, "pomvi": 5}, {"rate": 3, "pomvi": 6}])", 1.0, 6},
+        // Faulty tables: nothing to draw.
+        {R"([])", 0.5, GachaLayer::kNoKind},
+        {R"({"rate": 1, "pomvi": 5})", 0.5, GachaLayer::kNoKind},
+        {R"([{"rate": 0, "pomvi": 5}])", 0.5, GachaLayer::kNoKind},
+        {R"([{"rate": -3, "pomvi": 5}, {"rate": 1, "pomvi": 6}])", 0.0, 6},
+        {R"([{"rate": "3", "pomvi": 5}, {"rate": 1, "pomvi": 6}])", 0.0, 6},
+        {R"([{"rate": 1}])", 0.5, GachaLayer::kNoKind},
+        {R"([{"rate": 1, "pomvi": -2}])", 0.5, GachaLayer::kNoKind},
+    };
+    for (const auto& draw : cases) {
+        picojson::value rows;
+        ASSERT_TRUE(picojson::parse(rows, draw.rows).empty()) << draw.rows;
+        EXPECT_EQ(GachaLayer::kindDrawnAt(rows, draw.unit), draw.kind) << draw.rows << " at " << draw.unit;
+    }
+}
+
+TEST_F(GachaLayerTest, DrawsTakeTheGamesRandomSourceOneTimeInFourAgainstThreeInFour)
+{
+    constexpr int kDraws = 4000;
+    std::srand(Common::kRandomSeed);
+    std::vector<int> expected;
+    for (int i = 0; i < kDraws; ++i) {
+        expected.push_back(std::rand() / 2147483648.0 < 0.25 ? 5 : 6);
+    }
+    std::srand(Common::kRandomSeed);
+    int fives = 0;
+    for (int i = 0; i < kDraws; ++i) {
+        const int kind = GachaLayer::drawPomvi();
+        ASSERT_EQ(kind, expected[static_cast<size_t>(i)]) << "draw " << i;
+        fives += kind == 5 ? 1 : 0;
+    }
+    EXPECT_GT(fives, kDraws * 22 / 100);
+    EXPECT_LT(fives, kDraws * 28 / 100);
+}
+
+TEST_F(GachaLayerTest, ARunTakesTheGoldWhenTheMovieBeginsAndRevealsTheKindWhenItEnds)
+{
+    setGold(150);
+    GachaLayer* gacha = openGacha();
+    ASSERT_NE(gacha, nullptr);
+    EXPECT_STREQ(gacha->getPriceLabel()->getString(), "100");
+    EXPECT_TRUE(asked("analytics sendScreenView(Gacha)"));
+    std::srand(Common::kRandomSeed);
+    const int drawn = std::rand() / 2147483648.0 < 0.25 ? 5 : 6;
+    std::srand(Common::kRandomSeed);
+
+    confirmRun(gacha);
+    ASSERT_TRUE(asked("movie play(gacha.mp4)"));
+    EXPECT_TRUE(gacha->isMoviePlaying());
+    // Nothing is drawn or paid before the movie begins.
+    EXPECT_EQ(gold(), 150);
+    EXPECT_EQ(kindRow(drawn), std::make_pair(-1, -1));
+    EXPECT_EQ(gacha->getResultPomvi(), nullptr);
+
+    GxTexture2D* idleBack = gacha->getBack()->getTexture();
+    ASSERT_TRUE(movie().begin());
+    EXPECT_EQ(gold(), 50);
+    EXPECT_EQ(kindRow(drawn), std::make_pair(1, 1));
+    ASSERT_NE(gacha->getResultPomvi(), nullptr);
+    EXPECT_EQ(gacha->getResultPomvi()->getKind(), drawn);
+    EXPECT_EQ(gacha->getResultPomvi()->getMotion(), Pomvi::kMotionImpassive);
+    GxSprite* figure = gacha->getResultPomvi()->getDisplayNode();
+    EXPECT_EQ(figure->getParent(), gacha->getBack());
+    EXPECT_FLOAT_EQ(figure->getScale(), 1.5f);
+    EXPECT_EQ(figure->getPosition().x, 160.0f);
+    EXPECT_EQ(figure->getPosition().y, 260.0f);
+    EXPECT_NE(gacha->getBack()->getTexture(), idleBack);
+    // Under the cover until the movie has ended.
+    EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 255);
+    EXPECT_FALSE(gacha->getRunButton()->isVisible());
+    EXPECT_FALSE(gacha->getPriceLabel()->isVisible());
+    runSeconds(1.5);
+    EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 255);
+    EXPECT_FALSE(gacha->isResultShown());
+
+    // The figure plays its animation.
+    const int before = shownFrame(gacha->getResultPomvi());
+    runFrames(4);
+    EXPECT_NE(shownFrame(gacha->getResultPomvi()), before);
+
+    ASSERT_TRUE(movie().finish());
+    EXPECT_TRUE(asked("movie remove()"));
+    EXPECT_FALSE(gacha->isMoviePlaying());
+    EXPECT_TRUE(gacha->isResultShown());
+    runSeconds(1.0);
+    EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0);
+
+    // A touch loads the screen anew for the next draw; a second one asks for nothing more.
+    tapPoint(GxPoint(160.0f, 300.0f));
+    EXPECT_TRUE(gacha->isSceneChangeStarted());
+    tapPoint(GxPoint(160.0f, 300.0f));
+    GachaLayer* again = screenAfterFade<GachaLayer>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, gacha);
+    EXPECT_TRUE(again->getRunButton()->isVisible());
+    EXPECT_EQ(gold(), 50);
+}
+
+TEST_F(GachaLayerTest, ADrawnKindIsNewInTheBookAndItsPageOpensWithItsFigure)
+{
+    setGold(100);
+    // Only kind 6 can be drawn: the second page's third slot.
+    useMasterData(R"([{"rate": 1, "pomvi": 6}])");
+    GachaLayer* gacha = openGacha();
+    ASSERT_NE(gacha, nullptr);
+    confirmRun(gacha);
+    ASSERT_TRUE(movie().begin());
+    ASSERT_TRUE(movie().finish());
+    runSeconds(1.0);
+    ASSERT_NE(gacha->getMenu(), nullptr);
+    tapNode(gacha->getMenu()->buttonOf(MenuLayer::kDictionary));
+    auto* book = screenAfterFade<DictionaryLayer>();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->getNewKinds(), std::set<int>{6});
+    book->tappedNext(nullptr);
+    runSeconds(0.5);
+    ASSERT_EQ(book->currentPage(), 1);
+    GxTableViewCell* cell = book->getTableView()->usedCellAt(1);
+    ASSERT_NE(cell, nullptr);
+    auto* background = static_cast<GxNode*>(cell->getChildren()->at(0));
+    auto* figure = static_cast<GxNode*>(background->getChildren()->at(2 * 2));
+    auto* creature = static_cast<PomviFA*>(figure->getUserPointer());
+    ASSERT_NE(creature, nullptr);
+    EXPECT_EQ(creature->getKind(), 6);
+    EXPECT_EQ(creature->getMotion(), Pomvi::kMotionImpassive);
+    ASSERT_TRUE(creature->newMark);
+    EXPECT_TRUE(creature->newMark->isVisible());
+    // Slot 2 of the page: its touch rectangle (165, 192, 80, 80) above the cell's corner at y 56.
+    tapPoint(GxPoint(205.0f, 56.0f + 232.0f));
+    auto* detail = screenAfterFade<DicdetailLayer>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->getTag(), 6);
+    EXPECT_EQ(kindRow(6), std::make_pair(1, 0));
+    ASSERT_NE(detail->getDetailPomvi(), nullptr);
+    const int before = shownFrame(detail->getDetailPomvi());
+    runFrames(4);
+    EXPECT_NE(shownFrame(detail->getDetailPomvi()), before);
+}
+
+TEST_F(GachaLayerTest, TheKindIsBookedByWhetherItHasARow)
+{
+    const struct {
+        const char* setup;
+        int kind;
+        std::pair<int, int> row;
+    } cases[] = {
+        // One of the starting kinds: (0, 0) goes up by one and stays not new.
+        {"", 2, {1, 0}},
+        // Born in the garden, shipped four times.
+        {"update pomvi set qty = 4 where key = 3", 3, {5, 0}},
+        // Found and still new.
+        {"insert into pomvi(key, qty, new) values(7, 2, 1)", 7, {3, 1}},
+        // Never seen: its first copy, marked new.
+        {"", 9, {1, 1}},
+    };
+    GachaLayer* gacha = openGacha();
+    ASSERT_NE(gacha, nullptr);
+    for (const auto& booking : cases) {
+        if (booking.setup[0] != '\0') {
+            ASSERT_TRUE(run(booking.setup));
+        }
+        setGold(100);
+        useMasterData(R"([{"rate": 1, "pomvi": )" + std::to_string(booking.kind) + "}]");
+        gacha->showResult();
+        EXPECT_EQ(kindRow(booking.kind), booking.row) << "kind " << booking.kind;
+        // Gold equal to the price is enough and leaves nothing.
+        EXPECT_EQ(gold(), 0) << "kind " << booking.kind;
+    }
+}
+
+TEST_F(GachaLayerTest, WithoutEnoughGoldThePlayerIsSentToTheShopsGoldTabOnce)
+{
+    writeScene("Shop", plainScreenJson(true, 7));
+    setGold(99);
+    GachaLayer* gacha = openGacha();
+    ASSERT_NE(gacha, nullptr);
+    tapNode(gacha->getRunButton());
+    nextFrame();
+    EXPECT_EQ(dialogText(gacha), "Not enough gold.");
+    openDialog(gacha)->tappedYes(nullptr);
+    EXPECT_TRUE(gacha->isSceneChangeStarted());
+    EXPECT_FALSE(asked("movie play(gacha.mp4)"));
+    EXPECT_EQ(gacha->onDialogButton(nullptr, DialogCallbackDelegate::kButtonYes), true);
+
+    runSeconds(0.5);
+    GxScene* scene = m_director->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_GT(scene->getChildrenCount(), 0u);
+    auto* shop = static_cast<GxNode*>(scene->getChildren()->at(0));
+    EXPECT_EQ(markerOf(shop), 7);
+    EXPECT_EQ(shop->getTag(), 2);
+    EXPECT_EQ(MenuLayer::currentMenu, MenuLayer::kShop);
+    EXPECT_EQ(gold(), 99);
+}
+
+TEST_F(GachaLayerTest, SayingNoLeavesEverythingAsItWas)
+{
+    setGold(500);
+    GachaLayer* gacha = openGacha();
+    ASSERT_NE(gacha, nullptr);
+    tapNode(gacha->getRunButton());
+    nextFrame();
+    ASSERT_NE(openDialog(gacha), nullptr);
+    openDialog(gacha)->tappedNo(nullptr);
+    runFrames(2);
+    EXPECT_EQ(openDialog(gacha), nullptr);
+    EXPECT_FALSE(asked("movie play(gacha.mp4)"));
+    EXPECT_FALSE(gacha->isMoviePlaying());
+    EXPECT_TRUE(gacha->getRunButton()->isVisible());
+    EXPECT_EQ(gold(), 500);
+    EXPECT_EQ(queryInt("select count(*) from pomvi"), 4);
+    // Touches meanwhile are claimed and ignored.
+    tapPoint(GxPoint(160.0f, 300.0f));
+    EXPECT_FALSE(gacha->isSceneChangeStarted());
+}
+
+TEST_F(GachaLayerTest, AMovieThatEndsWithoutBeginningReachesTheResultWithoutADrawOrAPrice)
+{
+    const struct {
+        const char* name;
+        bool fromBackground;
+    } endings[] = {
+        // The player could not open or decode the movie: only the finished callback comes.
+        {"movie failed", false},
+        // The game came back from the background before the movie began.
+        {"back from the background", true},
+    };
+    for (const auto& ending : endings) {
+        setGold(300);
+        GachaLayer* gacha = openGacha();
+        ASSERT_NE(gacha, nullptr) << ending.name;
+        confirmRun(gacha);
+        if (ending.fromBackground) {
+            gacha->willEnterForeground();
+            // The movie's callbacks are gone with the player.
+            EXPECT_FALSE(movie().begin()) << ending.name;
+        } else {
+            ASSERT_TRUE(movie().finish()) << ending.name;
+        }
+        EXPECT_TRUE(gacha->isResultShown()) << ending.name;
+        EXPECT_FALSE(gacha->isMoviePlaying()) << ending.name;
+        EXPECT_FALSE(movie().isLoaded()) << ending.name;
+        EXPECT_EQ(gacha->getResultPomvi(), nullptr) << ending.name;
+        EXPECT_EQ(gold(), 300) << ending.name;
+        EXPECT_EQ(queryInt("select count(*) from pomvi"), 4) << ending.name;
+        runSeconds(1.0);
+        EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0) << ending.name;
+        tapPoint(GxPoint(160.0f, 300.0f));
+        GachaLayer* again = screenAfterFade<GachaLayer>();
+        ASSERT_NE(again, nullptr) << ending.name;
+        EXPECT_NE(again, gacha) << ending.name;
+    }
+}
+
+TEST_F(GachaLayerTest, ReturningFromTheBackgroundDuringTheMovieEndsIt)
+{
+    setGold(100);
+    GachaLayer* gacha = openGacha();
+    ASSERT_NE(gacha, nullptr);
+    confirmRun(gacha);
+    ASSERT_TRUE(movie().begin());
+    gacha->willEnterForeground();
+    EXPECT_TRUE(gacha->isResultShown());
+    EXPECT_FALSE(gacha->isMoviePlaying());
+    EXPECT_FALSE(movie().isLoaded());
+    EXPECT_NE(gacha->getResultPomvi(), nullptr);
+    EXPECT_EQ(gold(), 0);
+    runSeconds(1.0);
+    EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0);
+    // Not a second time.
+    gacha->willEnterForeground();
+    EXPECT_FALSE(movie().finish());
+}
+
+TEST_F(GachaLayerTest, ATableWithNothingToDrawTakesNoGold)
+{
+    const char* tables[] = {R"([])", R"([{"rate": 0, "pomvi": 5}])", R"([{"rate": 1, "pomvi": 40}])"};
+    for (const char* table : tables) {
+        setGold(100);
+        useMasterData(table);
+        GachaLayer* gacha = openGacha();
+        ASSERT_NE(gacha, nullptr) << table;
+        confirmRun(gacha);
+        ASSERT_TRUE(movie().begin()) << table;
+        EXPECT_EQ(gacha->getResultPomvi(), nullptr) << table;
+        EXPECT_EQ(gold(), 100) << table;
+        EXPECT_EQ(queryInt("select count(*) from pomvi"), 4) << table;
+        ASSERT_TRUE(movie().finish()) << table;
+        EXPECT_TRUE(gacha->isResultShown()) << table;
+    }
+}
+
+TEST_F(GachaLayerTest, AScreenLeftDuringTheMovieTakesTheMovieWithIt)
+{
+    setGold(100);
+    {
+        GachaLayer* gacha = openGacha();
+        ASSERT_NE(gacha, nullptr);
+        confirmRun(gacha);
+        ASSERT_TRUE(movie().isLoaded());
+    }
+    writeScene("Other", plainScreenJson(false, 3));
+    runFirstScene("Other");
+    runFrames(2);
+    EXPECT_EQ(runningScreen<GachaLayer>(), nullptr);
+    EXPECT_FALSE(movie().isLoaded());
+    EXPECT_FALSE(movie().begin());
+    EXPECT_EQ(gold(), 100);
+}
+
+TEST_F(GachaLayerTest, BindsItsButtonAndMembersByName)
+{
+    GachaLayer* gacha = openGacha();
+    ASSERT_NE(gacha, nullptr);
+    EXPECT_NE(gacha->resolveMenuSelector(gacha, "tappedRun"), nullptr);
+    EXPECT_NE(gacha->resolveMenuSelector(gacha, "GachaLayer::tappedRun"), nullptr);
+    EXPECT_EQ(gacha->resolveMenuSelector(gacha, "tappedShop"), nullptr);
+    EXPECT_EQ(gacha->resolveControlSelector(gacha, "tappedRun"), nullptr);
+    EXPECT_NE(gacha->getBack(), nullptr);
+    EXPECT_NE(gacha->getLayerFade(), nullptr);
+    EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0);
+}
+
+}  // namespace
+}  // namespace gx::test

@@ -1,0 +1,85 @@
+// The fixture of the ads' tests: the desktop services' fixture (its own resource root and
+// documents directory, the director drawing on the headless GL context through a 320 x 480 view
+// with a plain light scene, a browser recorder in the browser's place), the game's built pictures
+// copied into the resource root, master data the test gives, a receiver of the touches that reach
+// the game, and helpers that tap through the GL view.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/input/GxTouchDispatcher.h"
+#include "engine/platform/files/GxFileUtils.h"
+#include "game/core/Common.h"
+#include "native/services/NativeAccessObjC.h"
+#include "tests/engine/core/TouchTestSupport.h"
+#include "tests/native/desktop/DesktopTestSupport.h"
+
+namespace ads::test {
+
+using gx::GxPoint;
+using gx::GxRect;
+using gx::test::Rgba;
+
+class AdsTest : public desktop::test::DesktopServiceTest {
+protected:
+    void SetUp() override
+    {
+        DesktopServiceTest::SetUp();
+        namespace fs = std::filesystem;
+        for (const char* folder : {"Published-iOS", "resources-iphone"}) {
+            const fs::path from = fs::path(GX_TEST_BUILT_ASSETS_DIR) / folder;
+            ASSERT_TRUE(fs::is_directory(from)) << from;
+            fs::copy(from, fs::path(resources.path()) / folder, fs::copy_options::recursive);
+        }
+        gx::GxFileUtils* files = gx::GxFileUtils::getInstance();
+        files->setSearchPaths({"Published-iOS"});
+        files->setResolutionDirectories({"resources-iphone"});
+        game = gx::test::TouchReceiver::create("game", &gameTouches);
+        m_director->getTouchDispatcher()->addTargetedDelegate(game, 0, true);
+        NativeAccessObjC::getInstance()->requestLog().clear();
+    }
+
+    // The master data of the test: these "config" members and placements of the full-screen ad.
+    static void useSettings(const std::string& settings, const std::string& fullAd = "[]")
+    {
+        const std::string document = R"({"config": {)" + settings + R"(}, "fullad": )" + fullAd + "}";
+        ASSERT_TRUE(Common::getInstance()->parseConfig(document)) << Common::getInstance()->configError;
+    }
+
+    // A finger down and up at a point in GL points (the view takes pixels from the top left).
+    void tapAt(const GxPoint& point)
+    {
+        const intptr_t finger = 1;
+        const float x = point.x;
+        const float y = static_cast<float>(gx::test::kTestSurfaceHeight) - point.y;
+        m_view.beginTouches(1, &finger, &x, &y);
+        m_view.endTouches(1, &finger, &x, &y);
+    }
+    static GxPoint centreOf(const GxRect& rect)
+    {
+        return GxPoint(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
+    }
+    // The drawn frame's pixel, GL coordinates.
+    Rgba drawnAt(int x, int y)
+    {
+        frame();
+        return pixelAt(x, y);
+    }
+    static std::vector<std::string> requests()
+    {
+        std::vector<std::string> described;
+        for (const NativeRequest& request : NativeAccessObjC::getInstance()->requestLog().requests()) {
+            described.push_back(describe(request));
+        }
+        return described;
+    }
+
+    std::vector<std::string> gameTouches;
+    gx::test::TouchReceiver* game = nullptr;
+};
+
+}  // namespace ads::test
