@@ -96,8 +96,7 @@ int AppController::run()
         return kExitFailure;
     }
     NativeAccessObjC* platform = NativeAccessObjC::getInstance();
-    DesktopServices::install();
-    platform->installAds(std::make_unique<DesktopAds>(&platform->requestLog(), AdSettings::fromEnvironment()));
+    installDesktopPlatform();
     if (GxSDLGLView* window = surface.window()) {
         window->setTouchTarget(GxEGLView::getInstance());
         window->setLifecycleHandler([this](GxLifecycleChange change) {
@@ -137,11 +136,7 @@ int AppController::run()
             exitCode = kExitFailure;
         }
     }
-    // What the services still hold of the engine goes before the engine does.
-    DesktopServices::shutDown();
-    if (auto* ads = dynamic_cast<DesktopAds*>(&platform->ads())) {
-        ads->releaseViews();
-    }
+    releaseDesktopPlatform();
     shutDownEngine();
     return exitCode;
 }
@@ -200,6 +195,22 @@ void AppController::becomeActive()
     platform->ads().activateOfferWall(Common::getInstance()->getConfigString(kOfferWallSetting));
     platform->ads().preloadInterstitial();
     platform->webPages().notifyDailyRecommendation();
+}
+
+void installDesktopPlatform()
+{
+    NativeAccessObjC* platform = NativeAccessObjC::getInstance();
+    DesktopServices::install();
+    platform->installAds(std::make_unique<DesktopAds>(&platform->requestLog(), AdSettings::fromEnvironment()));
+}
+
+void releaseDesktopPlatform()
+{
+    // What the services still hold of the engine goes before the engine does.
+    DesktopServices::shutDown();
+    if (auto* ads = dynamic_cast<DesktopAds*>(&NativeAccessObjC::getInstance()->ads())) {
+        ads->releaseViews();
+    }
 }
 
 void AppController::attachViewForAlerts()

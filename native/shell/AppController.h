@@ -34,6 +34,12 @@ struct SurfaceFormat {
 // key from master data that did not parse.
 SurfaceFormat chooseSurfaceFormat(const Common& common);
 
+// The desktop's platform services in place of the facade's recording stubs (movie, share,
+// review, analytics, web pages, the ads), and their release before the engine shuts down. The
+// shell's run does both; programs that drive the game without the shell's loop do the same.
+void installDesktopPlatform();
+void releaseDesktopPlatform();
+
 class AppController {
 public:
     static constexpr const char* kWindowTitle = "gx";

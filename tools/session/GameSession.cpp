@@ -20,7 +20,10 @@
 #include "engine/render/layers/GxMenuItem.h"
 #include "game/app/AppDelegate.h"
 #include "game/core/SqlStatement.h"
+#include "native/desktop/browser/Browser.h"
+#include "native/desktop/browser/BrowserRecorder.h"
 #include "native/services/NativeAccessObjC.h"
+#include "native/shell/AppController.h"
 #include "tests/support/SqlTestClock.h"
 
 using gx::GxDirector;
@@ -85,6 +88,9 @@ bool GameSession::launch(const Options& options)
         return false;
     }
     GxDirector::getInstance()->setClock(m_clock.get());
+    // The desktop's services as the shell installs them, with the browser a recorder.
+    Browser::setLauncher(std::make_unique<BrowserRecorder>());
+    native::installDesktopPlatform();
     m_application = std::make_unique<AppDelegate>();
     if (!m_application->didFinishLaunching()) {
         std::fprintf(stderr, "session: the game did not start\n");
@@ -104,6 +110,7 @@ void GameSession::quit()
     m_launched = false;
     m_application->didEnterBackground();
     GxDirector* director = GxDirector::getInstance();
+    native::releaseDesktopPlatform();
     director->requestShutdown();
     director->mainLoop();
     m_application.reset();
