@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include "game/core/stripJsonComments.h"
@@ -135,7 +136,30 @@ double masterNumber(const picojson::value& value, double fallback)
     return value.is<double>() ? value.get<double>() : fallback;
 }
 
+int masterInt(const picojson::value& value, int fallback)
+{
+    if (!value.is<double>()) {
+        return fallback;
+    }
+    const double whole = std::trunc(value.get<double>());
+    // A double outside the int range has no int value; converting it would be undefined.
+    if (!(whole >= static_cast<double>(std::numeric_limits<int>::min())
+            && whole <= static_cast<double>(std::numeric_limits<int>::max()))) {
+        return fallback;
+    }
+    return static_cast<int>(whole);
+}
+
 std::string masterString(const picojson::value& value, const std::string& fallback)
 {
     return value.is<std::string>() ? value.get<std::string>() : fallback;
+}
+
+std::string wholeNumberText(double value)
+{
+    // The largest double has 309 digits. Adding 0.0 turns a negative zero into zero, which has no
+    // sign to print.
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", std::trunc(value) + 0.0);
+    return text;
 }

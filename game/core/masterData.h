@@ -22,5 +22,12 @@ const picojson::value& masterElement(const picojson::value& array, long index);
 size_t masterCount(const picojson::value& array);
 // The value as a number, or the fallback.
 double masterNumber(const picojson::value& value, double fallback);
+// The number truncated toward zero, as the game reads whole amounts (gold, prices, counts); the
+// fallback when it is missing, not a number or outside the range of an int.
+int masterInt(const picojson::value& value, int fallback);
 // The value as a string, or the fallback.
 std::string masterString(const picojson::value& value, const std::string& fallback);
+
+// A number as the player reads an amount: its whole part in plain decimal digits at any size
+// (1000000, never 1e+06), "-" before a negative one.
+std::string wholeNumberText(double value);

@@ -11,6 +11,8 @@
 #include "engine/platform/view/GxRefreshClock.h"
 #include "engine/platform/view/GxSDLGLView.h"
 #include "native/demo/AppDelegate.h"
+#include "native/services/NativeAccessObjC.h"
+#include "native/store/StorePurchases.h"
 
 namespace native {
 
@@ -54,6 +56,7 @@ int AppController::run()
     if (!m_options.locale.empty()) {
         setPreferredLocaleOverride(m_options.locale.c_str());
     }
+    installStore(m_options.storeMode);
     return m_options.headless ? runHeadless() : runWindow();
 }
 
@@ -105,6 +108,14 @@ bool AppController::launchAndRun(GxRefreshSource* source, GxEventPump* pump)
     }
     installDisplayLinkDriver(nullptr);
     return started;
+}
+
+void AppController::installStore(LocalStore::Mode mode)
+{
+    // The store side observes the store from now on: purchases an earlier run did not finish are
+    // reported (and credited) on the first frames.
+    NativeAccessObjC* platform = NativeAccessObjC::getInstance();
+    platform->installStore(std::make_unique<StorePurchases>(std::make_unique<LocalStore>(mode), &platform->requestLog()));
 }
 
 void AppController::shutDownEngine()

@@ -32,6 +32,8 @@ private:
     // Launches the delegate and runs the frame loop over the open platform view. False when the
     // delegate did not start the loop.
     bool launchAndRun(gx::GxRefreshSource* source, gx::GxEventPump* pump);
+    // The desktop's store in place of the recording stub, answering as the mode says.
+    static void installStore(LocalStore::Mode mode);
     // Shuts the director down; it closes the view and tears down the autorelease pools.
     static void shutDownEngine();
 
