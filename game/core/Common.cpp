@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/base/GxLog.h"
+#include "engine/core/scene/GxNode.h"
 #include "engine/extensions/audio/SimpleAudioEngine.h"
 #include "engine/platform/files/GxFileUtils.h"
 #include "game/core/NativeAccess.h"
@@ -110,4 +111,87 @@ void Common::playSE(const std::string& name)
     static const std::string extension = getConfigString("SE_EXT");
     const std::string fileName = name + extension;
     gxaudio::SimpleAudioEngine::getInstance()->playEffect(fileName.c_str(), false);
+}
+
+void Common::setMusicVolume(double volume)
+{
+    NativeAccess::getInstance()->setMusicVolume(volume);
+}
+
+double Common::getMusicVolume()
+{
+    return NativeAccess::getInstance()->getMusicVolume();
+}
+
+void Common::startAnalytics()
+{
+    NativeAccess::getInstance()->startAnalytics();
+}
+
+void Common::sendScreenView(const std::string& screenName)
+{
+    NativeAccess::getInstance()->sendScreenView(screenName);
+}
+
+void Common::showWebApp(bool show)
+{
+    NativeAccess::getInstance()->showWebApp(show);
+}
+
+void Common::showWebOssm()
+{
+    NativeAccess::getInstance()->showWebOssm();
+}
+
+void Common::initFullAd()
+{
+    NativeAccess::getInstance()->initFullAd();
+}
+
+void Common::initIconAd()
+{
+    NativeAccess::getInstance()->initIconAd();
+}
+
+void Common::showIconAd()
+{
+    NativeAccess::getInstance()->showIconAd();
+}
+
+void Common::hideIconAd()
+{
+    NativeAccess::getInstance()->hideIconAd();
+}
+
+void Common::initWallAdButton()
+{
+    NativeAccess::getInstance()->initWallAdButton();
+}
+
+void Common::showWallAdButton()
+{
+    NativeAccess::getInstance()->showWallAdButton();
+}
+
+void Common::hideWallAdButton()
+{
+    NativeAccess::getInstance()->hideWallAdButton();
+}
+
+void Common::showTextAd()
+{
+    NativeAccess::getInstance()->showTextAd();
+}
+
+void Common::nodeHook(gx::GxNode* /*node*/) {}
+
+bool hitTestNode(const gx::GxNode* node, const gx::GxPoint& point)
+{
+    if (node == nullptr) {
+        return false;
+    }
+    const gx::GxPoint& position = node->getPosition();
+    const gx::GxSize& size = node->getContentSize();
+    return point.x >= position.x - size.width && point.x <= position.x && point.y >= position.y - size.height / 2.0f
+           && point.y <= position.y + size.height / 2.0f;
 }

@@ -2,6 +2,7 @@
 // keeps the scene file's timeline player, through which the screen runs its timelines by name,
 // and receives the four lifecycle hooks: the application going to the background (the game state
 // is flushed there by default) and coming back, cache release, and the coming scene change.
+// Every one of the game's screens and popups derives from it.
 #pragma once
 
 #include "engine/extensions/scenefile/GxBAnimationManager.h"
@@ -23,6 +24,10 @@ public:
     virtual void releaseCaches() {}
     // Called before the next scene is built.
     virtual void willChangeScene() {}
+
+    // The end of the enter transition is not passed on: a screen's children are told nothing
+    // more once they have entered.
+    void onEnterSceneDone() override {}
 
 private:
     // Retained: the loaded root keeps it alive too, but a replaced player must not be released

@@ -136,18 +136,18 @@ double masterNumber(const picojson::value& value, double fallback)
     return value.is<double>() ? value.get<double>() : fallback;
 }
 
-int masterInt(const picojson::value& value, int fallback)
+int masterInt(double number)
 {
-    if (!value.is<double>()) {
-        return fallback;
+    if (std::isnan(number)) {
+        return 0;
     }
-    const double whole = std::trunc(value.get<double>());
-    // A double outside the int range has no int value; converting it would be undefined.
-    if (!(whole >= static_cast<double>(std::numeric_limits<int>::min())
-            && whole <= static_cast<double>(std::numeric_limits<int>::max()))) {
-        return fallback;
+    if (number <= static_cast<double>(std::numeric_limits<int>::min())) {
+        return std::numeric_limits<int>::min();
     }
-    return static_cast<int>(whole);
+    if (number >= static_cast<double>(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    return static_cast<int>(number);
 }
 
 std::string masterString(const picojson::value& value, const std::string& fallback)

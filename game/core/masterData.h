@@ -22,9 +22,10 @@ const picojson::value& masterElement(const picojson::value& array, long index);
 size_t masterCount(const picojson::value& array);
 // The value as a number, or the fallback.
 double masterNumber(const picojson::value& value, double fallback);
-// The number truncated toward zero, as the game reads whole amounts (gold, prices, counts); the
-// fallback when it is missing, not a number or outside the range of an int.
-int masterInt(const picojson::value& value, int fallback);
+// A number of the master data as an int, truncated toward zero: the game's integer reading of a
+// setting. Values beyond the range of an int are clamped to it and NaN reads as 0, so no value of
+// the file can make the conversion undefined.
+int masterInt(double number);
 // The value as a string, or the fallback.
 std::string masterString(const picojson::value& value, const std::string& fallback);
 

@@ -1,6 +1,9 @@
-// NativeAds: the advertising the game shows: the full-screen ad (prepared at start-up, shown for
-// a placement of the master table "fullad"), the icon-ad strip, the wall-ad button and the text
-// ad. The desktop stub shows nothing and records the requests.
+// NativeAds: the advertising the game shows: the banner host made by the application shell at
+// launch, the full-screen ad (prepared at start-up, shown for a placement of the master table
+// "fullad"), the icon-ad strip, the wall-ad button and the text ad, and the ad networks' own calls
+// of the shell (the install report at launch, the offer wall's activation and the interstitial's
+// preload each time the application becomes active). The desktop stub shows nothing and records
+// the requests.
 #pragma once
 
 #include <string>
@@ -14,6 +17,10 @@ public:
     {
     }
 
+    virtual void initBanner() { record("initBanner"); }
+    virtual void sendInstallReport() { record("sendInstallReport"); }
+    virtual void activateOfferWall(const std::string& siteId) { record("activateOfferWall", siteId); }
+    virtual void preloadInterstitial() { record("preloadInterstitial"); }
     virtual void initFullAd() { record("initFullAd"); }
     virtual void showFullAd(int placement) { record("showFullAd", std::to_string(placement)); }
     virtual void initIconAd() { record("initIconAd"); }

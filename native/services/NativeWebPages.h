@@ -1,5 +1,6 @@
-// NativeWebPages: the web strip of the title screen (shown or hidden) and the recommendation
-// page, which shows itself once created. The desktop stub records the requests.
+// NativeWebPages: the web strip of the title screen (shown or hidden), the recommendation page,
+// which shows itself once created, and the daily recommendation alert the shell asks for each
+// time the application becomes active. The desktop stub records the requests.
 #pragma once
 
 #include "native/services/NativeService.h"
@@ -13,4 +14,5 @@ public:
 
     virtual void showWebApp(bool show) { record("showWebApp", show ? "1" : "0"); }
     virtual void showWebOssm() { record("showWebOssm"); }
+    virtual void notifyDailyRecommendation() { record("notifyDailyRecommendation"); }
 };

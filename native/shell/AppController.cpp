@@ -1,17 +1,24 @@
 #include "native/shell/AppController.h"
 
-#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/core/base/GxArray.h"
 #include "engine/core/director/GxDirector.h"
+#include "engine/core/scene/GxScene.h"
 #include "engine/platform/app/GxDevice.h"
 #include "engine/platform/view/GxDisplayLinkDriver.h"
 #include "engine/platform/view/GxEGLView.h"
 #include "engine/platform/view/GxFrameLoop.h"
-#include "engine/platform/view/GxHeadlessGLView.h"
-#include "engine/platform/view/GxRefreshClock.h"
-#include "engine/platform/view/GxSDLGLView.h"
-#include "native/demo/AppDelegate.h"
+#include "engine/render/textures/GxTexture2D.h"
+#include "game/app/AppDelegate.h"
+#include "game/core/Common.h"
+#include "game/core/GxBaseLayer.h"
 #include "native/services/NativeAccessObjC.h"
+#include "native/shell/AlertLayer.h"
+#include "native/shell/DesktopDevice.h"
+#include "native/shell/PlayerSurface.h"
 #include "native/store/StorePurchases.h"
 
 namespace native {
@@ -20,31 +27,40 @@ using namespace gx;
 
 namespace {
 
-constexpr const char* kWindowTitle = "gx";
+constexpr const char* kSixteenBitSetting = "USE_16BIT_TEXTURE";
 
-volatile std::sig_atomic_t s_stopRequested = 0;
-
-void requestStop(int /*signal*/)
+// The running scene's first child when it is a game screen; null otherwise.
+GxBaseLayer* runningScreen()
 {
-    s_stopRequested = 1;
+    const GxScene* scene = GxDirector::getInstance()->getRunningScene();
+    if (scene == nullptr || scene->getChildrenCount() == 0) {
+        return nullptr;
+    }
+    return dynamic_cast<GxBaseLayer*>(scene->getChildren()->at(0));
 }
 
-// Without a window, SIGINT and SIGTERM end the run between frames, so the engine still shuts down.
-class StopSignalPump : public GxEventPump {
+// Installs the frame loop as the display-link driver for the scope of a run.
+class InstalledFrameLoop {
 public:
-    StopSignalPump()
-    {
-        s_stopRequested = 0;
-        struct sigaction action {};
-        action.sa_handler = requestStop;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
-    }
-    bool pumpEvents() override { return s_stopRequested == 0; }
+    explicit InstalledFrameLoop(GxFrameLoop* loop) { installDisplayLinkDriver(loop); }
+    ~InstalledFrameLoop() { installDisplayLinkDriver(nullptr); }
+    InstalledFrameLoop(const InstalledFrameLoop&) = delete;
+    InstalledFrameLoop& operator=(const InstalledFrameLoop&) = delete;
 };
 
 }  // namespace
+
+SurfaceFormat chooseSurfaceFormat(const Common& common)
+{
+    const SurfaceFormat full{kColorFormatRGBA8, kGxTexturePixelFormatRGBA8888};
+    if (!common.configError.empty()) {
+        return full;
+    }
+    if (common.getConfigNumber(kSixteenBitSetting, 0.0) == 0.0) {
+        return full;
+    }
+    return SurfaceFormat{kColorFormatRGB565, kGxTexturePixelFormatRGBA4444};
+}
 
 AppController::AppController(const PlayOptions& options)
     : m_options(options)
@@ -56,58 +72,61 @@ int AppController::run()
     if (!m_options.locale.empty()) {
         setPreferredLocaleOverride(m_options.locale.c_str());
     }
+    // The game's application object loads the master data, which chooses the colour format.
+    AppDelegate application;
+    Common* common = Common::getInstance();
+    m_isBackground = false;
+    const SurfaceFormat format = chooseSurfaceFormat(*common);
+    PlayerSurface surface;
+    if (!surface.open(m_options, format.color, kWindowTitle)) {
+        return kExitFailure;
+    }
+    NativeAccessObjC* platform = NativeAccessObjC::getInstance();
     installStore(m_options.storeMode);
-    return m_options.headless ? runHeadless() : runWindow();
-}
-
-int AppController::runWindow()
-{
-    GxSDLGLView window;
-    if (!window.init(m_options.mode, kWindowTitle)) {
-        return kExitFailure;
+    if (GxSDLGLView* window = surface.window()) {
+        window->setTouchTarget(GxEGLView::getInstance());
+        window->setLifecycleHandler([this](GxLifecycleChange change) {
+            if (change == GxLifecycleChange::kEnteredBackground) {
+                pause();
+            } else if (change == GxLifecycleChange::kEnteringForeground) {
+                resume();
+            }
+        });
+        auto device = std::make_unique<DesktopDevice>(&platform->requestLog());
+        m_device = device.get();
+        platform->installDevice(std::move(device));
     }
-    window.setTouchTarget(GxEGLView::getInstance());
-    const bool ran = launchAndRun(&window, &window);
-    shutDownEngine();
-    return ran ? kExitSuccess : kExitFailure;
-}
+    GxTexture2D::setDefaultAlphaPixelFormat(format.texture);
+    platform->ads().initBanner();
+    common->startAnalytics();
 
-int AppController::runHeadless()
-{
-    GxHeadlessGLView surface;
-    if (!surface.init(m_options.mode)) {
-        return kExitFailure;
-    }
-    StopSignalPump pump;
-    // A counted run is a test's: its frames come as fast as they draw.
-    GxImmediateRefreshSource immediate;
-    GxRefreshClock clock;
-    GxRefreshSource* source = m_options.frames > 0 ? static_cast<GxRefreshSource*>(&immediate) : &clock;
-    const bool ran = launchAndRun(source, &pump);
-    // The surface still holds the last frame: the director has not shut down yet.
-    bool screenshotWritten = true;
-    if (ran && !m_options.screenshotPath.empty()) {
-        screenshotWritten = surface.writeScreenshot(m_options.screenshotPath.c_str());
-    }
-    shutDownEngine();
-    return ran && screenshotWritten ? kExitSuccess : kExitFailure;
-}
-
-bool AppController::launchAndRun(GxRefreshSource* source, GxEventPump* pump)
-{
-    GxFrameLoop loop(source);
-    installDisplayLinkDriver(&loop);
-    bool started = false;
+    GxFrameLoop loop(surface.refreshSource());
+    int exitCode = kExitSuccess;
     {
-        AppDelegate application;
+        InstalledFrameLoop installed(&loop);
         application.launch();
-        started = loop.isRunning();
+        platform->ads().sendInstallReport();
+        const bool started = loop.isRunning();
         if (started) {
-            loop.run(pump, m_options.frames);
+            becomeActive();
+            loop.run(surface.eventPump(), m_options.frames);
+            // However the run ended, the game saves as when it goes to the background.
+            pause();
+            terminate();
+            // The surface still holds the last frame: the director has not shut down yet.
+            if (!m_options.screenshotPath.empty() && !surface.writeScreenshot(m_options.screenshotPath)) {
+                exitCode = kExitFailure;
+            }
+        } else if (!common->configError.empty()) {
+            showWaitingAlerts(surface, loop);
+            exitCode = kExitMasterData;
+        } else {
+            exitCode = kExitFailure;
         }
     }
-    installDisplayLinkDriver(nullptr);
-    return started;
+    shutDownEngine();
+    m_device = nullptr;
+    return exitCode;
 }
 
 void AppController::installStore(LocalStore::Mode mode)
@@ -118,11 +137,86 @@ void AppController::installStore(LocalStore::Mode mode)
     platform->installStore(std::make_unique<StorePurchases>(std::make_unique<LocalStore>(mode), &platform->requestLog()));
 }
 
-void AppController::shutDownEngine()
+void AppController::pause()
 {
+    if (m_isBackground) {
+        return;
+    }
+    m_isBackground = true;
+    if (GxApplication* application = GxApplication::getInstance()) {
+        application->didEnterBackground();
+    }
+}
+
+void AppController::resume()
+{
+    if (!m_isBackground) {
+        return;
+    }
+    m_isBackground = false;
+    if (GxApplication* application = GxApplication::getInstance()) {
+        application->willEnterForeground();
+    }
+    becomeActive();
+}
+
+void AppController::terminate()
+{
+    Common::getInstance()->database.reopen();
+}
+
+void AppController::didReceiveMemoryWarning()
+{
+    GxDirector::getInstance()->purgeCachedData();
+    if (GxBaseLayer* screen = runningScreen()) {
+        screen->releaseCaches();
+    }
+}
+
+void AppController::becomeActive()
+{
+    NativeAccessObjC* platform = NativeAccessObjC::getInstance();
+    platform->ads().activateOfferWall(Common::getInstance()->getConfigString(kOfferWallSetting));
+    platform->ads().preloadInterstitial();
+    platform->webPages().notifyDailyRecommendation();
+}
+
+void AppController::showWaitingAlerts(PlayerSurface& surface, GxFrameLoop& loop)
+{
+    if (m_device == nullptr || surface.window() == nullptr) {
+        return;
+    }
+    const std::vector<std::string> alerts = m_device->takeWaitingAlerts();
+    if (alerts.empty()) {
+        return;
+    }
+    // Nothing of the game was set up: the alert gets the window's design size of its own.
     GxDirector* director = GxDirector::getInstance();
-    director->requestShutdown();
-    director->mainLoop();
+    GxEGLView* view = GxEGLView::getInstance();
+    director->setGLView(view);
+    const float scale = screenScale();
+    const GxSize frame = view->getFrameSize();
+    director->setContentScaleFactor(scale);
+    view->setDesignResolutionSize(frame.width / scale, frame.height / scale, kResolutionShowAll);
+    GxScene* scene = GxScene::create();
+    if (scene == nullptr) {
+        return;
+    }
+    // The alerts stand one over the other; the run ends when the last has been dismissed.
+    auto remaining = std::make_shared<size_t>(alerts.size());
+    for (const std::string& message : alerts) {
+        AlertLayer* alert = AlertLayer::create(message, [remaining] {
+            if (--*remaining == 0) {
+                GxDirector::getInstance()->stopAnimation();
+            }
+        });
+        if (alert == nullptr) {
+            return;
+        }
+        scene->addChild(alert);
+    }
+    director->runWithScene(scene);
+    loop.run(surface.eventPump());
 }
 
 }  // namespace native

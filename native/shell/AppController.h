@@ -1,43 +1,77 @@
-// The program's shell: opens the platform view the options ask for (the SDL window, or the
-// headless EGL surface), installs the frame loop as the display-link driver, launches the
-// application delegate and runs the loop until the window closes, the process is told to stop
-// (headless) or the frame count is reached; then writes the screenshot when one is asked for and
-// shuts the engine down.
+// AppController: the game's application shell, the top of the process. It makes the game's
+// application object (which loads the master data), opens the window or the headless surface in
+// the colour format the master data asks for, prepares the platform services (the in-window
+// alerts, the banner host, analytics), launches the game on the frame loop and runs it. The
+// window being minimised or hidden is `pause` (the game saves and stops drawing), its restoring
+// `resume`, each told to the game once; closing the window, Ctrl-C, SIGTERM and the end of a
+// counted run all go through `pause` and then `terminate` (the database flush), so quitting never
+// loses what the player did. Master data that did not parse starts no game: its alert is shown
+// (in the window, or as one log line headless) and the exit code says so.
 #pragma once
 
+#include "engine/platform/view/GxPlatformGLView.h"
+#include "engine/render/textures/gxTexturePixels.h"
 #include "native/shell/PlayOptions.h"
 
+class Common;
+
 namespace gx {
-class GxEventPump;
-class GxRefreshSource;
-}  // namespace gx
+class GxFrameLoop;
+}
 
 namespace native {
 
-constexpr int kExitSuccess = 0;
-// The window, the GL context or the scene could not start, or the screenshot was not written.
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+class DesktopDevice;
+class PlayerSurface;
+
+// The GL surface's colour format and the default format of textures with alpha.
+struct SurfaceFormat {
+    gx::GxColorFormat color;
+    gx::GxTexturePixelFormat texture;
+};
+
+// 16-bit colour (RGB565, with RGBA4444 textures) when the master data parsed and its number
+// "USE_16BIT_TEXTURE" is not 0; 32-bit colour (RGBA8888 textures) otherwise, without reading the
+// key from master data that did not parse.
+SurfaceFormat chooseSurfaceFormat(const Common& common);
 
 class AppController {
 public:
+    static constexpr const char* kWindowTitle = "gx";
+    // The site id setting of the offer wall, read each time the application becomes active.
+    static constexpr const char* kOfferWallSetting = "GAME_FEAT_ID";
+
     explicit AppController(const PlayOptions& options);
 
-    // The process's exit code.
+    // The whole run; the process's exit code.
     int run();
 
+    // Lifecycle. Each is told to the game once: a second pause without a resume, or a resume
+    // without a pause, does nothing.
+    void pause();
+    void resume();
+    // The database flush of a quitting application.
+    void terminate();
+    // The platform's memory pressure (none on the desktop): the director's caches are purged and
+    // the running screen releases its own.
+    void didReceiveMemoryWarning();
+    // The ad networks' activation and the daily recommendation, each time the application becomes
+    // active (after launch and after every return to the foreground).
+    void becomeActive();
+
+    bool isBackground() const { return m_isBackground; }
+
 private:
-    int runWindow();
-    int runHeadless();
-    // Launches the delegate and runs the frame loop over the open platform view. False when the
-    // delegate did not start the loop.
-    bool launchAndRun(gx::GxRefreshSource* source, gx::GxEventPump* pump);
+    // Shows the alerts raised before any scene ran on their own in the window, one after the
+    // other, until each is dismissed or the window is closed.
+    void showWaitingAlerts(PlayerSurface& surface, gx::GxFrameLoop& loop);
     // The desktop's store in place of the recording stub, answering as the mode says.
     static void installStore(LocalStore::Mode mode);
-    // Shuts the director down; it closes the view and tears down the autorelease pools.
-    static void shutDownEngine();
 
     PlayOptions m_options;
+    bool m_isBackground = false;
+    // Installed in the platform services while the window is open; owned by them.
+    DesktopDevice* m_device = nullptr;
 };
 
 }  // namespace native

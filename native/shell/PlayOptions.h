@@ -18,6 +18,15 @@ namespace native {
 
 constexpr uint64_t kMaxFrames = 1000000000ULL;
 
+// The exit codes of the programs.
+constexpr int kExitSuccess = 0;
+// The window, the GL context or the first scene could not start, or the screenshot was not written.
+constexpr int kExitFailure = 1;
+// A malformed command line.
+constexpr int kExitUsage = 2;
+// The game's master data did not parse: its error was shown and no game started.
+constexpr int kExitMasterData = 3;
+
 struct PlayOptions {
     bool headless = false;
     // 0 runs until the window closes (headless: until the process is told to stop).

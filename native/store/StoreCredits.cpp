@@ -61,7 +61,7 @@ std::vector<int> StoreCredits::pointsOf(const std::string& productIdentifier)
     for (size_t i = 0; i < masterCount(rows); ++i) {
         const picojson::value& row = masterElement(rows, static_cast<long>(i));
         if (masterString(masterMember(row, "itemid"), "") == productIdentifier) {
-            points.push_back(masterInt(masterMember(row, "point"), 0));
+            points.push_back(masterInt(masterNumber(masterMember(row, "point"), 0)));
         }
     }
     return points;

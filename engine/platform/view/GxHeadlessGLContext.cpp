@@ -22,6 +22,54 @@ EGLDisplay openSurfacelessDisplay()
     return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
 
+struct ChannelSizes {
+    EGLint red;
+    EGLint green;
+    EGLint blue;
+    EGLint alpha;
+};
+
+ChannelSizes channelSizesOf(GxColorFormat format)
+{
+    return format == kColorFormatRGB565 ? ChannelSizes{5, 6, 5, 0} : ChannelSizes{8, 8, 8, 8};
+}
+
+// The pbuffer configuration whose colour channels are exactly those of the format (EGL sorts
+// deeper colour first, so the first match of the minimum sizes may be deeper than asked).
+bool chooseConfig(EGLDisplay display, GxColorFormat format, EGLConfig* out)
+{
+    const ChannelSizes sizes = channelSizesOf(format);
+    const EGLint attributes[] = {
+        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+        EGL_RED_SIZE, sizes.red, EGL_GREEN_SIZE, sizes.green, EGL_BLUE_SIZE, sizes.blue, EGL_ALPHA_SIZE, sizes.alpha,
+        EGL_DEPTH_SIZE, 16, EGL_NONE,
+    };
+    constexpr EGLint kMaxConfigs = 64;
+    EGLConfig configs[kMaxConfigs] = {};
+    EGLint count = 0;
+    if (!eglChooseConfig(display, attributes, configs, kMaxConfigs, &count)) {
+        return false;
+    }
+    for (EGLint i = 0; i < count; ++i) {
+        ChannelSizes found{};
+        eglGetConfigAttrib(display, configs[i], EGL_RED_SIZE, &found.red);
+        eglGetConfigAttrib(display, configs[i], EGL_GREEN_SIZE, &found.green);
+        eglGetConfigAttrib(display, configs[i], EGL_BLUE_SIZE, &found.blue);
+        eglGetConfigAttrib(display, configs[i], EGL_ALPHA_SIZE, &found.alpha);
+        if (found.red == sizes.red && found.green == sizes.green && found.blue == sizes.blue
+            && found.alpha == sizes.alpha) {
+            *out = configs[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* nameOf(GxColorFormat format)
+{
+    return format == kColorFormatRGB565 ? "RGB565" : "RGBA8888";
+}
+
 }  // namespace
 
 GxHeadlessGLContext::~GxHeadlessGLContext()
@@ -29,7 +77,7 @@ GxHeadlessGLContext::~GxHeadlessGLContext()
     destroy();
 }
 
-bool GxHeadlessGLContext::init(int width, int height)
+bool GxHeadlessGLContext::init(int width, int height, GxColorFormat format)
 {
     destroy();
     if (width <= 0 || height <= 0) {
@@ -42,15 +90,9 @@ bool GxHeadlessGLContext::init(int width, int height)
         m_display = EGL_NO_DISPLAY;
         return false;
     }
-    const EGLint configAttributes[] = {
-        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-        EGL_DEPTH_SIZE, 16, EGL_NONE,
-    };
     EGLConfig config = nullptr;
-    EGLint configCount = 0;
-    if (!eglChooseConfig(m_display, configAttributes, &config, 1, &configCount) || configCount < 1) {
-        engineLog("headless GL: no RGBA8888 pbuffer configuration");
+    if (!chooseConfig(m_display, format, &config)) {
+        engineLog("headless GL: no %s pbuffer configuration", nameOf(format));
         destroy();
         return false;
     }
@@ -67,6 +109,7 @@ bool GxHeadlessGLContext::init(int width, int height)
     keepGLDriverLoaded();
     m_width = width;
     m_height = height;
+    m_format = format;
     return true;
 }
 

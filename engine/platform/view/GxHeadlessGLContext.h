@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/platform/view/GxPlatformGLView.h"
+
 namespace gx {
 
 class GxHeadlessGLContext {
@@ -17,9 +19,10 @@ public:
     GxHeadlessGLContext(const GxHeadlessGLContext&) = delete;
     GxHeadlessGLContext& operator=(const GxHeadlessGLContext&) = delete;
 
-    // Creates the display, a pbuffer of the given size in pixels and the context, and makes
-    // them current. False (with one log line) when any step fails; nothing is left behind then.
-    bool init(int width, int height);
+    // Creates the display, a pbuffer of the given size in pixels and colour format (with a 16-bit
+    // depth buffer) and the context, and makes them current. False (with one log line) when any
+    // step fails; nothing is left behind then.
+    bool init(int width, int height, GxColorFormat format = kColorFormatRGBA8);
     bool isReady() const { return m_context != EGL_NO_CONTEXT; }
     bool makeCurrent() const;
     // Presenting a pbuffer has no visible effect; kept so the headless view presents like a window.
@@ -31,6 +34,8 @@ public:
     // The pixels of the bound framebuffer as RGBA rows, bottom row first (GL's order).
     std::vector<uint8_t> readPixels(int x, int y, int width, int height) const;
 
+    GxColorFormat colorFormat() const { return m_format; }
+
 private:
     void destroy();
 
@@ -39,6 +44,7 @@ private:
     EGLContext m_context = EGL_NO_CONTEXT;
     int m_width = 0;
     int m_height = 0;
+    GxColorFormat m_format = kColorFormatRGBA8;
 };
 
 }  // namespace gx

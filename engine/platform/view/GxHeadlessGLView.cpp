@@ -10,9 +10,9 @@
 
 namespace gx {
 
-bool GxHeadlessGLView::init(const GxScreenMode& mode)
+bool GxHeadlessGLView::init(const GxScreenMode& mode, GxColorFormat format)
 {
-    if (!m_context.init(mode.width, mode.height)) {
+    if (!m_context.init(mode.width, mode.height, format)) {
         return false;
     }
     setScreenScale(mode.scale);

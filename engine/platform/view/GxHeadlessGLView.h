@@ -13,9 +13,9 @@ class GxHeadlessGLView : public GxPlatformGLView {
 public:
     GxHeadlessGLView() = default;
 
-    // Opens the surface and registers as the platform view; the mode's scale becomes the screen
-    // scale. False (with one log line) when EGL cannot make the context.
-    bool init(const GxScreenMode& mode);
+    // Opens the surface in the colour format and registers as the platform view; the mode's scale
+    // becomes the screen scale. False (with one log line) when EGL cannot make the context.
+    bool init(const GxScreenMode& mode, GxColorFormat format = kColorFormatRGBA8);
 
     // GxPlatformGLView
     int pixelWidth() const override { return m_context.width(); }
@@ -31,6 +31,7 @@ public:
     bool writeScreenshot(const char* path) const;
 
     unsigned getPresentCount() const { return m_presents; }
+    GxColorFormat colorFormat() const { return m_context.colorFormat(); }
     bool hasKeyboardFocus() const { return m_keyboardFocus; }
     bool isRemoved() const { return m_removed; }
 

@@ -6,6 +6,13 @@
 
 namespace gx {
 
+// The colour buffer of a GL surface: 8 bits per channel with alpha, or 16-bit RGB 5-6-5 (the
+// game's choice for devices that asked for 16-bit textures).
+enum GxColorFormat : int {
+    kColorFormatRGBA8 = 0,
+    kColorFormatRGB565 = 1,
+};
+
 class GxPlatformGLView {
 public:
     GxPlatformGLView() = default;

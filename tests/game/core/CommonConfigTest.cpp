@@ -111,20 +111,6 @@ TEST_F(CommonConfigTest, TreeWalkingStaysInsideTheTree)
     EXPECT_TRUE(masterMember(masterElement(gold, 5), "point").is<picojson::null>());
 }
 
-TEST_F(CommonConfigTest, WholeAmountsAreTruncatedAndOnlyIntsComeOut)
-{
-    const struct {
-        const char* json;
-        int expected;
-    } cases[] = {{"300", 300}, {"299.9", 299}, {"-2.5", -2}, {"2147483647", 2147483647}, {"2147483648", -7},
-        {"-2147483649", -7}, {"1e300", -7}, {"\"300\"", -7}, {"null", -7}, {"true", -7}};
-    for (const auto& c : cases) {
-        picojson::value value;
-        ASSERT_TRUE(picojson::parse(value, c.json).empty()) << c.json;
-        EXPECT_EQ(masterInt(value, -7), c.expected) << c.json;
-    }
-}
-
 TEST_F(CommonConfigTest, AmountsAreWrittenAsWholeNumbersAtAnySize)
 {
     const struct {

@@ -21,7 +21,8 @@ const char* const kNumberSettings[] = {
     "POMVI_WALK_SPEED_TIRED", "POMVI_TRACE_TUMBLE_RATE", "POMVI_TRACE_TUMBLE_RATE_TIRED", "POMVI_SE_BOW_RATE",
     "POMVI_SHIPPING_X", "POMVI_SHIPPING_Y", "POMVI_SHIPPING_SPEED", "POMVI_SHIPPING_SPEED_TIRED",
     "POMVI_SHIPPING_TUMBLE_RATE", "POMVI_SHIPPING_TUMBLE_RATE_TIRED", "POMVI_BASE_SCALE", "POMVI_PARENT_SCALE",
-    "GARDEN_TOP", "GARDEN_BOTTOM", "POMVI_CHILDREN_MAX", "MAIN_GOLD_X", "MAIN_TAP_END_LAG", "BORN_LAG",
+    "GARDEN_TOP", "GARDEN_BOTTOM", "POMVI_CHILDREN_MAX", "MAIN_GOLD_X", "MAIN_GOLD_Y", "MAIN_BALLOON_X",
+    "MAIN_BALLOON_Y", "MAIN_TAP_END_LAG", "BORN_LAG",
     "LEFT_PARENT_EATING_X", "LEFT_PARENT_EATING_Y", "RIGHT_PARENT_EATING_X", "RIGHT_PARENT_EATING_Y",
     "MAIN_LOVE_EFFECT_CENTER_X", "MAIN_LOVE_EFFECT_CENTER_Y", "MAIN_LOVE_EFFECT_LEFT_X", "MAIN_LOVE_EFFECT_LEFT_Y",
     "MAIN_LOVE_EFFECT_RIGHT_X", "MAIN_LOVE_EFFECT_RIGHT_Y", "POMVI_TIRED_TIME", "POMVI_UNKO_TIME",
@@ -127,6 +128,13 @@ TEST_F(MasterDataFileTest, EverySettingIsThereWithTheTypeTheGameReads)
         EXPECT_EQ(masterCount(masterMember(settings, "POMVI_LOVE_EFFECT")), kPoses) << fileName;
         EXPECT_EQ(masterCount(masterMember(settings, "POMVI_LOVE_SIDE_EFFECT")), kPoses) << fileName;
         EXPECT_GE(masterNumber(masterMember(settings, "POMVI_CHILDREN_MAX"), 0), 4) << fileName;
+        // The children walk in the box between "GARDEN_BOTTOM" (above the menu bar and the food
+        // button) and "GARDEN_TOP" below the window's top edge (under the parents' panel).
+        for (const double windowHeight : {480.0, 568.0}) {
+            const double gardenHeight = windowHeight - masterNumber(masterMember(settings, "GARDEN_TOP"), 0) -
+                masterNumber(masterMember(settings, "GARDEN_BOTTOM"), 0);
+            EXPECT_GE(gardenHeight, 160) << fileName << " window height " << windowHeight;
+        }
     }
 }
 
@@ -181,7 +189,8 @@ TEST_F(MasterDataFileTest, TheShopAndRewardTablesHaveTheFieldsTheScreensRead)
             const char* table;
             bool hasTime;
             bool hasRate;
-        } shopTables[] = {{"gohan", true, true}, {"garden", false, true}, {"gold", false, false}};
+            bool hasImage;  // the food in the garden, the garden's background
+        } shopTables[] = {{"gohan", true, true, true}, {"garden", false, true, true}, {"gold", false, false, false}};
         for (const auto& shop : shopTables) {
             const picojson::value& items = masterMember(root, shop.table);
             ASSERT_GT(masterCount(items), 0u) << fileName << " " << shop.table;
@@ -192,6 +201,7 @@ TEST_F(MasterDataFileTest, TheShopAndRewardTablesHaveTheFieldsTheScreensRead)
                 EXPECT_TRUE(masterMember(item, "price").is<double>()) << fileName << " " << shop.table;
                 EXPECT_EQ(masterMember(item, "time").is<double>(), shop.hasTime) << fileName << " " << shop.table;
                 EXPECT_EQ(isWeightTable(masterMember(item, "rate")), shop.hasRate) << fileName << " " << shop.table;
+                EXPECT_EQ(masterMember(item, "image").is<std::string>(), shop.hasImage) << fileName << " " << shop.table;
             }
         }
         for (const picojson::value& pack : masterMember(root, "gold").get<picojson::array>()) {
@@ -201,8 +211,15 @@ TEST_F(MasterDataFileTest, TheShopAndRewardTablesHaveTheFieldsTheScreensRead)
         for (const picojson::value& milestone : masterMember(root, "round_point").get<picojson::array>()) {
             EXPECT_GT(masterNumber(masterMember(milestone, "point"), 0), 0) << fileName;
         }
+        // Every run of one or more sold children falls on a reward step: the steps ascend by
+        // "count" from at most 1, else a run of fewer children never ends.
+        double previousCount = 0;
+        ASSERT_GT(masterCount(masterMember(root, "wonderful")), 0u) << fileName;
+        EXPECT_LE(masterNumber(masterMember(masterElement(masterMember(root, "wonderful"), 0), "count"), 2), 1) << fileName;
         for (const picojson::value& reward : masterMember(root, "wonderful").get<picojson::array>()) {
             EXPECT_TRUE(masterMember(reward, "count").is<double>()) << fileName;
+            EXPECT_GT(masterNumber(masterMember(reward, "count"), 0), previousCount) << fileName;
+            previousCount = masterNumber(masterMember(reward, "count"), 0);
             for (const char* field : {"balloon", "image", "se"}) {
                 EXPECT_TRUE(masterMember(reward, field).is<std::string>()) << fileName << " " << field;
             }

@@ -77,7 +77,7 @@ TEST_F(DemoLabelsTest, OneLabelOfEachKindShowsLatinAndJapaneseText)
 TEST(DemoLabelsProgramTest, FrameShowsTheLabelsAndTheStatistics)
 {
     const std::string path = gx::test::temporaryPath("labels.png");
-    const ProgramResult result = runProgram({GX_PLAY_PROGRAM, "--headless", "--frames", "3", "--screenshot", path});
+    const ProgramResult result = runProgram({GX_DEMO_PROGRAM, "--headless", "--frames", "3", "--screenshot", path});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     gx::test::PngPixels image;
     ASSERT_TRUE(gx::test::readPngFile(path, &image));

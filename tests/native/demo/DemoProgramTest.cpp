@@ -1,4 +1,4 @@
-// The play program run as a user runs it: in a window under a virtual X server, and headless
+// The demo program run as a user runs it: in a window under a virtual X server, and headless
 // with a screenshot of its last frame.
 #include <gtest/gtest.h>
 
@@ -27,18 +27,18 @@ int countLines(const std::string& text)
     return lines;
 }
 
-TEST(PlayProgramTest, WindowOpensUnderAVirtualDisplayAndTheProgramExitsCleanly)
+TEST(DemoProgramTest, WindowOpensUnderAVirtualDisplayAndTheProgramExitsCleanly)
 {
     const std::string xvfbRun = findInPath("xvfb-run");
     if (xvfbRun.empty()) {
         GTEST_SKIP() << "xvfb-run is not installed, so there is no display to open the window on";
     }
-    const ProgramResult result = runProgram({xvfbRun, "-a", GX_PLAY_PROGRAM, "--frames", "10"});
+    const ProgramResult result = runProgram({xvfbRun, "-a", GX_DEMO_PROGRAM, "--frames", "10"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output, "") << "a clean run logs nothing";
 }
 
-TEST(PlayProgramTest, HeadlessScreenshotShowsTheDesignAreaBetweenTheShowAllBars)
+TEST(DemoProgramTest, HeadlessScreenshotShowsTheDesignAreaBetweenTheShowAllBars)
 {
     struct Case {
         const char* size;
@@ -55,7 +55,7 @@ TEST(PlayProgramTest, HeadlessScreenshotShowsTheDesignAreaBetweenTheShowAllBars)
     for (const Case& c : cases) {
         const std::string path = gx::test::temporaryPath("play.png");
         const ProgramResult result =
-            runProgram({GX_PLAY_PROGRAM, "--headless", "--frames", "3", "--size", c.size, "--screenshot", path});
+            runProgram({GX_DEMO_PROGRAM, "--headless", "--frames", "3", "--size", c.size, "--screenshot", path});
         ASSERT_EQ(result.exitCode, 0) << c.size << ": " << result.output;
         gx::test::PngPixels image;
         ASSERT_TRUE(gx::test::readPngFile(path, &image)) << c.size;
@@ -85,7 +85,7 @@ TEST(PlayProgramTest, HeadlessScreenshotShowsTheDesignAreaBetweenTheShowAllBars)
     }
 }
 
-TEST(PlayProgramTest, StartFailuresAndBadCommandLinesEndWithOneLogLineAndAnExitCode)
+TEST(DemoProgramTest, StartFailuresAndBadCommandLinesEndWithOneLogLineAndAnExitCode)
 {
     struct Case {
         std::vector<std::string> arguments;
@@ -104,7 +104,7 @@ TEST(PlayProgramTest, StartFailuresAndBadCommandLinesEndWithOneLogLineAndAnExitC
         {{"--frames", "0"}, {}, 2, "gx: play: --frames needs a whole number"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> arguments = {GX_PLAY_PROGRAM};
+        std::vector<std::string> arguments = {GX_DEMO_PROGRAM};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const ProgramResult result = runProgram(arguments, c.environment);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.firstWords << "\n" << result.output;

@@ -1,4 +1,4 @@
-#include "native/demo/AppDelegate.h"
+#include "native/demo/DemoAppDelegate.h"
 
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/base/GxLog.h"
@@ -9,7 +9,7 @@ namespace native {
 
 using namespace gx;
 
-bool AppDelegate::didFinishLaunching()
+bool DemoAppDelegate::didFinishLaunching()
 {
     GxEGLView* view = GxEGLView::getInstance();
     if (!view->isReady()) {
@@ -30,12 +30,12 @@ bool AppDelegate::didFinishLaunching()
     return true;
 }
 
-void AppDelegate::didEnterBackground()
+void DemoAppDelegate::didEnterBackground()
 {
     GxDirector::getInstance()->stopAnimation();
 }
 
-void AppDelegate::willEnterForeground()
+void DemoAppDelegate::willEnterForeground()
 {
     GxDirector::getInstance()->startAnimation();
 }

@@ -1,7 +1,7 @@
-// The program's application object: once the platform view is open and the frame loop is
+// The engine demo's application object: once the platform view is open and the frame loop is
 // installed, launching shows the play scene at the design resolution (half the default window,
 // letterboxed by show-all on the taller window) through the engine's GL view, with the statistics
-// display on. The game's own delegate takes its place when the game's screens exist.
+// display on.
 #pragma once
 
 #include "engine/platform/app/GxApplication.h"
@@ -12,7 +12,7 @@ namespace native {
 constexpr float kDesignWidth = 320.0f;
 constexpr float kDesignHeight = 480.0f;
 
-class AppDelegate : public gx::GxApplication {
+class DemoAppDelegate : public gx::GxApplication {
 public:
     // False (with one log line) when no platform view is open or the scene cannot be made.
     bool didFinishLaunching() override;

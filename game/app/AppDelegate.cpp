@@ -1,0 +1,146 @@
+#include "game/app/AppDelegate.h"
+
+#include <string>
+
+#include "engine/core/base/GxArray.h"
+#include "engine/core/base/GxLog.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/scene/GxScene.h"
+#include "engine/extensions/audio/SimpleAudioEngine.h"
+#include "engine/extensions/loaders/GxNodeLoaderLibrary.h"
+#include "engine/platform/files/GxFileUtils.h"
+#include "engine/platform/view/GxEGLView.h"
+#include "game/app/registerLayerLoaders.h"
+#include "game/app/resourceLayout.h"
+#include "game/core/Common.h"
+#include "game/core/GxBaseLayer.h"
+#include "game/core/NativeAccess.h"
+#include "game/core/gameDatabaseSetup.h"
+
+using gx::GxDirector;
+
+namespace {
+
+constexpr const char* kMusic = "bgm";
+constexpr const char* kMusicExtensionSetting = "BGM_EXT";
+constexpr const char* kEffectExtensionSetting = "SE_EXT";
+constexpr const char* kEffectsVolumeSetting = "VOLUME_SE";
+constexpr const char* kMusicVolumeSetting = "VOLUME_BGM";
+// The effects loaded ahead of their first use; the others load when they first play.
+constexpr const char* kPreloadedEffects[] = {"ok", "cancel", "howl", "born", "hideparents", "showparents",
+    "shipping-howl", "shipping-wonderful1", "shipping-wonderful2", "shipping-wonderful3", "shipping-count",
+    "achivement", "click", "money", "change-sex"};
+
+// The running scene's first child when it is a game screen; null otherwise.
+GxBaseLayer* runningScreen()
+{
+    const gx::GxScene* scene = GxDirector::getInstance()->getRunningScene();
+    if (scene == nullptr || scene->getChildrenCount() == 0) {
+        return nullptr;
+    }
+    return dynamic_cast<GxBaseLayer*>(scene->getChildren()->at(0));
+}
+
+// The search paths, resolution directories, content scale and design size of the view's frame.
+void applyResourceLayout(gx::GxApplication* application, gx::GxEGLView* view)
+{
+    const bool japanese = NativeAccess::getInstance()->isJapanese();
+    const ResourceLayout layout = chooseResourceLayout(view->getFrameSize(), application->targetPlatform(), japanese);
+    gx::GxFileUtils* files = gx::GxFileUtils::getInstance();
+    files->setSearchPaths(layout.searchPaths);
+    files->setResolutionDirectories(layout.resolutionDirectories);
+    GxDirector::getInstance()->setContentScaleFactor(layout.contentScale);
+    view->setDesignResolutionSize(layout.designSize.width, layout.designSize.height, gx::kResolutionShowAll);
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate()
+{
+    Common::getInstance()->loadConfig();
+}
+
+AppDelegate::~AppDelegate()
+{
+    Common::getInstance()->database.reopen();
+}
+
+bool AppDelegate::didFinishLaunching()
+{
+    Common* common = Common::getInstance();
+    if (!common->configError.empty()) {
+        common->showConfigError();
+        return false;
+    }
+    gx::GxEGLView* view = gx::GxEGLView::getInstance();
+    if (!view->isReady()) {
+        gx::engineLog("AppDelegate: no GL view is open");
+        return false;
+    }
+    GxDirector* director = GxDirector::getInstance();
+    director->setGLView(view);
+    applyResourceLayout(this, view);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(kAnimationInterval);
+
+    createGameTables();
+    writeFirstLaunchRows(common->config);
+
+    gx::extension::GxNodeLoaderLibrary* library = gx::extension::GxNodeLoaderLibrary::getInstance();
+    library->registerDefaultLoaders();
+    registerLayerLoaders(library);
+
+    common->initFullAd();
+    gx::GxScene* title = common->createScene(kFirstScene, 0, kTransitionNone);
+    if (title == nullptr) {
+        gx::engineLog("AppDelegate: the title screen cannot be made");
+        return false;
+    }
+    director->runWithScene(title);
+    common->checkReview();
+    setUpSound();
+    return true;
+}
+
+void AppDelegate::setUpSound()
+{
+    Common* common = Common::getInstance();
+    gxaudio::SimpleAudioEngine* audio = gxaudio::SimpleAudioEngine::getInstance();
+    audio->setEffectsVolume(static_cast<float>(common->getConfigNumber(kEffectsVolumeSetting, 0.0)));
+    audio->setBackgroundMusicVolume(static_cast<float>(common->getConfigNumber(kMusicVolumeSetting, 0.0)));
+    const std::string music = kMusic + common->getConfigString(kMusicExtensionSetting);
+    audio->playBackgroundMusic(music.c_str(), true);
+    const std::string extension = common->getConfigString(kEffectExtensionSetting);
+    gx::GxFileUtils* files = gx::GxFileUtils::getInstance();
+    for (const char* effect : kPreloadedEffects) {
+        const std::string path = files->resolvePath((effect + extension).c_str());
+        audio->preloadEffect(path.c_str());
+    }
+}
+
+void AppDelegate::didEnterBackground()
+{
+    GxDirector* director = GxDirector::getInstance();
+    director->stopAnimation();
+    director->pause();
+    if (GxBaseLayer* screen = runningScreen()) {
+        screen->didEnterBackground();
+    }
+    Common::getInstance()->database.reopen();
+    gxaudio::SimpleAudioEngine::end();
+}
+
+void AppDelegate::willEnterForeground()
+{
+    Common* common = Common::getInstance();
+    common->database.openDefault();
+    GxDirector* director = GxDirector::getInstance();
+    director->resume();
+    director->startAnimation();
+    setUpSound();
+    common->checkReview();
+    if (GxBaseLayer* screen = runningScreen()) {
+        screen->willEnterForeground();
+        screen->releaseCaches();
+    }
+}
