@@ -5,6 +5,8 @@
 #include "game/core/dialogs/DialogShareLayer.h"
 #include "game/core/menu/MenuLayer.h"
 #include "game/core/title/TopLayer.h"
+#include "game/screens/shop/ShopDetailLayer.h"
+#include "game/screens/shop/ShopLayer.h"
 
 namespace {
 
@@ -27,6 +29,8 @@ const LoaderEntry kLoaders[] = {
     {"DialogLayer", &makeLoader<layer_loaders::DialogLayerLoader>},
     {"DialogShareLayer", &makeLoader<layer_loaders::DialogShareLayerLoader>},
     {"MenuLayer", &makeLoader<layer_loaders::MenuLayerLoader>},
+    {"ShopDetailLayer", &makeLoader<layer_loaders::ShopDetailLayerLoader>},
+    {"ShopLayer", &makeLoader<layer_loaders::ShopLayerLoader>},
 };
 
 }  // namespace

@@ -1,0 +1,18 @@
+// ShopCallbackDelegate: how the shop's item popup (ShopDetailLayer) reports back to the screen
+// that opened it, the shop or the food and garden picker. The popup has already written the
+// purchase; the opener only refreshes what it shows. It is not owned by the popup.
+#pragma once
+
+#include <string>
+
+class ShopDetailLayer;
+
+class ShopCallbackDelegate {
+public:
+    // The popup was closed without buying (count 0) or `count` of the item were bought (always 1
+    // for gardens and gold packs). The category is "gohan", "garden" or "gold", the item key the
+    // item's index in that master table. Returning 1 asks the popup to remove itself; anything
+    // else leaves it open.
+    virtual int onShopDetailClosed(ShopDetailLayer* popup, const std::string& category, int itemKey, int count) = 0;
+    virtual ~ShopCallbackDelegate() = default;
+};
