@@ -265,8 +265,9 @@ void LocalStore::decidePayment(const PendingPayment& payment)
 void LocalStore::askPlayer(const PendingPayment& payment)
 {
     const StoreProduct& product = payment.product;
+    // One line: the alert's log line is the player's record in headless runs.
     const std::string message =
-        product.description.empty() ? product.priceText : product.description + "\n" + product.priceText;
+        product.description.empty() ? product.priceText : product.description + " " + product.priceText;
     const std::string transaction = payment.transaction;
     const std::weak_ptr<LocalStore*> store = m_self;
     m_awaitingPlayer.push_back(transaction);

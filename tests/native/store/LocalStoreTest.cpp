@@ -135,7 +135,7 @@ TEST_F(LocalStoreTest, ThePlayerConfirmsOrCancelsEachPaymentOnTheScreen)
         recorder.batches.clear();
         store.addPayment(*LocalStore::productFor("gold.pack1"));
         frame();
-        EXPECT_EQ(shownAlert(), "300 Gold / A bag of gold.\n120円");
+        EXPECT_EQ(shownAlert(), "300 Gold / A bag of gold. 120円");
         ASSERT_NE(AlertView::topmost(), nullptr);
         EXPECT_EQ(AlertView::topmost()->buttons(), (std::vector<std::string>{"Buy", "Cancel"}));
         EXPECT_EQ(recorder.batches, std::vector<std::string>{"gold.pack1:0"}) << "purchasing while it asks";

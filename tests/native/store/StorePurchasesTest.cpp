@@ -95,7 +95,7 @@ TEST_F(StorePurchasesTest, ThePlayerBuysThroughTheConfirmationAndTheIndicatorRun
     m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
     frames(2);
     EXPECT_FALSE(m_purchases->isCrediting()) << "waiting for the store";
-    EXPECT_EQ(shownAlert(), "300 Gold / A bag of gold.\n120円");
+    EXPECT_EQ(shownAlert(), "300 Gold / A bag of gold. 120円");
     EXPECT_TRUE(indicatorRunning());
     const float before = ActivityIndicatorView::find()->wheelRotation();
     frames(6);

@@ -170,11 +170,22 @@ TEST_F(ShopDetailLayerTest, GardensAndGoldPacksAreBoughtOneAtATimeOnTheSinglePan
         EXPECT_EQ(sprites.front()->getTexture(), GxTextureCache::getInstance()->loadTexture("shopDetail-back-single.png"));
         EXPECT_FALSE(popup->label("txtGold")->isVisible()) << "the shop does not show the gold in the popup";
     }
-    setGold(600);
-    ShopDetailLayer* garden = openPopup(ShopLayer::kTabGarden, 1);
-    tapNode(garden->buyButton());
-    EXPECT_EQ(queryInt("select qty from garden where key = 1"), 1);
-    EXPECT_EQ(gold(), 100);
+    const struct {
+        int gold;
+        const char* message;
+        int owned;
+        int goldAfter;
+    } purchases[] = {{499, "Not enough gold.", -1, 499}, {500, "Thank you!", 1, 0}, {600, "Thank you!", 1, 100}};
+    for (const auto& c : purchases) {
+        ASSERT_TRUE(run("delete from garden where key = 1"));
+        setGold(c.gold);
+        ShopDetailLayer* garden = openPopup(ShopLayer::kTabGarden, 1);
+        ASSERT_NE(garden, nullptr);
+        tapNode(garden->buyButton());
+        EXPECT_EQ(dialogText(garden), c.message) << c.gold;
+        EXPECT_EQ(queryInt("select qty from garden where key = 1"), c.owned) << c.gold;
+        EXPECT_EQ(gold(), c.goldAfter) << c.gold;
+    }
 }
 
 TEST_F(ShopDetailLayerTest, AGoldPackIsBoughtThroughTheStoreOnEveryPath)
