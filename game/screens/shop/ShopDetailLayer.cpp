@@ -44,6 +44,15 @@ bool execute(SqlStatement& statement)
     return statement.isPrepared() && statement.execute();
 }
 
+// A change with two whole-number parameters; false when it could not be made.
+bool writePair(const char* text, int first, int second)
+{
+    SqlStatement statement(text);
+    statement.bindInt(first);
+    statement.bindInt(second);
+    return execute(statement);
+}
+
 }  // namespace
 
 ShopDetailLayer* ShopDetailLayer::create()
@@ -296,31 +305,17 @@ bool ShopDetailLayer::writeGoldPurchase(bool* enoughGold)
     if (!*enoughGold || !purchase.isActive()) {
         return false;
     }
+    bool written = false;
     if (m_category == kCategoryGohan) {
         SqlStatement have(sql::kSelectGohanQty);
         have.bindInt(m_itemKey);
-        if (have.step()) {
-            SqlStatement update(sql::kUpdateGohanQty);
-            update.bindInt(have.getInt("qty") + m_buyCount);
-            update.bindInt(m_itemKey);
-            if (!execute(update)) {
-                return false;
-            }
-        } else {
-            SqlStatement insert(sql::kInsertGohan);
-            insert.bindInt(m_itemKey);
-            insert.bindInt(m_buyCount);
-            if (!execute(insert)) {
-                return false;
-            }
-        }
+        written = have.step() ? writePair(sql::kUpdateGohanQty, have.getInt("qty") + m_buyCount, m_itemKey)
+                              : writePair(sql::kInsertGohan, m_itemKey, m_buyCount);
     } else {
-        SqlStatement insert(sql::kInsertGarden);
-        insert.bindInt(m_itemKey);
-        insert.bindInt(m_buyCount);
-        if (!execute(insert)) {
-            return false;
-        }
+        written = writePair(sql::kInsertGarden, m_itemKey, m_buyCount);
+    }
+    if (!written) {
+        return false;
     }
     SqlStatement pay(sql::kSubtractGold);
     pay.bindInt(static_cast<int>(total));
