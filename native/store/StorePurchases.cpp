@@ -30,6 +30,7 @@ void StorePurchases::buyItem(const std::string& productId, NativePurchaseResult 
     m_buyFinishedCallback = result;
     m_buyFinishedCallbackParam = context;
     m_requestedProduct = productId;
+    m_awaitingProducts = true;
     showIndicator();
     m_store->requestProducts({productId}, this);
 }
@@ -44,6 +45,9 @@ void StorePurchases::forgetResult(void* context)
 
 void StorePurchases::productsReceived(const StoreProductsResponse& response)
 {
+    if (!takeProductAnswer()) {
+        return;
+    }
     // An answer without products would queue nothing, and the purchase would wait for ever.
     if (!response.invalidIdentifiers.empty() || response.products.empty()) {
         for (const std::string& identifier : response.invalidIdentifiers) {
@@ -65,11 +69,26 @@ void StorePurchases::productsReceived(const StoreProductsResponse& response)
 
 void StorePurchases::productsRequestFailed(const std::string* error)
 {
+    if (!takeProductAnswer()) {
+        return;
+    }
     const std::string message =
         error != nullptr ? *error : Common::getInstance()->getConfigString(kConnectionMessageSetting);
     AlertView::show(kErrorTitle, message, {kOkButton});
     endPurchase();
     report(false);
+}
+
+bool StorePurchases::takeProductAnswer()
+{
+    // An answer no purchase waits for (a second one, or one after the purchase ended) must not
+    // queue a payment nobody asked for.
+    if (!m_awaitingProducts) {
+        gx::engineLog("store: a product answer no purchase waits for is ignored");
+        return false;
+    }
+    m_awaitingProducts = false;
+    return true;
 }
 
 void StorePurchases::transactionsUpdated(StorePaymentQueue& queue, const std::vector<StoreTransaction>& transactions)
@@ -176,6 +195,7 @@ void StorePurchases::finish(StorePaymentQueue& queue, const StoreTransaction& tr
 // Before the buyer hears of the outcome, which may start the next purchase at once.
 void StorePurchases::endPurchase()
 {
+    m_awaitingProducts = false;
     m_buySkipQueue = true;
     m_requestedProduct.clear();
     hideIndicator();

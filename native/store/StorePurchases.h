@@ -65,6 +65,8 @@ private:
     void completePurchase(StorePaymentQueue& queue, const StoreTransaction& transaction);
     void failPurchase(StorePaymentQueue& queue, const StoreTransaction& transaction);
     bool belongsToPurchase(const StoreTransaction& transaction) const;
+    // True for the first answer to the product request of the purchase in progress.
+    bool takeProductAnswer();
     void finish(StorePaymentQueue& queue, const StoreTransaction& transaction);
     // Ends the purchase in progress: back to crediting mode, the indicator hidden.
     void endPurchase();
@@ -78,6 +80,8 @@ private:
     bool m_buySkipQueue = true;
     // The product of the purchase in progress; empty when there is none.
     std::string m_requestedProduct;
+    // From the product request until its answer.
+    bool m_awaitingProducts = false;
     NativePurchaseResult m_buyFinishedCallback = nullptr;
     void* m_buyFinishedCallbackParam = nullptr;
 };

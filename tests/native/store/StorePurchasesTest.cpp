@@ -251,9 +251,12 @@ TEST_F(StorePurchasesTest, AnswersThatWouldLeaveThePurchaseWaitingFailIt)
         EXPECT_TRUE(m_purchases->isCrediting()) << c.name;
         EXPECT_FALSE(indicatorRunning()) << c.name;
         dismissAlerts();
-        frames(3);  // the store's own answer to the request is ignored
+        testing::internal::CaptureStdout();
+        frames(3);  // the store's own answer to the request comes too late and is ignored
+        testing::internal::GetCapturedStdout();
         EXPECT_EQ(buyer.calls, 1) << c.name;
         EXPECT_EQ(journalRows(), 0) << c.name << ": nothing was queued";
+        EXPECT_EQ(gold(), 0) << c.name << ": nothing was bought";
     }
 }
 
