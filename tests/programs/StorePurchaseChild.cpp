@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/director/GxDirector.h"
 #include "game/core/Common.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/gameDatabaseSetup.h"
@@ -161,5 +162,9 @@ int main(int argc, char** argv)
         }
     }
     std::printf("done %d\n", queryInt("select gold from common"));
+    // The engine's objects go as they go at the end of the game.
+    gx::GxDirector* director = gx::GxDirector::getInstance();
+    director->requestShutdown();
+    director->mainLoop();
     return 0;
 }
