@@ -119,3 +119,79 @@ function(gx_compile_scene_files target directory)
   add_custom_target(${target} ALL DEPENDS ${outputs})
   add_dependencies(gx_resources ${target})
 endfunction()
+
+# gx_synthesise_sounds(<target> <source folder>)
+# Every JSON recipe below the folder is a sound synthesised by gx-soundgen: <name>.json becomes
+# "<name>.ogg" at the root, where the game finds its music and effects by name plus the master
+# data's extension (".ogg"). Subfolders only group the sources: names are unique.
+function(gx_synthesise_sounds target directory)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${directory}/*.json)
+  set(outputs)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    get_filename_component(file ${source} NAME)
+    if(NOT file MATCHES "^([a-z0-9-]+)\\.json$")
+      message(FATAL_ERROR "${relative}: a sound recipe is named <name>.json (lower case, digits, hyphens)")
+    endif()
+    set(output ${GX_GENERATED_ASSETS_DIR}/${CMAKE_MATCH_1}.ogg)
+    gx_claim_output(${output} ${relative})
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${GX_GENERATED_ASSETS_DIR}
+      COMMAND gx_soundgen_tool ${source} ${output}
+      DEPENDS ${source} gx_soundgen_tool
+      COMMENT "Synthesising ${relative}"
+      VERBATIM)
+    list(APPEND outputs ${output})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+  add_dependencies(gx_resources ${target})
+endfunction()
+
+# gx_make_movie(<target> <description> <movie file name>)
+# A movie drawn by gx-moviegen from its JSON description: every SVG beside the description is one
+# of its pictures, drawn at the description's "scale" into the build tree (the game never loads
+# them on their own), and every JSON beside it (the description, its sound recipe) is a source of
+# the movie. The movie goes to the root, where the game finds it by name.
+function(gx_make_movie target description movie)
+  get_filename_component(directory ${description} DIRECTORY)
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${description})
+  # The scale is read here so the pictures are drawn at the size the movie draws them.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${description})
+  file(READ ${description} text)
+  string(JSON scale ERROR_VARIABLE json_error GET ${text} scale)
+  if(json_error)
+    set(scale 2)
+  endif()
+  if(NOT scale MATCHES "^[1-4]$")
+    message(FATAL_ERROR "${relative}: \"scale\" is a whole number from 1 to 4")
+  endif()
+  file(GLOB svgs CONFIGURE_DEPENDS ${directory}/*.svg)
+  file(GLOB sources CONFIGURE_DEPENDS ${directory}/*.json)
+  set(render ${PROJECT_SOURCE_DIR}/tools/pictures/render-picture)
+  set(pictures_directory ${CMAKE_BINARY_DIR}/movies/${target})
+  set(pictures)
+  foreach(svg IN LISTS svgs)
+    file(RELATIVE_PATH svg_relative ${PROJECT_SOURCE_DIR} ${svg})
+    get_filename_component(file ${svg} NAME)
+    if(NOT file MATCHES "^([a-z0-9-]+)\\.svg$")
+      message(FATAL_ERROR "${svg_relative}: a movie picture is named <name>.svg (lower case, digits, hyphens)")
+    endif()
+    set(picture ${pictures_directory}/${CMAKE_MATCH_1}.png)
+    add_custom_command(OUTPUT ${picture}
+      COMMAND ${render} ${svg} ${scale} ${picture}
+      DEPENDS ${svg} ${render}
+      COMMENT "Drawing the movie picture ${svg_relative} at scale ${scale}"
+      VERBATIM)
+    list(APPEND pictures ${picture})
+  endforeach()
+  set(output ${GX_GENERATED_ASSETS_DIR}/${movie})
+  gx_claim_output(${output} ${relative})
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${GX_GENERATED_ASSETS_DIR}
+    COMMAND gx_moviegen_tool ${description} ${pictures_directory} ${output}
+    DEPENDS ${sources} ${pictures} gx_moviegen_tool
+    COMMENT "Drawing and encoding the movie ${movie}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${output})
+  add_dependencies(gx_resources ${target})
+endfunction()

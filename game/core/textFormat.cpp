@@ -7,13 +7,17 @@
 namespace {
 
 constexpr char kDirective = '%';
-constexpr const char* kFlags = "-+ 0#";
+// The flags each kind of directive takes; any other (such as '#', or '0' with a text) would leave
+// printf's behaviour undefined, so the directive stays as text.
+constexpr const char* kAnyFlag = "-+ 0#";
+constexpr const char* kNumberFlags = "-+ 0";
+constexpr const char* kTextFlags = "-";
 constexpr size_t kMaxWidthDigits = 3;
 constexpr int kMaxPositional = 9;
 
 // One printf-style directive: its flags and width, and where its text ends.
 struct Directive {
-    std::string spec;
+    std::string flagsAndWidth;
     char conversion = '\0';
     size_t end = 0;
 };
@@ -23,9 +27,11 @@ struct Directive {
 bool readDirective(const std::string& format, size_t start, Directive* out)
 {
     size_t at = start + 1;
-    while (at < format.size() && std::strchr(kFlags, format[at]) != nullptr && format[at] != '\0') {
+    const size_t flagsStart = at;
+    while (at < format.size() && format[at] != '\0' && std::strchr(kAnyFlag, format[at]) != nullptr) {
         ++at;
     }
+    const std::string flags = format.substr(flagsStart, at - flagsStart);
     size_t digits = 0;
     while (at < format.size() && format[at] >= '0' && format[at] <= '9') {
         ++at;
@@ -38,7 +44,11 @@ bool readDirective(const std::string& format, size_t start, Directive* out)
     if (conversion != 'd' && conversion != 'i' && conversion != 'u' && conversion != 's') {
         return false;
     }
-    out->spec = format.substr(start, at - start);
+    const char* allowed = conversion == 's' ? kTextFlags : kNumberFlags;
+    if (flags.find_first_not_of(allowed) != std::string::npos) {
+        return false;
+    }
+    out->flagsAndWidth = format.substr(start, at - start);
     out->conversion = conversion;
     out->end = at + 1;
     return true;
@@ -50,17 +60,17 @@ std::string applyDirective(const Directive& directive, const TextArgument& argum
     // A width of three digits at most keeps the result within this buffer.
     char buffer[1024];
     if (directive.conversion == 's') {
-        const std::string spec = directive.spec + "s";
+        const std::string printfFormat = directive.flagsAndWidth + "s";
         if (argument.text().size() >= sizeof buffer) {
             return argument.text();
         }
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), argument.text().c_str());
+        std::snprintf(buffer, sizeof buffer, printfFormat.c_str(), argument.text().c_str());
     } else {
-        const std::string spec = directive.spec + (directive.conversion == 'u' ? "u" : "d");
+        const std::string printfFormat = directive.flagsAndWidth + (directive.conversion == 'u' ? "u" : "d");
         if (directive.conversion == 'u') {
-            std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<unsigned>(argument.number()));
+            std::snprintf(buffer, sizeof buffer, printfFormat.c_str(), static_cast<unsigned>(argument.number()));
         } else {
-            std::snprintf(buffer, sizeof buffer, spec.c_str(), argument.number());
+            std::snprintf(buffer, sizeof buffer, printfFormat.c_str(), argument.number());
         }
     }
     return buffer;

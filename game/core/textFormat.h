@@ -2,8 +2,8 @@
 // "あたらしいなかま %s が生まれました"). The formats come from a file shipped beside the program,
 // so they are read as data, never handed to printf: each directive takes the next argument only
 // when the argument is of its kind (an integer for %d, %i and %u, a text for %s), and the
-// positional form %1% ... %9% takes that argument of either kind. Flags and a width of up to three
-// digits are honoured. Everything else (an unknown directive such as %n or %x, a directive of the
+// positional form %1% ... %9% takes that argument of either kind. The flags "-+ 0" of a number, "-"
+// of a text, and a width of up to three digits are honoured. Everything else (an unknown directive such as %n or %x, a directive of the
 // other kind, one without an argument left) stands in the text as it was written, so no format
 // can overrun the result or misread an argument. "%%" is a percent sign.
 #pragma once

@@ -16,10 +16,9 @@
 #include "game/core/Common.h"
 #include "game/core/GxBaseLayer.h"
 #include "native/services/NativeAccessObjC.h"
-#include "native/shell/AlertLayer.h"
-#include "native/shell/DesktopDevice.h"
 #include "native/shell/PlayerSurface.h"
 #include "native/store/StorePurchases.h"
+#include "native/views/AlertView.h"
 
 namespace native {
 
@@ -38,6 +37,20 @@ GxBaseLayer* runningScreen()
     }
     return dynamic_cast<GxBaseLayer*>(scene->getChildren()->at(0));
 }
+
+// The window's events while an alert is up: the run ends when the last alert has been dismissed
+// or the window is closed.
+class AlertPump : public GxEventPump {
+public:
+    explicit AlertPump(GxEventPump* window)
+        : m_window(window)
+    {
+    }
+    bool pumpEvents() override { return m_window->pumpEvents() && AlertView::topmost() != nullptr; }
+
+private:
+    GxEventPump* m_window;
+};
 
 // Installs the frame loop as the display-link driver for the scope of a run.
 class InstalledFrameLoop {
@@ -92,10 +105,8 @@ int AppController::run()
                 resume();
             }
         });
-        auto device = std::make_unique<DesktopDevice>(&platform->requestLog());
-        m_device = device.get();
-        platform->installDevice(std::move(device));
     }
+    attachViewForAlerts();
     GxTexture2D::setDefaultAlphaPixelFormat(format.texture);
     platform->ads().initBanner();
     common->startAnalytics();
@@ -118,14 +129,13 @@ int AppController::run()
                 exitCode = kExitFailure;
             }
         } else if (!common->configError.empty()) {
-            showWaitingAlerts(surface, loop);
+            showLaunchAlerts(surface, loop);
             exitCode = kExitMasterData;
         } else {
             exitCode = kExitFailure;
         }
     }
     shutDownEngine();
-    m_device = nullptr;
     return exitCode;
 }
 
@@ -181,16 +191,8 @@ void AppController::becomeActive()
     platform->webPages().notifyDailyRecommendation();
 }
 
-void AppController::showWaitingAlerts(PlayerSurface& surface, GxFrameLoop& loop)
+void AppController::attachViewForAlerts()
 {
-    if (m_device == nullptr || surface.window() == nullptr) {
-        return;
-    }
-    const std::vector<std::string> alerts = m_device->takeWaitingAlerts();
-    if (alerts.empty()) {
-        return;
-    }
-    // Nothing of the game was set up: the alert gets the window's design size of its own.
     GxDirector* director = GxDirector::getInstance();
     GxEGLView* view = GxEGLView::getInstance();
     director->setGLView(view);
@@ -198,25 +200,17 @@ void AppController::showWaitingAlerts(PlayerSurface& surface, GxFrameLoop& loop)
     const GxSize frame = view->getFrameSize();
     director->setContentScaleFactor(scale);
     view->setDesignResolutionSize(frame.width / scale, frame.height / scale, kResolutionShowAll);
-    GxScene* scene = GxScene::create();
-    if (scene == nullptr) {
+}
+
+void AppController::showLaunchAlerts(PlayerSurface& surface, GxFrameLoop& loop)
+{
+    if (surface.window() == nullptr || AlertView::topmost() == nullptr) {
         return;
     }
-    // The alerts stand one over the other; the run ends when the last has been dismissed.
-    auto remaining = std::make_shared<size_t>(alerts.size());
-    for (const std::string& message : alerts) {
-        AlertLayer* alert = AlertLayer::create(message, [remaining] {
-            if (--*remaining == 0) {
-                GxDirector::getInstance()->stopAnimation();
-            }
-        });
-        if (alert == nullptr) {
-            return;
-        }
-        scene->addChild(alert);
-    }
-    director->runWithScene(scene);
-    loop.run(surface.eventPump());
+    AlertPump pump(surface.eventPump());
+    GxDirector::getInstance()->startAnimation();
+    loop.startFrameLoop();
+    loop.run(&pump);
 }
 
 }  // namespace native

@@ -1,7 +1,7 @@
 // AppController: the game's application shell, the top of the process. It makes the game's
 // application object (which loads the master data), opens the window or the headless surface in
 // the colour format the master data asks for, prepares the platform services (the in-window
-// alerts, the banner host, analytics), launches the game on the frame loop and runs it. The
+// overlay for alerts, the banner host, analytics), launches the game on the frame loop and runs it. The
 // window being minimised or hidden is `pause` (the game saves and stops drawing), its restoring
 // `resume`, each told to the game once; closing the window, Ctrl-C, SIGTERM and the end of a
 // counted run all go through `pause` and then `terminate` (the database flush), so quitting never
@@ -21,7 +21,6 @@ class GxFrameLoop;
 
 namespace native {
 
-class DesktopDevice;
 class PlayerSurface;
 
 // The GL surface's colour format and the default format of textures with alpha.
@@ -62,16 +61,17 @@ public:
     bool isBackground() const { return m_isBackground; }
 
 private:
-    // Shows the alerts raised before any scene ran on their own in the window, one after the
-    // other, until each is dismissed or the window is closed.
-    void showWaitingAlerts(PlayerSurface& surface, gx::GxFrameLoop& loop);
+    // The platform's alerts are drawn over whatever the game shows, also when the game does not
+    // start: the director draws through the view from the start, at the frame's size in points.
+    static void attachViewForAlerts();
+    // Runs the window, with nothing of the game, until the alerts raised at launch are dismissed or
+    // the window is closed.
+    static void showLaunchAlerts(PlayerSurface& surface, gx::GxFrameLoop& loop);
     // The desktop's store in place of the recording stub, answering as the mode says.
     static void installStore(LocalStore::Mode mode);
 
     PlayOptions m_options;
     bool m_isBackground = false;
-    // Installed in the platform services while the window is open; owned by them.
-    DesktopDevice* m_device = nullptr;
 };
 
 }  // namespace native

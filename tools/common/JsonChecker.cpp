@@ -1,6 +1,7 @@
 #include "tools/common/JsonChecker.h"
 
 #include <cmath>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -112,6 +113,40 @@ bool JsonChecker::boolean(const std::string& where, const picojson::value& value
         return fail(where, "true or false is expected");
     }
     *out = value.get<bool>();
+    return true;
+}
+
+bool JsonChecker::onlyKeys(const std::string& where, const Object& object, std::initializer_list<const char*> keys)
+{
+    for (const auto& entry : object) {
+        bool known = false;
+        for (const char* key : keys) {
+            known = known || entry.first == key;
+        }
+        if (!known) {
+            return fail(where, "unknown key \"" + entry.first + "\"");
+        }
+    }
+    return true;
+}
+
+bool JsonChecker::optionalNumber(const std::string& where, const Object& object, const char* key, double low,
+    double high, double* out)
+{
+    const picojson::value* value = member(object, key);
+    if (value == nullptr) {
+        return true;
+    }
+    double found = 0;
+    if (!number(where + ", " + key, *value, &found)) {
+        return false;
+    }
+    if (found < low || found > high) {
+        std::ostringstream range;
+        range << "from " << low << " to " << high << " is expected";
+        return fail(where + ", " + key, range.str());
+    }
+    *out = found;
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <picojson.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace gxtool {
@@ -46,6 +47,12 @@ protected:
     bool array(const std::string& where, const picojson::value& value, const Array** out);
     bool text(const std::string& where, const picojson::value& value, std::string* out);
     bool boolean(const std::string& where, const picojson::value& value, bool* out);
+    // Refuses a member whose key is not among `keys`, so a misspelt key is not silently ignored.
+    bool onlyKeys(const std::string& where, const Object& object, std::initializer_list<const char*> keys);
+    // The optional number member `key` checked against [low, high] into `out`; `out` is left as
+    // it was when the member is absent.
+    bool optionalNumber(const std::string& where, const Object& object, const char* key, double low, double high,
+        double* out);
 
 private:
     std::string* m_error;

@@ -34,12 +34,7 @@ GxAction* actionAt(const GxActionTargetEntry* entry, uint32_t index)
 
 GxActionManager::~GxActionManager()
 {
-    GxActionTargetEntry* entry = nullptr;
-    GxActionTargetEntry* next = nullptr;
-    HASH_ITER(hh, m_targets, entry, next)
-    {
-        removeAllActionsOfTarget(entry->target);
-    }
+    removeAllActions();
 }
 
 GxActionManager* GxActionManager::create()
@@ -116,6 +111,16 @@ void GxActionManager::removeActionAtIndex(uint32_t index, GxActionTargetEntry* e
         } else {
             deleteTargetEntry(entry);
         }
+    }
+}
+
+void GxActionManager::removeAllActions()
+{
+    GxActionTargetEntry* entry = nullptr;
+    GxActionTargetEntry* next = nullptr;
+    HASH_ITER(hh, m_targets, entry, next)
+    {
+        removeAllActionsOfTarget(entry->target);
     }
 }
 

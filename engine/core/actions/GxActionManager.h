@@ -32,6 +32,9 @@ public:
     // Found through the action's original target; an action not running is ignored.
     void removeAction(GxAction* action);
     void removeAllActionsOfTarget(const GxNode* target);
+    // Every action of every node, as each node's removeAllActionsOfTarget would; the director's
+    // shutdown uses it, so no entry keeps a node (and the node this manager) alive.
+    void removeAllActions();
     // The first action, in the order of adding, with the tag; null when none.
     GxAction* findActionByTag(int32_t tag, const GxNode* target) const;
     uint32_t runningActionCount(const GxNode* target) const;

@@ -657,6 +657,9 @@ void GxDirector::shutdown()
     }
     m_runningScene = nullptr;
     m_nextScene = nullptr;
+    // A scene that never ran (one waiting for its first frame) had no cleanup: its nodes' actions
+    // would keep those nodes, and the nodes the action manager, alive for ever.
+    m_actionManager->removeAllActions();
     m_scenesStack->clear();
     stopAnimation();
     releaseStatsLabels();

@@ -58,8 +58,10 @@ public:
     gx::extension::FAPlayer* getDebugPlayer() const { return m_debugPlayer.get(); }
     int getDebugIndex() const { return m_debugIndex; }
 
-private:
+protected:
     TopLayer() = default;
+
+private:
     // The first request of the visit: marks the screen as leaving, plays the tap sound and hides
     // the web strip; false for every later one.
     bool startLeaving();

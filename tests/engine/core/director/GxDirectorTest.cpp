@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/actions/interval/GxMoveBy.h"
 #include "engine/core/base/GxBool.h"
 #include "engine/core/director/GxConfiguration.h"
 #include "engine/core/base/GxDictionary.h"
@@ -190,6 +191,18 @@ TEST_F(GxDirectorFrameTest, ShutdownTakesTheSceneOutClosesTheViewAndLeavesAFresh
     EXPECT_EQ(fresh->getTotalFrames(), 0u);
     EXPECT_EQ(fresh->getRunningScene(), nullptr);
     EXPECT_EQ(fresh->getOpenGLView(), nullptr);
+}
+
+TEST_F(GxDirectorFrameTest, ShutdownBeforeTheFirstFrameFreesTheWaitingSceneWithItsRunningActions)
+{
+    ProbeScene* waiting = scene("waiting");
+    ProbeNode* mover = ProbeNode::create("mover", &m_log);
+    waiting->addChild(mover);
+    mover->runAction(GxMoveBy::create(10.0f, GxPoint(10.0f, 0.0f)));
+    m_director->runWithScene(waiting);
+    m_director->requestShutdown();
+    m_director->mainLoop();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"waiting.destroyed", "mover.destroyed", "updater.destroyed"}));
 }
 
 TEST_F(GxDirectorFrameTest, OverlayIsDrawnOverEverySceneAndRunsUntilReplaced)

@@ -100,6 +100,29 @@ TEST(GxSDLLifecycleTest, TheWindowsEventPumpCallsTheApplicationsHandlers)
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+TEST(GxSDLLifecycleTest, AHandlerOfTheShellTakesTheTransitionsInsteadOfTheApplication)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    {
+        LifecycleApplication application;
+        GxSDLGLView view;
+        std::vector<GxLifecycleChange> changes;
+        view.setLifecycleHandler([&changes](GxLifecycleChange change) { changes.push_back(change); });
+        for (SDL_WindowEventID id : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_RESTORED}) {
+            SDL_Event event = windowEvent(id);
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        }
+        EXPECT_TRUE(view.pumpEvents());
+        EXPECT_EQ(changes, (std::vector<GxLifecycleChange>{GxLifecycleChange::kEnteredBackground,
+                               GxLifecycleChange::kEnteringForeground}));
+        EXPECT_TRUE(application.calls.empty());
+        SDL_Event quit = appEvent(SDL_QUIT);
+        ASSERT_EQ(SDL_PushEvent(&quit), 1);
+        EXPECT_FALSE(view.pumpEvents()) << "a closed window ends the run";
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 TEST(GxSDLLifecycleTest, WithoutAnApplicationATransitionIsDropped)
 {
     // Nothing to call: the pump must not reach through a null application.

@@ -46,6 +46,31 @@ TEST(GxHeadlessGLViewTest, ScreenshotIsTheLastFrameWithItsTopRowFirst)
     EXPECT_EQ(image.at(319, 479), kGreen);
 }
 
+TEST(GxHeadlessGLViewTest, ASixteenBitSurfaceHasFiveSixFiveBitsOfColourAndNoAlpha)
+{
+    const struct {
+        GxColorFormat format;
+        GLint red;
+        GLint green;
+        GLint blue;
+        GLint alpha;
+    } cases[] = {{kColorFormatRGBA8, 8, 8, 8, 8}, {kColorFormatRGB565, 5, 6, 5, 0}};
+    for (const auto& c : cases) {
+        GxHeadlessGLView surface;
+        ASSERT_TRUE(surface.init(*findScreenMode(320, 480), c.format));
+        EXPECT_EQ(surface.colorFormat(), c.format);
+        GLint bits[4] = {};
+        glGetIntegerv(GL_RED_BITS, &bits[0]);
+        glGetIntegerv(GL_GREEN_BITS, &bits[1]);
+        glGetIntegerv(GL_BLUE_BITS, &bits[2]);
+        glGetIntegerv(GL_ALPHA_BITS, &bits[3]);
+        EXPECT_EQ(bits[0], c.red);
+        EXPECT_EQ(bits[1], c.green);
+        EXPECT_EQ(bits[2], c.blue);
+        EXPECT_EQ(bits[3], c.alpha);
+    }
+}
+
 TEST(GxHeadlessGLViewTest, ScreenshotThatCannotBeWrittenIsRefusedWithOneLogLine)
 {
     GxHeadlessGLView surface;

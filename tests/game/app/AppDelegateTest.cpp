@@ -1,0 +1,247 @@
+// The game's start-up and lifecycle over the game's own built resources, on the headless surface
+// of the tall phone (640x1136) under the fixed clock: launching sets up the display, the resource
+// lookup, the game state and the loaders and runs the title from its scene file, which a tap
+// through the GL view leaves for the garden; the background and foreground hooks reach the
+// running screen; master data that does not parse starts nothing.
+#include "game/app/AppDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/base/GxArray.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/scene/GxScene.h"
+#include "engine/extensions/loaders/GxNodeLoaderLibrary.h"
+#include "engine/platform/files/GxFileUtils.h"
+#include "engine/platform/files/GxFileUtilsIOS.h"
+#include "engine/platform/view/GxEGLView.h"
+#include "engine/platform/view/GxHeadlessGLView.h"
+#include "engine/render/transitions/GxTransitionScene.h"
+#include "game/core/Common.h"
+#include "game/core/ScreenLayerLoader.h"
+#include "game/core/SqlStatement.h"
+#include "game/core/title/TopLayer.h"
+#include "native/services/NativeAccessObjC.h"
+#include "tests/engine/core/EngineTestSupport.h"
+#include "tests/engine/platform/FileTestSupport.h"
+#include "tests/support/SqlTestClock.h"
+#include "tools/gxbi/GxbiWriter.h"
+#include "tools/gxbigen/GxbiJson.h"
+
+namespace gx::test {
+namespace {
+
+// 2013-06-01 12:00:00 UTC.
+constexpr double kLaunchDay = 2456445.0;
+constexpr int32_t kFrameMicroseconds = 16667;
+
+// The title with the lifecycle hooks it is given recorded.
+class RecordingTitle : public TopLayer {
+public:
+    static RecordingTitle* create()
+    {
+        auto* title = new RecordingTitle();
+        return gxFinishCreate(title, title->init());
+    }
+    void didEnterBackground() override
+    {
+        hooks.push_back("didEnterBackground");
+        TopLayer::didEnterBackground();
+    }
+    void willEnterForeground() override { hooks.push_back("willEnterForeground"); }
+    void releaseCaches() override { hooks.push_back("releaseCaches"); }
+    static std::vector<std::string> hooks;
+};
+std::vector<std::string> RecordingTitle::hooks;
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(resources.path() == "/");
+        std::filesystem::copy(GX_TEST_BUILT_ASSETS_DIR, resources.path(), std::filesystem::copy_options::recursive);
+        SqlTestClock::install();
+        SqlTestClock::setJulianDay(kLaunchDay);
+        platform().device().setPreferredLanguages(std::vector<std::string>{"ja"});
+        ASSERT_TRUE(surface.init(*findScreenMode(640, 1136)));
+        GxDirector::getInstance()->setClock(&clock);
+    }
+    void TearDown() override
+    {
+        shutDownDirector();
+        GxFileUtils::destroyInstance();
+    }
+
+    static NativeAccessObjC& platform() { return *NativeAccessObjC::getInstance(); }
+    static std::vector<std::string> requests()
+    {
+        std::vector<std::string> described;
+        for (const NativeRequest& request : platform().requestLog().requests()) {
+            described.push_back(describe(request));
+        }
+        return described;
+    }
+    static bool requested(const std::string& request)
+    {
+        const std::vector<std::string> made = requests();
+        return std::find(made.begin(), made.end(), request) != made.end();
+    }
+    static int queryInt(const char* sql)
+    {
+        SqlStatement statement(sql);
+        return statement.step() ? statement.getIntAt(0) : -1;
+    }
+    void runFrames(int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            clock.advance(kFrameMicroseconds);
+            GxDirector::getInstance()->mainLoop();
+        }
+    }
+    // The running scene's first child.
+    static GxNode* runningScreen()
+    {
+        GxScene* scene = GxDirector::getInstance()->getRunningScene();
+        if (scene == nullptr || scene->getChildrenCount() == 0) {
+            return nullptr;
+        }
+        return static_cast<GxNode*>(scene->getChildren()->at(0));
+    }
+    // A finger down and up at a pixel of the frame (origin at the top left), through the GL view.
+    static void tapFrame(float x, float y)
+    {
+        const intptr_t finger = 1;
+        GxEGLView::getInstance()->beginTouches(1, &finger, &x, &y);
+        GxEGLView::getInstance()->endTouches(1, &finger, &x, &y);
+    }
+    void writeScene(const std::string& name, const std::string& json) const
+    {
+        gxbi::Document document;
+        std::string error;
+        ASSERT_TRUE(gxbi::readDocumentJson(json, &document, &error)) << error;
+        const gxbi::Bytes bytes = gxbi::writeDocument(document);
+        resources.write("Published-iOS/" + name + ".gxbi", std::string(bytes.begin(), bytes.end()));
+    }
+
+    TemporaryDirectory resources;
+    ScopedSetting resourceRoot{GxFileUtilsIOS::kResourceRootSetting, resources.path()};
+    TemporaryDirectory documents;
+    ScopedSetting dataDirectory{GxFileUtilsIOS::kDataDirectorySetting, documents.path()};
+    ScopedSetting audio{"SDL_AUDIODRIVER", std::string("dummy")};
+    GxHeadlessGLView surface;
+    FakeClock clock;
+};
+
+TEST_F(AppDelegateTest, LaunchingSetsUpTheTallPhoneAndRunsTheTitleFromItsSceneFile)
+{
+    AppDelegate application;
+    ASSERT_TRUE(application.didFinishLaunching());
+    GxDirector* director = GxDirector::getInstance();
+    EXPECT_EQ(director->getOpenGLView(), GxEGLView::getInstance());
+    EXPECT_TRUE(director->getWinSize().equals(GxSize(320.0f, 568.0f)));
+    EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 2.0f);
+    EXPECT_EQ(GxEGLView::getInstance()->getResolutionPolicy(), kResolutionShowAll);
+    EXPECT_FALSE(director->isDisplayStats());
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
+    GxFileUtils* files = GxFileUtils::getInstance();
+    EXPECT_EQ(files->getSearchPaths().front(), "Published-iOS/") << "a Japanese device";
+    EXPECT_EQ(files->getResolutionDirectories(),
+              (std::vector<std::string>{"resources-iphonehd568/", "resources-iphonehd/", ""}));
+
+    EXPECT_EQ(queryInt("select count(*) from common"), 1);
+    EXPECT_EQ(queryInt("select count(*) from pomvi"), 4);
+    EXPECT_EQ(queryInt("select count(*) from fullad"), 4) << "one counter per placement of the master data";
+    for (const char* screen : {"TopLayer", "DialogLayer", "DialogShareLayer", "MenuLayer"}) {
+        EXPECT_NE(extension::GxNodeLoaderLibrary::getInstance()->findLoader(screen), nullptr) << screen;
+    }
+    EXPECT_TRUE(requested("ads initFullAd()"));
+    runFrames(1);
+    EXPECT_NE(dynamic_cast<TopLayer*>(runningScreen()), nullptr);
+    EXPECT_TRUE(requested("analytics sendScreenView(Top)"));
+}
+
+TEST_F(AppDelegateTest, ATapOnTheTitleThroughTheGLViewOpensTheGardenWithTag19)
+{
+    writeScene("Main", R"({"root": {"class": "GxLayer", "properties": [{"name": "contentSize", "kind": "Size", "value": [100, 100, 1]}],
+        "children": [{"class": "GxNode", "properties": [{"name": "tag", "kind": "Integer", "value": 77}]}]}})");
+    AppDelegate application;
+    ASSERT_TRUE(application.didFinishLaunching());
+    runFrames(2);
+    // The middle of the frame: between the logo and the buttons.
+    tapFrame(320.0f, 568.0f);
+    runFrames(1);
+    EXPECT_NE(dynamic_cast<GxTransitionScene*>(GxDirector::getInstance()->getRunningScene()), nullptr)
+        << "the cross-fade";
+    runFrames(20);
+    GxNode* garden = runningScreen();
+    ASSERT_NE(garden, nullptr);
+    EXPECT_EQ(garden->getTag(), TopLayer::kGardenTag);
+    ASSERT_EQ(garden->getChildrenCount(), 1u);
+    EXPECT_EQ(static_cast<GxNode*>(garden->getChildren()->at(0))->getTag(), 77);
+}
+
+TEST_F(AppDelegateTest, ADatabaseWithItsCommonRowGetsNoFirstLaunchRows)
+{
+    {
+        SqlStatement create(
+            "CREATE TABLE common(pomvi1 INTEGER, pomvi2 INTEGER, garden INTEGER,gohan INTEGER, gohan_state INTEGER, "
+            "gohan_begin_time TEXT, gohan_end_time TEXT, gold INTEGER, volume INTEGER, install_time TEXT,boot "
+            "INTEGER, tutorial INTEGER);");
+        ASSERT_TRUE(create.execute());
+        SqlStatement row("insert into common(gold) values (500)");
+        ASSERT_TRUE(row.execute());
+    }
+    AppDelegate application;
+    ASSERT_TRUE(application.didFinishLaunching());
+    EXPECT_EQ(queryInt("select count(*) from common"), 1);
+    EXPECT_EQ(queryInt("select gold from common"), 500);
+    for (const char* table : {"garden", "pomvi", "fullad", "children", "gohan"}) {
+        const std::string count = std::string("select count(*) from ") + table;
+        EXPECT_EQ(queryInt(count.c_str()), 0) << table;
+    }
+}
+
+TEST_F(AppDelegateTest, TheBackgroundAndForegroundHooksReachTheRunningScreen)
+{
+    extension::GxNodeLoaderLibrary::getInstance()->registerLoader(
+        "TopLayer", layer_loaders::ScreenLayerLoader<RecordingTitle>::create());
+    AppDelegate application;
+    ASSERT_TRUE(application.didFinishLaunching());
+    runFrames(1);
+    ASSERT_NE(dynamic_cast<RecordingTitle*>(runningScreen()), nullptr) << "the first loader registered stays";
+    GxDirector* director = GxDirector::getInstance();
+
+    application.didEnterBackground();
+    EXPECT_TRUE(director->isPaused());
+    EXPECT_EQ(RecordingTitle::hooks, std::vector<std::string>{"didEnterBackground"});
+
+    // Three days on, the review check that a return runs opens the prompt.
+    SqlTestClock::setJulianDay(kLaunchDay + 3.0);
+    platform().requestLog().clear();
+    application.willEnterForeground();
+    EXPECT_FALSE(director->isPaused());
+    EXPECT_EQ(RecordingTitle::hooks,
+              (std::vector<std::string>{"didEnterBackground", "willEnterForeground", "releaseCaches"}));
+    EXPECT_TRUE(requested("review showPrompt()"));
+    EXPECT_EQ(queryInt("select boot from common"), 1);
+}
+
+TEST_F(AppDelegateTest, MasterDataThatDoesNotParseIsShownAndStartsNothing)
+{
+    resources.write("config.json", "{\"config\": {\"FADE_SPEED\": 0.2,\n  oops}\n");
+    AppDelegate application;
+    ASSERT_FALSE(Common::getInstance()->configError.empty());
+    platform().requestLog().clear();
+    EXPECT_FALSE(application.didFinishLaunching());
+    EXPECT_EQ(requests(), std::vector<std::string>{"device showAlert(syntax error at line 2 near: oops})"});
+    EXPECT_EQ(GxDirector::getInstance()->getOpenGLView(), nullptr);
+    EXPECT_EQ(GxDirector::getInstance()->getRunningScene(), nullptr);
+    EXPECT_EQ(queryInt("select count(*) from sqlite_master"), 0) << "no table was made";
+}
+
+}  // namespace
+}  // namespace gx::test

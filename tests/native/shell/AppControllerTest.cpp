@@ -1,0 +1,187 @@
+// The game's application shell: the colour format the master data asks for, pause and resume told
+// to the game once each, the memory warning, and a whole headless run in the shell's order of
+// launch steps, ended through pause and the flush.
+#include "native/shell/AppController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/platform/app/GxApplication.h"
+#include "engine/platform/files/GxFileUtilsIOS.h"
+#include "engine/render/textures/GxTexture2D.h"
+#include "game/core/Common.h"
+#include "game/core/GxBaseLayer.h"
+#include "game/core/SqlStatement.h"
+#include "native/services/NativeAccessObjC.h"
+#include "tests/engine/core/EngineTestSupport.h"
+#include "tests/engine/platform/FileTestSupport.h"
+
+namespace native::test {
+namespace {
+
+using gx::test::ScopedSetting;
+using gx::test::TemporaryDirectory;
+
+std::vector<std::string> requests()
+{
+    std::vector<std::string> described;
+    for (const NativeRequest& request : NativeAccessObjC::getInstance()->requestLog().requests()) {
+        described.push_back(describe(request));
+    }
+    return described;
+}
+
+// The requests of the list, in the order they were made, leaving out every other one.
+std::vector<std::string> requestsAmong(const std::vector<std::string>& wanted)
+{
+    std::vector<std::string> found;
+    for (const std::string& request : requests()) {
+        if (std::find(wanted.begin(), wanted.end(), request) != wanted.end()) {
+            found.push_back(request);
+        }
+    }
+    return found;
+}
+
+// An application that records the lifecycle calls it gets.
+class LifecycleRecorder : public gx::GxApplication {
+public:
+    bool didFinishLaunching() override { return true; }
+    void didEnterBackground() override { calls.push_back("background"); }
+    void willEnterForeground() override { calls.push_back("foreground"); }
+    std::vector<std::string> calls;
+};
+
+// A game screen that records when it is asked to release its caches.
+class CacheProbe : public GxBaseLayer {
+public:
+    static CacheProbe* create()
+    {
+        auto* probe = new CacheProbe();
+        return gx::gxFinishCreate(probe, probe->init());
+    }
+    void releaseCaches() override { ++releases; }
+    int releases = 0;
+};
+
+TEST(AppControllerTest, SixteenBitColourOnlyWhenParsedMasterDataAsksForIt)
+{
+    const struct {
+        const char* document;
+        gx::GxColorFormat color;
+        gx::GxTexturePixelFormat texture;
+    } cases[] = {
+        {R"({"config": {}})", gx::kColorFormatRGBA8, gx::kGxTexturePixelFormatRGBA8888},
+        {R"({"config": {"USE_16BIT_TEXTURE": 0}})", gx::kColorFormatRGBA8, gx::kGxTexturePixelFormatRGBA8888},
+        {R"({"config": {"USE_16BIT_TEXTURE": 1}})", gx::kColorFormatRGB565, gx::kGxTexturePixelFormatRGBA4444},
+        {R"({"config": {"USE_16BIT_TEXTURE": 0.5}})", gx::kColorFormatRGB565, gx::kGxTexturePixelFormatRGBA4444},
+        // The tree still holds the 1 of the document before; a document that did not parse is not read.
+        {R"({"config": oops)", gx::kColorFormatRGBA8, gx::kGxTexturePixelFormatRGBA8888},
+    };
+    TemporaryDirectory documents;
+    ScopedSetting dataDirectory{gx::GxFileUtilsIOS::kDataDirectorySetting, documents.path()};
+    Common* common = Common::getInstance();
+    for (const auto& c : cases) {
+        common->parseConfig(c.document);
+        const SurfaceFormat format = chooseSurfaceFormat(*common);
+        EXPECT_EQ(format.color, c.color) << c.document;
+        EXPECT_EQ(format.texture, c.texture) << c.document;
+    }
+}
+
+TEST(AppControllerTest, PauseAndResumeAreToldToTheGameOnceEach)
+{
+    LifecycleRecorder application;
+    AppController shell(PlayOptions{});
+    shell.resume();
+    EXPECT_TRUE(application.calls.empty()) << "a resume without a pause";
+    shell.pause();
+    shell.pause();
+    EXPECT_EQ(application.calls, std::vector<std::string>{"background"});
+    EXPECT_TRUE(shell.isBackground());
+    NativeAccessObjC::getInstance()->requestLog().clear();
+    shell.resume();
+    shell.resume();
+    EXPECT_EQ(application.calls, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_FALSE(shell.isBackground());
+    EXPECT_EQ(requestsAmong({"ads preloadInterstitial()", "web notifyDailyRecommendation()"}),
+              (std::vector<std::string>{"ads preloadInterstitial()", "web notifyDailyRecommendation()"}))
+        << "coming back makes the application active again";
+}
+
+using AppControllerDirectorTest = gx::test::DirectorGLTest;
+
+TEST_F(AppControllerDirectorTest, AMemoryWarningReleasesTheCachesOfARunningGameScreenOnly)
+{
+    m_director->setGLView(&m_view);
+    AppController shell(PlayOptions{});
+    shell.didReceiveMemoryWarning();
+
+    CacheProbe* hidden = CacheProbe::create();
+    gx::GxScene* second = gx::GxScene::create();
+    second->addChild(gx::GxLayer::create());
+    second->addChild(hidden);
+    m_director->runWithScene(second);
+    m_director->mainLoop();
+    shell.didReceiveMemoryWarning();
+    EXPECT_EQ(hidden->releases, 0) << "the first child is not a game screen";
+
+    CacheProbe* screen = CacheProbe::create();
+    gx::GxScene* first = gx::GxScene::create();
+    first->addChild(screen);
+    m_director->replaceScene(first);
+    m_director->mainLoop();
+    shell.didReceiveMemoryWarning();
+    EXPECT_EQ(screen->releases, 1);
+}
+
+class AppControllerRunTest : public ::testing::Test {
+protected:
+    TemporaryDirectory documents;
+    ScopedSetting dataDirectory{gx::GxFileUtilsIOS::kDataDirectorySetting, documents.path()};
+    ScopedSetting audio{"SDL_AUDIODRIVER", std::string("dummy")};
+};
+
+TEST_F(AppControllerRunTest, AHeadlessRunTakesTheLaunchStepsInOrderAndEndsThroughPauseAndTheFlush)
+{
+    PlayOptions options;
+    options.headless = true;
+    options.frames = 3;
+    options.mode = *gx::findScreenMode(640, 1136);
+    AppController shell(options);
+    EXPECT_EQ(shell.run(), kExitSuccess);
+    const std::vector<std::string> steps = {"ads initBanner()", "analytics start()", "ads initFullAd()",
+        "ads sendInstallReport()", "ads preloadInterstitial()", "web notifyDailyRecommendation()",
+        "analytics sendScreenView(Top)"};
+    EXPECT_EQ(requestsAmong(steps), steps);
+    EXPECT_TRUE(shell.isBackground()) << "the end of the run went through pause";
+    EXPECT_EQ(gx::GxTexture2D::getDefaultAlphaPixelFormat(), gx::kGxTexturePixelFormatRGBA8888);
+    SqlStatement saved("select count(*) from fullad where times = 1");
+    ASSERT_TRUE(saved.step());
+    EXPECT_EQ(saved.getIntAt(0), 1) << "the title's count of its ad placement is in the file";
+}
+
+TEST_F(AppControllerRunTest, MasterDataThatDoesNotParseEndsTheRunWithItsOwnCode)
+{
+    TemporaryDirectory resources;
+    ScopedSetting resourceRoot{gx::GxFileUtilsIOS::kResourceRootSetting, resources.path()};
+    resources.write("config.json", "{\"config\": [1,\n  2,, 3]}");
+    resources.write("config.eng.json", "{\"config\": [1,\n  2,, 3]}");
+    PlayOptions options;
+    options.headless = true;
+    options.frames = 3;
+    AppController shell(options);
+    EXPECT_EQ(shell.run(), kExitMasterData);
+    const std::vector<std::string> made = requests();
+    const auto alert = std::find_if(made.begin(), made.end(), [](const std::string& request) {
+        return request.rfind("device showAlert(syntax error at line 2 near: ", 0) == 0;
+    });
+    EXPECT_NE(alert, made.end()) << "the error is shown";
+    EXPECT_FALSE(shell.isBackground()) << "no game ran, so none went to the background";
+}
+
+}  // namespace
+}  // namespace native::test

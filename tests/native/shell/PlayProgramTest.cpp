@@ -1,0 +1,222 @@
+// The game's program run as a user runs it: headless with a screenshot of the title, which comes
+// from its scene file; with master data that does not parse; in a window under a virtual X
+// server, closed as a window manager closes it; and the tall window scaled to fit that display.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/platform/files/GxFileUtilsIOS.h"
+#include "native/shell/PlayOptions.h"
+#include "tests/engine/platform/FileTestSupport.h"
+#include "tests/native/shell/ProgramRunner.h"
+#include "tests/support/PngFileSupport.h"
+#include "tools/gxbi/GxbiWriter.h"
+#include "tools/gxbigen/GxbiJson.h"
+
+namespace native::test {
+namespace {
+
+using gx::test::TemporaryDirectory;
+using Pixel = std::array<uint8_t, 4>;
+
+constexpr Pixel kBlack = {0, 0, 0, 255};
+// The colour of the test's own title.
+constexpr Pixel kFixtureColour = {200, 40, 120, 255};
+
+int countOf(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// One value of the game's database file, or -1.
+int queryDatabase(const std::string& path, const char* sql)
+{
+    sqlite3* database = nullptr;
+    int value = -1;
+    if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW) {
+            value = sqlite3_column_int(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(database);
+    return value;
+}
+
+class PlayProgramTest : public ::testing::Test {
+protected:
+    // The settings of every run: a fresh documents directory and a silent audio device.
+    std::vector<std::string> environment(const std::string& resourceRoot = "") const
+    {
+        std::vector<std::string> settings = {std::string(gx::GxFileUtilsIOS::kDataDirectorySetting) + "=" +
+                                                 documents.path(),
+            "SDL_AUDIODRIVER=dummy"};
+        if (!resourceRoot.empty()) {
+            settings.push_back(std::string(gx::GxFileUtilsIOS::kResourceRootSetting) + "=" + resourceRoot);
+        }
+        return settings;
+    }
+    // A copy of the game's built resources the test may change.
+    void copyResources() const
+    {
+        std::filesystem::copy(GX_TEST_BUILT_ASSETS_DIR, resources.path(), std::filesystem::copy_options::recursive);
+    }
+    ProgramResult screenshot(const std::string& size, const std::string& path, const std::string& root = "") const
+    {
+        return runProgram({GX_PLAY_PROGRAM, "--headless", "--frames", "3", "--size", size, "--screenshot", path},
+                          environment(root));
+    }
+    static std::string xvfbRun() { return findInPath("xvfb-run"); }
+
+    TemporaryDirectory documents;
+    TemporaryDirectory resources;
+};
+
+TEST_F(PlayProgramTest, TheHeadlessTitleCoversTheWindowOfEachPhone)
+{
+    const struct {
+        const char* size;
+        int width;
+        int height;
+    } cases[] = {{"640x1136", 640, 1136}, {"640x960", 640, 960}, {"320x480", 320, 480}};
+    for (const auto& c : cases) {
+        const std::string path = gx::test::temporaryPath("title.png");
+        const ProgramResult result = screenshot(c.size, path);
+        ASSERT_EQ(result.exitCode, kExitSuccess) << c.size << ": " << result.output;
+        gx::test::PngPixels image;
+        ASSERT_TRUE(gx::test::readPngFile(path, &image)) << c.size;
+        std::remove(path.c_str());
+        ASSERT_EQ(image.width, c.width);
+        ASSERT_EQ(image.height, c.height);
+        // No bars: the title's picture reaches every edge of every phone.
+        for (const auto& [x, y] : {std::pair{0, 0}, {c.width - 1, 0}, {0, c.height - 1}, {c.width - 1, c.height - 1},
+                 std::pair{c.width / 2, c.height / 2}}) {
+            EXPECT_NE(image.at(x, y), kBlack) << c.size << " at " << x << "," << y;
+        }
+        EXPECT_NE(result.output.find("gx: native: analytics sendScreenView(Top)"), std::string::npos) << c.size;
+    }
+}
+
+TEST_F(PlayProgramTest, TheTitleIsWhatItsSceneFileDescribes)
+{
+    copyResources();
+    gxbi::Document document;
+    std::string error;
+    ASSERT_TRUE(gxbi::readDocumentJson(R"({"root": {"class": "TopLayer", "children": [{"class": "GxLayerColor",
+        "properties": [{"name": "contentSize", "kind": "Size", "value": [100, 100, 1]},
+                       {"name": "color", "kind": "Color3", "value": [200, 40, 120]},
+                       {"name": "opacity", "kind": "Byte", "value": 255}]}]}})",
+        &document, &error))
+        << error;
+    const gxbi::Bytes bytes = gxbi::writeDocument(document);
+    resources.write("Published-iOS/Top.gxbi", std::string(bytes.begin(), bytes.end()));
+    const std::string path = gx::test::temporaryPath("title.png");
+    const ProgramResult result = screenshot("640x960", path, resources.path());
+    ASSERT_EQ(result.exitCode, kExitSuccess) << result.output;
+    gx::test::PngPixels image;
+    ASSERT_TRUE(gx::test::readPngFile(path, &image));
+    std::remove(path.c_str());
+    for (const auto& [x, y] : {std::pair{0, 0}, {639, 959}, {320, 480}}) {
+        EXPECT_EQ(image.at(x, y), kFixtureColour) << x << "," << y;
+    }
+}
+
+TEST_F(PlayProgramTest, MasterDataThatDoesNotParseIsShownAndEndsWithItsOwnCode)
+{
+    copyResources();
+    for (const char* file : {"config.json", "config.eng.json"}) {
+        resources.write(file, "// broken\n{\"config\": {\"FADE_SPEED\" 0.2}}\n");
+    }
+    const ProgramResult result = runProgram({GX_PLAY_PROGRAM, "--headless", "--frames", "3"}, environment(resources.path()));
+    EXPECT_EQ(result.exitCode, kExitMasterData) << result.output;
+    EXPECT_EQ(countOf(result.output, "gx: alert: : syntax error at line 2 near: 0.2}}"), 1) << result.output;
+    EXPECT_EQ(countOf(result.output, "sendScreenView"), 0) << "no screen started";
+    EXPECT_EQ(queryDatabase(documents.path() + "sqlite.db", "select count(*) from sqlite_master"), 0)
+        << "no game state was made";
+}
+
+TEST_F(PlayProgramTest, TheWindowOpensUnderAVirtualDisplayAndTheGameEndsCleanly)
+{
+    if (xvfbRun().empty()) {
+        GTEST_SKIP() << "xvfb-run is not installed, so there is no display to open the window on";
+    }
+    const ProgramResult result = runProgram({xvfbRun(), "-a", GX_PLAY_PROGRAM, "--frames", "10"}, environment());
+    EXPECT_EQ(result.exitCode, kExitSuccess) << result.output;
+    EXPECT_EQ(countOf(result.output, "sendScreenView(Top)"), 1) << result.output;
+}
+
+TEST_F(PlayProgramTest, ClosingTheWindowSavesThroughTheBackgroundHookAndTheNextRunFindsIt)
+{
+    if (xvfbRun().empty()) {
+        GTEST_SKIP() << "xvfb-run is not installed, so there is no window to close";
+    }
+    const std::string database = documents.path() + "sqlite.db";
+    const struct {
+        int gold;
+        int titleVisits;
+    } runs[] = {{7, 1}, {14, 2}};
+    for (const auto& run : runs) {
+        const ProgramResult result = runProgram({xvfbRun(), "-a", GX_WINDOW_PROBE, "close"}, environment());
+        EXPECT_EQ(result.exitCode, kExitSuccess) << result.output;
+        EXPECT_EQ(countOf(result.output, "probe: background\n"), 1) << result.output;
+        EXPECT_EQ(countOf(result.output, "probe: exit 0\n"), 1) << result.output;
+        EXPECT_EQ(queryDatabase(database, "select gold from common"), run.gold);
+        EXPECT_EQ(queryDatabase(database, "select times from fullad where key = 0"), run.titleVisits);
+    }
+}
+
+TEST_F(PlayProgramTest, ATallWindowScalesDownToFitTheDisplayAndKeepsItsFrame)
+{
+    if (xvfbRun().empty()) {
+        GTEST_SKIP() << "xvfb-run is not installed, so there is no display to fit";
+    }
+    // The virtual display is 1280 x 1024: the 1136 rows of the frame do not fit.
+    const ProgramResult result = runProgram({xvfbRun(), "-a", "-s", "-screen 0 1280x1024x24", GX_WINDOW_PROBE, "scale"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int scaled = 0;
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    float touchX = 0.0f;
+    float touchY = 0.0f;
+    const std::string& out = result.output;
+    ASSERT_EQ(std::sscanf(out.substr(out.find("probe: frame")).c_str(), "probe: frame %dx%d window %dx%d scaled %d",
+                  &frameWidth, &frameHeight, &windowWidth, &windowHeight, &scaled),
+              5)
+        << out;
+    ASSERT_EQ(std::sscanf(out.substr(out.find("probe: window shows")).c_str(), "probe: window shows %d %d %d", &red,
+                  &green, &blue),
+              3)
+        << out;
+    ASSERT_EQ(std::sscanf(out.substr(out.find("probe: touch at")).c_str(), "probe: touch at %f %f", &touchX, &touchY), 2)
+        << out;
+    EXPECT_EQ(frameWidth, 640);
+    EXPECT_EQ(frameHeight, 1136);
+    EXPECT_EQ(scaled, 1);
+    EXPECT_EQ(windowHeight, 1024);
+    EXPECT_EQ(windowWidth, 577) << "the phone's shape kept";
+    EXPECT_NEAR(red, 255, 1);
+    EXPECT_NEAR(green, 128, 1);
+    EXPECT_NEAR(blue, 0, 1);
+    EXPECT_NEAR(touchX, 320.0f, 1.5f) << "a click lands in frame pixels";
+    EXPECT_NEAR(touchY, 568.0f, 1.5f);
+}
+
+}  // namespace
+}  // namespace native::test
