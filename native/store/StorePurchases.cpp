@@ -1,5 +1,7 @@
 #include "native/store/StorePurchases.h"
 
+#include <sqlite3.h>
+
 #include "engine/core/base/GxLog.h"
 #include "game/core/Common.h"
 #include "game/core/SqlTransaction.h"
@@ -167,7 +169,17 @@ void StorePurchases::completePurchase(StorePaymentQueue& queue, const StoreTrans
     endPurchase();
     // The buyer credits the purchase now, inside the database transaction that marks it, and
     // must not flush: closing the connection would roll the transaction back.
+    const int changesBefore = databaseChanges();
     report(true);
+    if (databaseChanges() == changesBefore) {
+        // The buyer's credit was not written: the mark must not stay without it, or the purchase
+        // would be finished and never credited.
+        writes.rollback();
+        gx::engineLog("store: transaction %s was not credited; it is credited at the next launch",
+            transaction.identifier.c_str());
+        AlertView::show(kErrorTitle, kNotRecordedMessage, {kOkButton});
+        return;
+    }
     if (!writes.commit()) {
         gx::engineLog("store: the credit of transaction %s was rolled back; it is credited at the next launch",
             transaction.identifier.c_str());
@@ -225,6 +237,12 @@ void StorePurchases::hideIndicator()
     if (ActivityIndicatorView* indicator = ActivityIndicatorView::find()) {
         indicator->stopAnimating();
     }
+}
+
+int StorePurchases::databaseChanges()
+{
+    sqlite3* connection = Common::getInstance()->database.connection();
+    return connection != nullptr ? sqlite3_total_changes(connection) : 0;
 }
 
 void StorePurchases::flush()

@@ -75,6 +75,8 @@ private:
     static void showIndicator();
     static void hideIndicator();
     static void flush();
+    // Rows changed on the game's database connection so far.
+    static int databaseChanges();
 
     std::unique_ptr<StorePaymentQueue> m_store;
     bool m_buySkipQueue = true;

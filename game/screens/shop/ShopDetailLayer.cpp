@@ -345,7 +345,11 @@ void ShopDetailLayer::purchaseFinished(bool ok)
     SqlStatement credit(sql::kAddGold);
     credit.bindInt(points);
     if (!execute(credit)) {
+        // The store side sees that nothing was credited, keeps the purchase for the next launch
+        // and tells the player so; nothing to thank for here.
         gx::engineLog("ShopDetailLayer: the purchase of %s could not be credited", m_category.c_str());
+        setStoreButtonsEnabled(true);
+        return;
     }
     m_gold = readGold();
     // Over the opener, so that it stays when the popup goes.

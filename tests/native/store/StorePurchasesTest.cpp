@@ -321,6 +321,32 @@ TEST_F(StorePurchasesTest, APurchaseThatCannotBeRecordedStaysInTheStoreUntilItCa
     EXPECT_EQ(journalRows(), 0);
 }
 
+TEST_F(StorePurchasesTest, ACreditTheBuyerCouldNotWriteLeavesThePurchaseForTheNextLaunch)
+{
+    launch(LocalStore::Mode::Buy);
+    frame();
+    ASSERT_TRUE(run("create trigger refuse before update on common begin select raise(abort, 'full'); end;"));
+    Buyer buyer;
+    testing::internal::CaptureStdout();
+    m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+    frames(3);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(buyer.calls, 1);
+    EXPECT_EQ(shownAlert(), std::string("Error / ") + StorePurchases::kNotRecordedMessage);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(creditMarks(), 0) << "no mark without its credit";
+    EXPECT_EQ(journalRows(), 1) << "not finished";
+    EXPECT_TRUE(m_purchases->isCrediting());
+    dismissAlerts();
+
+    ASSERT_TRUE(run("drop trigger refuse"));
+    launch(LocalStore::Mode::Buy);
+    frame();
+    EXPECT_EQ(gold(), 300) << "credited once, from the master data";
+    EXPECT_EQ(journalRows(), 0);
+    EXPECT_EQ(creditMarks(), 0);
+}
+
 TEST_F(StorePurchasesTest, WithoutMasterDataAPurchaseWaitsForAGoodStart)
 {
     leaveUnfinishedPurchase("gold.pack1");

@@ -236,6 +236,34 @@ TEST_F(ShopDetailLayerTest, AGoldPackIsBoughtThroughTheStoreOnEveryPath)
     }
 }
 
+TEST_F(ShopDetailLayerTest, AStoreCreditThatCannotBeWrittenIsNotThankedForAndComesAtTheNextLaunch)
+{
+    installStore(LocalStore::Mode::Buy);
+    setGold(100);
+    ASSERT_TRUE(run("create trigger refuse before update on common begin select raise(abort, 'full'); end;"));
+    ShopDetailLayer* popup = openPopup(ShopLayer::kTabGold, 0);
+    ASSERT_NE(popup, nullptr);
+    testing::internal::CaptureStdout();
+    tapNode(popup->buyButton());
+    runFrames(4);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gold(), 100);
+    EXPECT_EQ(dialogText(m_shop), "") << "never thanked for";
+    ASSERT_EQ(popupOf(m_shop), popup) << "the popup stays";
+    EXPECT_TRUE(popup->closeButton()->isEnabled());
+    EXPECT_TRUE(popup->buyButton()->isEnabled());
+    ASSERT_NE(AlertView::topmost(), nullptr);
+    EXPECT_EQ(AlertView::topmost()->message(), StorePurchases::kNotRecordedMessage);
+    answerAlert();
+    EXPECT_EQ(queryInt("select count(*) from store_journal"), 1) << "kept in the store";
+
+    ASSERT_TRUE(run("drop trigger refuse"));
+    installStore(LocalStore::Mode::Buy);
+    runFrames(2);
+    EXPECT_EQ(gold(), 400) << "credited once at the next launch";
+    EXPECT_EQ(queryInt("select count(*) from store_journal"), 0);
+}
+
 TEST_F(ShopDetailLayerTest, TheStoreCreditAddsThePointsToTheGoldThereIsThen)
 {
     installStore(LocalStore::Mode::Ask);
