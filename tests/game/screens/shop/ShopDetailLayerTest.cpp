@@ -13,6 +13,27 @@
 namespace gx::test {
 namespace {
 
+// An opener other than the shop (the food and garden picker is one): it records what the popup
+// reports and answers as it is told.
+struct Opener : ShopCallbackDelegate {
+    int answer = 1;
+    int calls = 0;
+    std::string category;
+    int itemKey = -1;
+    int count = -1;
+
+    virtual ~Opener() = default;
+    int onShopDetailClosed(ShopDetailLayer* /*popup*/, const std::string& closedCategory, int closedKey,
+        int closedCount) override
+    {
+        ++calls;
+        category = closedCategory;
+        itemKey = closedKey;
+        count = closedCount;
+        return answer;
+    }
+};
+
 class ShopDetailLayerTest : public ShopTest {
 protected:
     // The popup of an item of a tab, opened from the shop as a touch on its card opens it.
@@ -39,6 +60,78 @@ protected:
 
     ShopLayer* m_shop = nullptr;
 };
+
+TEST_F(ShopDetailLayerTest, AnOpenerOfItsOwnSeesTheHeldGoldAndDecidesWhetherThePopupGoes)
+{
+    const struct {
+        const char* name;
+        // The opener's answer, or -1 for a popup opened without a delegate.
+        int answer;
+        int tab;
+        bool buy;
+        int reportedCount;
+        bool popupStays;
+    } cases[] = {
+        {"closed, the opener lets it go", 1, ShopLayer::kTabGohan, false, 0, false},
+        {"closed, the opener keeps it", 0, ShopLayer::kTabGohan, false, 0, true},
+        {"closed without a delegate", -1, ShopLayer::kTabGohan, false, -1, false},
+        {"food bought, the opener lets it go", 1, ShopLayer::kTabGohan, true, 1, false},
+        {"gold pack bought, the opener keeps it", 0, ShopLayer::kTabGold, true, 1, true},
+        {"gold pack bought, the opener lets it go", 1, ShopLayer::kTabGold, true, 1, false},
+    };
+    for (const auto& c : cases) {
+        setGold(250);
+        m_shop = openShop(ShopLayer::kTabGohan);
+        ASSERT_NE(m_shop, nullptr);
+        Opener opener;
+        opener.answer = c.answer;
+        auto* popup = dynamic_cast<ShopDetailLayer*>(Common::getInstance()->loadLayer(ShopDetailLayer::kSceneFile, m_shop));
+        ASSERT_NE(popup, nullptr) << c.name;
+        if (c.answer >= 0) {
+            popup->setDelegate(&opener);
+        }
+        const char* category = c.tab == ShopLayer::kTabGold ? ShopDetailLayer::kCategoryGold
+                                                            : ShopDetailLayer::kCategoryGohan;
+        popup->setItem(category, 1, true);
+        m_shop->addChild(popup);
+        nextFrame();
+        EXPECT_TRUE(popup->label("txtGold")->isVisible()) << c.name;
+        EXPECT_EQ(text(popup, "txtGold"), "250") << c.name;
+
+        if (!c.buy) {
+            tapNode(popup->closeButton());
+        } else if (c.tab == ShopLayer::kTabGold) {
+            tapNode(popup->buyButton());
+            runFrames(4);
+        } else {
+            tapNode(popup->buyButton());
+            DialogLayer* thanks = dialogOf(popup);
+            ASSERT_NE(thanks, nullptr) << c.name;
+            thanks->tappedYes(nullptr);
+        }
+        runFrames(2);
+        EXPECT_EQ(opener.calls, c.answer >= 0 ? 1 : 0) << c.name;
+        if (c.answer >= 0) {
+            EXPECT_EQ(opener.category, category) << c.name;
+            EXPECT_EQ(opener.itemKey, 1) << c.name;
+            EXPECT_EQ(opener.count, c.reportedCount) << c.name;
+        }
+        EXPECT_EQ(popupOf(m_shop) != nullptr, c.popupStays) << c.name;
+        if (c.popupStays) {
+            EXPECT_TRUE(popup->closeButton()->isEnabled()) << c.name;
+            EXPECT_TRUE(popup->buyButton()->isEnabled()) << c.name;
+            // The opener lets it go at last: nothing is left behind.
+            if (DialogLayer* thanks = dialogOf(m_shop)) {
+                thanks->tappedYes(nullptr);
+                runFrames(2);
+            }
+            opener.answer = 1;
+            tapNode(popup->closeButton());
+            runFrames(2);
+            EXPECT_EQ(popupOf(m_shop), nullptr) << c.name;
+        }
+    }
+}
 
 TEST_F(ShopDetailLayerTest, TheCountStopsAtWhatTheGoldPaysAndAtNinetyNine)
 {
