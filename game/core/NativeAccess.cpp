@@ -90,7 +90,12 @@ void NativeAccess::openReviewPage()
 
 void NativeAccess::startAnalytics()
 {
-    platform().analytics().start(Common::getInstance()->getConfigString(kTrackingIdSetting));
+    // A game whose master data failed to parse counts nothing.
+    const Common* common = Common::getInstance();
+    if (!common->configError.empty()) {
+        return;
+    }
+    platform().analytics().start(common->getConfigString(kTrackingIdSetting));
 }
 
 void NativeAccess::sendScreenView(const std::string& screenName)

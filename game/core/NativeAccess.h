@@ -53,7 +53,8 @@ public:
     // The store's review page of the application named by the setting "APP_ID".
     void openReviewPage();
 
-    // Analytics: the tracker of the setting "GOOGLE_ANALYTICS_ID".
+    // Analytics: the tracker of the setting "GOOGLE_ANALYTICS_ID", started only when the master
+    // data parsed.
     void startAnalytics();
     void sendScreenView(const std::string& screenName);
 

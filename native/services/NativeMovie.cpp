@@ -9,14 +9,24 @@ void NativeMovie::play(const std::string& fileName, NativeEvent onBegin, void* b
         remove();
     }
     record("play", fileName);
-    m_loaded = true;
-    m_begin = {onBegin, beginContext};
-    m_finished = {onFinished, finishedContext};
+    load(onBegin, beginContext, onFinished, finishedContext);
 }
 
 void NativeMovie::remove()
 {
     record("remove");
+    unload();
+}
+
+void NativeMovie::load(NativeEvent onBegin, void* beginContext, NativeEvent onFinished, void* finishedContext)
+{
+    m_loaded = true;
+    m_begin = {onBegin, beginContext};
+    m_finished = {onFinished, finishedContext};
+}
+
+void NativeMovie::unload()
+{
     m_loaded = false;
     m_begin = {};
     m_finished = {};

@@ -25,6 +25,11 @@ public:
     bool begin();
     bool finish();
 
+protected:
+    // Keeps the callbacks of a movie being loaded / forgets them, without a record.
+    void load(NativeEvent onBegin, void* beginContext, NativeEvent onFinished, void* finishedContext);
+    void unload();
+
 private:
     struct Callback {
         NativeEvent function = nullptr;

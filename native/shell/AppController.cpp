@@ -15,6 +15,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/core/Common.h"
 #include "game/core/GxBaseLayer.h"
+#include "native/desktop/DesktopServices.h"
 #include "native/services/NativeAccessObjC.h"
 #include "native/shell/PlayerSurface.h"
 #include "native/store/StorePurchases.h"
@@ -95,6 +96,7 @@ int AppController::run()
         return kExitFailure;
     }
     NativeAccessObjC* platform = NativeAccessObjC::getInstance();
+    DesktopServices::install();
     installStore(m_options.storeMode);
     if (GxSDLGLView* window = surface.window()) {
         window->setTouchTarget(GxEGLView::getInstance());
@@ -135,6 +137,8 @@ int AppController::run()
             exitCode = kExitFailure;
         }
     }
+    // What the services still hold of the engine goes before the engine does.
+    DesktopServices::shutDown();
     shutDownEngine();
     return exitCode;
 }

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/base/GxLog.h"
 
@@ -16,6 +19,7 @@ constexpr int kChunkSamples = 1024;
 constexpr int kEffectChannels = 32;
 
 MixerAudioEngine* s_shared = nullptr;
+float s_playerVolume = 1.0f;
 int s_created = 0;
 bool s_reportedNoDevice = false;
 
@@ -45,6 +49,11 @@ MixerAudioEngine* MixerAudioEngine::shared()
     if (s_shared == nullptr) {
         s_shared = new MixerAudioEngine();
     }
+    return s_shared;
+}
+
+MixerAudioEngine* MixerAudioEngine::existing()
+{
     return s_shared;
 }
 
@@ -85,7 +94,8 @@ bool MixerAudioEngine::open()
         return false;
     }
     Mix_AllocateChannels(kEffectChannels);
-    Mix_VolumeMusic(mixerVolume(m_musicVolume));
+    m_open = true;
+    applyMusicVolume();
     Mix_Volume(-1, mixerVolume(m_effectsVolume));
     return true;
 }
@@ -100,6 +110,7 @@ void MixerAudioEngine::close()
     // Sounds are freed while the mixer that plays them is still open.
     m_music.reset();
     m_effects.clear();
+    m_sampleSounds.clear();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -130,8 +141,26 @@ void MixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop)
 void MixerAudioEngine::setBackgroundMusicVolume(float volume)
 {
     m_musicVolume = volume;
+    applyMusicVolume();
+}
+
+void MixerAudioEngine::setPlayerVolume(float volume)
+{
+    s_playerVolume = volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f;
+    if (s_shared != nullptr) {
+        s_shared->applyMusicVolume();
+    }
+}
+
+float MixerAudioEngine::playerVolume()
+{
+    return s_playerVolume;
+}
+
+void MixerAudioEngine::applyMusicVolume() const
+{
     if (m_open) {
-        Mix_VolumeMusic(mixerVolume(volume));
+        Mix_VolumeMusic(mixerVolume(m_musicVolume * s_playerVolume));
     }
 }
 
@@ -158,6 +187,53 @@ void MixerAudioEngine::preloadEffect(const std::string& path)
     if (m_open) {
         effect(path);
     }
+}
+
+uint32_t MixerAudioEngine::playSamples(std::vector<int16_t> samples)
+{
+    if (!m_open || samples.empty()) {
+        return 0;
+    }
+    SampleSound sound{std::move(samples), nullptr};
+    const size_t bytes = sound.samples.size() * sizeof(int16_t);
+    if (bytes > UINT32_MAX) {
+        gx::engineLog("audio: a sound of %zu bytes is too long to play", bytes);
+        return 0;
+    }
+    sound.chunk.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(sound.samples.data()), static_cast<Uint32>(bytes)));
+    if (sound.chunk == nullptr) {
+        gx::engineLog("audio: a sound cannot be played: %s", Mix_GetError());
+        return 0;
+    }
+    const int channel = Mix_PlayChannel(-1, sound.chunk.get(), 0);
+    if (channel < 0) {
+        gx::engineLog("audio: a sound cannot be played: %s", Mix_GetError());
+        return 0;
+    }
+    const uint32_t id = static_cast<uint32_t>(channel) + 1;
+    stopSamples(id);
+    m_sampleSounds[id] = std::move(sound);
+    return id;
+}
+
+void MixerAudioEngine::stopSamples(uint32_t id)
+{
+    const auto found = m_sampleSounds.find(id);
+    if (found == m_sampleSounds.end()) {
+        return;
+    }
+    // The channel may have finished the sound and be playing another one since.
+    const int channel = static_cast<int>(id) - 1;
+    if (m_open && Mix_GetChunk(channel) == found->second.chunk.get()) {
+        Mix_HaltChannel(channel);
+    }
+    m_sampleSounds.erase(found);
+}
+
+bool MixerAudioEngine::outputFormat(int* rate, int* channels) const
+{
+    uint16_t format = 0;
+    return m_open && Mix_QuerySpec(rate, &format, channels) != 0 && format == AUDIO_S16SYS;
 }
 
 Mix_Chunk* MixerAudioEngine::effect(const std::string& path)

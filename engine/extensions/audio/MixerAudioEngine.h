@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gxaudio {
 
@@ -20,6 +21,8 @@ class MixerAudioEngine {
 public:
     // The shared engine, made on the first call after start-up or `end`.
     static MixerAudioEngine* shared();
+    // The shared engine when one has been made, else null (none is made).
+    static MixerAudioEngine* existing();
     // Stops and frees everything the shared engine holds, closes the device and deletes it.
     static void end();
     // Engines made so far in this process.
@@ -27,6 +30,12 @@ public:
 
     MixerAudioEngine(const MixerAudioEngine&) = delete;
     MixerAudioEngine& operator=(const MixerAudioEngine&) = delete;
+
+    // The level of the device's music player (what a phone's system music volume is): it scales
+    // the music volume, is kept for the whole process (also across `end`, as the device's volume
+    // outlives the game's audio) and starts at 1. Clamped to 0..1.
+    static void setPlayerVolume(float volume);
+    static float playerVolume();
 
     // Starts the file as the music, replacing any music playing.
     void playBackgroundMusic(const std::string& path, bool loop);
@@ -40,6 +49,16 @@ public:
     void preloadEffect(const std::string& path);
     // True while the audio device is open.
     bool isOpen() const { return m_open; }
+
+    // Sounds made by the program (a movie's sound track): interleaved signed 16-bit samples in the
+    // device's rate and channel count (outputFormat), played once on an effect channel. The engine
+    // keeps the samples until the sound is stopped or the engine ends. The sound's id, or 0 when
+    // it cannot be played.
+    uint32_t playSamples(std::vector<int16_t> samples);
+    // Stops the sound when it still plays and frees its samples; an unknown id is ignored.
+    void stopSamples(uint32_t id);
+    // The device's sample rate and channel count; false while no device is open.
+    bool outputFormat(int* rate, int* channels) const;
 
 private:
     struct ChunkDeleter {
@@ -55,6 +74,7 @@ private:
     ~MixerAudioEngine();
     bool open();
     void close();
+    void applyMusicVolume() const;
     // The loaded effect of the path, loaded on first use; null (reported once) when it cannot be.
     Mix_Chunk* effect(const std::string& path);
 
@@ -64,6 +84,12 @@ private:
     Music m_music;
     // Null entries are effects that could not be loaded.
     std::map<std::string, Chunk> m_effects;
+    struct SampleSound {
+        std::vector<int16_t> samples;
+        Chunk chunk;
+    };
+    // By id; the chunks point into their own samples.
+    std::map<uint32_t, SampleSound> m_sampleSounds;
 };
 
 }  // namespace gxaudio

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,13 @@ int queryDatabase(const std::string& path, const char* sql)
 
 class PlayProgramTest : public ::testing::Test {
 protected:
+    // The screen views of that name the run's analytics wrote into its log in the data directory.
+    int screenViewsOf(const std::string& screen) const
+    {
+        std::ifstream log(documents.path() + "analytics.log");
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        return countOf(text, "\"screen\":\"" + screen + "\"");
+    }
     // The settings of every run: a fresh documents directory and a silent audio device.
     std::vector<std::string> environment(const std::string& resourceRoot = "") const
     {
@@ -93,6 +102,7 @@ TEST_F(PlayProgramTest, TheHeadlessTitleCoversTheWindowOfEachPhone)
     } cases[] = {{"640x1136", 640, 1136}, {"640x960", 640, 960}, {"320x480", 320, 480}};
     for (const auto& c : cases) {
         const std::string path = gx::test::temporaryPath("title.png");
+        std::filesystem::remove(documents.path() + "analytics.log");
         const ProgramResult result = screenshot(c.size, path);
         ASSERT_EQ(result.exitCode, kExitSuccess) << c.size << ": " << result.output;
         gx::test::PngPixels image;
@@ -105,7 +115,7 @@ TEST_F(PlayProgramTest, TheHeadlessTitleCoversTheWindowOfEachPhone)
                  std::pair{c.width / 2, c.height / 2}}) {
             EXPECT_NE(image.at(x, y), kBlack) << c.size << " at " << x << "," << y;
         }
-        EXPECT_NE(result.output.find("gx: native: analytics sendScreenView(Top)"), std::string::npos) << c.size;
+        EXPECT_EQ(screenViewsOf("Top"), 1) << c.size << ": " << result.output;
     }
 }
 
@@ -142,7 +152,7 @@ TEST_F(PlayProgramTest, MasterDataThatDoesNotParseIsShownAndEndsWithItsOwnCode)
     const ProgramResult result = runProgram({GX_PLAY_PROGRAM, "--headless", "--frames", "3"}, environment(resources.path()));
     EXPECT_EQ(result.exitCode, kExitMasterData) << result.output;
     EXPECT_EQ(countOf(result.output, "gx: alert: : syntax error at line 2 near: 0.2}}"), 1) << result.output;
-    EXPECT_EQ(countOf(result.output, "sendScreenView"), 0) << "no screen started";
+    EXPECT_FALSE(std::filesystem::exists(documents.path() + "analytics.log")) << "no tracker started";
     EXPECT_EQ(queryDatabase(documents.path() + "sqlite.db", "select count(*) from sqlite_master"), 0)
         << "no game state was made";
 }
@@ -154,7 +164,7 @@ TEST_F(PlayProgramTest, TheWindowOpensUnderAVirtualDisplayAndTheGameEndsCleanly)
     }
     const ProgramResult result = runProgram({xvfbRun(), "-a", GX_PLAY_PROGRAM, "--frames", "10"}, environment());
     EXPECT_EQ(result.exitCode, kExitSuccess) << result.output;
-    EXPECT_EQ(countOf(result.output, "sendScreenView(Top)"), 1) << result.output;
+    EXPECT_EQ(screenViewsOf("Top"), 1) << result.output;
 }
 
 TEST_F(PlayProgramTest, ClosingTheWindowSavesThroughTheBackgroundHookAndTheNextRunFindsIt)

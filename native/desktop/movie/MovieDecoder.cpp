@@ -1,0 +1,440 @@
+#include "native/desktop/movie/MovieDecoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "native/desktop/movie/libavHandles.h"
+
+namespace {
+
+// Packets the decoder may refuse in a row before the rest of the file counts as damaged.
+constexpr int kMaxRefusedPackets = 16;
+// A gap between two frames' times that is longer is taken as a damaged time stamp.
+constexpr double kMaxFrameGap = 1.0;
+constexpr double kMinFrameDuration = 1.0 / 240.0;
+
+std::atomic<int> s_runningThreads{0};
+
+// libav reports damaged data on the standard error stream by itself; the decoder reports one line.
+void silenceLibav()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+libav::Input openInput(const std::string& path, const AVIOInterruptCB& interrupt, std::string* problem)
+{
+    AVFormatContext* context = avformat_alloc_context();
+    if (context == nullptr) {
+        *problem = "out of memory";
+        return nullptr;
+    }
+    context->interrupt_callback = interrupt;
+    // On failure libav frees the context itself.
+    const int opened = avformat_open_input(&context, path.c_str(), nullptr, nullptr);
+    if (opened < 0) {
+        *problem = "cannot be opened (" + libav::errorText(opened) + ")";
+        return nullptr;
+    }
+    libav::Input input(context);
+    const int found = avformat_find_stream_info(context, nullptr);
+    if (found < 0) {
+        *problem = "has no readable streams (" + libav::errorText(found) + ")";
+        return nullptr;
+    }
+    return input;
+}
+
+struct OpenedStream {
+    int index = -1;
+    libav::Codec codec;
+};
+
+// The file's best stream of the kind with its decoder opened; index -1 when there is none.
+OpenedStream openStream(AVFormatContext* input, AVMediaType type, std::string* problem)
+{
+    const AVCodec* decoder = nullptr;
+    const int index = av_find_best_stream(input, type, -1, -1, &decoder, 0);
+    if (index < 0 || decoder == nullptr) {
+        *problem = std::string("has no decodable ") + av_get_media_type_string(type) + " stream";
+        return {};
+    }
+    libav::Codec codec(avcodec_alloc_context3(decoder));
+    if (codec == nullptr) {
+        *problem = "out of memory";
+        return {};
+    }
+    int result = avcodec_parameters_to_context(codec.get(), input->streams[index]->codecpar);
+    // One thread per decoder: the decoder's own thread is the only one the movie starts.
+    codec->thread_count = 1;
+    if (result >= 0) {
+        result = avcodec_open2(codec.get(), decoder, nullptr);
+    }
+    if (result < 0) {
+        *problem = "cannot be decoded (" + libav::errorText(result) + ")";
+        return {};
+    }
+    return {index, std::move(codec)};
+}
+
+// Reads the stream's packets through its decoder and hands each decoded frame to `use` until the
+// file ends, the data turns out damaged, `stopping` is set or `use` returns false. Returns why
+// decoding stopped early; empty when the stream simply ended or `use` stopped it.
+template <class Use>
+std::string decodeStream(AVFormatContext* input, int stream, AVCodecContext* codec, const std::atomic<bool>& stopping,
+    Use use)
+{
+    libav::Packet packet(av_packet_alloc());
+    libav::Frame frame(av_frame_alloc());
+    if (packet == nullptr || frame == nullptr) {
+        return "out of memory";
+    }
+    std::string problem;
+    bool flushing = false;
+    int refused = 0;
+    while (!stopping) {
+        if (!flushing) {
+            const int read = av_read_frame(input, packet.get());
+            if (read < 0) {
+                if (read != AVERROR_EOF) {
+                    problem = "is damaged (" + libav::errorText(read) + ")";
+                }
+                flushing = true;
+                avcodec_send_packet(codec, nullptr);
+            } else {
+                const bool ours = packet->stream_index == stream;
+                const int sent = ours ? avcodec_send_packet(codec, packet.get()) : 0;
+                av_packet_unref(packet.get());
+                if (!ours) {
+                    continue;
+                }
+                if (sent < 0 && sent != AVERROR(EAGAIN)) {
+                    if (++refused > kMaxRefusedPackets) {
+                        return "is damaged (" + libav::errorText(sent) + ")";
+                    }
+                    continue;
+                }
+                refused = 0;
+            }
+        }
+        for (;;) {
+            const int received = avcodec_receive_frame(codec, frame.get());
+            if (received == AVERROR_EOF) {
+                return problem;
+            }
+            if (received == AVERROR(EAGAIN)) {
+                if (flushing) {
+                    return problem;
+                }
+                break;
+            }
+            if (received < 0) {
+                if (flushing || ++refused > kMaxRefusedPackets) {
+                    return "is damaged (" + libav::errorText(received) + ")";
+                }
+                break;
+            }
+            const bool more = use(frame.get());
+            av_frame_unref(frame.get());
+            if (!more) {
+                return problem;
+            }
+        }
+    }
+    return problem;
+}
+
+// The channel layout a decoder reports, or the usual one of its channel count when it names none.
+void decoderLayout(const AVCodecContext* codec, AVChannelLayout* layout)
+{
+    if (codec->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC && av_channel_layout_check(&codec->ch_layout) != 0) {
+        av_channel_layout_copy(layout, &codec->ch_layout);
+        return;
+    }
+    av_channel_layout_default(layout, std::max(1, codec->ch_layout.nb_channels));
+}
+
+libav::Resampler makeResampler(const AVCodecContext* codec, AVChannelLayout* input, int rate, int channels)
+{
+    AVChannelLayout output {};
+    av_channel_layout_default(&output, channels);
+    SwrContext* resampler = nullptr;
+    const int made = swr_alloc_set_opts2(&resampler, &output, AV_SAMPLE_FMT_S16, rate, input, codec->sample_fmt,
+        codec->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&output);
+    libav::Resampler owned(resampler);
+    if (made < 0 || owned == nullptr || swr_init(owned.get()) < 0) {
+        return nullptr;
+    }
+    return owned;
+}
+
+}  // namespace
+
+MovieDecoder::MovieDecoder(std::string path, SoundFormat sound)
+    : m_path(std::move(path))
+    , m_soundFormat(sound)
+{
+    silenceLibav();
+    m_spares.reserve(kQueuedFrames + 2);
+    ++s_runningThreads;
+    m_thread = std::thread(&MovieDecoder::run, this);
+}
+
+MovieDecoder::~MovieDecoder()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_queueSpace.notify_all();
+    m_thread.join();
+    --s_runningThreads;
+}
+
+int MovieDecoder::runningThreads()
+{
+    return s_runningThreads;
+}
+
+MovieDecoder::State MovieDecoder::state() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_state;
+}
+
+std::string MovieDecoder::problem() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_problem;
+}
+
+bool MovieDecoder::decodingEnded() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_ended;
+}
+
+double MovieDecoder::endTime() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_endTime;
+}
+
+std::vector<int16_t> MovieDecoder::takeSound()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::move(m_sound);
+}
+
+bool MovieDecoder::takeFrame(double time, std::vector<uint8_t>* pixels)
+{
+    bool took = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        while (!m_frames.empty() && m_frames.front().time <= time) {
+            if (m_spares.size() < m_spares.capacity()) {
+                m_spares.push_back(std::move(*pixels));
+            }
+            *pixels = std::move(m_frames.front().pixels);
+            m_frames.pop_front();
+            took = true;
+        }
+    }
+    if (took) {
+        m_queueSpace.notify_one();
+    }
+    return took;
+}
+
+bool MovieDecoder::exhausted() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_ended && m_frames.empty();
+}
+
+int MovieDecoder::interrupted(void* decoder)
+{
+    return static_cast<MovieDecoder*>(decoder)->m_stopping ? 1 : 0;
+}
+
+void MovieDecoder::run()
+{
+    // Every file of the resources has a full path; another name was found nowhere.
+    if (m_path.empty() || m_path[0] != '/') {
+        fail("is not among the resources");
+        return;
+    }
+    decodeSound();
+    decodeVideo();
+}
+
+void MovieDecoder::decodeSound()
+{
+    const int rate = m_soundFormat.rate;
+    const int channels = m_soundFormat.channels;
+    if (rate <= 0 || channels <= 0) {
+        return;
+    }
+    // A sound track that cannot be read leaves the movie silent; the picture decides its fate.
+    std::string ignored;
+    libav::Input input = openInput(m_path, {&MovieDecoder::interrupted, this}, &ignored);
+    OpenedStream audio = input ? openStream(input.get(), AVMEDIA_TYPE_AUDIO, &ignored) : OpenedStream();
+    if (audio.index < 0 || audio.codec->sample_rate <= 0) {
+        return;
+    }
+    AVChannelLayout layout {};
+    decoderLayout(audio.codec.get(), &layout);
+    libav::Resampler resampler = makeResampler(audio.codec.get(), &layout, rate, channels);
+    const int inputChannels = layout.nb_channels;
+    av_channel_layout_uninit(&layout);
+    if (resampler == nullptr) {
+        return;
+    }
+    const size_t maxSamples = static_cast<size_t>(rate) * static_cast<size_t>(channels) * kMaxSoundSeconds;
+    std::vector<int16_t> sound;
+    // Appends the resampled frames of the input (null: what the resampler still holds); false once
+    // the track is full or the conversion fails.
+    auto append = [&](const uint8_t** source, int inputFrames) {
+        const int room = swr_get_out_samples(resampler.get(), inputFrames);
+        if (room <= 0) {
+            return true;
+        }
+        const size_t old = sound.size();
+        if (old + static_cast<size_t>(room) * static_cast<size_t>(channels) > maxSamples) {
+            return false;
+        }
+        sound.resize(old + static_cast<size_t>(room) * static_cast<size_t>(channels));
+        auto* out = reinterpret_cast<uint8_t*>(sound.data() + old);
+        const int got = swr_convert(resampler.get(), &out, room, source, inputFrames);
+        sound.resize(old + static_cast<size_t>(std::max(got, 0)) * static_cast<size_t>(channels));
+        return got >= 0;
+    };
+    const AVCodecContext* codec = audio.codec.get();
+    decodeStream(input.get(), audio.index, audio.codec.get(), m_stopping, [&](AVFrame* frame) {
+        // The resampler was set up for the stream's format; a frame of another one ends the track.
+        if (frame->format != codec->sample_fmt || frame->sample_rate != codec->sample_rate ||
+            frame->ch_layout.nb_channels != inputChannels || frame->nb_samples <= 0) {
+            return false;
+        }
+        return append(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+    });
+    append(nullptr, 0);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sound = std::move(sound);
+}
+
+void MovieDecoder::decodeVideo()
+{
+    std::string problem;
+    libav::Input input = openInput(m_path, {&MovieDecoder::interrupted, this}, &problem);
+    if (input == nullptr) {
+        fail(problem);
+        return;
+    }
+    OpenedStream video = openStream(input.get(), AVMEDIA_TYPE_VIDEO, &problem);
+    if (video.index < 0) {
+        fail(problem);
+        return;
+    }
+    AVStream* stream = input->streams[video.index];
+    const double timeBase = av_q2d(stream->time_base);
+    const AVRational rate = av_guess_frame_rate(input.get(), stream, nullptr);
+    const double frameDuration = rate.num > 0 && rate.den > 0
+                                     ? std::clamp(1.0 / av_q2d(rate), kMinFrameDuration, kMaxFrameGap)
+                                     : kDefaultFrameDuration;
+    libav::Scaler scaler;
+    bool first = true;
+    double start = 0.0;
+    double last = 0.0;
+    std::string pictureProblem;
+    problem = decodeStream(input.get(), video.index, video.codec.get(), m_stopping, [&](AVFrame* frame) {
+        if (frame->width <= 0 || frame->height <= 0 || frame->width > kMaxSide || frame->height > kMaxSide) {
+            pictureProblem = "has a picture of an unusable size";
+            return false;
+        }
+        if (first) {
+            m_width = frame->width;
+            m_height = frame->height;
+        }
+        // Every picture is shown at the first one's size, whatever a damaged stream says later.
+        scaler.reset(sws_getCachedContext(scaler.release(), frame->width, frame->height,
+            static_cast<AVPixelFormat>(frame->format), m_width, m_height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
+            nullptr, nullptr));
+        if (scaler == nullptr) {
+            pictureProblem = "has pictures that cannot be converted";
+            return false;
+        }
+        std::vector<uint8_t> pixels = spareBuffer();
+        pixels.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4);
+        uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
+        const int strides[4] = {m_width * 4, 0, 0, 0};
+        sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
+
+        const int64_t stamp = frame->best_effort_timestamp;
+        const double stamped = stamp != AV_NOPTS_VALUE ? static_cast<double>(stamp) * timeBase : 0.0;
+        double time = 0.0;
+        if (first) {
+            start = stamp != AV_NOPTS_VALUE && std::isfinite(stamped) ? stamped : 0.0;
+        } else {
+            time = stamp != AV_NOPTS_VALUE ? stamped - start : last + frameDuration;
+            // Times only go forward, and never jump further than a damaged stamp would make the
+            // movie wait.
+            if (!std::isfinite(time) || time <= last) {
+                time = last + frameDuration;
+            }
+            time = std::min(time, last + kMaxFrameGap);
+        }
+        first = false;
+        last = time;
+        return pushFrame(time, time + frameDuration, std::move(pixels));
+    });
+    if (!pictureProblem.empty()) {
+        problem = pictureProblem;
+    }
+    if (first) {
+        fail(problem.empty() ? "has no picture" : problem);
+        return;
+    }
+    endDecoding(problem);
+}
+
+bool MovieDecoder::pushFrame(double time, double endTime, std::vector<uint8_t> pixels)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_queueSpace.wait(lock, [this] { return m_stopping || m_frames.size() < kQueuedFrames; });
+    if (m_stopping) {
+        return false;
+    }
+    m_frames.push_back({time, std::move(pixels)});
+    m_endTime = endTime;
+    m_state = State::kReady;
+    return true;
+}
+
+std::vector<uint8_t> MovieDecoder::spareBuffer()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_spares.empty()) {
+        return {};
+    }
+    std::vector<uint8_t> spare = std::move(m_spares.back());
+    m_spares.pop_back();
+    return spare;
+}
+
+void MovieDecoder::fail(const std::string& problem)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_state = State::kFailed;
+    m_ended = true;
+    m_problem = problem;
+}
+
+void MovieDecoder::endDecoding(const std::string& problem)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ended = true;
+    m_problem = problem;
+}

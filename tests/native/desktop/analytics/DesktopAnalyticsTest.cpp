@@ -1,0 +1,98 @@
+// Analytics on the desktop: hits as JSON lines in the data directory, nothing before the tracker
+// has started, and no tracker when the master data failed to parse.
+#include "native/desktop/analytics/DesktopAnalytics.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "game/core/Common.h"
+#include "game/core/NativeAccess.h"
+#include "native/services/NativeAccessObjC.h"
+#include "tests/game/core/GameStateTestSupport.h"
+#include "tests/native/desktop/DesktopTestSupport.h"
+
+namespace desktop::test {
+namespace {
+
+class DesktopAnalyticsTest : public gx::test::GameStateTest {
+protected:
+    void SetUp() override
+    {
+        GameStateTest::SetUp();
+        auto service = std::make_unique<DesktopAnalytics>(nullptr);
+        analytics = service.get();
+        NativeAccessObjC::getInstance()->installAnalytics(std::move(service));
+    }
+    std::vector<picojson::value> hits() const
+    {
+        std::vector<picojson::value> parsed;
+        for (const std::string& line : readLines(documents.path() + DesktopAnalytics::kLogFileName)) {
+            picojson::value hit;
+            EXPECT_TRUE(picojson::parse(hit, line).empty()) << line;
+            parsed.push_back(hit);
+        }
+        return parsed;
+    }
+
+    DesktopAnalytics* analytics = nullptr;
+};
+
+TEST_F(DesktopAnalyticsTest, ScreenViewsAreLoggedWithTimeTrackerAndScreenOnceStarted)
+{
+    ASSERT_TRUE(Common::getInstance()->parseConfig(R"({"config": {"GOOGLE_ANALYTICS_ID": "UA-1"}})"));
+    NativeAccess* facade = NativeAccess::getInstance();
+    facade->sendScreenView("Top");
+    EXPECT_TRUE(hits().empty()) << "nothing is sent before the tracker starts";
+    facade->startAnalytics();
+    facade->startAnalytics();
+    facade->sendScreenView("Main");
+    facade->sendScreenView("\xE5\x85\xA8\xE9\x9D\xA2\xE5\xBA\x83\xE5\x91\x8A\xE9\x96\x89\xE3\x81\x98\xE3\x81\x9F(from:\"top\") ");
+
+    const std::vector<picojson::value> logged = hits();
+    ASSERT_EQ(logged.size(), 3u);
+    const struct {
+        const char* hit;
+        const char* screen;
+    } expected[] = {
+        {"start", nullptr},
+        {"screenview", "Main"},
+        {"screenview", "\xE5\x85\xA8\xE9\x9D\xA2\xE5\xBA\x83\xE5\x91\x8A\xE9\x96\x89\xE3\x81\x98\xE3\x81\x9F(from:\"top\") "},
+    };
+    for (size_t i = 0; i < logged.size(); ++i) {
+        EXPECT_EQ(logged[i].get("hit").to_str(), expected[i].hit);
+        EXPECT_EQ(logged[i].get("tracker").to_str(), "UA-1");
+        EXPECT_EQ(logged[i].get("time").to_str().size(), 20u);
+        if (expected[i].screen != nullptr) {
+            EXPECT_EQ(logged[i].get("screen").to_str(), expected[i].screen);
+        }
+    }
+}
+
+TEST_F(DesktopAnalyticsTest, MasterDataThatFailedToParseStartsNoTracker)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Common::getInstance()->parseConfig("{\"config\": {"));
+    testing::internal::GetCapturedStdout();
+    NativeAccess::getInstance()->startAnalytics();
+    NativeAccess::getInstance()->sendScreenView("Top");
+    EXPECT_FALSE(analytics->isStarted());
+    EXPECT_TRUE(hits().empty());
+}
+
+TEST_F(DesktopAnalyticsTest, AnUncaughtExceptionIsReportedBeforeTheProgramEnds)
+{
+    analytics->start("UA-2");
+    // An exception that leaves a thread's function ends the program through std::terminate.
+    EXPECT_DEATH(std::thread([] { throw std::runtime_error("broken pomvi"); }).join(), "");
+    bool reported = false;
+    for (const picojson::value& hit : hits()) {
+        reported = reported || (hit.get("hit").to_str() == "exception" && hit.get("description").to_str() == "broken pomvi");
+    }
+    EXPECT_TRUE(reported);
+}
+
+}  // namespace
+}  // namespace desktop::test

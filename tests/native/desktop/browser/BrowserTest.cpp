@@ -1,0 +1,119 @@
+// Opening addresses: the check before the launcher, the recorder tests use, and the desktop's
+// launcher starting its helper directly with the address as one argument.
+#include "native/desktop/browser/Browser.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "native/desktop/browser/BrowserRecorder.h"
+#include "native/desktop/browser/XdgOpenLauncher.h"
+#include "native/desktop/browser/webAddress.h"
+#include "tests/engine/core/CoreTestSupport.h"
+#include "tests/engine/platform/FileTestSupport.h"
+#include "tests/native/desktop/DesktopTestSupport.h"
+
+namespace desktop::test {
+namespace {
+
+class BrowserTest : public gx::test::FileUtilsTest {
+protected:
+    void SetUp() override
+    {
+        FileUtilsTest::SetUp();
+        auto recorder = std::make_unique<BrowserRecorder>();
+        browser = recorder.get();
+        Browser::setLauncher(std::move(recorder));
+    }
+    void TearDown() override
+    {
+        Browser::setLauncher(nullptr);
+        FileUtilsTest::TearDown();
+    }
+
+    BrowserRecorder* browser = nullptr;
+};
+
+TEST_F(BrowserTest, AllowedAddressesReachTheLauncherAndOthersAreRefusedWithOneLine)
+{
+    const std::string page = root.write("ossm.html", "<p>games</p>");
+    const struct {
+        std::string address;
+        bool opened;
+    } cases[] = {
+        {"https://example.com/page", true},
+        {fileAddress(page), true},
+        {"javascript:alert(document.cookie)", false},
+        {"file:///etc/hostname", false},
+        {"http://example.com/a\nb", false},
+    };
+    for (const auto& c : cases) {
+        browser->clear();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Browser::open(c.address), c.opened) << c.address;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(countLogLines(log), 1) << log;
+        if (c.opened) {
+            EXPECT_EQ(browser->addresses(), std::vector<std::string>{c.address});
+        } else {
+            EXPECT_TRUE(browser->addresses().empty()) << c.address;
+            EXPECT_NE(log.find("browser: refused"), std::string::npos) << log;
+            EXPECT_EQ(log.find('\n'), log.size() - 1) << "a hostile address cannot break the log line";
+        }
+    }
+}
+
+// A stand-in for xdg-open on the PATH that writes its arguments, one per line, to a file.
+class FakeHelper {
+public:
+    FakeHelper()
+    {
+        const std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + output() +
+                                   ".part\n/bin/mv " + output() + ".part " + output() + "\n";
+        const std::string path = directory.write(XdgOpenLauncher::kProgram, script);
+        chmod(path.c_str(), 0700);
+    }
+    std::string output() const { return directory.path() + "arguments"; }
+    // The arguments the helper was started with, once it has run.
+    std::vector<std::string> arguments() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (readLines(output()).empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return readLines(output());
+    }
+
+    TemporaryDirectory directory;
+    ScopedSetting searchPath{"PATH", directory.path()};
+};
+
+TEST(XdgOpenLauncherTest, TheHelperGetsTheAddressAsOneArgumentWithoutAShell)
+{
+    FakeHelper helper;
+    // Shell syntax in an address stays text: nothing of it is run.
+    const std::string address = "https://example.com/?q=a;touch${IFS}" + helper.directory.path() + "ran&b=$(id)";
+    XdgOpenLauncher launcher;
+    ASSERT_TRUE(launcher.launch(address));
+    EXPECT_EQ(helper.arguments(), std::vector<std::string>{address});
+    EXPECT_FALSE(std::ifstream(helper.directory.path() + "ran").good());
+}
+
+TEST(XdgOpenLauncherTest, AMissingHelperIsReportedInOneLine)
+{
+    TemporaryDirectory empty;
+    ScopedSetting path("PATH", empty.path());
+    XdgOpenLauncher launcher;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(launcher.launch("https://example.com/"));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countLogLines(log), 1);
+    EXPECT_NE(log.find("xdg-open cannot be started"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace desktop::test

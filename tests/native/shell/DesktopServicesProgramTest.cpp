@@ -1,0 +1,36 @@
+// The play program with the desktop services it installs: a recommendation download that hangs
+// neither holds the frames up nor delays the program's end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "native/desktop/DesktopSettings.h"
+#include "tests/engine/platform/FileTestSupport.h"
+#include "tests/native/shell/ProgramRunner.h"
+#include "tests/support/LocalHttpServer.h"
+
+namespace native::test {
+namespace {
+
+TEST(DesktopServicesProgramTest, AHangingRecommendationDownloadDoesNotDelayTheEnd)
+{
+    gx::test::LocalHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    gx::test::LocalHttpServer::Response hang;
+    hang.hang = true;
+    server.serve("/api/v1/get_recommend_list.json", hang);
+    gx::test::TemporaryDirectory documents;
+    const ProgramResult result = runProgram({GX_PLAY_PROGRAM, "--headless", "--frames", "60"},
+        {"GX_DATA_DIR=" + documents.path(), std::string(DesktopSettings::kRecommendHostSetting) + "=" + server.host()});
+    const auto ended = std::chrono::steady_clock::now();
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output.find("recommend:"), std::string::npos)
+        << "a download cut short by the end is not a failure worth a line\n" << result.output;
+    ASSERT_EQ(server.requests().size(), 1u) << "the activation at launch asked for the list";
+    // The download's own limit is 30 seconds from its start.
+    EXPECT_LT(ended - server.lastRequestTime(), std::chrono::seconds(20));
+}
+
+}  // namespace
+}  // namespace native::test
