@@ -52,9 +52,10 @@ endfunction()
 # "resources-iphonehd"; <name>.568.svg is the full-height variant of a picture for the 640 x 1136
 # screen, drawn at scale 2 into "resources-iphonehd568" only. A ".ja" or ".en" before ".svg" puts
 # the picture into that language's folder. Subfolders only group the sources: names are unique.
+# One run of our gx-picturegen (librsvg) draws all the pictures of one source, so the drawing
+# library starts once per source; a broken source stops the build with the file and the reason.
 function(gx_render_pictures target directory)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${directory}/*.svg)
-  set(render ${PROJECT_SOURCE_DIR}/tools/pictures/render-picture)
   set(outputs)
   foreach(source IN LISTS sources)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
@@ -70,19 +71,23 @@ function(gx_render_pictures target directory)
     else()
       set(variants "resources-iphone:1" "resources-iphonehd:2")
     endif()
+    set(source_outputs)
+    set(arguments)
     foreach(variant IN LISTS variants)
       string(REPLACE ":" ";" parts ${variant})
       list(GET parts 0 resolution)
       list(GET parts 1 zoom)
       set(output ${GX_GENERATED_ASSETS_DIR}/${folder}${resolution}/${name}.png)
       gx_claim_output(${output} ${relative})
-      add_custom_command(OUTPUT ${output}
-        COMMAND ${render} ${source} ${zoom} ${output}
-        DEPENDS ${source} ${render}
-        COMMENT "Drawing ${relative} at scale ${zoom}"
-        VERBATIM)
-      list(APPEND outputs ${output})
+      list(APPEND source_outputs ${output})
+      list(APPEND arguments ${zoom} ${output})
     endforeach()
+    add_custom_command(OUTPUT ${source_outputs}
+      COMMAND gx_picturegen ${source} ${arguments}
+      DEPENDS ${source} gx_picturegen
+      COMMENT "Drawing ${relative}"
+      VERBATIM)
+    list(APPEND outputs ${source_outputs})
   endforeach()
   add_custom_target(${target} ALL DEPENDS ${outputs})
   add_dependencies(gx_resources ${target})
@@ -167,7 +172,6 @@ function(gx_make_movie target description movie)
   endif()
   file(GLOB svgs CONFIGURE_DEPENDS ${directory}/*.svg)
   file(GLOB sources CONFIGURE_DEPENDS ${directory}/*.json)
-  set(render ${PROJECT_SOURCE_DIR}/tools/pictures/render-picture)
   set(pictures_directory ${CMAKE_BINARY_DIR}/movies/${target})
   set(pictures)
   foreach(svg IN LISTS svgs)
@@ -178,8 +182,8 @@ function(gx_make_movie target description movie)
     endif()
     set(picture ${pictures_directory}/${CMAKE_MATCH_1}.png)
     add_custom_command(OUTPUT ${picture}
-      COMMAND ${render} ${svg} ${scale} ${picture}
-      DEPENDS ${svg} ${render}
+      COMMAND gx_picturegen ${svg} ${scale} ${picture}
+      DEPENDS ${svg} gx_picturegen
       COMMENT "Drawing the movie picture ${svg_relative} at scale ${scale}"
       VERBATIM)
     list(APPEND pictures ${picture})

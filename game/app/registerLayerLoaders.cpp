@@ -5,6 +5,7 @@
 #include "game/core/dialogs/DialogShareLayer.h"
 #include "game/core/menu/MenuLayer.h"
 #include "game/core/title/TopLayer.h"
+#include "game/garden/MainLayer.h"
 #include "game/screens/shop/ShopDetailLayer.h"
 #include "game/screens/shop/ShopLayer.h"
 
@@ -28,6 +29,7 @@ const LoaderEntry kLoaders[] = {
     {"TopLayer", &makeLoader<layer_loaders::TopLayerLoader>},
     {"DialogLayer", &makeLoader<layer_loaders::DialogLayerLoader>},
     {"DialogShareLayer", &makeLoader<layer_loaders::DialogShareLayerLoader>},
+    {"MainLayer", &makeLoader<layer_loaders::MainLayerLoader>},
     {"MenuLayer", &makeLoader<layer_loaders::MenuLayerLoader>},
     {"ShopDetailLayer", &makeLoader<layer_loaders::ShopDetailLayerLoader>},
     {"ShopLayer", &makeLoader<layer_loaders::ShopLayerLoader>},

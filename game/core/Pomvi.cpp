@@ -3,12 +3,12 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "engine/core/base/GxLog.h"
 #include "engine/render/textures/GxTexture2D.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/Common.h"
+#include "game/core/GameRandom.h"
 #include "game/core/masterData.h"
 
 using gx::GxPoint;
@@ -325,6 +325,5 @@ void Pomvi::onActionFinished()
 
 double Pomvi::drawUnit()
 {
-    constexpr double kRandomRange = 2147483648.0;
-    return static_cast<double>(std::rand()) / kRandomRange;
+    return GameRandom::drawUnit();
 }

@@ -102,6 +102,17 @@ float oneShotSeconds(int frames)
     return static_cast<float>(frames / kFramesPerSecond);
 }
 
+// The time a move of the distance takes at the speed. A speed that is not positive would make
+// the move endless (or its length NaN), so such a move takes no time at all.
+float travelSeconds(double distance, double speed)
+{
+    if (!(speed > 0.0)) {
+        return 0.0f;
+    }
+    const double seconds = distance / speed;
+    return std::isfinite(seconds) ? static_cast<float>(seconds) : 0.0f;
+}
+
 }  // namespace
 
 gx::GxFiniteTimeAction* Pomvi::callSelf(void (Pomvi::*step)())
@@ -156,12 +167,16 @@ void Pomvi::walk()
     displayNode->stopAllActions();
     const double u1 = drawUnit();
     const double u2 = drawUnit();
-    const GxPoint target(walkArea.origin.x + static_cast<float>(u1) * walkArea.size.width,
+    GxPoint target(walkArea.origin.x + static_cast<float>(u1) * walkArea.size.width,
         walkArea.origin.y + static_cast<float>(u2) * walkArea.size.height);
-    const GxPoint distance = target - displayNode->getPosition();
     const BehaviourSettings& s = settings();
     const double speed = tired ? s.walkSpeedTired : s.walkSpeed;
-    const double duration = gx::pointLength(distance) / speed;
+    // A creature without a walking speed stays where it is.
+    if (!(speed > 0.0)) {
+        target = displayNode->getPosition();
+    }
+    const GxPoint distance = target - displayNode->getPosition();
+    const float duration = travelSeconds(gx::pointLength(distance), speed);
     turnToward(distance.x, distance.y, false);
 
     // The keys ending in _TIRED serve the rested creature here.
@@ -174,7 +189,7 @@ void Pomvi::walk()
     } else {
         keepWalkAccumulator = 0.0;
     }
-    runSequence({gx::GxMoveTo::create(static_cast<float>(duration), target), callSelf(next)});
+    runSequence({gx::GxMoveTo::create(duration, target), callSelf(next)});
 }
 
 void Pomvi::turnToward(float vx, float vy, bool withFood)
@@ -369,10 +384,10 @@ bool Pomvi::ship(gx::GxObject* target, gx::GxCallFuncNDSelector callback)
     path.endPosition = GxPoint(static_cast<float>(start.x + dx), static_cast<float>(start.y + dy));
     path.controlPoint1 = start;
     path.controlPoint2 = GxPoint(static_cast<float>(start.x + dx), start.y);
-    const double duration = std::hypot(dx, dy) / (tired ? s.shipSpeedTired : s.shipSpeed);
+    const float duration = travelSeconds(std::hypot(dx, dy), tired ? s.shipSpeedTired : s.shipSpeed);
     busy = true;
     trail = true;
-    runSequence({gx::GxBezierTo::create(static_cast<float>(duration), path), callSelf(&Pomvi::onTumbleFinished),
+    runSequence({gx::GxBezierTo::create(duration, path), callSelf(&Pomvi::onTumbleFinished),
         gx::GxDelayTime::create(oneShotSeconds(landingFrames)), callSelf(&Pomvi::onActionFinished),
         gx::GxCallFuncND::create(target, callback, this)});
     deactivateBody();
@@ -407,10 +422,10 @@ void Pomvi::shipDirect(gx::GxObject* target, gx::GxCallFuncNDSelector onArrived,
     path.endPosition = box;
     path.controlPoint1 = start;
     path.controlPoint2 = GxPoint(box.x, start.y);
-    runSequence({gx::GxBezierTo::create(static_cast<float>(gx::pointLength(box - start) / speed), path),
+    runSequence({gx::GxBezierTo::create(travelSeconds(gx::pointLength(box - start), speed), path),
         gx::GxCallFuncND::create(target, onArrived, this), gx::GxDelayTime::create(kSalePause),
         gx::GxCallFuncND::create(target, onPaused, this),
-        gx::GxMoveTo::create(static_cast<float>(gx::pointLength(exit - box) / speed), exit),
+        gx::GxMoveTo::create(travelSeconds(gx::pointLength(exit - box), speed), exit),
         gx::GxCallFuncND::create(target, onDone, this)});
     deactivateBody();
 }

@@ -1,6 +1,5 @@
 #include "game/core/PomviFA.h"
 
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "engine/extensions/animation/FAData.h"
 #include "engine/extensions/animation/FAImageList.h"
 #include "game/core/Common.h"
+#include "game/core/GameRandom.h"
 #include "game/core/masterData.h"
 
 using gx::RetainRef;
@@ -234,7 +234,7 @@ std::string PomviFA::motionFileName()
             gx::engineLog("PomviFA: the list %s is empty", listKey);
             return std::string();
         }
-        idleVariant = static_cast<int>(::random() % static_cast<long>(count));
+        idleVariant = static_cast<int>(static_cast<size_t>(GameRandom::idleVariant().next()) % count);
         namePart = listText(listKey, static_cast<size_t>(idleVariant));
     } else {
         gx::engineLog("PomviFA: motion %d has no animation", motion);

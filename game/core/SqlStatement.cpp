@@ -88,6 +88,7 @@ int SqlStatement::stepOnce()
     const int result = sqlite3_step(m_statement);
     m_hasRow = result == SQLITE_ROW;
     if (result != SQLITE_ROW && result != SQLITE_DONE) {
+        m_failed = true;
         gx::engineLog("sqlError:%s: %s", sqlite3_sql(m_statement), sqlite3_errmsg(sqlite3_db_handle(m_statement)));
     }
     return result;

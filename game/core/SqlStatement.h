@@ -52,6 +52,9 @@ public:
     // Properties
     bool isPrepared() const { return m_statement != nullptr; }
     bool hasRow() const { return m_hasRow; }
+    // True once the statement could not be prepared or a step failed: a loop of `step` that
+    // ended here did not read every row.
+    bool hasFailed() const { return m_statement == nullptr || m_failed; }
 
     // What a read gives when there is no such column or no current row.
     static constexpr int kMissingInt = -1;
@@ -67,5 +70,6 @@ private:
     sqlite3_stmt* m_statement = nullptr;
     int m_nextParameter = 1;
     bool m_hasRow = false;
+    bool m_failed = false;
     std::map<std::string, int> m_columns;
 };

@@ -23,11 +23,14 @@ namespace gx::test {
 constexpr const char* kBuiltAssets = GX_TEST_BUILT_ASSETS_DIR;
 
 // One way the game looks resources up: the master data, search paths and resolution directories
-// its start-up chooses for a language and a screen.
+// its start-up chooses for a language and a screen, with the screen's design size (points) and
+// content scale (pixels per point).
 struct GameLookup {
     const char* masterData;
     std::vector<std::string> searchPaths;
     std::vector<std::string> resolutionDirectories;
+    GxSize designSize;
+    float contentScale = 1.0f;
 };
 
 // Japanese and other devices, on the 640 x 1136, 640 x 960 and 320 x 480 screens.
@@ -39,7 +42,7 @@ inline std::vector<GameLookup> gameLookups()
         for (const GxSize& screen : screens) {
             const ResourceLayout layout = chooseResourceLayout(screen, kTargetPhone, japanese);
             lookups.push_back({japanese ? Common::kConfigFileJapanese : Common::kConfigFileOther, layout.searchPaths,
-                layout.resolutionDirectories});
+                layout.resolutionDirectories, layout.designSize, layout.contentScale});
         }
     }
     return lookups;

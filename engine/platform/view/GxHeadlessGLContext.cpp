@@ -122,6 +122,9 @@ void GxHeadlessGLContext::swapBuffers() const
 {
     if (m_surface != EGL_NO_SURFACE) {
         eglSwapBuffers(m_display, m_surface);
+        // Swapping a pbuffer does not flush: without this the driver would keep every frame's
+        // drawing commands queued, and their memory, frame after frame.
+        glFlush();
     }
 }
 

@@ -39,7 +39,7 @@ enum SlotChild : int { kThumbnail = 0, kNameLabel = 1, kPriceLabel = 2, kSoldMar
 constexpr float kSlotX = 44.0f;
 constexpr float kThumbnailTopMargin = 15.0f;
 constexpr float kNameTop = 45.0f;
-constexpr float kPriceTop = 28.0f;
+constexpr float kPriceTop = 27.0f;
 constexpr float kPriceRightMargin = 14.0f;
 const GxSize kLabelBox(94.0f, 20.0f);
 constexpr gx::gxColor3B kLabelColour = {0, 0, 0};

@@ -26,6 +26,7 @@
 #include "engine/render/textures/GxTexture2D.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/Common.h"
+#include "game/core/GameRandom.h"
 #include "game/core/Pomvi.h"
 #include "game/core/PomviFA.h"
 #include "game/core/RetainRef.h"
@@ -175,12 +176,12 @@ protected:
     // The draws of the game's random generator that follow the seed, which is set again.
     static std::vector<double> drawsAfterSeed(unsigned seed, int count)
     {
-        std::srand(seed);
+        GameRandom::game() = GameRandom(seed);
+        GameRandom copy = GameRandom::game();
         std::vector<double> draws;
         for (int i = 0; i < count; ++i) {
-            draws.push_back(std::rand() / 2147483648.0);
+            draws.push_back(copy.nextUnit());
         }
-        std::srand(seed);
         return draws;
     }
 

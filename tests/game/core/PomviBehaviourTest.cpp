@@ -512,5 +512,39 @@ TEST_F(PomviBehaviourTest, AFlightToTheBoxPausesThereAndLeavesThroughTheTopRepor
     }
 }
 
+TEST_F(PomviBehaviourTest, WithoutASpeedWalksAndFlightsEndAtOnceInsteadOfNeverEnding)
+{
+    // No speeds at all: a move at speed 0 would last forever (or NaN seconds).
+    useSettings("\"POMVI_SHIPPING_X\": 200, \"POMVI_SHIPPING_Y\": 50, \"POMVI_SHIPPING_TUMBLE_RATE\": 1, "
+                "\"POMVI_KEEP_WALK_RATE\": 0, \"POMVI_RANDOM_MOTION_TIME_MIN\": 10, "
+                "\"POMVI_RANDOM_MOTION_TIME_MAX\": 10");
+    ShippingTarget* target = new ShippingTarget();
+    RetainRef<ShippingTarget> heldTarget(target);
+    target->release();
+
+    RetainRef<TestCreature> walker = child({100.0f, 100.0f});
+    walker->walk();
+    runFrames(3);
+    expectNear(walker->getDisplayNode()->getPosition(), GxPoint(100.0f, 100.0f), 0.001f, "stays without speed");
+    EXPECT_EQ(walker->getMotion(), 20) << "the walk has ended and the creature idles";
+    walker->removeFromGarden();
+
+    RetainRef<TestCreature> flyer = child({100.0f, 100.0f});
+    flyer->shipDirect(target, shippingSelector(&ShippingTarget::arrived), shippingSelector(&ShippingTarget::paused),
+        shippingSelector(&ShippingTarget::done));
+    runSeconds(0.3);
+    ASSERT_EQ(target->calls.size(), 3u);
+    expectNear(target->calls[2].position, GxPoint(160.0f, 490.0f), 0.01f, "left through the top");
+    flyer->removeFromGarden();
+
+    target->calls.clear();
+    RetainRef<TestCreature> tumbler = pickedUp({100.0f, 100.0f});
+    ASSERT_TRUE(tumbler->ship(target, shippingSelector(&ShippingTarget::tumbled)));
+    runSeconds(1.1);
+    ASSERT_EQ(target->calls.size(), 1u);
+    EXPECT_EQ(target->calls[0].name, "tumbled");
+    tumbler->removeFromGarden();
+}
+
 }  // namespace
 }  // namespace gx::test

@@ -208,9 +208,8 @@ TEST_F(PomviFATest, TheIdleMotionTakesARandomVariantOfTheListForItsTiredness)
     RetainRef<PomviFA> creature = makeCreature<PomviFA>(0, 0);
     EXPECT_EQ(creature->idleVariant, -1);
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
-        srandom(seed);
-        const long index = random() % 3;
-        srandom(seed);
+        GameRandom::idleVariant() = GameRandom(seed);
+        const long index = GameRandom(seed).next() % 3;
         creature->setMotion(Pomvi::kMotionIdle);
         EXPECT_EQ(creature->idleVariant, index) << "seed " << seed;
         EXPECT_EQ(creature->getMotionFrames(), idleFrames[index]) << "seed " << seed;

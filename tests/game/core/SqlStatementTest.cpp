@@ -122,5 +122,31 @@ TEST_F(SqlStatementTest, AFailedWriteIsReportedAndLogged)
     EXPECT_EQ(queryInt("select qty from keyed where key = 1"), 5);
 }
 
+TEST_F(SqlStatementTest, ARowLoopThatStoppedOnAnErrorTellsItFromOneThatReadEveryRow)
+{
+    ASSERT_TRUE(run("create table big(v INTEGER);"));
+    ASSERT_TRUE(run("insert into big(v) values(1), (-9223372036854775808)"));
+    const struct {
+        const char* sql;
+        int rows;
+        bool failed;
+    } cases[] = {{"select v from big", 2, false}, {"select abs(v) from big", 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        SqlStatement loop(c.sql);
+        EXPECT_FALSE(loop.hasFailed());
+        int rows = 0;
+        testing::internal::CaptureStdout();
+        while (loop.step()) {
+            ++rows;
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(loop.hasFailed(), c.failed);
+    }
+    SqlStatement broken("select nothing from nowhere");
+    EXPECT_TRUE(broken.hasFailed());
+}
+
 }  // namespace
 }  // namespace gx::test

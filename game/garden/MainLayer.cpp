@@ -1,0 +1,317 @@
+// The garden's construction, its binding to the scene file, and its children table: made to
+// agree with the slot count, read into the slots, and written back with the shipped counts and
+// the gold earned in one transaction.
+#include "game/garden/MainLayer.h"
+
+#include "engine/core/base/GxLog.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/render/textures/GxTextureCache.h"
+#include "game/core/Common.h"
+#include "game/core/SqlStatement.h"
+#include "game/core/SqlTransaction.h"
+#include "game/core/gameStatements.h"
+#include "game/core/masterData.h"
+#include "game/core/screenBinding.h"
+
+namespace {
+
+// The kinds the first rows of a new table hold, born at once.
+constexpr int kFirstRowCount = 4;
+
+const MenuHandlerEntry kMenuHandlers[] = {
+    {"MainLayer::tappedFood", static_cast<gx::GxMenuItemSelector>(&MainLayer::tappedFood)},
+};
+
+struct GardenBox {
+    float bottom;
+    float top;
+};
+
+// "GARDEN_BOTTOM" and "GARDEN_TOP", read once per process.
+const GardenBox& gardenBox()
+{
+    static const GardenBox box = [] {
+        const Common* common = Common::getInstance();
+        return GardenBox{static_cast<float>(common->getConfigNumber("GARDEN_BOTTOM", 0.0)),
+            static_cast<float>(common->getConfigNumber("GARDEN_TOP", 0.0))};
+    }();
+    return box;
+}
+
+// The rows of a table that does not agree with the slot count: the four first kinds born now,
+// then empty slots up to the count. All of it or nothing.
+bool rebuildChildrenTable(int slotCount)
+{
+    SqlTransaction transaction;
+    if (!transaction.isActive()) {
+        return false;
+    }
+    {
+        SqlStatement clear(sql::kDeleteChildren);
+        if (!clear.execute()) {
+            return false;
+        }
+    }
+    const double now = Common::getInstance()->getJulianNow();
+    for (int key = 0; key < kFirstRowCount; ++key) {
+        SqlStatement insert(sql::kInsertWaitingChild);
+        insert.bindInt(key);
+        insert.bindInt(key);
+        insert.bindDouble(now);
+        insert.bindInt(ChildSlot::kWaiting);
+        if (!insert.execute()) {
+            return false;
+        }
+    }
+    for (int key = kFirstRowCount; key < slotCount; ++key) {
+        SqlStatement insert(sql::kInsertEmptyChild);
+        insert.bindInt(key);
+        insert.bindInt(ChildSlot::kWaiting);
+        if (!insert.execute()) {
+            return false;
+        }
+    }
+    return transaction.commit();
+}
+
+}  // namespace
+
+MainLayer::MainLayer()
+{
+    const gx::GxSize& window = gx::GxDirector::getInstance()->getWinSize();
+    const GardenBox& box = gardenBox();
+    gardenRect = gx::GxRect(0.0f, box.bottom, window.width, window.height - box.top - box.bottom);
+
+    const double configured = Common::getInstance()->getConfigNumber("POMVI_CHILDREN_MAX", 0.0);
+    // A negative count (or one that is not a number) gives a garden without slots.
+    const int slotCount = configured > 0.0 && configured < 2147483647.0 ? static_cast<int>(configured) : 0;
+    loadChildrenTable(slotCount);
+
+    SqlStatement shipped(sql::kSumShipped);
+    if (shipped.step()) {
+        qtyTotal = shipped.getIntAt(0);
+    }
+    // The milestone balloons are ready before the first sale.
+    const picojson::value& steps = masterMember(Common::getInstance()->config, "wonderful");
+    for (size_t i = 0; i < masterCount(steps); ++i) {
+        const std::string image = masterString(masterMember(masterElement(steps, static_cast<long>(i)), "balloon"), "");
+        if (!image.empty()) {
+            gx::GxTextureCache::getInstance()->loadTexture(image.c_str());
+        }
+    }
+    scheduleUpdate();
+}
+
+MainLayer* MainLayer::create()
+{
+    auto* layer = new MainLayer();
+    return gx::gxFinishCreate(layer, layer->init());
+}
+
+MainLayer::~MainLayer()
+{
+    for (gx::RetainRef<gx::extension::FAPlayer>* effect : {&loveEffect, &loveSideEffectLeft, &loveSideEffectRight}) {
+        if (*effect) {
+            (*effect)->removeFromParent();
+            *effect = nullptr;
+        }
+    }
+    leftParent = nullptr;
+    rightParent = nullptr;
+    // A child's pending steps hold it, so they are stopped. Its node hangs on this layer, which
+    // is past removing children now (a removal holds the parent): the node is let go of with it.
+    for (std::vector<gx::RetainRef<Pomvi>>* creatures : {&children, &soldInFlight}) {
+        for (gx::RetainRef<Pomvi>& creature : *creatures) {
+            if (creature) {
+                creature->stopActions();
+                if (creature->getDisplayNode()->getParent() == this) {
+                    creature->getDisplayNode()->setParent(nullptr);
+                }
+            }
+        }
+        creatures->clear();
+    }
+}
+
+void MainLayer::loadChildrenTable(int slotCount)
+{
+    slots.assign(static_cast<size_t>(slotCount), ChildSlot());
+    children.assign(static_cast<size_t>(slotCount), nullptr);
+    for (int key = 0; key < slotCount; ++key) {
+        slots[static_cast<size_t>(key)].key = key;
+    }
+    int rows = 0;
+    {
+        SqlStatement count(sql::kCountChildren);
+        if (!count.step()) {
+            // A count that cannot be read says nothing about the table: it is left as it is.
+            gx::engineLog("garden: the children table cannot be counted; it is kept and not written");
+            return;
+        }
+        rows = count.getIntAt(0);
+    }
+    if (rows != slotCount && !rebuildChildrenTable(slotCount)) {
+        gx::engineLog("garden: the children table could not be made for %d slots; it is kept and not written", slotCount);
+        return;
+    }
+    SqlStatement load(sql::kSelectChildren);
+    while (load.step()) {
+        const int key = load.getInt("key");
+        if (key < 0 || key >= slotCount) {
+            gx::engineLog("garden: children row %d lies outside the %d slots; ignored", key, slotCount);
+            continue;
+        }
+        ChildSlot& slot = slots[static_cast<size_t>(key)];
+        slot.key = key;
+        slot.pomvi = load.getInt("pomvi");
+        slot.x = load.getInt("x");
+        slot.y = load.getInt("y");
+        slot.born_time = load.getDouble("born_time");
+        slot.tired_time = load.getDouble("tired_time");
+        slot.unko_time = load.getDouble("unko_time");
+        slot.born_state = load.getInt("born_state");
+    }
+    if (load.hasFailed()) {
+        gx::engineLog("garden: the children table could not be read; it is kept and not written");
+        slots.assign(static_cast<size_t>(slotCount), ChildSlot());
+        for (int key = 0; key < slotCount; ++key) {
+            slots[static_cast<size_t>(key)].key = key;
+        }
+        return;
+    }
+    childrenTableRead = true;
+}
+
+bool MainLayer::saveChildRow(const ChildSlot& slot, SqlStatement& update)
+{
+    if (!slot.dirty) {
+        return true;
+    }
+    update.reset();
+    update.bindInt(slot.pomvi);
+    update.bindInt(slot.x);
+    update.bindInt(slot.y);
+    update.bindDouble(slot.born_time);
+    update.bindDouble(slot.tired_time);
+    update.bindDouble(slot.unko_time);
+    update.bindInt(slot.born_state);
+    update.bindInt(slot.key);
+    return update.execute();
+}
+
+bool MainLayer::saveChildren()
+{
+    // Droppings are saved where they lie, even when something pushed them.
+    for (size_t i = 0; i < slots.size(); ++i) {
+        Pomvi* creature = children[i].get();
+        if (creature != nullptr && creature->getMotion() == Pomvi::kMotionUnko && slots[i].pomvi != ChildSlot::kEmpty) {
+            const gx::GxPoint& position = creature->getDisplayNode()->getPosition();
+            slots[i].x = static_cast<int>(position.x);
+            slots[i].y = static_cast<int>(position.y);
+            slots[i].dirty = true;
+        }
+    }
+    SqlTransaction transaction;
+    if (!transaction.isActive()) {
+        gx::engineLog("garden: not saved, the database is busy or closed");
+        return false;
+    }
+    if (childrenTableRead) {
+        SqlStatement update(sql::kUpdateChild);
+        for (const ChildSlot& slot : slots) {
+            if (!saveChildRow(slot, update)) {
+                gx::engineLog("garden: not saved, child row %d was refused", slot.key);
+                return false;
+            }
+        }
+    }
+    if (!pendingShipped.empty()) {
+        SqlStatement add(sql::kAddShipped);
+        for (const auto& [kind, count] : pendingShipped) {
+            add.reset();
+            add.bindInt(count);
+            add.bindInt(kind);
+            if (!add.execute()) {
+                gx::engineLog("garden: not saved, the shipped count of kind %d was refused", kind);
+                return false;
+            }
+        }
+    }
+    if (goldEarned != 0) {
+        SqlStatement gold(sql::kAddGold);
+        gold.bindInt(goldEarned);
+        if (!gold.execute()) {
+            gx::engineLog("garden: not saved, the gold was refused");
+            return false;
+        }
+    }
+    if (!transaction.commit()) {
+        gx::engineLog("garden: not saved, the commit was refused");
+        return false;
+    }
+    for (ChildSlot& slot : slots) {
+        slot.dirty = false;
+    }
+    pendingShipped.clear();
+    goldEarned = 0;
+    return true;
+}
+
+void MainLayer::clearChildSlot(int slotIndex)
+{
+    if (slotIndex < 0 || static_cast<size_t>(slotIndex) >= slots.size()) {
+        return;
+    }
+    const auto index = static_cast<size_t>(slotIndex);
+    if (children[index]) {
+        children[index]->stopActions();
+        children[index] = nullptr;
+    }
+    slots[index].pomvi = ChildSlot::kEmpty;
+    slots[index].dirty = true;
+}
+
+int MainLayer::slotOf(const Pomvi* creature) const
+{
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (creature != nullptr && children[i].get() == creature) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void MainLayer::removeChildByPomvi(Pomvi* creature)
+{
+    const int slot = slotOf(creature);
+    if (slot >= 0) {
+        clearChildSlot(slot);
+    }
+}
+
+gx::GxMenuItemSelector MainLayer::resolveMenuSelector(gx::GxObject* target, const char* selectorName)
+{
+    return findMenuHandler(this, target, selectorName, kMenuHandlers, std::size(kMenuHandlers));
+}
+
+gx::extension::GxControlSelector MainLayer::resolveControlSelector(gx::GxObject* /*target*/, const char* /*name*/)
+{
+    return nullptr;
+}
+
+bool MainLayer::assignMember(gx::GxObject* target, const char* memberName, gx::GxNode* node)
+{
+    assignGxBMember(this, "spParentsBack", spParentsBack, target, memberName, node);
+    assignGxBMember(this, "spBack", spBack, target, memberName, node);
+    assignGxBMember(this, "spHeart", spHeart, target, memberName, node);
+    assignGxBMember(this, "layerParents", layerParents, target, memberName, node);
+    assignGxBMember(this, "layerGohan", layerGohan, target, memberName, node);
+    assignGxBMember(this, "spFood", spFood, target, memberName, node);
+    assignGxBMember(this, "spGauge", spGauge, target, memberName, node);
+    assignGxBMember(this, "spGaugeBar", spGaugeBar, target, memberName, node);
+    assignGxBMember(this, "menuFood", menuFood, target, memberName, node);
+    assignGxBMember(this, "btFood", btFood, target, memberName, node);
+    assignGxBMember(this, "btDictionary", btDictionary, target, memberName, node);
+    assignGxBMember(this, "menu", menu, target, memberName, node);
+    return false;
+}

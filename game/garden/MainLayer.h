@@ -1,0 +1,261 @@
+// MainLayer: the garden, the screen on which the game is played. It is the root layer of the
+// scene file "Main" (made by its loader through `create`), with the menu bar nested in it. The
+// two parents sit at the top; while a food is eaten, or on the wall clock by their love, they
+// have children, one per slot of the table `children`; children roam the garden, tire, turn into
+// droppings, and are swiped and flicked up into the shipping box for gold. Births, tiredness and
+// droppings are dates stored with the slots, so the garden goes on living while the game is
+// closed and catches up when it is shown again.
+//
+// What it writes: the children's rows, the shipped counts per kind and the gold earned, all in
+// one transaction (gold and counts as increments) when the scene is left or the game goes to the
+// background; the food being served; the kinds found; the tutorial seen. Each shipped child is
+// credited, and its slot emptied, in one step.
+//
+// Order of work: the constructor makes the table agree with "POMVI_CHILDREN_MAX" and loads the
+// slots; entering the scene builds the garden from `common`; then every frame `update` runs the
+// idle hint, the food gauge, the physics step, the walk over the slots (births, tiredness,
+// droppings, swipes, the parents' presence) and the touch phases. Touch callbacks only record
+// the finger; the frame decides.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/extensions/animation/FAPlayer.h"
+#include "engine/extensions/scenefile/GxBMemberVariableAssigner.h"
+#include "engine/extensions/scenefile/GxBSelectorResolver.h"
+#include "engine/render/layers/GxMenu.h"
+#include "engine/render/layers/GxMenuItem.h"
+#include "engine/render/sprites/GxSprite.h"
+#include "engine/render/sprites/GxSpriteBatchNode.h"
+#include "game/core/GxBaseLayer.h"
+#include "game/core/NumberSprite.h"
+#include "game/core/Pomvi.h"
+#include "game/core/RetainRef.h"
+#include "game/core/ScreenLayerLoader.h"
+#include "game/core/dialogs/DialogShareCallbackDelegate.h"
+#include "game/core/menu/MenuLayer.h"
+#include "game/garden/ChildSlot.h"
+
+class SqlStatement;
+
+// One share dialog waiting to be shown: its title, message and the text a share posts.
+struct ShareMessage {
+    std::string title;
+    std::string body;
+    std::string share;
+};
+
+class MainLayer : public GxBaseLayer,
+                  public gx::extension::GxBSelectorResolver,
+                  public gx::extension::GxBMemberVariableAssigner,
+                  public DialogShareCallbackDelegate {
+public:
+    // Creation
+    // Constructs the layer and loads the children table (made to agree with the slot count).
+    MainLayer();
+    ~MainLayer() override;
+    // Autoreleased; null when the layer cannot be initialised.
+    static MainLayer* create();
+
+    // Fixed values of the garden.
+    static constexpr const char* kSceneName = "Main";
+    static constexpr int kParentZ = 30000;
+    static constexpr int kTutorialZ = 30000;
+    static constexpr int kEffectBatchZ = 15000;
+    static constexpr int kGoldZ = 20000;
+    static constexpr int kFoodZ = 18000;
+    static constexpr int kFoodMenuZ = 20000;
+    static constexpr int kTrailCapacity = 640;
+    // Seconds without a touch before the hint shows, and the idle times touches leave.
+    static constexpr double kIdleHintSeconds = 15.0;
+    static constexpr double kIdleAfterTouch = 30.0;
+    static constexpr double kIdleAfterDismiss = 16.0;
+    // The frame entry runs at once, so that children already due are shown.
+    static constexpr float kEntryFrameSeconds = 0.06f;
+
+    // Scene-file binding
+    gx::GxMenuItemSelector resolveMenuSelector(gx::GxObject* target, const char* selectorName) override;
+    gx::extension::GxControlSelector resolveControlSelector(gx::GxObject* target, const char* selectorName) override;
+    // Binds the twelve members the file names; always false.
+    bool assignMember(gx::GxObject* target, const char* memberName, gx::GxNode* node) override;
+    // The food button: opens the food and garden picker once.
+    void tappedFood(gx::GxObject* sender);
+
+    // Scene and frame
+    void onEnterScene() override;
+    void onEnterSceneDone() override {}
+    void onExitScene() override;
+    void update(float dt) override;
+    // The gauge of the food being eaten; clears the food when it has run out.
+    void updateFoodGauge();
+    // The physics world with the garden box's four walls.
+    void createWorld();
+    void arrangeZOrder();
+    void willChangeScene() override;
+    void didEnterBackground() override;
+    void willEnterForeground() override;
+
+    // Children table
+    // Writes one dirty slot to its row with the prepared update; false when the write failed.
+    static bool saveChildRow(const ChildSlot& slot, SqlStatement& update);
+    // Writes the garden in one transaction: dirty slots (droppings at their place), the shipped
+    // counts and the gold earned. Flags, counts and gold are cleared only once it has committed.
+    bool saveChildren();
+    // Empties a slot: stops its creature and lets it go.
+    void clearChildSlot(int slotIndex);
+    // Clears the slot holding the creature, if one does.
+    void removeChildByPomvi(Pomvi* creature);
+
+    // Parents
+    // Heart, pose, positions and love effects for the current love and food; plans births anew.
+    void setUpParents();
+    // The per-frame walk over the slots and the parents' presence.
+    void updateParents(float dt);
+    void hideParents(float dt, const gx::GxPoint* finger);
+    void showParents(float dt, const gx::GxPoint* finger);
+
+    // Births and child timers
+    void cancelPendingBirths();
+    void scheduleBirths();
+    // New tiredness and dropping dates for the living children after a food ending at foodEnd.
+    void startChildTimers(double foodEnd);
+    int chooseChildKind();
+    gx::GxPoint childPosition(const ChildSlot& slot);
+    // Shows the slot's creature when its time has come; true when one was made.
+    bool bornChild(int slotIndex, double now);
+    void applyChildScale(Pomvi* creature);
+    void clampPoopPosition(Pomvi* creature);
+    void playLocus(Pomvi* creature);
+
+    // Touch
+    void addToTouchDispatcher() override;
+    bool touchBegan(gx::GxTouch* touch, gx::GxEvent* event) override;
+    void touchMoved(gx::GxTouch* touch, gx::GxEvent* event) override;
+    void touchEnded(gx::GxTouch* touch, gx::GxEvent* event) override;
+    void onTouchHold();
+    void onTouchRelease(double dt);
+    gx::GxPoint foodHomePosition() const;
+    void onFoodEaten();
+
+    // Shipping, sales and rewards
+    void onShipTumbled(gx::GxNode* sender, void* creature);
+    void onChildSold(gx::GxNode* sender, void* creature);
+    void playShippingSE(gx::GxNode* sender, void* creature);
+    void onChildShipped(gx::GxNode* sender, void* creature);
+    void playWonderful();
+    void onWonderfulFinished(gx::GxNode* sender, void* effect);
+    void playWonderfulSE(gx::GxNode* sender, void* stepIndex);
+    void queueRoundPointDialog();
+    void keepPoopsInGarden();
+
+    // Share dialogs
+    void queueNewKindDialog(Pomvi* child);
+    // Shows the next waiting share dialog, or the icon ad again when none waits; null starts
+    // showing the queue.
+    void onShareDialogClosed(DialogShareLayer* dialog) override;
+
+    // Scene-file members
+    gx::RetainRef<gx::GxSprite> spParentsBack;
+    gx::RetainRef<gx::GxSprite> spBack;
+    gx::RetainRef<gx::GxSprite> spHeart;
+    gx::RetainRef<gx::GxSprite> spFood;
+    gx::RetainRef<gx::GxSprite> spGauge;
+    gx::RetainRef<gx::GxSprite> spGaugeBar;
+    gx::RetainRef<gx::GxLayer> layerParents;
+    gx::RetainRef<gx::GxLayer> layerGohan;
+    gx::RetainRef<gx::GxMenu> menuFood;
+    gx::RetainRef<gx::GxMenuItem> btFood;
+    gx::RetainRef<gx::GxMenuItem> btDictionary;
+    gx::RetainRef<MenuLayer> menu;
+
+    // Made on entry
+    gx::RetainRef<NumberSprite> goldNumber;
+    gx::RetainRef<NumberSprite> shipCountNumber;
+    gx::RetainRef<gx::GxSprite> balloon;
+    gx::RetainRef<gx::GxSprite> tutorialSprite;
+    gx::RetainRef<Pomvi> leftParent;
+    gx::RetainRef<Pomvi> rightParent;
+    gx::RetainRef<gx::GxSpriteBatchNode> effectBatch;
+    gx::RetainRef<gx::extension::FAPlayer> loveEffect;
+    gx::RetainRef<gx::extension::FAPlayer> loveSideEffectLeft;
+    gx::RetainRef<gx::extension::FAPlayer> loveSideEffectRight;
+
+    // The garden's state
+    std::vector<gx::RetainRef<Pomvi>> children;
+    std::vector<ChildSlot> slots;
+    // Creatures sold and flying out of the screen; their slots were emptied at the sale.
+    std::vector<gx::RetainRef<Pomvi>> soldInFlight;
+    std::deque<double> flickDeltas;
+    std::deque<ShareMessage> shareQueue;
+    // Kind to number sold since the last save.
+    std::map<int, int> pendingShipped;
+    // Gold earned since the last save; saved as an increment.
+    int goldEarned = 0;
+    // False when the table could not be read: the slots are then never written back.
+    bool childrenTableRead = false;
+    int tutorialStep = 0;
+    int pomvi1 = 0;
+    int pomvi2 = 0;
+    int garden = 0;
+    bool foodGrabbed = false;
+    bool touchHeld = false;
+    bool touchDown = false;
+    bool parentsHidden = false;
+    bool inputLocked = false;
+    float bornLag = 0.0f;
+    int flickShipCount = 0;
+    int tumbleCount = 0;
+    gx::GxPoint touchPoint;
+    gx::GxPoint grabOffset;
+    int gohanState = 0;
+    int gohan = -1;
+    gx::GxRect gardenRect;
+    int loveLevel = 0;
+    int parentsPose = 0;
+    int qtyTotal = 0;
+    double idleTime = 0.0;
+    bool leavingScene = false;
+    bool parentsOffstage = false;
+    double tapEndLag = 0.0;
+    std::shared_ptr<b2World> world;
+
+private:
+    // "POMVI_TIRED_TIME" and "POMVI_UNKO_TIME" in days, read once per process.
+    struct ChildDays {
+        double tired;
+        double unko;
+    };
+    static const ChildDays& childDays();
+
+    // Construction: the table made to agree with the slot count, then read into the slots.
+    void loadChildrenTable(int slotCount);
+    // Entry: the sprites and counters the layer makes itself, then the state read from `common`.
+    void makeEntryNodes();
+    bool readGardenState(int* tutorial);
+    void showFood();
+    void showTutorialImage(float startScale, float growSeconds);
+    void removeTutorialImage();
+    // The walk's shared per-child work; true when the creature is selected afterwards.
+    bool swipeChild(Pomvi* creature, float dt, const gx::GxPoint* finger);
+    // The slot whose creature is this one, or -1.
+    int slotOf(const Pomvi* creature) const;
+    void serveFood();
+    void shipSelectedChildren();
+    void endRunWithoutReward();
+    gx::GxNode* makeWonderfulEffect(const std::string& image) const;
+    // Kinds of `common` the love table gives for the parents.
+    int loveFromTable() const;
+    void playParentsTimeline(const char* name);
+
+    void updateNewBadge();
+};
+
+namespace layer_loaders {
+using MainLayerLoader = ScreenLayerLoader<MainLayer>;
+}  // namespace layer_loaders

@@ -1,0 +1,341 @@
+// Shipping: the children a flick sent off reach the box and are sold (credited and their slots
+// emptied in the same step), the run's counter and balloon, the milestones of the total sold, the
+// reward that ends a run, and the droppings kept off the garden's lower edge.
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/actions/GxCallFuncND.h"
+#include "engine/core/actions/GxDelayTime.h"
+#include "engine/core/actions/GxSequence.h"
+#include "engine/core/actions/GxSpawn.h"
+#include "engine/core/actions/interval/GxFadeIn.h"
+#include "engine/core/actions/interval/GxFadeOut.h"
+#include "engine/core/actions/interval/GxMoveTo.h"
+#include "engine/core/actions/interval/GxScaleTo.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/render/textures/GxTexture2D.h"
+#include "engine/render/textures/GxTextureCache.h"
+#include "game/core/Common.h"
+#include "game/core/SqlStatement.h"
+#include "game/core/gameStatements.h"
+#include "game/core/masterData.h"
+#include "game/core/textFormat.h"
+#include "game/garden/MainLayer.h"
+
+namespace {
+
+constexpr float kBalloonPopScale = 0.3f;
+constexpr float kBalloonPopSeconds = 0.2f;
+constexpr const char* kAnimationMark = ".faba";
+// The full-screen ad placement counted at the end of a run when no child is born yet.
+constexpr int kShippingFullAdPlacement = 1;
+// Droppings are lifted to these heights: higher in the lower-left corner, where the food button is.
+constexpr float kPoopCornerRight = 54.0f;
+constexpr float kPoopCornerHeight = 94.0f;
+constexpr float kPoopFloorHeight = 40.0f;
+
+const picojson::value& masterTable(const char* name)
+{
+    return masterMember(Common::getInstance()->config, name);
+}
+
+int truncatedInt(const picojson::value& value)
+{
+    const double number = masterNumber(value, 0.0);
+    return number > INT_MIN && number < INT_MAX ? static_cast<int>(number) : 0;
+}
+
+std::string stepText(size_t step, const char* field)
+{
+    return masterString(masterMember(masterElement(masterTable("wonderful"), static_cast<long>(step)), field), "");
+}
+
+int stepCount(size_t step)
+{
+    return truncatedInt(masterMember(masterElement(masterTable("wonderful"), static_cast<long>(step)), "count"));
+}
+
+void showImage(gx::GxSprite* sprite, const std::string& image)
+{
+    gx::GxTexture2D* texture = image.empty() ? nullptr : gx::GxTextureCache::getInstance()->loadTexture(image.c_str());
+    if (sprite == nullptr || texture == nullptr) {
+        return;
+    }
+    sprite->setTexture(texture);
+    const gx::GxSize size = texture->getContentSize();
+    sprite->setTextureRect(gx::GxRect(0.0f, 0.0f, size.width, size.height));
+}
+
+// The reward timings, read once per process.
+struct RewardSettings {
+    float noEffectWait;
+    float beginY;
+    float fadeInTime;
+    float fadeInY;
+    float effectWait;
+    float fadeOutTime;
+    float fadeOutScale;
+};
+
+const RewardSettings& rewardSettings()
+{
+    static const RewardSettings settings = [] {
+        const Common* common = Common::getInstance();
+        auto number = [common](const char* key, double fallback) {
+            return static_cast<float>(common->getConfigNumber(key, fallback));
+        };
+        return RewardSettings{number("WONDERFUL_NOEFFECT_WAIT_TIME", 0.4), number("WONDERFUL_BEGIN_Y", 120.0),
+            number("WONDERFUL_FADEIN_TIME", 0.4), number("WONDERFUL_FADEIN_Y", 80.0),
+            number("WONDERFUL_EFFECT_WAIT_TIME", 0.6), number("WONDERFUL_FADEOUT_TIME", 0.6),
+            number("WONDERFUL_FADEOUT_SCALE", 2.8)};
+    }();
+    return settings;
+}
+
+gx::GxCallFuncNDSelector selector(void (MainLayer::*callback)(gx::GxNode*, void*))
+{
+    return static_cast<gx::GxCallFuncNDSelector>(callback);
+}
+
+}  // namespace
+
+void MainLayer::shipSelectedChildren()
+{
+    for (const gx::RetainRef<Pomvi>& child : children) {
+        if (!child || !child->selected) {
+            continue;
+        }
+        child->clearEffect();
+        const bool tumbles = child->ship(this, selector(&MainLayer::onShipTumbled));
+        ++flickShipCount;
+        if (!tumbles) {
+            child->shipDirect(this, selector(&MainLayer::onChildSold), selector(&MainLayer::playShippingSE),
+                selector(&MainLayer::onChildShipped));
+        }
+    }
+    if (flickShipCount >= 1) {
+        Common::getInstance()->playSE("shipping-howl");
+        inputLocked = true;
+    }
+}
+
+void MainLayer::onChildSold(gx::GxNode* /*sender*/, void* data)
+{
+    auto* creature = static_cast<Pomvi*>(data);
+    Common::getInstance()->playSE("shipping-count");
+    const picojson::value& row = masterElement(masterTable("pomvi"), creature->getKind());
+    double value = 0.0;
+    if (creature->getMotion() == Pomvi::kMotionUnko) {
+        value = masterNumber(masterMember(row, "unko"), 0.0);
+    } else {
+        value = masterNumber(masterMember(row, "price"), 0.0);
+        creature->setMotion(Pomvi::kMotionShipping2);
+        if (shipCountNumber && balloon) {
+            const int sold = shipCountNumber->getNumber() + 1;
+            shipCountNumber->setNumber(sold);
+            if (shipCountNumber->isVisible()) {
+                for (size_t step = 0; step < masterCount(masterTable("wonderful")); ++step) {
+                    if (stepCount(step) == sold) {
+                        showImage(balloon.get(), stepText(step, "balloon"));
+                    }
+                }
+            } else {
+                balloon->setVisible(true);
+                shipCountNumber->setVisible(true);
+                showImage(balloon.get(), stepText(0, "balloon"));
+            }
+        }
+        queueRoundPointDialog();
+        ++pendingShipped[creature->getKind()];
+        if (balloon) {
+            balloon->stopAllActions();
+            balloon->setScale(kBalloonPopScale);
+            balloon->runAction(gx::GxScaleTo::create(kBalloonPopSeconds, 1.0f));
+        }
+    }
+    const int gold = value > INT_MIN && value < INT_MAX ? static_cast<int>(value) : 0;
+    if (gold != 0) {
+        goldEarned += gold;
+        if (goldNumber) {
+            goldNumber->setNumber(goldNumber->getNumber() + gold);
+        }
+    }
+    // The sale and the empty slot go together, so no save can keep a credited child in its slot.
+    const int slot = slotOf(creature);
+    if (slot >= 0) {
+        soldInFlight.push_back(children[static_cast<size_t>(slot)]);
+        children[static_cast<size_t>(slot)] = nullptr;
+        slots[static_cast<size_t>(slot)].pomvi = ChildSlot::kEmpty;
+        slots[static_cast<size_t>(slot)].dirty = true;
+    }
+}
+
+void MainLayer::playShippingSE(gx::GxNode* /*sender*/, void* /*creature*/)
+{
+    Common::getInstance()->playSE("shipping");
+}
+
+void MainLayer::onChildShipped(gx::GxNode* /*sender*/, void* data)
+{
+    auto* creature = static_cast<Pomvi*>(data);
+    ++tumbleCount;
+    removeChildByPomvi(creature);
+    for (auto sold = soldInFlight.begin(); sold != soldInFlight.end(); ++sold) {
+        if (sold->get() == creature) {
+            creature->removeFromGarden();
+            soldInFlight.erase(sold);
+            break;
+        }
+    }
+    playWonderful();
+}
+
+void MainLayer::onShipTumbled(gx::GxNode* /*sender*/, void* /*creature*/)
+{
+    ++tumbleCount;
+    playWonderful();
+}
+
+void MainLayer::playWonderful()
+{
+    if (flickShipCount != tumbleCount) {
+        return;
+    }
+    scheduleBirths();
+    const int sold = shipCountNumber ? shipCountNumber->getNumber() : 0;
+    if (sold == 0) {
+        endRunWithoutReward();
+        return;
+    }
+    const size_t steps = masterCount(masterTable("wonderful"));
+    size_t step = steps;
+    for (size_t i = 0; i < steps; ++i) {
+        const int upper = i + 1 < steps ? stepCount(i + 1) : INT_MAX;
+        if (stepCount(i) <= sold && sold < upper) {
+            step = i;
+            break;
+        }
+    }
+    const RewardSettings& reward = rewardSettings();
+    gx::GxNode* effect = nullptr;
+    if (step < steps) {
+        showImage(balloon.get(), stepText(step, "balloon"));
+        effect = makeWonderfulEffect(stepText(step, "image"));
+    }
+    // A run below the first step, or a step without an effect, ends after a short wait.
+    if (effect == nullptr) {
+        if (balloon) {
+            balloon->runAction(gx::GxSequence::createWithPair(gx::GxDelayTime::create(reward.noEffectWait),
+                gx::GxCallFuncND::create(this, selector(&MainLayer::onWonderfulFinished), nullptr)));
+        } else {
+            onWonderfulFinished(nullptr, nullptr);
+        }
+        return;
+    }
+    const gx::GxSize& window = gx::GxDirector::getInstance()->getWinSize();
+    addChild(effect);
+    effect->setPosition(gx::GxPoint(window.width / 2.0f, window.height - reward.beginY));
+    gx::GxFiniteTimeAction* fadeIn = gx::GxFadeIn::create(reward.fadeInTime);
+    if (reward.beginY != reward.fadeInY) {
+        fadeIn = gx::GxSpawn::createWithPair(fadeIn,
+            gx::GxMoveTo::create(reward.fadeInTime, gx::GxPoint(window.width / 2.0f, window.height - reward.fadeInY)));
+    }
+    gx::GxFiniteTimeAction* fadeOut = gx::GxSpawn::createWithPair(
+        gx::GxFadeOut::create(reward.fadeOutTime), gx::GxScaleTo::create(reward.fadeOutTime, reward.fadeOutScale));
+    gx::GxFiniteTimeAction* sequence = gx::GxSequence::createWithPair(fadeIn,
+        gx::GxCallFuncND::create(this, selector(&MainLayer::playWonderfulSE), reinterpret_cast<void*>(step)));
+    sequence = gx::GxSequence::createWithPair(sequence, gx::GxDelayTime::create(reward.effectWait));
+    sequence = gx::GxSequence::createWithPair(sequence, fadeOut);
+    sequence = gx::GxSequence::createWithPair(
+        sequence, gx::GxCallFuncND::create(this, selector(&MainLayer::onWonderfulFinished), effect));
+    effect->runAction(sequence);
+}
+
+gx::GxNode* MainLayer::makeWonderfulEffect(const std::string& image) const
+{
+    if (image.empty()) {
+        return nullptr;
+    }
+    if (image.find(kAnimationMark) != std::string::npos) {
+        return gx::extension::FAPlayer::createWithFile(image.c_str(), nullptr);
+    }
+    return gx::GxSprite::createWithFile(image.c_str());
+}
+
+void MainLayer::endRunWithoutReward()
+{
+    if (shipCountNumber) {
+        shipCountNumber->setNumber(0);
+        shipCountNumber->setVisible(false);
+    }
+    if (balloon) {
+        balloon->setVisible(false);
+    }
+    inputLocked = false;
+}
+
+void MainLayer::playWonderfulSE(gx::GxNode* /*sender*/, void* stepIndex)
+{
+    const std::string sound = stepText(reinterpret_cast<uintptr_t>(stepIndex), "se");
+    if (!sound.empty()) {
+        Common::getInstance()->playSE(sound);
+    }
+}
+
+void MainLayer::onWonderfulFinished(gx::GxNode* /*sender*/, void* effect)
+{
+    if (effect != nullptr) {
+        static_cast<gx::GxNode*>(effect)->removeFromParent();
+    }
+    endRunWithoutReward();
+    bool noneBorn = false;
+    {
+        SqlStatement born(sql::kCountBornChildren);
+        // A failed count is no answer: only a garden the table says is unborn counts the ad.
+        noneBorn = born.step() && born.getIntAt(0) == 0;
+    }
+    // Counted once the statement is closed: the count flushes the database, which an open
+    // statement would keep from closing.
+    if (noneBorn) {
+        Common::getInstance()->countFullAd(kShippingFullAdPlacement);
+    }
+    Common::getInstance()->hideIconAd();
+    onShareDialogClosed(nullptr);
+}
+
+void MainLayer::queueRoundPointDialog()
+{
+    ++qtyTotal;
+    const picojson::value& milestones = masterTable("round_point");
+    const Common* common = Common::getInstance();
+    for (size_t i = 0; i < masterCount(milestones); ++i) {
+        const picojson::value& point = masterMember(masterElement(milestones, static_cast<long>(i)), "point");
+        if (!point.is<double>() || truncatedInt(point) != qtyTotal) {
+            continue;
+        }
+        shareQueue.push_back({formatText(common->getConfigString("MESSAGE_MAIN_ROUND_POINT_TITLE"), {qtyTotal}),
+            formatText(common->getConfigString("MESSAGE_MAIN_ROUND_POINT_BODY"), {qtyTotal}),
+            formatText(common->getConfigString("MESSAGE_MAIN_ROUND_POINT_SHARE"), {qtyTotal})});
+    }
+}
+
+void MainLayer::keepPoopsInGarden()
+{
+    for (const gx::RetainRef<Pomvi>& child : children) {
+        if (!child || child->getMotion() != Pomvi::kMotionUnko) {
+            continue;
+        }
+        gx::GxNode* node = child->getDisplayNode();
+        const gx::GxPoint p = node->getPosition();
+        if (p.x <= kPoopCornerRight && p.y <= kPoopCornerHeight) {
+            node->setPosition(gx::GxPoint(p.x, kPoopCornerHeight));
+        } else if (p.x > kPoopCornerRight && p.y <= kPoopFloorHeight) {
+            node->setPosition(gx::GxPoint(p.x, kPoopFloorHeight));
+        }
+        // Switching the body on moves it to the node; every dropping's body ends switched off, so
+        // droppings do not collide.
+        child->setBodyActive(true);
+        child->setBodyActive(false);
+    }
+}

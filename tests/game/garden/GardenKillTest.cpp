@@ -1,0 +1,296 @@
+// The garden killed at random moments. A player process (gx_garden_player) plays the garden from
+// its scene file on a game state of its own: children are born every second, swiped and flicked
+// into the box, and the garden is saved as for the background and left and opened again at random
+// moments, flights in the air included. Before each save it journals the children sold since the
+// last one (slot and birth second), and after the save has committed, "commit". The test kills it
+// with SIGKILL again and again and, after every kill, reads the database: it is whole, the gold
+// never went down, the gold is the price of the children sold (gold and counts are written
+// together), the sales credited are those of the committed saves (a save the kill interrupted
+// counts whole or not at all), no child was credited twice, and no child credited is still in
+// its slot.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/game/garden/GardenTestSupport.h"
+
+extern char** environ;
+
+namespace gx::test {
+namespace {
+
+constexpr int kKills = 20;
+// The first kills fall while the player starts (making the tables, the first rows, the children
+// table); the others while it plays, up to this long after the garden has opened or, every other
+// time, after it has saved a sale (so that, however slowly a loaded machine or a sanitizer build
+// runs it, kills also fall among sales).
+constexpr int kKillsWhileStarting = 4;
+constexpr int kLongestStartMs = 700;
+constexpr int kLongestPlayMs = 1500;
+// How long the player may take to open the garden, and to save a sale: limits for a player that
+// does not get there, far above what it takes.
+constexpr int kStartTimeoutMs = 60000;
+constexpr int kSaleTimeoutMs = 60000;
+constexpr int kPrice = 10;
+
+// Births every second, three at a time, of the four kinds found at the first start (no new-kind
+// dialog), no tiredness or droppings while the test runs, every kind sold for 10, no milestones.
+const char* const kPlayerData = R"({
+  "config": {"POMVI_CHILDREN_MAX": 8, "BORN_LAG": 0.05, "POMVI_TIRED_TIME": 100000, "POMVI_UNKO_TIME": 1000000,
+             "POMVI_SHIPPING_TUMBLE_RATE": 0.2},
+  "pomvi": [{"name": "A", "image": "pa", "price": 10}, {"name": "B", "image": "pb", "price": 10},
+            {"name": "C", "image": "pc", "price": 10}, {"name": "D", "image": "pd", "price": 10},
+            {"name": "E", "image": "pe", "price": 10}, {"name": "F", "image": "pf", "price": 10}],
+  "pomvi_born": [{"time": 1, "count": 3}, {"time": 1, "count": 3}, {"time": 1, "count": 3}, {"time": 1, "count": 3}],
+  "child_rate": [[{"0": 1, "1": 1, "2": 1, "3": 1}, {"0": 1, "1": 1, "2": 1, "3": 1}, {"0": 1, "1": 1, "2": 1, "3": 1},
+                  {"0": 1, "1": 1, "2": 1, "3": 1}, {"0": 1, "1": 1, "2": 1, "3": 1}, {"0": 1, "1": 1, "2": 1, "3": 1}]],
+  "garden": [{"image": "garden-back00.png", "rate": {}}],
+  "round_point": [],
+  "fullad": []
+})";
+
+// One reading of the player's database after a kill.
+struct GardenState {
+    bool ready = false;
+    std::string integrity;
+    int gold = 0;
+    int sold = 0;
+    // "slot:second" of every child born that the table holds.
+    std::set<std::string> born;
+};
+
+// The sales of the journal: those of committed saves, and those of a save a kill interrupted.
+struct SaleJournal {
+    std::vector<std::string> committed;
+    bool interrupted = false;
+    std::vector<std::string> pending;
+};
+
+SaleJournal readJournal(const std::string& path)
+{
+    SaleJournal journal;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "begin") {
+            journal.interrupted = true;
+            journal.pending.clear();
+            while (words >> word) {
+                journal.pending.push_back(word);
+            }
+        } else if (word == "commit") {
+            journal.committed.insert(journal.committed.end(), journal.pending.begin(), journal.pending.end());
+            journal.interrupted = false;
+            journal.pending.clear();
+        } else if (word == "abort") {
+            journal.interrupted = false;
+            journal.pending.clear();
+        }
+    }
+    return journal;
+}
+
+class GardenKillTest : public GardenTest {
+protected:
+    void SetUp() override
+    {
+        GardenTest::SetUp();
+        for (const char* scene : {"Main", "Menu", "DialogShare"}) {
+            installSceneFile(scene);
+            writePicturesNamedIn(scene);
+        }
+        useMasterData(kPlayerData);
+        std::ofstream(configPath) << Common::getInstance()->config.serialize();
+    }
+
+    // Starts the player with its output in a log of its own (each run starts it anew); its
+    // process id, or -1.
+    pid_t startPlayer(unsigned seed) const
+    {
+        const std::vector<std::string> arguments = {GX_TEST_GARDEN_PLAYER, "--resources", root.path(), "--data",
+            playerData.path(), "--config", configPath, "--journal", journalPath, "--ready", readyPath, "--seed",
+            std::to_string(seed)};
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(
+            &actions, STDERR_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0 ? pid : -1;
+    }
+
+    GardenState readState() const
+    {
+        GardenState state;
+        sqlite3* db = nullptr;
+        const std::string path = playerData.path() + "sqlite.db";
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return state;
+        }
+        state.integrity = text(db, "PRAGMA integrity_check");
+        state.ready = number(db, "select count(*) from sqlite_master where type = 'table' and name in "
+                                 "('common', 'pomvi', 'children')") == 3 &&
+                      number(db, "select count(*) from common") == 1;
+        if (state.ready) {
+            state.gold = static_cast<int>(number(db, "select gold from common"));
+            state.sold = static_cast<int>(number(db, "select coalesce(sum(qty), 0) from pomvi"));
+            sqlite3_stmt* rows = nullptr;
+            sqlite3_prepare_v2(db,
+                "select key, cast(round(julianday(born_time) * 86400) as integer) from children where pomvi >= 0 "
+                "and born_state >= 1 and born_time is not null",
+                -1, &rows, nullptr);
+            while (rows != nullptr && sqlite3_step(rows) == SQLITE_ROW) {
+                state.born.insert(std::to_string(sqlite3_column_int(rows, 0)) + ":" +
+                                  std::to_string(sqlite3_column_int64(rows, 1)));
+            }
+            sqlite3_finalize(rows);
+        }
+        sqlite3_close(db);
+        return state;
+    }
+
+    // Waits until the condition holds or the time is up; whether it held.
+    template <class Condition>
+    static bool waitUntil(Condition condition, int timeoutMs)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    // The end of the player's log, for a failure's message.
+    std::string logTail() const
+    {
+        std::ifstream in(logPath);
+        const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        constexpr size_t kTail = 4000;
+        return whole.size() > kTail ? whole.substr(whole.size() - kTail) : whole;
+    }
+
+    // Settles a save the kill interrupted as the database has it: written whole, or not at all.
+    void settle(const std::string& outcome) const { std::ofstream(journalPath, std::ios::app) << outcome << "\n"; }
+
+    static long long number(sqlite3* db, const char* sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        long long value = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+            value = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+        return value;
+    }
+    static std::string text(sqlite3* db, const char* sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        std::string value;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char* column = sqlite3_column_text(statement, 0);
+            value = column != nullptr ? reinterpret_cast<const char*>(column) : "";
+        }
+        sqlite3_finalize(statement);
+        return value;
+    }
+
+    TemporaryDirectory playerData;
+    std::string configPath = documents.path() + "player-config.json";
+    std::string journalPath = documents.path() + "sales.journal";
+    std::string readyPath = documents.path() + "player.ready";
+    std::string logPath = documents.path() + "player.log";
+};
+
+TEST_F(GardenKillTest, AGardenKilledAtAnyMomentKeepsAWholeDatabaseWhereEveryChildIsCreditedOnce)
+{
+    std::mt19937 random(20240611u);
+    int lastGold = 0;
+    int readings = 0;
+    for (int round = 0; round < kKills; ++round) {
+        SCOPED_TRACE(testing::Message() << "kill " << round);
+        std::remove(readyPath.c_str());
+        const pid_t player = startPlayer(static_cast<unsigned>(round + 1));
+        ASSERT_GT(player, 0);
+        if (round < kKillsWhileStarting) {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::uniform_int_distribution<int>(0, kLongestStartMs)(random)));
+        } else {
+            EXPECT_TRUE(waitUntil([this] { return access(readyPath.c_str(), F_OK) == 0; }, kStartTimeoutMs))
+                << "the player opened the garden in time\n" << logTail();
+            if (round % 2 == 0) {
+                const size_t before = readJournal(journalPath).committed.size();
+                EXPECT_TRUE(waitUntil(
+                    [this, before] { return readJournal(journalPath).committed.size() > before; }, kSaleTimeoutMs))
+                    << "the player saved a sale in time\n" << logTail();
+            }
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::uniform_int_distribution<int>(0, kLongestPlayMs)(random)));
+        }
+        ASSERT_EQ(::kill(player, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(player, &status, 0), player);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the player ended before it was killed, status " << status << "\n" << logTail();
+
+        const GardenState state = readState();
+        if (!state.ready) {
+            continue;
+        }
+        ++readings;
+        EXPECT_EQ(state.integrity, "ok");
+        EXPECT_GE(state.gold, lastGold) << "the gold never goes down";
+        EXPECT_EQ(state.gold, kPrice * state.sold) << "gold and shipped counts are written together";
+        SaleJournal sales = readJournal(journalPath);
+        const size_t committed = sales.committed.size();
+        if (sales.interrupted && static_cast<size_t>(state.sold) == committed + sales.pending.size() &&
+            !sales.pending.empty()) {
+            settle("commit");
+            sales.committed.insert(sales.committed.end(), sales.pending.begin(), sales.pending.end());
+        } else if (sales.interrupted) {
+            settle("abort");
+        }
+        EXPECT_EQ(static_cast<size_t>(state.sold), sales.committed.size())
+            << "the sales credited are those of the saves that were written";
+        const std::set<std::string> credited(sales.committed.begin(), sales.committed.end());
+        EXPECT_EQ(credited.size(), sales.committed.size()) << "no child was credited twice";
+        for (const std::string& child : credited) {
+            EXPECT_EQ(state.born.count(child), 0u) << child << " was credited and is still in its slot";
+        }
+        lastGold = state.gold;
+    }
+    EXPECT_GT(readings, kKills / 2);
+    EXPECT_GT(lastGold, 0) << "the player sold children between the kills";
+}
+
+}  // namespace
+}  // namespace gx::test

@@ -1,0 +1,194 @@
+// The garden played headless from its scene file "Main" (with the menu bar nested in it), as the
+// game shows it: children appear at their times, a swipe and a flick ship them for gold, a
+// milestone opens its dialog after the run's reward, and the garden left and entered again shows
+// the children it had.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/menu/MenuLayer.h"
+#include "tests/game/garden/GardenTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+constexpr double kHour = 3600.0;
+
+class GardenPlayTest : public GardenTest {
+protected:
+    void SetUp() override
+    {
+        GardenTest::SetUp();
+        for (const char* scene : {"Main", "Menu", "DialogShare"}) {
+            installSceneFile(scene);
+            writePicturesNamedIn(scene);
+        }
+        // The garden of the test data shows the picture the scene file starts with.
+        useMasterData(R"({"garden": [{"image": "garden-back00.png", "rate": {}}],
+            "round_point": [{"point": 100}]})");
+    }
+
+    // The garden as the game opens it: the scene "Main" from its file, run in place of any other.
+    MainLayer* openGarden()
+    {
+        GxScene* scene = Common::getInstance()->createScene(MainLayer::kSceneName, 0, kTransitionNone);
+        EXPECT_NE(scene, nullptr);
+        if (scene == nullptr) {
+            return nullptr;
+        }
+        if (m_director->getRunningScene() == nullptr) {
+            m_director->runWithScene(scene);
+        } else {
+            m_director->replaceScene(scene);
+        }
+        nextFrame();
+        return dynamic_cast<MainLayer*>(runningRoot());
+    }
+
+    // A finger that passes over each creature, then flicks up and lifts.
+    void swipeAndFlick(const std::vector<Pomvi*>& creatures)
+    {
+        std::vector<GxPoint> points;
+        for (Pomvi* creature : creatures) {
+            points.push_back(creature->getDisplayNode()->getPosition() + GxPoint(0.0f, 5.0f));
+        }
+        fingerDown(points.front());
+        runFrames(2);
+        for (size_t i = 1; i < points.size(); ++i) {
+            fingerMove(points[i]);
+            runFrames(2);
+        }
+        GxPoint finger = points.back();
+        for (int i = 0; i < 4; ++i) {
+            finger.y += 15.0f;
+            fingerMove(finger);
+        }
+        fingerUp(finger);
+        runFrames(1);
+    }
+
+    struct SlotView {
+        int kind;
+        int state;
+        bool shown;
+        int motion;
+        GxPoint place;
+    };
+    static std::vector<SlotView> view(MainLayer* garden)
+    {
+        std::vector<SlotView> slots;
+        for (size_t i = 0; i < garden->slots.size(); ++i) {
+            const Pomvi* child = garden->children[i].get();
+            slots.push_back({garden->slots[i].pomvi, garden->slots[i].born_state, child != nullptr,
+                child != nullptr ? child->getMotion() : -1,
+                child != nullptr ? child->getDisplayNode()->getPosition() : GxPoint(-1.0f, -1.0f)});
+        }
+        return slots;
+    }
+};
+
+TEST_F(GardenPlayTest, AGardenIsPlayedFromItsFirstStartToASaleAndComesBackAsItWasLeft)
+{
+    prepareDatabase();
+    // 97 children shipped before: this game's third sale is the hundredth.
+    ASSERT_TRUE(run("update pomvi set qty = 97 where key = 0"));
+    ASSERT_TRUE(run("update common set gold = 500"));
+    MainLayer* garden = openGarden();
+    ASSERT_NE(garden, nullptr);
+
+    // The scene file's members and timelines are the garden's.
+    ASSERT_TRUE(garden->spParentsBack);
+    ASSERT_TRUE(garden->spBack);
+    ASSERT_TRUE(garden->spHeart);
+    ASSERT_TRUE(garden->spFood);
+    ASSERT_TRUE(garden->spGauge);
+    ASSERT_TRUE(garden->spGaugeBar);
+    ASSERT_TRUE(garden->layerParents);
+    ASSERT_TRUE(garden->layerGohan);
+    ASSERT_TRUE(garden->menuFood);
+    ASSERT_TRUE(garden->btFood);
+    ASSERT_TRUE(garden->btDictionary);
+    ASSERT_TRUE(garden->menu);
+    EXPECT_FALSE(garden->menu->buttonOf(MenuLayer::kMain)->isEnabled()) << "the bar knows it is on the garden";
+    ASSERT_NE(garden->getAnimationManager(), nullptr);
+    EXPECT_EQ(garden->goldNumber->getNumber(), 500);
+    EXPECT_EQ(garden->leftParent->getDisplayNode()->getParent(), garden->layerParents.get());
+
+    // The first play's two cards, tapped away once each has grown in.
+    ASSERT_EQ(garden->tutorialStep, 1);
+    for (int card = 0; card < 2; ++card) {
+        runSeconds(0.1);
+        fingerDown({160.0f, 240.0f});
+        fingerUp({160.0f, 240.0f});
+    }
+    EXPECT_EQ(garden->tutorialStep, 0);
+    EXPECT_EQ(queryInt("select tutorial from common"), 1);
+
+    // The four first children, born at the first start, come one by one; the next two are due in
+    // an hour (love 1: two births every hour).
+    runSeconds(1.3);
+    EXPECT_EQ(shownKinds(garden), (std::vector<int>{0, 1, 2, 3, -1, -1}));
+    EXPECT_NEAR(garden->slots[4].born_time, dayAt(kHour), 1e-6);
+    setClock(kHour - 1.0);
+    runSeconds(0.5);
+    EXPECT_FALSE(garden->children[4]);
+    setClock(kHour);
+    runSeconds(0.5);
+    EXPECT_EQ(shownKinds(garden), (std::vector<int>{0, 1, 2, 3, 1, 1}));
+
+    // A swipe across three children and a flick: their prices are added as each reaches the box.
+    const int gold = garden->goldNumber->getNumber();
+    swipeAndFlick({garden->children[1].get(), garden->children[2].get(), garden->children[3].get()});
+    ASSERT_TRUE(garden->inputLocked);
+    EXPECT_EQ(garden->flickShipCount, 3);
+    EXPECT_TRUE(garden->parentsOffstage) << "the parents stepped away with the timeline";
+    runSeconds(0.5);
+    EXPECT_EQ(garden->goldNumber->getNumber(), gold + 20 + 30 + 40);
+    EXPECT_EQ(garden->shipCountNumber->getNumber(), 3);
+    EXPECT_TRUE(shareDialogs(garden).empty()) << "the milestone waits for the reward";
+    runSeconds(1.0);
+    EXPECT_FALSE(garden->inputLocked);
+    std::vector<DialogShareLayer*> dialogs = shareDialogs(garden);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_STREQ(dialogs[0]->getMessageLabel()->getString(), "100 shipped");
+    dialogs[0]->tappedOk(nullptr);
+    runSeconds(0.5);
+    EXPECT_TRUE(shareDialogs(garden).empty());
+    EXPECT_FALSE(garden->parentsHidden) << "the parents are back once the garden is calm";
+
+    // Later, the first child has become a dropping and one born after the run has come.
+    setClock(3 * kHour);
+    runSeconds(1.0);
+    EXPECT_EQ(garden->children[0]->getMotion(), Pomvi::kMotionUnko);
+    const std::vector<SlotView> before = view(garden);
+
+    // Leaving writes the garden; the same children are there when it is opened again.
+    ASSERT_TRUE(Common::getInstance()->changeScene(MainLayer::kSceneName, 0, kTransitionNone));
+    EXPECT_EQ(queryInt("select gold from common"), gold + 90);
+    EXPECT_EQ(queryInt("select sum(qty) from pomvi"), 100);
+    nextFrame();
+    MainLayer* again = dynamic_cast<MainLayer*>(runningRoot());
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, garden);
+    runSeconds(2.0);
+    const std::vector<SlotView> after = view(again);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i].kind, before[i].kind);
+        EXPECT_EQ(after[i].state, before[i].state);
+        EXPECT_EQ(after[i].shown, before[i].shown);
+        if (before[i].motion == Pomvi::kMotionUnko) {
+            EXPECT_EQ(after[i].motion, Pomvi::kMotionUnko);
+            EXPECT_NEAR(after[i].place.x, before[i].place.x, 1.0f) << "a dropping lies where it lay";
+            EXPECT_NEAR(after[i].place.y, before[i].place.y, 1.0f);
+        } else if (before[i].shown) {
+            EXPECT_NE(after[i].motion, Pomvi::kMotionAdvent) << "shown again, not born again";
+        }
+    }
+    EXPECT_EQ(again->goldNumber->getNumber(), gold + 90);
+}
+
+}  // namespace
+}  // namespace gx::test

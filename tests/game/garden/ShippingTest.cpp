@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/textures/GxTexture2D.h"
+#include "tests/game/garden/GardenTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+class ShippingTest : public GardenTest {
+protected:
+    // A finger down on each point in turn, then flicked up and lifted.
+    void swipeAndFlick(const std::vector<GxPoint>& points)
+    {
+        fingerDown(points.front());
+        runFrames(2);
+        for (size_t i = 1; i < points.size(); ++i) {
+            fingerMove(points[i]);
+            runFrames(2);
+        }
+        GxPoint finger = points.back();
+        for (int i = 0; i < 3; ++i) {
+            finger.y += 20.0f;
+            fingerMove(finger);
+        }
+        fingerUp(finger);
+        runFrames(1);
+    }
+    static int balloonWidth(MainLayer* garden)
+    {
+        return static_cast<int>(garden->balloon->getTexture()->getContentSize().width);
+    }
+    // The point a finger touches a creature standing at `at`.
+    static GxPoint over(GxPoint at) { return at + GxPoint(0.0f, 5.0f); }
+};
+
+TEST_F(ShippingTest, AFlickSellsTheChildrenAndTheDroppingItSelectedForTheirPricesAndEndsTheRun)
+{
+    MainLayer* garden = quietGarden();
+    const GxPoint places[] = {{100.0f, 200.0f}, {160.0f, 200.0f}, {220.0f, 200.0f}};
+    placeChild(garden, 0, 1, places[0]);
+    placeChild(garden, 1, 2, places[1]);
+    Pomvi* dropping = placeChild(garden, 2, 3, places[2], -600.0, -60.0);
+    runFrames(1);
+    ASSERT_EQ(dropping->getMotion(), Pomvi::kMotionUnko);
+    swipeAndFlick({over(places[0]), over(places[1]), over(places[2])});
+    EXPECT_TRUE(garden->inputLocked);
+    EXPECT_EQ(garden->flickShipCount, 3);
+
+    runSeconds(0.2);
+    // Sold: 20 and 30 for the children, 4 for the dropping; the counter counts the children only.
+    EXPECT_EQ(garden->goldNumber->getNumber(), 54);
+    EXPECT_EQ(garden->goldEarned, 54);
+    EXPECT_TRUE(garden->shipCountNumber->isVisible());
+    EXPECT_EQ(garden->shipCountNumber->getNumber(), 2);
+    EXPECT_TRUE(garden->balloon->isVisible());
+    EXPECT_EQ(balloonWidth(garden), 40);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(garden->slots[i].pomvi, -1) << "emptied at the sale";
+        EXPECT_FALSE(garden->children[i]);
+    }
+    EXPECT_EQ(garden->pendingShipped, (std::map<int, int>{{1, 1}, {2, 1}}));
+
+    runSeconds(0.8);
+    EXPECT_FALSE(garden->inputLocked);
+    EXPECT_FALSE(garden->shipCountNumber->isVisible());
+    EXPECT_EQ(garden->shipCountNumber->getNumber(), 0);
+    EXPECT_FALSE(garden->balloon->isVisible());
+    EXPECT_TRUE(garden->soldInFlight.empty());
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_GE(garden->slots[i].pomvi, 0) << "planned anew at the end of the run";
+        EXPECT_GT(garden->slots[i].born_time, dayAt(0.0));
+    }
+    // The saved table has no child born before now: the run's end counts its full-screen ad.
+    EXPECT_EQ(queryInt("select times from fullad where key = 1"), 1);
+    ASSERT_TRUE(garden->saveChildren());
+    EXPECT_EQ(queryInt("select gold from common"), 54);
+    EXPECT_EQ(queryInt("select qty from pomvi where key = 1"), 1);
+    EXPECT_EQ(queryInt("select qty from pomvi where key = 2"), 1);
+    EXPECT_EQ(queryInt("select qty from pomvi where key = 3"), 0);
+}
+
+TEST_F(ShippingTest, RunsWithoutAChildSoldEndAtTheLastFlightWithoutReward)
+{
+    const struct {
+        const char* name;
+        double tumbleRate;
+        bool dropping;
+        int gold;
+    } cases[] = {{"every child tumbles", 1.0, false, 0}, {"a dropping alone", 0.0, true, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainLayer* garden = quietGarden();
+        useMasterData("{\"config\": {\"POMVI_SHIPPING_TUMBLE_RATE\": " + std::to_string(c.tumbleRate) + "}}");
+        const GxPoint place(120.0f, 200.0f);
+        Pomvi* child = placeChild(garden, 0, 3, place, c.dropping ? -600.0 : 3600.0, c.dropping ? -60.0 : 7200.0);
+        runFrames(1);
+        swipeAndFlick({over(place)});
+        ASSERT_TRUE(garden->inputLocked);
+        // Touches are refused while the run lasts.
+        fingerDown({200.0f, 300.0f});
+        EXPECT_FALSE(garden->touchDown);
+        fingerUp({200.0f, 300.0f});
+        runSeconds(1.5);
+        EXPECT_FALSE(garden->inputLocked);
+        EXPECT_FALSE(garden->shipCountNumber->isVisible());
+        EXPECT_FALSE(garden->balloon->isVisible());
+        EXPECT_EQ(garden->goldNumber->getNumber(), c.gold);
+        EXPECT_TRUE(garden->shareQueue.empty());
+        EXPECT_TRUE(garden->pendingShipped.empty());
+        EXPECT_EQ(garden->children[0].get() == child, !c.dropping) << "a tumbler stays in its slot";
+        EXPECT_EQ(queryInt("select times from fullad where key = 1"), 0) << "a run without a sale counts no ad";
+        leaveGardens();
+    }
+}
+
+TEST_F(ShippingTest, TheRewardStepHoldsTheRunsSizeAndTheBalloonChangesAsTheCounterReachesAStep)
+{
+    writePicture("balloon5.png", 44, 30);
+    writePicture("balloon10.png", 48, 30);
+    MainLayer* garden = quietGarden();
+    useMasterData(R"({"wonderful": [
+        {"count": 1, "balloon": "balloon1.png", "image": "", "se": "wow1"},
+        {"count": 5, "balloon": "balloon5.png", "image": "wonderful.png", "se": "wow5"},
+        {"count": 10, "balloon": "balloon10.png", "image": "fx.faba", "se": "wow10"}]})");
+    const struct {
+        int sold;
+        int balloon;
+        bool effect;
+    } cases[] = {{1, 40, false}, {4, 40, false}, {5, 44, true}, {9, 44, true}, {10, 48, true}, {25, 48, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sold);
+        garden->inputLocked = true;
+        garden->shipCountNumber->setNumber(c.sold);
+        garden->shipCountNumber->setVisible(true);
+        garden->balloon->setVisible(true);
+        const uint32_t nodes = garden->getChildrenCount();
+        garden->playWonderful();
+        EXPECT_EQ(balloonWidth(garden), c.balloon);
+        EXPECT_EQ(garden->getChildrenCount(), nodes + (c.effect ? 1u : 0u));
+        runSeconds(0.2);
+        EXPECT_EQ(garden->inputLocked, c.effect) << "the effect is still on";
+        runSeconds(0.3);
+        EXPECT_FALSE(garden->inputLocked);
+        EXPECT_EQ(garden->getChildrenCount(), nodes) << "the effect went with the end of the run";
+    }
+
+    // While a run lasts, the balloon takes a step's picture when the counter reaches its count.
+    RetainRef<Pomvi> sold(new PomviFA(0, Pomvi::kMotionImpassive));
+    sold->release();
+    garden->shipCountNumber->setNumber(0);
+    garden->shipCountNumber->setVisible(false);
+    const int balloons[] = {40, 40, 40, 40, 44, 44, 44, 44, 44, 48, 48};
+    for (const int width : balloons) {
+        garden->onChildSold(sold->getDisplayNode(), sold.get());
+        EXPECT_EQ(balloonWidth(garden), width) << garden->shipCountNumber->getNumber();
+    }
+}
+
+TEST_F(ShippingTest, ARunBelowTheFirstRewardStepStillEndsAndUnlocksTheGarden)
+{
+    MainLayer* garden = quietGarden();
+    useMasterData(R"({"wonderful": [{"count": 3, "balloon": "balloon3.png", "image": "wonderful.png", "se": "w"}]})");
+    const GxPoint place(120.0f, 200.0f);
+    placeChild(garden, 0, 1, place);
+    runFrames(1);
+    swipeAndFlick({over(place)});
+    ASSERT_TRUE(garden->inputLocked);
+    runSeconds(1.0);
+    EXPECT_FALSE(garden->inputLocked);
+    EXPECT_FALSE(garden->shipCountNumber->isVisible());
+    EXPECT_EQ(garden->goldNumber->getNumber(), 20);
+}
+
+TEST_F(ShippingTest, AMilestoneOfChildrenSoldOpensItsDialogsOnceTheRewardHasEnded)
+{
+    prepareDatabase();
+    ASSERT_TRUE(run("update pomvi set qty = 99 where key = 0"));
+    MainLayer* garden = quietGarden();
+    useMasterData(R"({"round_point": [{"point": 50}, {"point": 100}, {"point": 100}, {"point": 101}]})");
+    ASSERT_EQ(garden->qtyTotal, 99);
+    const GxPoint place(120.0f, 200.0f);
+    placeChild(garden, 0, 1, place);
+    runFrames(1);
+    swipeAndFlick({over(place)});
+    runSeconds(0.2);
+    EXPECT_EQ(garden->qtyTotal, 100);
+    ASSERT_EQ(garden->shareQueue.size(), 2u);
+    EXPECT_EQ(garden->shareQueue[0].title, "Milestone");
+    EXPECT_EQ(garden->shareQueue[0].body, "100 shipped");
+    EXPECT_EQ(garden->shareQueue[0].share, "I shipped 100!");
+    EXPECT_TRUE(shareDialogs(garden).empty()) << "not before the reward";
+    runSeconds(0.8);
+    ASSERT_FALSE(garden->inputLocked);
+    std::vector<DialogShareLayer*> open = shareDialogs(garden);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_STREQ(open[0]->getMessageLabel()->getString(), "100 shipped");
+    EXPECT_EQ(garden->shareQueue.size(), 1u);
+    // OK shows the next one; the first leaves a moment later.
+    open[0]->tappedOk(nullptr);
+    runSeconds(0.3);
+    open = shareDialogs(garden);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_TRUE(garden->shareQueue.empty());
+    open[0]->tappedOk(nullptr);
+    runSeconds(0.3);
+    EXPECT_TRUE(shareDialogs(garden).empty());
+}
+
+TEST_F(ShippingTest, DroppingsAreLiftedOffTheLowerEdgeWithTheirBodies)
+{
+    MainLayer* garden = quietGarden();
+    const struct {
+        GxPoint from;
+        GxPoint to;
+    } cases[] = {{{20, 60}, {20, 94}}, {{100, 30}, {100, 40}}, {{100, 60}, {100, 60}}, {{54, 94}, {54, 94}},
+        {{55, 39}, {55, 40}}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        placeChild(garden, i, 1, {150.0f, 200.0f}, -600.0, -60.0);
+    }
+    runFrames(1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        garden->children[i]->getDisplayNode()->setPosition(cases[i].from);
+    }
+    garden->keepPoopsInGarden();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Pomvi* dropping = garden->children[i].get();
+        const GxPoint& at = dropping->getDisplayNode()->getPosition();
+        EXPECT_TRUE(at.equals(cases[i].to)) << i << ": " << at.x << "," << at.y;
+        EXPECT_FALSE(dropping->bodyActive);
+        EXPECT_FALSE(dropping->body->IsEnabled());
+        EXPECT_NEAR(dropping->body->GetPosition().y, cases[i].to.y, 0.01f) << "the body went along";
+    }
+}
+
+TEST_F(ShippingTest, AChildIsCreditedOnceWhateverTheMomentTheGardenIsLeftDuringItsFlight)
+{
+    const struct {
+        const char* name;
+        bool afterSale;
+    } cases[] = {{"left before the child reached the box", false}, {"left once it was sold", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (m_director->getRunningScene() != nullptr) {
+            leaveGardens();
+        }
+        prepareDatabase();
+        ASSERT_TRUE(run("update common set gold = 0"));
+        ASSERT_TRUE(run("update pomvi set qty = 0"));
+        MainLayer* garden = quietGarden();
+        const GxPoint place(120.0f, 200.0f);
+        placeChild(garden, 0, 2, place);
+        runFrames(1);
+        swipeAndFlick({over(place)});
+        ASSERT_TRUE(garden->inputLocked);
+        for (int frame = 0; c.afterSale && garden->goldEarned == 0 && frame < 60; ++frame) {
+            runFrames(1);
+        }
+        EXPECT_EQ(garden->soldInFlight.size(), c.afterSale ? 1u : 0u) << "still in the air";
+        // A tap on the menu bar or the food button saves the garden and leaves.
+        garden->willChangeScene();
+        EXPECT_EQ(queryInt("select gold from common"), c.afterSale ? 30 : 0);
+        EXPECT_EQ(queryInt("select qty from pomvi where key = 2"), c.afterSale ? 1 : 0);
+        EXPECT_EQ(queryInt("select pomvi from children where key = 0"), c.afterSale ? -1 : 2);
+
+        // The old garden finishes its flight on its way out; the next garden starts from the save.
+        runSeconds(0.5);
+        MainLayer* next = makeGarden();
+        EXPECT_EQ(next->goldNumber->getNumber(), c.afterSale ? 30 : 0);
+        runSeconds(0.5);
+        // A sold child's slot waits for a birth to come; a child not sold is back.
+        EXPECT_EQ(shownKinds(next)[0], c.afterSale ? -1 : 2);
+        EXPECT_EQ(next->slots[0].born_time > dayAt(0.0), c.afterSale);
+        ASSERT_TRUE(next->saveChildren());
+        EXPECT_EQ(queryInt("select gold from common"), c.afterSale ? 30 : 0);
+        EXPECT_EQ(queryInt("select qty from pomvi where key = 2"), c.afterSale ? 1 : 0);
+    }
+}
+
+}  // namespace
+}  // namespace gx::test
