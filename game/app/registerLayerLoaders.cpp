@@ -13,6 +13,8 @@
 #include "game/screens/help/HelpDetailLayer.h"
 #include "game/screens/help/HelpLayer.h"
 #include "game/screens/parents/ParentsLayer.h"
+#include "game/screens/shop/ShopDetailLayer.h"
+#include "game/screens/shop/ShopLayer.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ const LoaderEntry kLoaders[] = {
     {"HelpLayer", &makeLoader<layer_loaders::HelpLayerLoader>},
     {"HelpDetailLayer", &makeLoader<layer_loaders::HelpDetailLayerLoader>},
     {"ParentsLayer", &makeLoader<layer_loaders::ParentsLayerLoader>},
+    {"ShopDetailLayer", &makeLoader<layer_loaders::ShopDetailLayerLoader>},
+    {"ShopLayer", &makeLoader<layer_loaders::ShopLayerLoader>},
 };
 
 }  // namespace

@@ -52,6 +52,11 @@ void NativeAccess::buyItem(const std::string& productId, NativePurchaseResult re
     platform().store().buyItem(productId, result, context);
 }
 
+void NativeAccess::buyForget(void* context)
+{
+    platform().store().forgetResult(context);
+}
+
 void NativeAccess::playMovie(const std::string& fileName, NativeEvent begin, void* beginContext, NativeEvent finished,
     void* finishedContext)
 {

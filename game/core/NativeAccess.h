@@ -31,7 +31,15 @@ public:
 
     // Store
     bool buyCanMake();
+    // Buys the product of the store identifier; the result function is called once, later. On
+    // true the caller credits the purchase at once, within the call, as an increment of the gold,
+    // and leaves the flush to the platform side: the credit commits together with the platform
+    // side's mark of the transaction.
     void buyItem(const std::string& productId, NativePurchaseResult result, void* context);
+    // The caller that passed this context to buyItem goes away (a popup being destroyed): its
+    // result function is never called after this, so no result reaches a freed object. A purchase
+    // still under way is then credited by the platform side itself.
+    void buyForget(void* context);
 
     // Movie
     void playMovie(const std::string& fileName, NativeEvent begin, void* beginContext, NativeEvent finished,

@@ -74,6 +74,15 @@ bool SqlStatement::bindDouble(double value)
     return checkBind(sqlite3_bind_double(m_statement, m_nextParameter++, value));
 }
 
+bool SqlStatement::bindText(const std::string& value)
+{
+    if (m_statement == nullptr) {
+        return false;
+    }
+    return checkBind(sqlite3_bind_text(m_statement, m_nextParameter++, value.data(), static_cast<int>(value.size()),
+        SQLITE_TRANSIENT));
+}
+
 bool SqlStatement::checkBind(int result)
 {
     if (result == SQLITE_OK) {
@@ -167,4 +176,16 @@ int SqlStatement::getIntAt(int column) const
 double SqlStatement::getDoubleAt(int column) const
 {
     return isReadable(column) ? sqlite3_column_double(m_statement, column) : kMissingDouble;
+}
+
+std::string SqlStatement::getTextAt(int column) const
+{
+    if (!isReadable(column)) {
+        return std::string();
+    }
+    const unsigned char* text = sqlite3_column_text(m_statement, column);
+    if (text == nullptr) {
+        return std::string();
+    }
+    return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(m_statement, column)));
 }

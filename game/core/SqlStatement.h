@@ -30,6 +30,8 @@ public:
     // with a log line when SQLite refuses the value (a parameter beyond the statement's count).
     bool bindInt(int value);
     bool bindDouble(double value);
+    // Text is bound as it is (SQLite keeps its own copy), never pasted into the statement.
+    bool bindText(const std::string& value);
 
     // Behaviour
     // True when a row is available.
@@ -47,6 +49,8 @@ public:
     // Columns by position, for statements whose columns have no useful name.
     int getIntAt(int column) const;
     double getDoubleAt(int column) const;
+    // The column as text; empty when it is NULL or cannot be read.
+    std::string getTextAt(int column) const;
 
     // Properties
     bool isPrepared() const { return m_statement != nullptr; }

@@ -154,3 +154,12 @@ std::string masterString(const picojson::value& value, const std::string& fallba
 {
     return value.is<std::string>() ? value.get<std::string>() : fallback;
 }
+
+std::string wholeNumberText(double value)
+{
+    // The largest double has 309 digits. Adding 0.0 turns a negative zero into zero, which has no
+    // sign to print.
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", std::trunc(value) + 0.0);
+    return text;
+}

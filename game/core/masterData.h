@@ -28,3 +28,7 @@ double masterNumber(const picojson::value& value, double fallback);
 int masterInt(double number);
 // The value as a string, or the fallback.
 std::string masterString(const picojson::value& value, const std::string& fallback);
+
+// A number as the player reads an amount: its whole part in plain decimal digits at any size
+// (1000000, never 1e+06), "-" before a negative one.
+std::string wholeNumberText(double value);

@@ -1,5 +1,7 @@
 #include "native/services/NativeStore.h"
 
+#include <algorithm>
+
 bool NativeStore::canMakePayments()
 {
     return m_paymentsAllowed;
@@ -11,6 +13,13 @@ void NativeStore::buyItem(const std::string& productId, NativePurchaseResult res
     if (result != nullptr) {
         m_pending.push_back({result, context});
     }
+}
+
+void NativeStore::forgetResult(void* context)
+{
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                        [context](const PendingPurchase& purchase) { return purchase.context == context; }),
+        m_pending.end());
 }
 
 bool NativeStore::finishPurchase(bool success)

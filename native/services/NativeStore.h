@@ -2,7 +2,7 @@
 // buys a product by its store id; the result comes back once, later, through the popup's result
 // function. This desktop has no store: the stub allows no payments unless told to, records each
 // request and keeps it pending until its owner finishes it (finishPurchase), so nothing is ever
-// credited that no one decided.
+// credited that no one decided. The desktop's real store service is StorePurchases (native/store).
 #pragma once
 
 #include <deque>
@@ -22,6 +22,9 @@ public:
 
     // Requests the product; the result function is called once with the outcome.
     virtual void buyItem(const std::string& productId, NativePurchaseResult result, void* context);
+    // The caller that passed this context to buyItem goes away: its result function is never
+    // called after this. A purchase still under way goes on without it.
+    virtual void forgetResult(void* context);
 
     // Reports the oldest pending purchase's outcome to its caller; false when none is pending.
     bool finishPurchase(bool success);

@@ -19,6 +19,7 @@
 #include "native/desktop/DesktopServices.h"
 #include "native/services/NativeAccessObjC.h"
 #include "native/shell/PlayerSurface.h"
+#include "native/store/StorePurchases.h"
 #include "native/views/AlertView.h"
 
 namespace native {
@@ -97,6 +98,7 @@ int AppController::run()
     }
     NativeAccessObjC* platform = NativeAccessObjC::getInstance();
     installDesktopPlatform();
+    installStore(m_options.storeMode);
     if (GxSDLGLView* window = surface.window()) {
         window->setTouchTarget(GxEGLView::getInstance());
         window->setLifecycleHandler([this](GxLifecycleChange change) {
@@ -139,6 +141,14 @@ int AppController::run()
     releaseDesktopPlatform();
     shutDownEngine();
     return exitCode;
+}
+
+void AppController::installStore(LocalStore::Mode mode)
+{
+    // The store side observes the store from now on: purchases an earlier run did not finish are
+    // reported (and credited) on the first frames.
+    NativeAccessObjC* platform = NativeAccessObjC::getInstance();
+    platform->installStore(std::make_unique<StorePurchases>(std::make_unique<LocalStore>(mode), &platform->requestLog()));
 }
 
 void AppController::pause()

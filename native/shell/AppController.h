@@ -78,6 +78,8 @@ private:
     // Runs the window, with nothing of the game, until the alerts raised at launch are dismissed or
     // the window is closed.
     static void showLaunchAlerts(PlayerSurface& surface, gx::GxFrameLoop& loop);
+    // The desktop's store in place of the recording stub, answering as the mode says.
+    static void installStore(LocalStore::Mode mode);
 
     PlayOptions m_options;
     bool m_isBackground = false;

@@ -56,7 +56,8 @@ bool parsePlayOptions(int argc, const char* const* argv, PlayOptions* options)
             continue;
         }
         const bool takesValue = std::strcmp(option, "--frames") == 0 || std::strcmp(option, "--screenshot") == 0 ||
-                                std::strcmp(option, "--size") == 0 || std::strcmp(option, "--language") == 0;
+                                std::strcmp(option, "--size") == 0 || std::strcmp(option, "--language") == 0 ||
+                                std::strcmp(option, "--store") == 0;
         if (!takesValue) {
             engineLog("play: unknown option \"%s\"", option);
             return false;
@@ -85,6 +86,13 @@ bool parsePlayOptions(int argc, const char* const* argv, PlayOptions* options)
                 return false;
             }
             options->screenshotPath = value;
+        } else if (std::strcmp(option, "--store") == 0) {
+            const std::optional<LocalStore::Mode> mode = LocalStore::modeNamed(value);
+            if (!mode) {
+                engineLog("play: --store is one of ask, buy, cancel, refuse, fail and invalid, not \"%s\"", value);
+                return false;
+            }
+            options->storeMode = *mode;
         } else {
             options->locale = value;
         }

@@ -4,12 +4,15 @@
 //   --screenshot PATH     with --headless: write the last frame as a PNG
 //   --size WxH            320x480, 640x960 (the default) or 640x1136
 //   --language LOCALE     the preferred locale instead of the environment's, e.g. pt_BR
+//   --store MODE          how the desktop store answers: ask (the default), buy, cancel, refuse,
+//                         fail or invalid (see native/store/LocalStore.h)
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "engine/platform/app/GxDevice.h"
+#include "native/store/LocalStore.h"
 
 namespace native {
 
@@ -31,6 +34,7 @@ struct PlayOptions {
     std::string screenshotPath;
     gx::GxScreenMode mode = gx::kDefaultScreenMode;
     std::string locale;
+    LocalStore::Mode storeMode = LocalStore::Mode::Ask;
 };
 
 // False with one log line for an unknown option, a missing or malformed value, or a screenshot

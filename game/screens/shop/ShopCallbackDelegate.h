@@ -14,5 +14,8 @@ public:
     // item's index in that master table. Returning 1 asks the popup to remove itself; anything
     // else leaves it open.
     virtual int onShopDetailClosed(ShopDetailLayer* popup, const std::string& category, int itemKey, int count) = 0;
-    virtual ~ShopCallbackDelegate() = default;
+
+protected:
+    // Never deleted through this interface: the opener owns itself.
+    ~ShopCallbackDelegate() = default;
 };

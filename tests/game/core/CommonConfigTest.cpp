@@ -111,6 +111,18 @@ TEST_F(CommonConfigTest, TreeWalkingStaysInsideTheTree)
     EXPECT_TRUE(masterMember(masterElement(gold, 5), "point").is<picojson::null>());
 }
 
+TEST_F(CommonConfigTest, AmountsAreWrittenAsWholeNumbersAtAnySize)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{0, "0"}, {120, "120"}, {1000000, "1000000"}, {1e15, "1000000000000000"}, {99.99, "99"},
+        {-0.5, "0"}, {-30, "-30"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(wholeNumberText(c.value), c.text) << c.value;
+    }
+}
+
 TEST_F(CommonConfigTest, LoadingPicksTheFileByTheDeviceLanguage)
 {
     TemporaryDirectory resources;

@@ -149,6 +149,20 @@ TEST_F(NativeAccessTest, APurchaseReportsItsResultOnceWhenItIsFinished)
     EXPECT_FALSE(second.lastResult);
 }
 
+TEST_F(NativeAccessTest, AForgottenCallerGetsNoResult)
+{
+    NativeAccess* facade = NativeAccess::getInstance();
+    CallRecord gone;
+    CallRecord kept;
+    facade->buyItem("gold.pack1", countPurchase, &gone);
+    facade->buyItem("gold.pack2", countPurchase, &kept);
+    facade->buyForget(&gone);
+    EXPECT_TRUE(platform().store().finishPurchase(true));
+    EXPECT_FALSE(platform().store().finishPurchase(true));
+    EXPECT_EQ(gone.calls, 0);
+    EXPECT_EQ(kept.calls, 1);
+}
+
 TEST_F(NativeAccessTest, AMovieCallsEachCallbackOnceAndANewMovieReplacesTheOld)
 {
     NativeAccess* facade = NativeAccess::getInstance();

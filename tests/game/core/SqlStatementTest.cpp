@@ -29,6 +29,26 @@ TEST_F(SqlStatementTest, ValuesBindInTheOrderOfTheirPlaceholders)
     EXPECT_FALSE(select.step());
 }
 
+TEST_F(SqlStatementTest, TextIsBoundAsAValueAndReadBackWhole)
+{
+    ASSERT_TRUE(run("create table names(name TEXT);"));
+    // Quotes, a statement separator and an embedded NUL stay data: nothing of them reaches the SQL.
+    const std::string texts[] = {"gold.pack1", "it's'); drop table names; --", std::string("a\0b", 3), ""};
+    for (const std::string& text : texts) {
+        SqlStatement insert("insert into names(name) values(?)");
+        EXPECT_TRUE(insert.bindText(text));
+        ASSERT_TRUE(insert.execute());
+    }
+    SqlStatement select("select name from names order by rowid");
+    for (const std::string& text : texts) {
+        ASSERT_TRUE(select.step());
+        EXPECT_EQ(select.getTextAt(0), text);
+    }
+    EXPECT_FALSE(select.step());
+    EXPECT_EQ(select.getTextAt(0), "") << "no current row";
+    EXPECT_EQ(queryInt("select count(*) from names where name is null"), 0);
+}
+
 TEST_F(SqlStatementTest, BindingPastTheLastParameterFailsWithoutEffect)
 {
     SqlStatement insert("insert into pair(a, b) values(?, ?)");

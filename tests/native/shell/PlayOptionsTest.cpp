@@ -25,6 +25,7 @@ TEST(PlayOptionsTest, OptionsSetTheModeFramesScreenshotSizeAndLanguage)
     EXPECT_EQ(defaults.mode.scale, 2.0f);
     EXPECT_TRUE(defaults.screenshotPath.empty());
     EXPECT_TRUE(defaults.locale.empty());
+    EXPECT_EQ(defaults.storeMode, LocalStore::Mode::Ask);
 
     PlayOptions all;
     ASSERT_TRUE(parse({"--frames", "12", "--headless", "--screenshot", "out.png", "--size", "640x1136", "--language",
@@ -35,6 +36,17 @@ TEST(PlayOptionsTest, OptionsSetTheModeFramesScreenshotSizeAndLanguage)
     EXPECT_EQ(all.screenshotPath, "out.png");
     EXPECT_EQ(all.mode.height, 1136);
     EXPECT_EQ(all.locale, "pt_BR");
+
+    const struct {
+        const char* name;
+        LocalStore::Mode mode;
+    } stores[] = {{"ask", LocalStore::Mode::Ask}, {"buy", LocalStore::Mode::Buy}, {"cancel", LocalStore::Mode::Cancel},
+        {"refuse", LocalStore::Mode::Refuse}, {"fail", LocalStore::Mode::Fail}, {"invalid", LocalStore::Mode::Invalid}};
+    for (const auto& store : stores) {
+        PlayOptions options;
+        ASSERT_TRUE(parse({"--store", store.name}, &options)) << store.name;
+        EXPECT_EQ(options.storeMode, store.mode) << store.name;
+    }
 
     PlayOptions small;
     ASSERT_TRUE(parse({"--size", "320x480", "--frames", "1000000000"}, &small));
@@ -64,6 +76,9 @@ TEST(PlayOptionsTest, MalformedCommandLinesAreRefusedWithOneLogLine)
         {{"--screenshot", "out.png"}, "gx: play: --screenshot needs --headless\n"},
         {{"--headless", "--screenshot", ""}, "gx: play: --screenshot needs a file name\n"},
         {{"--language"}, "gx: play: --language needs a value\n"},
+        {{"--store", "sometimes"},
+         "gx: play: --store is one of ask, buy, cancel, refuse, fail and invalid, not \"sometimes\"\n"},
+        {{"--store"}, "gx: play: --store needs a value\n"},
     };
     for (const Case& c : cases) {
         PlayOptions options;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -73,8 +74,21 @@ ProgramResult runProgram(const std::vector<std::string>& arguments, const std::v
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
+    // The program's game state lives in a directory of the test's own, never the user's.
+    const std::string dataDirectory = gx::test::temporaryPath("program-data");
+    std::filesystem::create_directories(dataDirectory);
+    std::vector<std::string> overrides = environment;
+    const std::string dataSetting = "GX_DATA_DIR=";
+    bool named = false;
+    for (const std::string& entry : environment) {
+        named = named || entry.compare(0, dataSetting.size(), dataSetting) == 0;
+    }
+    if (!named) {
+        overrides.push_back(dataSetting + dataDirectory);
+    }
+
     std::vector<std::string> argumentTexts = arguments;
-    std::vector<std::string> environmentTexts = mergedEnvironment(environment);
+    std::vector<std::string> environmentTexts = mergedEnvironment(overrides);
     std::vector<char*> argv = pointersTo(argumentTexts);
     std::vector<char*> envp = pointersTo(environmentTexts);
     pid_t child = 0;
@@ -97,6 +111,8 @@ ProgramResult runProgram(const std::vector<std::string>& arguments, const std::v
     text << output.rdbuf();
     result.output = text.str();
     std::remove(outputPath.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDirectory, ignored);
     return result;
 }
 

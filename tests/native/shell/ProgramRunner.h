@@ -14,7 +14,8 @@ struct ProgramResult {
 };
 
 // `arguments` starts with the program (looked up in PATH when it has no slash). Each entry of
-// `environment` is "NAME=value" and replaces the variable of that name.
+// `environment` is "NAME=value" and replaces the variable of that name. The program's documents
+// directory (GX_DATA_DIR) is a fresh one of the test's unless `environment` names one.
 ProgramResult runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
 
 // The full path of a program found in PATH, or "" when there is none.

@@ -1,0 +1,380 @@
+#include "game/screens/shop/ShopDetailLayer.h"
+
+#include "engine/core/base/GxLog.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/input/GxTouchDispatcher.h"
+#include "engine/render/textures/GxTextureCache.h"
+#include "game/core/Common.h"
+#include "game/core/NativeAccess.h"
+#include "game/core/SqlStatement.h"
+#include "game/core/SqlTransaction.h"
+#include "game/core/dialogs/DialogLayer.h"
+#include "game/core/gameStatements.h"
+#include "game/core/masterData.h"
+#include "game/core/screenBinding.h"
+#include "game/screens/shop/shopPictures.h"
+
+namespace {
+
+constexpr const char* kScreenName = "ShopDetail";
+constexpr const char* kPriceUnit = "PRICE_UNIT";
+constexpr const char* kRealPriceUnit = "REAL_PRICE_UNIT";
+constexpr const char* kGohanUnit = "GOHAN_UNIT";
+constexpr const char* kNoMoney = "MESSAGE_SHOP_NOMONEY";
+constexpr const char* kThanks = "MESSAGE_SHOP_THANKS";
+constexpr const char* kBuyError = "MESSAGE_SHOP_BUYITEM_ERROR";
+constexpr const char* kSoundOk = "ok";
+constexpr const char* kSoundCancel = "cancel";
+constexpr const char* kSoundClick = "click";
+
+const MenuHandlerEntry kHandlers[] = {
+    {"ShopDetailLayer::tappedClose", static_cast<gx::GxMenuItemSelector>(&ShopDetailLayer::tappedClose)},
+    {"ShopDetailLayer::tappedInc", static_cast<gx::GxMenuItemSelector>(&ShopDetailLayer::tappedInc)},
+    {"ShopDetailLayer::tappedDec", static_cast<gx::GxMenuItemSelector>(&ShopDetailLayer::tappedDec)},
+    {"ShopDetailLayer::tappedBuy", static_cast<gx::GxMenuItemSelector>(&ShopDetailLayer::tappedBuy)},
+};
+
+std::string setting(const char* key)
+{
+    return Common::getInstance()->getConfigString(key);
+}
+
+bool execute(SqlStatement& statement)
+{
+    return statement.isPrepared() && statement.execute();
+}
+
+// A change with two whole-number parameters; false when it could not be made.
+bool writePair(const char* text, int first, int second)
+{
+    SqlStatement statement(text);
+    statement.bindInt(first);
+    statement.bindInt(second);
+    return execute(statement);
+}
+
+}  // namespace
+
+ShopDetailLayer* ShopDetailLayer::create()
+{
+    auto* popup = new ShopDetailLayer();
+    popup->m_gold = readGold();
+    return gx::gxFinishCreate(popup, popup->init());
+}
+
+ShopDetailLayer::~ShopDetailLayer()
+{
+    // A store answer that comes after the popup is gone must not reach it.
+    if (m_waitingForStore) {
+        NativeAccess::getInstance()->buyForget(this);
+    }
+}
+
+int ShopDetailLayer::readGold()
+{
+    SqlStatement select(sql::kSelectGold);
+    return select.step() ? select.getInt("gold") : 0;
+}
+
+void ShopDetailLayer::setItem(const std::string& category, int itemKey, bool showGold)
+{
+    m_category = category;
+    m_itemKey = itemKey;
+    m_row = masterElement(masterMember(Common::getInstance()->config, category), itemKey);
+    if (!hasItem()) {
+        gx::engineLog("ShopDetailLayer: %s has no item %d; nothing can be bought", category.c_str(), itemKey);
+    }
+    if (showGold) {
+        if (spGold) {
+            spGold->setVisible(true);
+        }
+        if (txtGold) {
+            txtGold->setVisible(true);
+            txtGold->setString(std::to_string(m_gold).c_str());
+        }
+    }
+}
+
+gx::GxMenuItemSelector ShopDetailLayer::resolveMenuSelector(gx::GxObject* target, const char* selectorName)
+{
+    return findMenuHandler(this, target, selectorName, kHandlers, std::size(kHandlers));
+}
+
+gx::extension::GxControlSelector ShopDetailLayer::resolveControlSelector(gx::GxObject* /*target*/,
+    const char* /*selectorName*/)
+{
+    return nullptr;
+}
+
+bool ShopDetailLayer::assignMember(gx::GxObject* target, const char* memberName, gx::GxNode* node)
+{
+    assignGxBMember(this, "txtDescription", txtDescription, target, memberName, node);
+    assignGxBMember(this, "txtUnitPrice", txtUnitPrice, target, memberName, node);
+    assignGxBMember(this, "txtTitle", txtTitle, target, memberName, node);
+    assignGxBMember(this, "txtHaveCount", txtHaveCount, target, memberName, node);
+    assignGxBMember(this, "txtBuyCount", txtBuyCount, target, memberName, node);
+    assignGxBMember(this, "txtTotalPrice", txtTotalPrice, target, memberName, node);
+    assignGxBMember(this, "txtGold", txtGold, target, memberName, node);
+    assignGxBMember(this, "menu", menu, target, memberName, node);
+    assignGxBMember(this, "btDec", btDec, target, memberName, node);
+    assignGxBMember(this, "btInc", btInc, target, memberName, node);
+    assignGxBMember(this, "btClose", btClose, target, memberName, node);
+    assignGxBMember(this, "btBuy", btBuy, target, memberName, node);
+    assignGxBMember(this, "spBack", spBack, target, memberName, node);
+    assignGxBMember(this, "spGold", spGold, target, memberName, node);
+    assignGxBMember(this, "spImage", spImage, target, memberName, node);
+    return false;
+}
+
+gx::GxLabelTTF* ShopDetailLayer::label(const char* memberName) const
+{
+    const struct {
+        const char* name;
+        const gx::RetainRef<gx::GxLabelTTF>& label;
+    } labels[] = {{"txtDescription", txtDescription}, {"txtUnitPrice", txtUnitPrice}, {"txtTitle", txtTitle},
+        {"txtHaveCount", txtHaveCount}, {"txtBuyCount", txtBuyCount}, {"txtTotalPrice", txtTotalPrice},
+        {"txtGold", txtGold}};
+    for (const auto& entry : labels) {
+        if (std::string(entry.name) == memberName) {
+            return entry.label.get();
+        }
+    }
+    return nullptr;
+}
+
+void ShopDetailLayer::onEnterScene()
+{
+    GxBaseLayer::onEnterScene();
+    Common* common = Common::getInstance();
+    common->sendScreenView(kScreenName);
+    if (menu) {
+        menu->setTouchPriority(kMenuTouchPriority);
+    }
+    m_buyCount = 1;
+    m_unitPrice = masterInt(masterNumber(masterMember(m_row, "price"), 0));
+    if (txtTitle) {
+        txtTitle->setString(masterString(masterMember(m_row, "name"), "").c_str());
+    }
+    if (txtDescription) {
+        txtDescription->setString(masterString(masterMember(m_row, "description"), "").c_str());
+    }
+    showAmount(txtUnitPrice.get(), m_unitPrice, setting(isGold() ? kRealPriceUnit : kPriceUnit));
+    showWholePicture(spImage.get(), masterString(masterMember(m_row, "thumbnail"), ""));
+
+    if (m_category != kCategoryGohan) {
+        for (gx::GxNode* node : {static_cast<gx::GxNode*>(btDec.get()), static_cast<gx::GxNode*>(btInc.get()),
+                 static_cast<gx::GxNode*>(txtTotalPrice.get()), static_cast<gx::GxNode*>(txtHaveCount.get()),
+                 static_cast<gx::GxNode*>(txtBuyCount.get())}) {
+            if (node != nullptr) {
+                node->setVisible(false);
+            }
+        }
+        if (spBack) {
+            // The texture rectangle stays: the single panel has the size of the other.
+            if (gx::GxTexture2D* back = gx::GxTextureCache::getInstance()->loadTexture(kSingleBackImage)) {
+                spBack->setTexture(back);
+            }
+        }
+        return;
+    }
+    SqlStatement have(sql::kSelectGohanQty);
+    have.bindInt(m_itemKey);
+    m_haveCount = have.step() ? have.getInt("qty") : 0;
+    showAmount(txtHaveCount.get(), m_haveCount, setting(kGohanUnit));
+    updateCount();
+}
+
+void ShopDetailLayer::showAmount(gx::GxLabelTTF* label, int64_t amount, const std::string& unit)
+{
+    if (label != nullptr) {
+        label->setString((std::to_string(amount) + unit).c_str());
+    }
+}
+
+void ShopDetailLayer::updateCount()
+{
+    showAmount(txtBuyCount.get(), m_buyCount, setting(kGohanUnit));
+    showAmount(txtTotalPrice.get(), static_cast<int64_t>(m_buyCount) * m_unitPrice, setting(kPriceUnit));
+}
+
+void ShopDetailLayer::addToTouchDispatcher()
+{
+    gx::GxDirector::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
+}
+
+bool ShopDetailLayer::touchBegan(gx::GxTouch* /*touch*/, gx::GxEvent* /*event*/)
+{
+    return true;
+}
+
+void ShopDetailLayer::touchEnded(gx::GxTouch* /*touch*/, gx::GxEvent* /*event*/) {}
+
+void ShopDetailLayer::tappedInc(gx::GxObject* /*sender*/)
+{
+    // In 64 bits: a price near the top of an int times a count would overflow an int.
+    const int64_t total = static_cast<int64_t>(m_unitPrice) * (m_buyCount + 1);
+    if (m_buyCount >= kMaxBuyCount || total > m_gold) {
+        return;
+    }
+    ++m_buyCount;
+    Common::getInstance()->playSE(kSoundClick);
+    updateCount();
+}
+
+void ShopDetailLayer::tappedDec(gx::GxObject* /*sender*/)
+{
+    if (m_buyCount < 2) {
+        return;
+    }
+    --m_buyCount;
+    Common::getInstance()->playSE(kSoundClick);
+    updateCount();
+}
+
+void ShopDetailLayer::tappedClose(gx::GxObject* /*sender*/)
+{
+    Common::getInstance()->playSE(kSoundCancel);
+    reportAndClose(0);
+}
+
+bool ShopDetailLayer::reportAndClose(int count)
+{
+    // Kept until the frame ends: the delegate or the removal may drop the last reference while
+    // this popup's handler is still running.
+    retain();
+    autorelease();
+    if (m_delegate != nullptr && m_delegate->onShopDetailClosed(this, m_category, m_itemKey, count) != 1) {
+        return false;
+    }
+    removeFromParent();
+    return true;
+}
+
+void ShopDetailLayer::tappedBuy(gx::GxObject* /*sender*/)
+{
+    Common::getInstance()->playSE(kSoundOk);
+    if (!hasItem()) {
+        gx::engineLog("ShopDetailLayer: %s item %d is not in the master data", m_category.c_str(), m_itemKey);
+        return;
+    }
+    if (isGold()) {
+        buyFromStore();
+    } else {
+        buyForGold();
+    }
+}
+
+void ShopDetailLayer::buyFromStore()
+{
+    NativeAccess* native = NativeAccess::getInstance();
+    if (!native->buyCanMake()) {
+        showMessage(kBuyError, nullptr, this);
+        return;
+    }
+    const std::string productId = masterString(masterMember(m_row, "itemid"), "");
+    setStoreButtonsEnabled(false);
+    m_waitingForStore = true;
+    native->buyItem(productId, &ShopDetailLayer::onPurchaseResult, this);
+}
+
+void ShopDetailLayer::buyForGold()
+{
+    bool enoughGold = true;
+    const bool written = writeGoldPurchase(&enoughGold);
+    if (!enoughGold) {
+        showMessage(kNoMoney, nullptr, this);
+        return;
+    }
+    if (!written) {
+        // Nothing was written: the player keeps the gold and is told the purchase failed.
+        gx::engineLog("ShopDetailLayer: buying %s %d failed; nothing was written", m_category.c_str(), m_itemKey);
+        showMessage(kBuyError, nullptr, this);
+        return;
+    }
+    Common::getInstance()->database.reopen();
+    showMessage(kThanks, this, this);
+}
+
+bool ShopDetailLayer::writeGoldPurchase(bool* enoughGold)
+{
+    const int64_t total = static_cast<int64_t>(m_unitPrice) * m_buyCount;
+    SqlTransaction purchase;
+    // The gold of the database, not of the popup's opening: it may have been credited since.
+    m_gold = readGold();
+    *enoughGold = total <= m_gold;
+    if (!*enoughGold || !purchase.isActive()) {
+        return false;
+    }
+    bool written = false;
+    if (m_category == kCategoryGohan) {
+        SqlStatement have(sql::kSelectGohanQty);
+        have.bindInt(m_itemKey);
+        written = have.step() ? writePair(sql::kUpdateGohanQty, have.getInt("qty") + m_buyCount, m_itemKey)
+                              : writePair(sql::kInsertGohan, m_itemKey, m_buyCount);
+    } else {
+        written = writePair(sql::kInsertGarden, m_itemKey, m_buyCount);
+    }
+    if (!written) {
+        return false;
+    }
+    SqlStatement pay(sql::kSubtractGold);
+    pay.bindInt(static_cast<int>(total));
+    if (!execute(pay) || !purchase.commit()) {
+        return false;
+    }
+    m_gold -= static_cast<int>(total);
+    return true;
+}
+
+void ShopDetailLayer::onPurchaseResult(void* param, bool ok)
+{
+    static_cast<ShopDetailLayer*>(param)->purchaseFinished(ok);
+}
+
+void ShopDetailLayer::purchaseFinished(bool ok)
+{
+    m_waitingForStore = false;
+    if (!ok) {
+        // The store side has told the player why.
+        setStoreButtonsEnabled(true);
+        return;
+    }
+    // Called inside the store side's database transaction, which commits this credit together
+    // with its mark of the transaction and flushes afterwards: no flush here.
+    const int points = masterInt(masterNumber(masterMember(m_row, "point"), 0));
+    SqlStatement credit(sql::kAddGold);
+    credit.bindInt(points);
+    if (!execute(credit)) {
+        // The store side sees that nothing was credited, keeps the purchase for the next launch
+        // and tells the player so; nothing to thank for here.
+        gx::engineLog("ShopDetailLayer: the purchase of %s could not be credited", m_category.c_str());
+        setStoreButtonsEnabled(true);
+        return;
+    }
+    m_gold = readGold();
+    // Over the opener, so that it stays when the popup goes.
+    showMessage(kThanks, nullptr, getParent());
+    if (!reportAndClose(m_buyCount)) {
+        setStoreButtonsEnabled(true);
+    }
+}
+
+bool ShopDetailLayer::onDialogButton(DialogLayer* /*dialog*/, int /*button*/)
+{
+    reportAndClose(m_buyCount);
+    return true;
+}
+
+void ShopDetailLayer::setStoreButtonsEnabled(bool enabled)
+{
+    for (gx::GxMenuItem* button : {btClose.get(), btBuy.get()}) {
+        if (button != nullptr) {
+            button->setEnabled(enabled);
+        }
+    }
+}
+
+void ShopDetailLayer::showMessage(const char* settingKey, DialogCallbackDelegate* delegate, gx::GxNode* parent)
+{
+    Common::getInstance()->showDialog(parent, setting(settingKey), false, delegate);
+}

@@ -1,0 +1,150 @@
+// ShopDetailLayer: the item popup of the shop and of the food and garden picker, the root of the
+// scene file "ShopDetail". It shows one item of a master table ("gohan", "garden" or "gold": its
+// name, description, picture and unit price) and buys it: foods in a count of 1 to 99 and gardens
+// one at a time for gold, gold packs for real money through the store (NativeAccess::buyItem).
+// It is modal while open: a swallowing touch receiver at -130 under its own buttons at -200.
+//
+// The popup writes the purchase itself. A gold-priced one runs in one database transaction: the
+// held gold is read there, the food's count or the garden row written and the price taken off as
+// a decrement, all committed together or not at all (a failed write is reported, never thanked
+// for). A store purchase is credited, when the store reports it, as an increment of the pack's
+// "point", inside the store side's transaction (which flushes afterwards). Then it tells its
+// ShopCallbackDelegate (category, item key, count; 0 when closed without buying) and removes
+// itself when the delegate answers 1. A popup that goes away while the store works is forgotten
+// by the store, which then credits the purchase itself.
+#pragma once
+
+#include <picojson.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/extensions/scenefile/GxBMemberVariableAssigner.h"
+#include "engine/extensions/scenefile/GxBSelectorResolver.h"
+#include "engine/render/layers/GxMenu.h"
+#include "engine/render/layers/GxMenuItem.h"
+#include "engine/render/sprites/GxSprite.h"
+#include "engine/render/text/GxLabelTTF.h"
+#include "game/core/GxBaseLayer.h"
+#include "game/core/RetainRef.h"
+#include "game/core/ScreenLayerLoader.h"
+#include "game/core/dialogs/DialogCallbackDelegate.h"
+#include "game/screens/shop/ShopCallbackDelegate.h"
+
+class ShopDetailLayer : public GxBaseLayer,
+                        public gx::extension::GxBSelectorResolver,
+                        public gx::extension::GxBMemberVariableAssigner,
+                        public DialogCallbackDelegate {
+public:
+    static constexpr const char* kSceneFile = "ShopDetail";
+    static constexpr const char* kCategoryGohan = "gohan";
+    static constexpr const char* kCategoryGarden = "garden";
+    static constexpr const char* kCategoryGold = "gold";
+    static constexpr int32_t kTouchPriority = -130;
+    static constexpr int32_t kMenuTouchPriority = -200;
+    static constexpr int kMaxBuyCount = 99;
+    // The panel of the gardens and gold packs, which have no count controls.
+    static constexpr const char* kSingleBackImage = "shopDetail-back-single.png";
+
+    // Creation: made by the scene-file loader; reads the held gold.
+    static ShopDetailLayer* create();
+    ~ShopDetailLayer() override;
+
+    // Set up by the opener before the popup is added: the delegate (not owned), then the item:
+    // category, its index in that master table, and whether the held gold is shown.
+    void setDelegate(ShopCallbackDelegate* delegate) { m_delegate = delegate; }
+    void setItem(const std::string& category, int itemKey, bool showGold);
+
+    // Button handlers of the scene file.
+    void tappedClose(gx::GxObject* sender);
+    void tappedInc(gx::GxObject* sender);
+    void tappedDec(gx::GxObject* sender);
+    void tappedBuy(gx::GxObject* sender);
+    // Shows the count and the total price.
+    void updateCount();
+
+    // The store's answer to a purchase: the popup is the context.
+    static void onPurchaseResult(void* param, bool ok);
+    // The thanks dialog's OK: tells the delegate of the purchase; the dialog closes.
+    bool onDialogButton(DialogLayer* dialog, int button) override;
+
+    // Scene-file binding: "ShopDetailLayer::tappedClose", "::tappedInc", "::tappedDec",
+    // "::tappedBuy", in this order; the labels "txtDescription", "txtUnitPrice", "txtTitle",
+    // "txtHaveCount", "txtBuyCount", "txtTotalPrice", "txtGold", the menu "menu", the buttons
+    // "btDec", "btInc", "btClose", "btBuy" and the sprites "spBack", "spGold", "spImage".
+    gx::GxMenuItemSelector resolveMenuSelector(gx::GxObject* target, const char* selectorName) override;
+    gx::extension::GxControlSelector resolveControlSelector(gx::GxObject* target, const char* selectorName) override;
+    bool assignMember(gx::GxObject* target, const char* memberName, gx::GxNode* node) override;
+
+    // Fills the texts from the item; the menu's buttons come before the popup's own receiver.
+    void onEnterScene() override;
+    // Touches: every touch that reaches the popup is claimed and swallowed.
+    void addToTouchDispatcher() override;
+    bool touchBegan(gx::GxTouch* touch, gx::GxEvent* event) override;
+    void touchEnded(gx::GxTouch* touch, gx::GxEvent* event) override;
+
+    // Properties
+    const std::string& category() const { return m_category; }
+    int itemKey() const { return m_itemKey; }
+    int buyCount() const { return m_buyCount; }
+    int haveCount() const { return m_haveCount; }
+    int unitPrice() const { return m_unitPrice; }
+    int gold() const { return m_gold; }
+    // True from a store purchase's start until the store answers.
+    bool isWaitingForStore() const { return m_waitingForStore; }
+    gx::GxMenuItem* closeButton() const { return btClose.get(); }
+    gx::GxMenuItem* buyButton() const { return btBuy.get(); }
+    gx::GxMenuItem* incButton() const { return btInc.get(); }
+    gx::GxMenuItem* decButton() const { return btDec.get(); }
+    gx::GxLabelTTF* label(const char* memberName) const;
+
+private:
+    ShopDetailLayer() = default;
+
+    bool isGold() const { return m_category == kCategoryGold; }
+    bool hasItem() const { return m_row.is<picojson::object>(); }
+    // The gold held now, from the database; 0 without a row.
+    static int readGold();
+    void buyForGold();
+    void buyFromStore();
+    // The food's count or the garden's row and the gold, in one database transaction; false when
+    // the gold does not reach or a write fails (nothing is then written).
+    bool writeGoldPurchase(bool* enoughGold);
+    void purchaseFinished(bool ok);
+    void setStoreButtonsEnabled(bool enabled);
+    // Tells the delegate and removes the popup when it answers 1 (or when there is none); true
+    // when removed.
+    bool reportAndClose(int count);
+    void showMessage(const char* setting, DialogCallbackDelegate* delegate, gx::GxNode* parent);
+    // "<count><unit>" into the label.
+    static void showAmount(gx::GxLabelTTF* label, int64_t amount, const std::string& unit);
+
+    ShopCallbackDelegate* m_delegate = nullptr;
+    gx::RetainRef<gx::GxLabelTTF> txtDescription;
+    gx::RetainRef<gx::GxLabelTTF> txtUnitPrice;
+    gx::RetainRef<gx::GxLabelTTF> txtTitle;
+    gx::RetainRef<gx::GxLabelTTF> txtHaveCount;
+    gx::RetainRef<gx::GxLabelTTF> txtBuyCount;
+    gx::RetainRef<gx::GxLabelTTF> txtTotalPrice;
+    gx::RetainRef<gx::GxMenu> menu;
+    gx::RetainRef<gx::GxMenuItem> btDec;
+    gx::RetainRef<gx::GxMenuItem> btInc;
+    gx::RetainRef<gx::GxMenuItem> btClose;
+    gx::RetainRef<gx::GxMenuItem> btBuy;
+    gx::RetainRef<gx::GxSprite> spBack;
+    gx::RetainRef<gx::GxSprite> spGold;
+    gx::RetainRef<gx::GxLabelTTF> txtGold;
+    gx::RetainRef<gx::GxSprite> spImage;
+    std::string m_category;
+    int m_itemKey = 0;
+    picojson::value m_row;
+    int m_buyCount = 1;
+    int m_haveCount = 0;
+    int m_unitPrice = 0;
+    int m_gold = 0;
+    bool m_waitingForStore = false;
+};
+
+namespace layer_loaders {
+using ShopDetailLayerLoader = ScreenLayerLoader<ShopDetailLayer>;
+}  // namespace layer_loaders

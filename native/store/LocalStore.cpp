@@ -1,0 +1,338 @@
+#include "native/store/LocalStore.h"
+
+#include <algorithm>
+
+#include "engine/core/base/GxLog.h"
+#include "engine/core/base/GxObject.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/director/GxScheduler.h"
+#include "game/core/Common.h"
+#include "game/core/masterData.h"
+#include "native/views/AlertView.h"
+
+namespace {
+
+constexpr const char* kGoldTable = "gold";
+constexpr const char* kPriceUnitSetting = "REAL_PRICE_UNIT";
+
+const struct {
+    const char* name;
+    LocalStore::Mode mode;
+} kModeNames[] = {{"ask", LocalStore::Mode::Ask}, {"buy", LocalStore::Mode::Buy},
+    {"cancel", LocalStore::Mode::Cancel}, {"refuse", LocalStore::Mode::Refuse}, {"fail", LocalStore::Mode::Fail},
+    {"invalid", LocalStore::Mode::Invalid}};
+
+bool contains(const std::vector<std::string>& list, const std::string& text)
+{
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+void appendOnce(std::vector<std::string>& list, const std::string& text)
+{
+    if (!contains(list, text)) {
+        list.push_back(text);
+    }
+}
+
+}  // namespace
+
+// Runs the store's deliveries from the scheduler's per-frame updates, which begin with the next
+// frame. It outlives the store when the scheduler still holds it: detached, it only takes itself
+// off the scheduler.
+class LocalStore::DeliveryTimer : public gx::GxObject {
+public:
+    explicit DeliveryTimer(LocalStore* store)
+        : m_store(store)
+    {
+    }
+    void detach() { m_store = nullptr; }
+    void update(float /*dt*/) override
+    {
+        if (m_store == nullptr) {
+            gx::GxDirector::getInstance()->getScheduler()->unscheduleFrameUpdate(this);
+            return;
+        }
+        m_store->deliverPending();
+    }
+
+private:
+    LocalStore* m_store;
+};
+
+std::optional<LocalStore::Mode> LocalStore::modeNamed(const std::string& name)
+{
+    for (const auto& entry : kModeNames) {
+        if (name == entry.name) {
+            return entry.mode;
+        }
+    }
+    return std::nullopt;
+}
+
+LocalStore::LocalStore(Mode mode)
+    : m_mode(mode)
+    , m_timer(new DeliveryTimer(this))
+    , m_self(std::make_shared<LocalStore*>(this))
+{
+}
+
+LocalStore::~LocalStore()
+{
+    // The director may be gone already (the store lives until the process ends), so the timer is
+    // not unscheduled here; a detached timer takes itself off at its next firing.
+    m_timer->detach();
+    m_timer->release();
+}
+
+std::optional<StoreProduct> LocalStore::productFor(const std::string& identifier)
+{
+    Common* common = Common::getInstance();
+    const picojson::value& rows = masterMember(common->config, kGoldTable);
+    for (size_t i = 0; i < masterCount(rows); ++i) {
+        const picojson::value& row = masterElement(rows, static_cast<long>(i));
+        if (masterString(masterMember(row, "itemid"), "") != identifier) {
+            continue;
+        }
+        StoreProduct product;
+        product.identifier = identifier;
+        product.title = masterString(masterMember(row, "name"), identifier);
+        product.description = masterString(masterMember(row, "description"), "");
+        product.price = masterNumber(masterMember(row, "price"), 0);
+        product.priceText = wholeNumberText(product.price) + common->getConfigString(kPriceUnitSetting);
+        return product;
+    }
+    return std::nullopt;
+}
+
+bool LocalStore::canMakePayments() const
+{
+    return m_mode != Mode::Refuse;
+}
+
+void LocalStore::requestProducts(const std::vector<std::string>& identifiers, StoreProductsRequestDelegate* delegate)
+{
+    if (delegate == nullptr) {
+        gx::engineLog("store: a product request without a delegate is ignored");
+        return;
+    }
+    m_requests.push_back({identifiers, delegate});
+    scheduleDelivery();
+}
+
+void LocalStore::addPayment(const StoreProduct& product)
+{
+    const std::optional<StoreTransaction> transaction = m_journal.add(product.identifier);
+    if (!transaction) {
+        return;
+    }
+    markChanged(transaction->identifier);
+    m_payments.push_back({product, transaction->identifier});
+}
+
+bool LocalStore::finishTransaction(const StoreTransaction& transaction)
+{
+    const std::optional<StoreTransaction> known = m_journal.find(transaction.identifier);
+    if (!known) {
+        gx::engineLog("store: transaction %s is not in the store; nothing to finish", transaction.identifier.c_str());
+        return false;
+    }
+    if (known->state == StoreTransactionState::Purchasing) {
+        gx::engineLog("store: transaction %s is still purchasing and cannot be finished", transaction.identifier.c_str());
+        return false;
+    }
+    return m_journal.remove(transaction.identifier);
+}
+
+void LocalStore::addTransactionObserver(StoreTransactionObserver* observer)
+{
+    if (observer == nullptr || isObserving(observer)) {
+        return;
+    }
+    m_observers.push_back(observer);
+    m_newObservers.push_back(observer);
+    scheduleDelivery();
+}
+
+void LocalStore::removeTransactionObserver(StoreTransactionObserver* observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+    m_newObservers.erase(std::remove(m_newObservers.begin(), m_newObservers.end(), observer), m_newObservers.end());
+}
+
+bool LocalStore::isObserving(const StoreTransactionObserver* observer) const
+{
+    return std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end();
+}
+
+void LocalStore::confirmPayment(const std::string& transaction, bool buy)
+{
+    const auto waiting = std::find(m_awaitingPlayer.begin(), m_awaitingPlayer.end(), transaction);
+    if (waiting == m_awaitingPlayer.end()) {
+        return;
+    }
+    m_awaitingPlayer.erase(waiting);
+    if (buy) {
+        settle(transaction, StoreTransactionState::Purchased, "");
+    } else {
+        settle(transaction, StoreTransactionState::Failed, kCancelledError);
+    }
+}
+
+bool LocalStore::hasPending() const
+{
+    return !m_requests.empty() || !m_payments.empty() || !m_newObservers.empty() || !m_changed.empty();
+}
+
+void LocalStore::scheduleDelivery()
+{
+    // Scheduling again while scheduled (or while a removal is pending) keeps one entry.
+    if (gx::GxScheduler* scheduler = gx::GxDirector::getInstance()->getScheduler()) {
+        scheduler->scheduleFrameUpdate(m_timer, 0, false);
+    }
+}
+
+void LocalStore::markChanged(const std::string& transaction)
+{
+    appendOnce(m_changed, transaction);
+    scheduleDelivery();
+}
+
+void LocalStore::deliverPending()
+{
+    // Everything is taken first: what the calls below queue waits for the next delivery.
+    const std::vector<PendingRequest> requests = std::move(m_requests);
+    const std::vector<PendingPayment> payments = std::move(m_payments);
+    const std::vector<StoreTransactionObserver*> newObservers = std::move(m_newObservers);
+    m_requests.clear();
+    m_payments.clear();
+    m_newObservers.clear();
+
+    for (const PendingRequest& request : requests) {
+        answerRequest(request);
+    }
+    for (const PendingPayment& payment : payments) {
+        decidePayment(payment);
+    }
+    std::vector<std::string> reportedToNew;
+    for (StoreTransactionObserver* observer : newObservers) {
+        reportUnfinished(observer, &reportedToNew);
+    }
+    const std::vector<std::string> changed = std::move(m_changed);
+    m_changed.clear();
+    reportChanged(changed, reportedToNew, newObservers);
+
+    if (!hasPending()) {
+        gx::GxDirector::getInstance()->getScheduler()->unscheduleFrameUpdate(m_timer);
+    }
+}
+
+void LocalStore::answerRequest(const PendingRequest& request)
+{
+    if (m_mode == Mode::Fail) {
+        const std::string error = kConnectionError;
+        request.delegate->productsRequestFailed(&error);
+        return;
+    }
+    StoreProductsResponse response;
+    for (const std::string& identifier : request.identifiers) {
+        const std::optional<StoreProduct> product = m_mode == Mode::Invalid ? std::nullopt : productFor(identifier);
+        if (product) {
+            response.products.push_back(*product);
+        } else {
+            response.invalidIdentifiers.push_back(identifier);
+        }
+    }
+    request.delegate->productsReceived(response);
+}
+
+void LocalStore::decidePayment(const PendingPayment& payment)
+{
+    switch (m_mode) {
+    case Mode::Buy:
+        settle(payment.transaction, StoreTransactionState::Purchased, "");
+        return;
+    case Mode::Cancel:
+        settle(payment.transaction, StoreTransactionState::Failed, kCancelledError);
+        return;
+    case Mode::Refuse:
+        settle(payment.transaction, StoreTransactionState::Failed, kNotAllowedError);
+        return;
+    default:
+        askPlayer(payment);
+    }
+}
+
+void LocalStore::askPlayer(const PendingPayment& payment)
+{
+    const StoreProduct& product = payment.product;
+    // One line: the alert's log line is the player's record in headless runs.
+    const std::string message =
+        product.description.empty() ? product.priceText : product.description + " " + product.priceText;
+    const std::string transaction = payment.transaction;
+    const std::weak_ptr<LocalStore*> store = m_self;
+    m_awaitingPlayer.push_back(transaction);
+    AlertView* confirmation = AlertView::show(product.title, message, {kBuyButton, kCancelButton},
+        [store, transaction](int button) {
+            if (const std::shared_ptr<LocalStore*> alive = store.lock()) {
+                (*alive)->confirmPayment(transaction, button == kBuyButtonIndex);
+            }
+        });
+    if (confirmation == nullptr) {
+        // Nothing can be shown, so the player cannot answer: the payment must not wait for ever.
+        m_awaitingPlayer.pop_back();
+        settle(transaction, StoreTransactionState::Failed, kUnconfirmedError);
+    }
+}
+
+void LocalStore::settle(const std::string& transaction, StoreTransactionState state, const std::string& error)
+{
+    if (!m_journal.setState(transaction, state, error)) {
+        // Still purchasing in the journal: the next run fails it, so nothing is charged twice.
+        gx::engineLog("store: transaction %s could not be recorded as settled", transaction.c_str());
+        return;
+    }
+    markChanged(transaction);
+}
+
+void LocalStore::reportUnfinished(StoreTransactionObserver* observer, std::vector<std::string>* reported)
+{
+    const std::vector<StoreTransaction> unfinished = m_journal.unfinished();
+    for (const StoreTransaction& transaction : unfinished) {
+        appendOnce(*reported, transaction.identifier);
+    }
+    if (!unfinished.empty() && isObserving(observer)) {
+        observer->transactionsUpdated(*this, unfinished);
+    }
+}
+
+void LocalStore::reportChanged(const std::vector<std::string>& changed, const std::vector<std::string>& reportedToNew,
+    const std::vector<StoreTransactionObserver*>& newObservers)
+{
+    std::vector<StoreTransaction> batch;
+    for (const std::string& identifier : changed) {
+        if (const std::optional<StoreTransaction> transaction = m_journal.find(identifier)) {
+            batch.push_back(*transaction);
+        }
+    }
+    if (batch.empty()) {
+        return;
+    }
+    // An observer may register or leave while it is told.
+    const std::vector<StoreTransactionObserver*> observers = m_observers;
+    for (StoreTransactionObserver* observer : observers) {
+        if (!isObserving(observer)) {
+            continue;
+        }
+        const bool isNew = std::find(newObservers.begin(), newObservers.end(), observer) != newObservers.end();
+        std::vector<StoreTransaction> own;
+        for (const StoreTransaction& transaction : batch) {
+            // A new observer was just told this one.
+            if (!(isNew && contains(reportedToNew, transaction.identifier))) {
+                own.push_back(transaction);
+            }
+        }
+        if (!own.empty()) {
+            observer->transactionsUpdated(*this, own);
+        }
+    }
+}

@@ -1,0 +1,123 @@
+// LocalStore: the desktop's store, standing in for the phone's. It sells what the master data's
+// "gold" rows list (product identifier "itemid", title "name", description "description", price
+// "price"), the first row of an identifier standing for it. A payment asks the player in an
+// in-game confirmation (the product, its price, Buy / Cancel): Buy makes the transaction
+// purchased, Cancel failed. Its transactions live in a journal in the game's database file
+// (StoreJournal), so one that was purchased but not finished is reported again when an observer
+// registers, in this run or the next, as a real store does.
+//
+// Like a real store it answers later, never inside the call: answers, automatic decisions and the
+// changed transactions wait for the next frame (deliverPending, called by the scheduler), where
+// each observer gets them as one batch. The mode makes the store refuse payments, fail or
+// confuse product requests, or answer the confirmation by itself, so that every path of the game
+// can be reached from tests and from the command line. Main thread only.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "native/store/StoreJournal.h"
+#include "native/store/StorePaymentQueue.h"
+
+class LocalStore : public StorePaymentQueue {
+public:
+    enum class Mode {
+        // Each payment asks the player to confirm it.
+        Ask,
+        // Each payment is confirmed at once, without asking.
+        Buy,
+        // Each payment is cancelled.
+        Cancel,
+        // This device may not make payments; a payment queued all the same fails.
+        Refuse,
+        // Product requests fail, as without a connection.
+        Fail,
+        // The store knows no product.
+        Invalid,
+    };
+    // "ask", "buy", "cancel", "refuse", "fail", "invalid".
+    static std::optional<Mode> modeNamed(const std::string& name);
+
+    // The confirmation's buttons, in this order.
+    static constexpr const char* kBuyButton = "Buy";
+    static constexpr const char* kCancelButton = "Cancel";
+    static constexpr int kBuyButtonIndex = 0;
+    // The errors of failed transactions and requests, as the player reads them.
+    static constexpr const char* kCancelledError = "The purchase was cancelled.";
+    static constexpr const char* kNotAllowedError = "Payments are not allowed on this device.";
+    static constexpr const char* kUnconfirmedError = "The purchase could not be confirmed.";
+    static constexpr const char* kConnectionError = "The store cannot be reached.";
+
+    // Creation
+    explicit LocalStore(Mode mode = Mode::Ask);
+    ~LocalStore() override;
+    LocalStore(const LocalStore&) = delete;
+    LocalStore& operator=(const LocalStore&) = delete;
+
+    // Properties
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode) { m_mode = mode; }
+    // The product of the identifier (its first "gold" row), or nullopt.
+    static std::optional<StoreProduct> productFor(const std::string& identifier);
+
+    // The payment queue
+    bool canMakePayments() const override;
+    void requestProducts(const std::vector<std::string>& identifiers, StoreProductsRequestDelegate* delegate) override;
+    void addPayment(const StoreProduct& product) override;
+    bool finishTransaction(const StoreTransaction& transaction) override;
+    void addTransactionObserver(StoreTransactionObserver* observer) override;
+    void removeTransactionObserver(StoreTransactionObserver* observer) override;
+
+    // Behaviour
+    // The player's answer to a payment waiting for it: buy or cancel. Anything else is ignored.
+    void confirmPayment(const std::string& transaction, bool buy);
+    // The payments that wait for the player's answer.
+    const std::vector<std::string>& paymentsAwaitingPlayer() const { return m_awaitingPlayer; }
+
+    // Delivers what waits: the answers in the order they were asked, then to each new observer
+    // every unfinished transaction, then the changed transactions, one batch per observer. Work
+    // queued meanwhile waits for the next call. The scheduler calls it every frame while something
+    // waits; programs without a frame loop may call it themselves.
+    void deliverPending();
+    bool hasPending() const;
+
+private:
+    class DeliveryTimer;
+
+    struct PendingRequest {
+        std::vector<std::string> identifiers;
+        StoreProductsRequestDelegate* delegate;
+    };
+    struct PendingPayment {
+        StoreProduct product;
+        std::string transaction;
+    };
+
+    void scheduleDelivery();
+    void answerRequest(const PendingRequest& request);
+    // Shows the confirmation of a payment, or settles it as the mode says.
+    void decidePayment(const PendingPayment& payment);
+    void askPlayer(const PendingPayment& payment);
+    void settle(const std::string& transaction, StoreTransactionState state, const std::string& error);
+    void markChanged(const std::string& transaction);
+    void reportUnfinished(StoreTransactionObserver* observer, std::vector<std::string>* reported);
+    void reportChanged(const std::vector<std::string>& changed, const std::vector<std::string>& reportedToNew,
+        const std::vector<StoreTransactionObserver*>& newObservers);
+    bool isObserving(const StoreTransactionObserver* observer) const;
+
+    Mode m_mode;
+    StoreJournal m_journal;
+    std::vector<StoreTransactionObserver*> m_observers;
+    // Waiting for the next delivery.
+    std::vector<PendingRequest> m_requests;
+    std::vector<PendingPayment> m_payments;
+    std::vector<StoreTransactionObserver*> m_newObservers;
+    std::vector<std::string> m_changed;
+    std::vector<std::string> m_awaitingPlayer;
+    // Owned; the scheduler retains it while a delivery is scheduled.
+    DeliveryTimer* m_timer;
+    // Confirmation handlers hold it weakly: a handler that outlives the store does nothing.
+    std::shared_ptr<LocalStore*> m_self;
+};

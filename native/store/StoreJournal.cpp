@@ -1,0 +1,120 @@
+#include "native/store/StoreJournal.h"
+
+#include "engine/core/base/GxLog.h"
+#include "game/core/SqlStatement.h"
+
+namespace {
+
+constexpr const char* kCreate =
+    "CREATE TABLE IF NOT EXISTS store_journal(id INTEGER PRIMARY KEY AUTOINCREMENT, product TEXT NOT NULL, "
+    "state INTEGER NOT NULL, error TEXT NOT NULL DEFAULT '');";
+constexpr const char* kFailInterrupted = "update store_journal set state = ?, error = ? where state = ?;";
+constexpr const char* kInsert = "insert into store_journal(product, state) values(?, ?) returning cast(id as text);";
+constexpr const char* kUpdate = "update store_journal set state = ?, error = ? where id = ?;";
+constexpr const char* kSelectOne = "select cast(id as text), product, state, error from store_journal where id = ?;";
+constexpr const char* kSelectUnfinished =
+    "select cast(id as text), product, state, error from store_journal where state <> ? order by id;";
+constexpr const char* kDelete = "delete from store_journal where id = ?;";
+
+constexpr int kPurchasing = static_cast<int>(StoreTransactionState::Purchasing);
+constexpr int kFailed = static_cast<int>(StoreTransactionState::Failed);
+
+StoreTransaction transactionAtRow(const SqlStatement& row)
+{
+    StoreTransaction transaction;
+    transaction.identifier = row.getTextAt(0);
+    transaction.productIdentifier = row.getTextAt(1);
+    transaction.state = static_cast<StoreTransactionState>(row.getIntAt(2));
+    transaction.error = row.getTextAt(3);
+    return transaction;
+}
+
+}  // namespace
+
+bool StoreJournal::open()
+{
+    if (m_opened) {
+        return *m_opened;
+    }
+    SqlStatement create(kCreate);
+    bool opened = create.execute();
+    if (opened) {
+        SqlStatement interrupted(kFailInterrupted);
+        interrupted.bindInt(kFailed);
+        interrupted.bindText(kInterruptedError);
+        interrupted.bindInt(kPurchasing);
+        opened = interrupted.execute();
+    }
+    if (!opened) {
+        gx::engineLog("store: the transaction journal cannot be used");
+    }
+    m_opened = opened;
+    return opened;
+}
+
+std::optional<StoreTransaction> StoreJournal::add(const std::string& productIdentifier)
+{
+    if (!open()) {
+        return std::nullopt;
+    }
+    SqlStatement insert(kInsert);
+    insert.bindText(productIdentifier);
+    insert.bindInt(kPurchasing);
+    if (!insert.step()) {
+        gx::engineLog("store: the payment for %s could not be recorded", productIdentifier.c_str());
+        return std::nullopt;
+    }
+    StoreTransaction transaction;
+    transaction.identifier = insert.getTextAt(0);
+    transaction.productIdentifier = productIdentifier;
+    return transaction;
+}
+
+bool StoreJournal::setState(const std::string& identifier, StoreTransactionState state, const std::string& error)
+{
+    if (!open()) {
+        return false;
+    }
+    SqlStatement update(kUpdate);
+    update.bindInt(static_cast<int>(state));
+    update.bindText(error);
+    update.bindText(identifier);
+    return update.execute();
+}
+
+std::optional<StoreTransaction> StoreJournal::find(const std::string& identifier)
+{
+    if (!open()) {
+        return std::nullopt;
+    }
+    SqlStatement select(kSelectOne);
+    select.bindText(identifier);
+    if (!select.step()) {
+        return std::nullopt;
+    }
+    return transactionAtRow(select);
+}
+
+bool StoreJournal::remove(const std::string& identifier)
+{
+    if (!find(identifier)) {
+        return false;
+    }
+    SqlStatement remove(kDelete);
+    remove.bindText(identifier);
+    return remove.execute();
+}
+
+std::vector<StoreTransaction> StoreJournal::unfinished()
+{
+    std::vector<StoreTransaction> transactions;
+    if (!open()) {
+        return transactions;
+    }
+    SqlStatement select(kSelectUnfinished);
+    select.bindInt(kPurchasing);
+    while (select.step()) {
+        transactions.push_back(transactionAtRow(select));
+    }
+    return transactions;
+}

@@ -1,0 +1,38 @@
+// StoreJournal: the desktop store's record of its transactions, a table of its own in the game's
+// database file. Each change is one statement, so a crash or a kill at any moment leaves every
+// transaction as it last was: a purchase the player confirmed stays purchased until the game
+// finishes it, also across runs. Sharing the file lets the game's side commit its credit together
+// with its own mark of the transaction (StoreCredits); the game's tables are not touched here.
+// Used by LocalStore only; main thread only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "native/store/StorePaymentQueue.h"
+
+class StoreJournal {
+public:
+    static constexpr const char* kTable = "store_journal";
+    // What a payment left waiting for the player's answer by an earlier run fails with: the
+    // player never confirmed it, so nothing was paid.
+    static constexpr const char* kInterruptedError = "The purchase was interrupted before it was confirmed.";
+
+    // Creates the table when it is missing and fails the payments an earlier run left waiting for
+    // the player. Runs once (later calls give the first result): the store makes one journal per
+    // run. False with a log line when the database cannot be used.
+    bool open();
+
+    // A new transaction of the product, purchasing; nullopt (logged) when it could not be written.
+    std::optional<StoreTransaction> add(const std::string& productIdentifier);
+    bool setState(const std::string& identifier, StoreTransactionState state, const std::string& error);
+    std::optional<StoreTransaction> find(const std::string& identifier);
+    // Takes the transaction out for good; false when it was not there or could not be removed.
+    bool remove(const std::string& identifier);
+    // Every transaction that is no longer purchasing, oldest first.
+    std::vector<StoreTransaction> unfinished();
+
+private:
+    std::optional<bool> m_opened;
+};

@@ -1,0 +1,268 @@
+// The shop as the player meets it, over the game's own "Shop" and "ShopDetail" scene files: the
+// tabs, the columns of cards and their page buttons, cards opening the item popup, a garden
+// bought and moved to, and prices as whole numbers.
+#include "game/screens/shop/ShopLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/render/textures/GxTextureCache.h"
+#include "game/screens/scrollPaging.h"
+#include "tests/game/screens/shop/ShopTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+using ShopLayerTest = ShopTest;
+
+std::string labelText(GxNode* card, int child)
+{
+    const std::vector<GxLabelTTF*> labels = childrenOf<GxLabelTTF>(card);
+    return static_cast<size_t>(child) < labels.size() ? labels[static_cast<size_t>(child)]->getString() : "(none)";
+}
+
+TEST_F(ShopLayerTest, ColumnsAndPageButtonsFollowTheLengthOfTheList)
+{
+    const struct {
+        int items;
+        uint32_t columns;
+        bool nextShown;
+        // The lower card of the last column.
+        bool lastLowerShown;
+    } cases[] = {{1, 1, false, false}, {5, 3, false, false}, {6, 3, false, true}, {7, 4, true, false},
+        {8, 4, true, true}, {13, 7, true, false}};
+    for (const auto& c : cases) {
+        useItems(itemList("Food", c.items, {30}, "gohan00.png"), itemList("Garden", 2, {200}, "garden00.png"));
+        ShopLayer* shop = openShop(ShopLayer::kTabGohan);
+        ASSERT_NE(shop, nullptr);
+        EXPECT_EQ(shop->cellCount(shop->tableView()), c.columns) << c.items;
+        EXPECT_FALSE(shop->prevButton()->isVisible()) << c.items << ": no page before the first";
+        EXPECT_EQ(shop->nextButton()->isVisible(), c.nextShown) << c.items;
+        GxSprite* lower = cardAt(shop, static_cast<int>(std::min(c.columns, 3u)) - 1, 1);
+        ASSERT_NE(lower, nullptr) << c.items;
+        if (c.columns <= 3) {
+            EXPECT_EQ(lower->isVisible(), c.lastLowerShown) << c.items;
+        }
+        EXPECT_EQ(labelText(cardAt(shop, 0, 0), 0), "Food 0") << c.items;
+    }
+}
+
+TEST_F(ShopLayerTest, PageButtonsMoveAColumnAtATimeAndIgnoreTapsWhileTheListMoves)
+{
+    useItems(itemList("Food", 11, {30}, "gohan00.png"), itemList("Garden", 2, {200}, "garden00.png"));
+    ShopLayer* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    extension::GxTableView* table = shop->tableView();
+    ASSERT_EQ(shop->cellCount(table), 6u);
+
+    tapNode(shop->nextButton());
+    EXPECT_TRUE(isScrollViewMoving(table)) << "the move is animated";
+    shop->tappedNext(nullptr);
+    runSeconds(0.5);
+    EXPECT_FLOAT_EQ(table->containerOffset().x, -94.0f) << "the tap during the move was ignored";
+    EXPECT_TRUE(shop->prevButton()->isVisible());
+    EXPECT_TRUE(shop->nextButton()->isVisible());
+
+    // To the last page: columns 3 to 5 show; no page after it.
+    tapNode(shop->nextButton());
+    runSeconds(0.5);
+    tapNode(shop->nextButton());
+    runSeconds(0.5);
+    EXPECT_FLOAT_EQ(table->containerOffset().x, -282.0f);
+    EXPECT_FALSE(shop->nextButton()->isVisible());
+    shop->tappedNext(nullptr);
+    runSeconds(0.5);
+    EXPECT_FLOAT_EQ(table->containerOffset().x, -282.0f) << "no column past the last page";
+
+    tapNode(shop->prevButton());
+    runSeconds(0.5);
+    EXPECT_FLOAT_EQ(table->containerOffset().x, -188.0f);
+
+    // A flick leaves the list decelerating: the page buttons wait for it to stop.
+    const GxPoint from = tablePoint(shop, 188 + 200, 60);
+    report(Report::kBegin, 1, from.x, kTestSurfaceHeight - from.y);
+    for (int step = 1; step <= 3; ++step) {
+        nextFrame();
+        report(Report::kMove, 1, from.x - 25.0f * step, kTestSurfaceHeight - from.y);
+    }
+    report(Report::kEnd, 1, from.x - 75.0f, kTestSurfaceHeight - from.y);
+    ASSERT_TRUE(isScrollViewMoving(table));
+    shop->tappedPrev(nullptr);
+    EXPECT_FALSE(table->isAnimatingOffset()) << "no animated move started while decelerating";
+    runSeconds(3);
+    EXPECT_FALSE(isScrollViewMoving(table));
+    EXPECT_EQ(static_cast<int>(table->containerOffset().x) % 94, 0) << "it settles on a whole column";
+}
+
+TEST_F(ShopLayerTest, SwitchingTabsShowsTheTabFromItsFirstColumnOnItsOwnCards)
+{
+    useItems(itemList("Food", 8, {30}, "gohan00.png"), itemList("Garden", 8, {200}, "garden00.png"));
+    ShopLayer* shop = openShop(ShopLayer::kTabGohan);
+    ASSERT_NE(shop, nullptr);
+    tapNode(shop->nextButton());
+    runSeconds(0.5);
+    ASSERT_FLOAT_EQ(shop->tableView()->containerOffset().x, -94.0f);
+
+    const struct {
+        int tab;
+        const char* back;
+        const char* firstName;
+        bool nextShown;
+    } cases[] = {{ShopLayer::kTabGarden, "shop_back_garden.png", "Garden 0", true},
+        {ShopLayer::kTabGold, "shop_back_gold.png", "300 Gold", false},
+        {ShopLayer::kTabGohan, "shop_back_food.png", "Food 0", true}};
+    for (const auto& c : cases) {
+        tapNode(shop->tabButton(c.tab));
+        EXPECT_EQ(shop->tab(), c.tab);
+        EXPECT_FLOAT_EQ(shop->tableView()->containerOffset().x, 0.0f) << c.back;
+        for (int other : {0, 1, 2}) {
+            EXPECT_EQ(shop->tabButton(other)->isEnabled(), other != c.tab) << c.back << " tab " << other;
+        }
+        GxTexture2D* back = GxTextureCache::getInstance()->loadTexture(c.back);
+        const int columns = static_cast<int>(std::min(3u, shop->cellCount(shop->tableView())));
+        for (int column = 0; column < columns; ++column) {
+            GxSprite* card = cardAt(shop, column, 0);
+            ASSERT_NE(card, nullptr) << c.back << " column " << column;
+            EXPECT_EQ(card->getTexture(), back) << c.back << " column " << column;
+        }
+        EXPECT_EQ(labelText(cardAt(shop, 0, 0), 0), c.firstName);
+        EXPECT_FALSE(shop->prevButton()->isVisible()) << c.back;
+        EXPECT_EQ(shop->nextButton()->isVisible(), c.nextShown) << c.back;
+    }
+    shop->selectTab(7);
+    EXPECT_EQ(shop->itemCount(), 8u) << "another value leaves the list as it was";
+}
+
+// The border between the cards is 125 points up the column; a touch goes through the view's
+// float transforms, so the cases stand a hair either side of it.
+TEST_F(ShopLayerTest, ATouchOpensTheCardUnderItAndTheBorderBelongsToTheUpperCard)
+{
+    useItems(itemList("Food", 5, {30}, "gohan00.png"), itemList("Garden", 2, {200}, "garden00.png"));
+    ShopLayer* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    const struct {
+        float x;
+        float y;
+        int item;
+    } cases[] = {{44, 125.02f, 0}, {44, 124.98f, 1}, {94 + 40, 200, 2}, {94 + 50, 20, 3}, {188 + 44, 200, 4},
+        {188 + 44, 60, -1}};
+    for (const auto& c : cases) {
+        tapPoint(tablePoint(shop, c.x, c.y));
+        ShopDetailLayer* popup = popupOf(shop);
+        if (c.item < 0) {
+            EXPECT_EQ(popup, nullptr) << "the hidden card past the list opens nothing";
+            continue;
+        }
+        ASSERT_NE(popup, nullptr) << c.item;
+        EXPECT_EQ(popup->category(), "gohan");
+        EXPECT_EQ(popup->itemKey(), c.item);
+        nextFrame();
+        EXPECT_EQ(std::string(popup->label("txtTitle")->getString()), "Food " + std::to_string(c.item));
+        tapNode(popup->closeButton());
+        EXPECT_EQ(popupOf(shop), nullptr);
+    }
+}
+
+TEST_F(ShopLayerTest, ClosingThePopupWithoutBuyingKeepsThePageAndTheGold)
+{
+    useItems(itemList("Food", 8, {30}, "gohan00.png"), itemList("Garden", 2, {200}, "garden00.png"));
+    setGold(70);
+    ShopLayer* shop = openShop();
+    tapNode(shop->nextButton());
+    runSeconds(0.5);
+    tapPoint(tablePoint(shop, 94 + 44, 200));
+    ShopDetailLayer* popup = popupOf(shop);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->itemKey(), 2);
+    nextFrame();
+    tapNode(popup->closeButton());
+    EXPECT_EQ(popupOf(shop), nullptr);
+    EXPECT_FLOAT_EQ(shop->tableView()->containerOffset().x, -94.0f);
+    EXPECT_EQ(gold(), 70);
+    EXPECT_EQ(queryInt("select count(*) from gohan"), 0);
+    EXPECT_EQ(std::string(shop->goldLabel()->getString()), "70");
+}
+
+TEST_F(ShopLayerTest, ABoughtGardenIsSoldAndTheMoveThereIsOffered)
+{
+    const struct {
+        int answer;
+        int garden;
+        const char* after;
+    } cases[] = {{DialogCallbackDelegate::kButtonYes, 1, "Moved."}, {DialogCallbackDelegate::kButtonNo, 0, ""}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(run("delete from garden where key <> 0"));
+        ASSERT_TRUE(run("update common set garden = 0"));
+        setGold(1000);
+        ShopLayer* shop = openShop(ShopLayer::kTabGarden);
+        ASSERT_NE(shop, nullptr);
+        EXPECT_TRUE(childrenOf<GxSprite>(cardAt(shop, 0, 0)).back()->isVisible()) << "garden 0 is owned";
+        EXPECT_FALSE(childrenOf<GxSprite>(cardAt(shop, 0, 1)).back()->isVisible());
+
+        tapPoint(tablePoint(shop, 44, 60));
+        ShopDetailLayer* popup = popupOf(shop);
+        ASSERT_NE(popup, nullptr);
+        nextFrame();
+        tapNode(popup->buyButton());
+        EXPECT_EQ(dialogText(popup), "Thank you!");
+        dialogOf(popup)->tappedYes(nullptr);
+        nextFrame();
+        EXPECT_EQ(popupOf(shop), nullptr) << "the popup went after the thanks";
+        EXPECT_EQ(gold(), 500) << "garden 1 costs 500";
+        EXPECT_EQ(std::string(shop->goldLabel()->getString()), "500");
+        EXPECT_TRUE(childrenOf<GxSprite>(cardAt(shop, 0, 1)).back()->isVisible()) << "the bought garden is sold";
+        EXPECT_EQ(dialogText(shop), "Move there?");
+
+        DialogLayer* question = dialogOf(shop);
+        if (c.answer == DialogCallbackDelegate::kButtonYes) {
+            question->tappedYes(nullptr);
+        } else {
+            question->tappedNo(nullptr);
+        }
+        EXPECT_EQ(queryInt("select garden from common"), c.garden);
+        EXPECT_EQ(dialogText(shop), c.after);
+        if (DialogLayer* moved = dialogOf(shop)) {
+            moved->tappedYes(nullptr);
+        }
+        tapPoint(tablePoint(shop, 44, 60));
+        EXPECT_EQ(popupOf(shop), nullptr) << "an owned garden cannot be bought again";
+    }
+}
+
+TEST_F(ShopLayerTest, PricesAreShownAsWholeNumbersAtAnySize)
+{
+    useItems(itemList("Food", 3, {30, 1000000, 99.9}, "gohan00.png"), itemList("Garden", 1, {1e15}, "garden00.png"));
+    ShopLayer* shop = openShop();
+    EXPECT_EQ(labelText(cardAt(shop, 0, 0), 1), "30");
+    EXPECT_EQ(labelText(cardAt(shop, 0, 1), 1), "1000000");
+    EXPECT_EQ(labelText(cardAt(shop, 1, 0), 1), "99");
+    tapNode(shop->tabButton(ShopLayer::kTabGarden));
+    EXPECT_EQ(labelText(cardAt(shop, 0, 0), 1), "1000000000000000");
+    tapNode(shop->tabButton(ShopLayer::kTabGold));
+    EXPECT_EQ(labelText(cardAt(shop, 0, 1), 1), "1000000");
+}
+
+TEST_F(ShopLayerTest, TheShopOpensOnTheTabOfItsTagAndShowsTheHeldGold)
+{
+    setGold(1234);
+    ShopLayer* shop = openShop(ShopLayer::kTabGold);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->tab(), ShopLayer::kTabGold);
+    EXPECT_FALSE(shop->tabButton(ShopLayer::kTabGold)->isEnabled());
+    EXPECT_EQ(std::string(shop->goldLabel()->getString()), "1234");
+    EXPECT_EQ(labelText(cardAt(shop, 0, 0), 0), "300 Gold");
+    const std::vector<std::string> screens = [] {
+        std::vector<std::string> found;
+        for (const NativeRequest& request : NativeAccessObjC::getInstance()->requestLog().requests()) {
+            if (request.operation == "sendScreenView") {
+                found.push_back(request.argument);
+            }
+        }
+        return found;
+    }();
+    EXPECT_EQ(screens, std::vector<std::string>{"Shop"});
+}
+
+}  // namespace
+}  // namespace gx::test

@@ -1,0 +1,262 @@
+// The desktop's store on its own: what it sells, how each mode answers, the confirmation the
+// player answers, the journal that keeps transactions across runs, and that every answer comes
+// later, on a frame, never inside the call.
+#include "native/store/LocalStore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "native/store/StoreJournal.h"
+#include "tests/engine/core/CoreTestSupport.h"
+#include "tests/native/store/StoreTestSupport.h"
+
+namespace native::test {
+namespace {
+
+// Records the answers and batches it gets; finishes what it is told to.
+class Recorder : public StoreProductsRequestDelegate, public StoreTransactionObserver {
+public:
+    void productsReceived(const StoreProductsResponse& response) override { responses.push_back(response); }
+    void productsRequestFailed(const std::string* error) override
+    {
+        failures.push_back(error != nullptr ? *error : "(none)");
+    }
+    void transactionsUpdated(StorePaymentQueue& queue, const std::vector<StoreTransaction>& transactions) override
+    {
+        std::string batch;
+        for (const StoreTransaction& transaction : transactions) {
+            batch += (batch.empty() ? "" : " ") + transaction.productIdentifier + ":"
+                     + std::to_string(static_cast<int>(transaction.state));
+            if (finishSettled && transaction.state != StoreTransactionState::Purchasing) {
+                queue.finishTransaction(transaction);
+            }
+        }
+        batches.push_back(batch);
+        last = transactions;
+    }
+
+    std::vector<StoreProductsResponse> responses;
+    std::vector<std::string> failures;
+    std::vector<std::string> batches;
+    std::vector<StoreTransaction> last;
+    bool finishSettled = false;
+};
+
+using LocalStoreTest = StoreTest;
+
+TEST_F(LocalStoreTest, ItSellsTheGoldRowsAndKnowsNothingElse)
+{
+    const std::optional<StoreProduct> pack = LocalStore::productFor("gold.pack2");
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(pack->title, "1000 Gold");
+    EXPECT_EQ(pack->priceText, "1000000円") << "a whole number at any size";
+    const std::optional<StoreProduct> twin = LocalStore::productFor("gold.twin");
+    ASSERT_TRUE(twin);
+    EXPECT_EQ(twin->title, "Twin A") << "the first row of an identifier stands for it";
+    EXPECT_EQ(twin->priceText, "50円");
+    EXPECT_FALSE(LocalStore::productFor("gold.none"));
+    EXPECT_FALSE(LocalStore::productFor(""));
+
+    LocalStore store(LocalStore::Mode::Ask);
+    Recorder recorder;
+    store.requestProducts({"gold.pack1", "gold.none", "gold.twin"}, &recorder);
+    EXPECT_TRUE(recorder.responses.empty()) << "the answer comes later, not inside the call";
+    frame();
+    ASSERT_EQ(recorder.responses.size(), 1u);
+    const StoreProductsResponse& response = recorder.responses[0];
+    ASSERT_EQ(response.products.size(), 2u);
+    EXPECT_EQ(response.products[0].identifier, "gold.pack1");
+    EXPECT_EQ(response.products[0].priceText, "120円");
+    EXPECT_EQ(response.products[1].identifier, "gold.twin");
+    EXPECT_EQ(response.invalidIdentifiers, std::vector<std::string>{"gold.none"});
+    frame();
+    EXPECT_EQ(recorder.responses.size(), 1u) << "one answer per request";
+}
+
+TEST_F(LocalStoreTest, EachModeAnswersAsItSays)
+{
+    const struct {
+        const char* name;
+        bool canPay;
+        // "products", "invalid" or the failure text.
+        const char* request;
+        // The payment's state after it was decided and its error.
+        int state;
+        const char* error;
+    } cases[] = {
+        {"buy", true, "products", 1, ""},
+        {"cancel", true, "products", 2, LocalStore::kCancelledError},
+        {"refuse", false, "products", 2, LocalStore::kNotAllowedError},
+        {"fail", true, LocalStore::kConnectionError, -1, ""},
+        {"invalid", true, "invalid", -1, ""},
+    };
+    for (const auto& c : cases) {
+        const std::optional<LocalStore::Mode> mode = LocalStore::modeNamed(c.name);
+        ASSERT_TRUE(mode) << c.name;
+        LocalStore store(*mode);
+        Recorder recorder;
+        store.addTransactionObserver(&recorder);
+        recorder.finishSettled = true;
+        EXPECT_EQ(store.canMakePayments(), c.canPay) << c.name;
+
+        store.requestProducts({"gold.pack1"}, &recorder);
+        frame();
+        if (recorder.failures.empty()) {
+            ASSERT_EQ(recorder.responses.size(), 1u) << c.name;
+            const bool known = !recorder.responses[0].products.empty();
+            EXPECT_EQ(known ? "products" : "invalid", std::string(c.request)) << c.name;
+        } else {
+            EXPECT_EQ(recorder.failures, std::vector<std::string>{c.request}) << c.name;
+        }
+        if (c.state < 0) {
+            continue;
+        }
+        store.addPayment(*LocalStore::productFor("gold.pack1"));
+        frames(2);
+        ASSERT_EQ(recorder.last.size(), 1u) << c.name;
+        EXPECT_EQ(static_cast<int>(recorder.last[0].state), c.state) << c.name;
+        EXPECT_EQ(recorder.last[0].error, c.error) << c.name;
+        EXPECT_EQ(AlertView::topmost(), nullptr) << c.name << ": nothing asks the player";
+        EXPECT_EQ(journalRows(), 0) << c.name << ": finished transactions leave the store";
+    }
+    EXPECT_FALSE(LocalStore::modeNamed("Buy"));
+    EXPECT_FALSE(LocalStore::modeNamed(""));
+}
+
+TEST_F(LocalStoreTest, ThePlayerConfirmsOrCancelsEachPaymentOnTheScreen)
+{
+    LocalStore store(LocalStore::Mode::Ask);
+    Recorder recorder;
+    store.addTransactionObserver(&recorder);
+    frame();
+    for (const bool buy : {true, false}) {
+        recorder.batches.clear();
+        store.addPayment(*LocalStore::productFor("gold.pack1"));
+        frame();
+        EXPECT_EQ(shownAlert(), "300 Gold / A bag of gold. 120円");
+        ASSERT_NE(AlertView::topmost(), nullptr);
+        EXPECT_EQ(AlertView::topmost()->buttons(), (std::vector<std::string>{"Buy", "Cancel"}));
+        EXPECT_EQ(recorder.batches, std::vector<std::string>{"gold.pack1:0"}) << "purchasing while it asks";
+        frames(3);
+        EXPECT_EQ(recorder.batches.size(), 1u) << "the payment waits for the player";
+
+        // Tapped as the player taps: through the GL view, at the button's centre.
+        const gx::GxRect button = AlertView::topmost()->buttonRect(buy ? 0 : 1);
+        const intptr_t finger = 1;
+        const float x = button.origin.x + button.size.width / 2;
+        const float y = static_cast<float>(gx::test::kTestSurfaceHeight) - (button.origin.y + button.size.height / 2);
+        m_view.beginTouches(1, &finger, &x, &y);
+        m_view.endTouches(1, &finger, &x, &y);
+        EXPECT_EQ(AlertView::topmost(), nullptr);
+        EXPECT_EQ(recorder.batches.size(), 1u) << "the outcome is reported on the next frame";
+        frame();
+        EXPECT_EQ(recorder.batches.back(), buy ? "gold.pack1:1" : "gold.pack1:2");
+        EXPECT_EQ(recorder.last[0].error, buy ? "" : LocalStore::kCancelledError);
+        EXPECT_TRUE(store.finishTransaction(recorder.last[0]));
+    }
+    EXPECT_EQ(journalRows(), 0);
+}
+
+TEST_F(LocalStoreTest, PaymentsSettledOnOneFrameComeAsOneBatch)
+{
+    LocalStore store(LocalStore::Mode::Buy);
+    Recorder recorder;
+    store.addTransactionObserver(&recorder);
+    frame();
+    store.addPayment(*LocalStore::productFor("gold.pack1"));
+    store.addPayment(*LocalStore::productFor("gold.pack2"));
+    frame();
+    EXPECT_EQ(recorder.batches, std::vector<std::string>{"gold.pack1:1 gold.pack2:1"});
+    ASSERT_EQ(recorder.last.size(), 2u);
+    EXPECT_NE(recorder.last[0].identifier, recorder.last[1].identifier);
+}
+
+TEST_F(LocalStoreTest, WhatIsNotFinishedIsReportedAgainInTheNextRun)
+{
+    std::string purchased;
+    {
+        LocalStore firstRun(LocalStore::Mode::Buy);
+        Recorder recorder;
+        firstRun.addTransactionObserver(&recorder);
+        firstRun.addPayment(*LocalStore::productFor("gold.pack1"));
+        frame();
+        ASSERT_EQ(recorder.last.size(), 1u);
+        purchased = recorder.last[0].identifier;
+        // A payment the player never answered before the run ended.
+        firstRun.setMode(LocalStore::Mode::Ask);
+        firstRun.addPayment(*LocalStore::productFor("gold.pack2"));
+        frame();
+        ASSERT_EQ(firstRun.paymentsAwaitingPlayer().size(), 1u);
+        firstRun.removeTransactionObserver(&recorder);
+    }
+    dismissAlerts();
+    frame();
+    EXPECT_EQ(journalRows(), 2);
+
+    LocalStore nextRun(LocalStore::Mode::Ask);
+    Recorder recorder;
+    nextRun.addTransactionObserver(&recorder);
+    EXPECT_TRUE(recorder.batches.empty()) << "reported on a frame, not inside the registration";
+    frame();
+    // The purchase stays purchased; the unanswered payment was never paid and fails.
+    EXPECT_EQ(recorder.batches, std::vector<std::string>{"gold.pack1:1 gold.pack2:2"});
+    EXPECT_EQ(recorder.last[0].identifier, purchased);
+    EXPECT_EQ(recorder.last[1].error, StoreJournal::kInterruptedError);
+
+    // A second observer hears of them too; a registered one is not told twice.
+    Recorder second;
+    nextRun.addTransactionObserver(&second);
+    nextRun.addTransactionObserver(&recorder);
+    frame();
+    EXPECT_EQ(second.batches, std::vector<std::string>{"gold.pack1:1 gold.pack2:2"});
+    EXPECT_EQ(recorder.batches.size(), 1u);
+}
+
+TEST_F(LocalStoreTest, OnlySettledTransactionsItKnowsCanBeFinished)
+{
+    LocalStore store(LocalStore::Mode::Ask);
+    Recorder recorder;
+    store.addTransactionObserver(&recorder);
+    store.addPayment(*LocalStore::productFor("gold.pack1"));
+    frame();
+    ASSERT_EQ(recorder.last.size(), 1u);
+    const StoreTransaction purchasing = recorder.last[0];
+    StoreTransaction unknown = purchasing;
+    unknown.identifier = "999";
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(store.finishTransaction(purchasing));
+    EXPECT_FALSE(store.finishTransaction(unknown));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gx::test::countLogLines(output), 2) << output;
+    EXPECT_EQ(journalRows(), 1);
+
+    store.confirmPayment(purchasing.identifier, true);
+    store.confirmPayment(purchasing.identifier, false);
+    frame();
+    EXPECT_EQ(recorder.batches.back(), "gold.pack1:1") << "a second answer changes nothing";
+    EXPECT_TRUE(store.finishTransaction(recorder.last[0]));
+    EXPECT_FALSE(store.finishTransaction(recorder.last[0])) << "finished once";
+    // The confirmation is still on the screen; its late answer is ignored.
+    dismissAlerts();
+    frame();
+    EXPECT_EQ(recorder.batches.size(), 2u);
+}
+
+TEST_F(LocalStoreTest, AConfirmationThatOutlivesItsStoreDoesNothing)
+{
+    {
+        LocalStore store(LocalStore::Mode::Ask);
+        store.addPayment(*LocalStore::productFor("gold.pack1"));
+        frame();
+        ASSERT_NE(AlertView::topmost(), nullptr);
+    }
+    AlertView::topmost()->choose(0);
+    frame();
+    EXPECT_EQ(queryInt("select state from store_journal"), 0) << "still waiting; the next run fails it";
+}
+
+}  // namespace
+}  // namespace native::test

@@ -1,0 +1,369 @@
+// The game's side of store purchases against the desktop's store: every path of a purchase, the
+// purchases it credits itself (an earlier run's, another product's, one whose buyer went away),
+// and the exactly-once rule: a credit and its mark commit together, and a marked transaction is
+// never credited again.
+#include "native/store/StorePurchases.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "native/store/LocalStore.h"
+#include "native/store/StoreCredits.h"
+#include "native/views/ActivityIndicatorView.h"
+#include "tests/native/store/StoreTestSupport.h"
+
+namespace native::test {
+namespace {
+
+class StorePurchasesTest : public StoreTest {
+protected:
+    // A run of the program: the store side takes a new store over the same journal.
+    void launch(LocalStore::Mode mode)
+    {
+        auto store = std::make_unique<LocalStore>(mode);
+        m_store = store.get();
+        m_purchases = std::make_unique<StorePurchases>(std::move(store), nullptr);
+    }
+    void TearDown() override
+    {
+        m_purchases.reset();
+        StoreTest::TearDown();
+    }
+    static bool indicatorRunning()
+    {
+        const ActivityIndicatorView* indicator = ActivityIndicatorView::find();
+        return indicator != nullptr && indicator->isAnimating() && indicator->isVisible();
+    }
+    // Leaves a purchased transaction of the product in the journal, as a run that ended before
+    // the game heard of it would.
+    void leaveUnfinishedPurchase(const char* product)
+    {
+        LocalStore earlierRun(LocalStore::Mode::Buy);
+        earlierRun.addPayment(*LocalStore::productFor(product));
+        earlierRun.deliverPending();
+    }
+
+    LocalStore* m_store = nullptr;
+    std::unique_ptr<StorePurchases> m_purchases;
+};
+
+TEST_F(StorePurchasesTest, EveryWayAPurchaseEnds)
+{
+    const struct {
+        const char* name;
+        LocalStore::Mode mode;
+        const char* product;
+        bool success;
+        int gold;
+        const char* alert;
+    } cases[] = {
+        {"purchase", LocalStore::Mode::Buy, "gold.pack1", true, 300, ""},
+        {"cancel", LocalStore::Mode::Cancel, "gold.pack1", false, 0, "Error / The purchase was cancelled."},
+        {"payment refused", LocalStore::Mode::Refuse, "gold.pack1", false, 0,
+            "Error / Payments are not allowed on this device."},
+        {"request failure", LocalStore::Mode::Fail, "gold.pack1", false, 0, "Error / The store cannot be reached."},
+        {"unknown to the store", LocalStore::Mode::Invalid, "gold.pack1", false, 0, "エラー / アイテムIDが不正です"},
+        {"invalid id", LocalStore::Mode::Buy, "gold.none", false, 0, "エラー / アイテムIDが不正です"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(run("update common set gold = 0"));
+        launch(c.mode);
+        Buyer buyer;
+        m_purchases->buyItem(c.product, Buyer::onResult, &buyer);
+        EXPECT_TRUE(indicatorRunning()) << c.name;
+        EXPECT_EQ(buyer.calls, 0) << c.name << ": the result comes later";
+        frames(4);
+        EXPECT_EQ(buyer.calls, 1) << c.name;
+        EXPECT_EQ(buyer.lastResult, c.success) << c.name;
+        EXPECT_EQ(gold(), c.gold) << c.name;
+        EXPECT_TRUE(goldIsInteger()) << c.name;
+        EXPECT_EQ(shownAlert(), c.alert) << c.name;
+        EXPECT_FALSE(indicatorRunning()) << c.name;
+        EXPECT_TRUE(m_purchases->isCrediting()) << c.name;
+        EXPECT_EQ(journalRows(), 0) << c.name << ": every transaction is finished";
+        EXPECT_EQ(creditMarks(), 0) << c.name << ": the mark goes with the finished transaction";
+        dismissAlerts();
+    }
+}
+
+TEST_F(StorePurchasesTest, ThePlayerBuysThroughTheConfirmationAndTheIndicatorRunsMeanwhile)
+{
+    launch(LocalStore::Mode::Ask);
+    Buyer buyer;
+    m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+    frames(2);
+    EXPECT_FALSE(m_purchases->isCrediting()) << "waiting for the store";
+    EXPECT_EQ(shownAlert(), "300 Gold / A bag of gold. 120円");
+    EXPECT_TRUE(indicatorRunning());
+    const float before = ActivityIndicatorView::find()->wheelRotation();
+    frames(6);
+    EXPECT_NE(ActivityIndicatorView::find()->wheelRotation(), before) << "the wheel turns";
+    EXPECT_EQ(buyer.calls, 0);
+
+    AlertView::topmost()->choose(0);
+    frame();
+    EXPECT_EQ(buyer.calls, 1);
+    EXPECT_TRUE(buyer.lastResult);
+    EXPECT_EQ(gold(), 300);
+    EXPECT_FALSE(indicatorRunning());
+    EXPECT_TRUE(m_purchases->isCrediting());
+    EXPECT_EQ(journalRows(), 0);
+}
+
+TEST_F(StorePurchasesTest, APurchaseOfAnEarlierRunIsCreditedAtLaunchFromEveryRowOfItsProduct)
+{
+    leaveUnfinishedPurchase("gold.pack1");
+    leaveUnfinishedPurchase("gold.twin");
+    EXPECT_EQ(journalRows(), 2);
+    launch(LocalStore::Mode::Ask);
+    EXPECT_EQ(gold(), 0) << "credited on a frame, not inside the registration";
+    frame();
+    // 300, and both rows of the twin identifier: 100 + 250.
+    EXPECT_EQ(gold(), 650);
+    EXPECT_TRUE(goldIsInteger());
+    EXPECT_EQ(journalRows(), 0);
+    EXPECT_EQ(creditMarks(), 0);
+    EXPECT_EQ(shownAlert(), "") << "crediting shows nothing";
+
+    launch(LocalStore::Mode::Ask);
+    frames(2);
+    EXPECT_EQ(gold(), 650) << "nothing is credited twice";
+}
+
+TEST_F(StorePurchasesTest, ACreditedButUnfinishedTransactionIsOnlyFinishedAtTheNextLaunch)
+{
+    // As if the process died between the committed credit and the finishing.
+    leaveUnfinishedPurchase("gold.pack1");
+    const std::string transaction = std::to_string(queryInt("select id from store_journal"));
+    ASSERT_TRUE(StoreCredits::creditFromMasterData(transaction, "gold.pack1"));
+    EXPECT_EQ(gold(), 300);
+    EXPECT_EQ(creditMarks(), 1);
+
+    launch(LocalStore::Mode::Ask);
+    frame();
+    EXPECT_EQ(gold(), 300);
+    EXPECT_EQ(journalRows(), 0);
+    EXPECT_EQ(creditMarks(), 0);
+}
+
+TEST_F(StorePurchasesTest, TwoPurchasedInOneBatchAreEachCreditedOnce)
+{
+    launch(LocalStore::Mode::Buy);
+    frame();
+    Buyer buyer;
+    m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+    frame();  // the product answer queues the payment
+    ASSERT_FALSE(m_purchases->isCrediting());
+    // A second purchase of the same product settles on the same frame.
+    m_store->addPayment(*LocalStore::productFor("gold.pack1"));
+    frame();
+    EXPECT_EQ(buyer.calls, 1) << "the purchase in progress is reported once";
+    EXPECT_TRUE(buyer.lastResult);
+    EXPECT_EQ(gold(), 600) << "the buyer credits one, the store side the other";
+    EXPECT_EQ(journalRows(), 0);
+    frames(2);
+    EXPECT_EQ(buyer.calls, 1) << "and never again";
+}
+
+TEST_F(StorePurchasesTest, AnotherProductPurchasedWhileWaitingIsCreditedAsItselfAndTheWaitGoesOn)
+{
+    launch(LocalStore::Mode::Ask);
+    frame();
+    Buyer buyer;
+    m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+    frames(2);
+    AlertView* packOne = AlertView::topmost();
+    ASSERT_NE(packOne, nullptr);
+    m_store->addPayment(*LocalStore::productFor("gold.pack2"));
+    frame();
+    ASSERT_NE(AlertView::topmost(), packOne);
+    AlertView::topmost()->choose(0);
+    frame();
+    EXPECT_EQ(gold(), 1000) << "credited by its own product, not the one in progress";
+    EXPECT_EQ(buyer.calls, 0);
+    EXPECT_FALSE(m_purchases->isCrediting());
+    EXPECT_TRUE(indicatorRunning());
+
+    packOne->choose(0);
+    frame();
+    EXPECT_EQ(buyer.calls, 1);
+    EXPECT_EQ(gold(), 1300);
+}
+
+TEST_F(StorePurchasesTest, ARestoredTransactionWhileWaitingOnlyHidesTheIndicator)
+{
+    launch(LocalStore::Mode::Ask);
+    Buyer buyer;
+    m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+    frames(2);
+    StoreTransaction restored;
+    restored.identifier = "restored-1";
+    restored.productIdentifier = "gold.pack1";
+    restored.state = StoreTransactionState::Restored;
+    testing::internal::CaptureStdout();
+    m_purchases->transactionsUpdated(*m_store, {restored});
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(indicatorRunning());
+    EXPECT_FALSE(m_purchases->isCrediting());
+    EXPECT_EQ(buyer.calls, 0);
+    EXPECT_EQ(gold(), 0);
+
+    AlertView::topmost()->choose(0);
+    frame();
+    EXPECT_EQ(buyer.calls, 1) << "the stored result function still answers the purchase";
+    EXPECT_EQ(gold(), 300);
+}
+
+TEST_F(StorePurchasesTest, AFailedTransactionInCreditingModeIsFinishedWithoutAnAlert)
+{
+    launch(LocalStore::Mode::Cancel);
+    frame();
+    m_store->addPayment(*LocalStore::productFor("gold.pack1"));
+    frame();
+    EXPECT_EQ(shownAlert(), "");
+    EXPECT_EQ(journalRows(), 0);
+    EXPECT_EQ(gold(), 0);
+}
+
+TEST_F(StorePurchasesTest, AnswersThatWouldLeaveThePurchaseWaitingFailIt)
+{
+    const struct {
+        const char* name;
+        StoreProductsResponse response;
+        const char* alert;
+    } cases[] = {
+        {"no products and no invalid ids", {}, "エラー / アイテムIDが不正です"},
+        {"invalid ids beside products", {{*LocalStore::productFor("gold.pack1")}, {"gold.none"}},
+            "エラー / アイテムIDが不正です"},
+    };
+    launch(LocalStore::Mode::Buy);
+    for (const auto& c : cases) {
+        Buyer buyer;
+        m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+        testing::internal::CaptureStdout();
+        m_purchases->productsReceived(c.response);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(buyer.calls, 1) << c.name;
+        EXPECT_FALSE(buyer.lastResult) << c.name;
+        EXPECT_EQ(shownAlert(), c.alert) << c.name;
+        EXPECT_TRUE(m_purchases->isCrediting()) << c.name;
+        EXPECT_FALSE(indicatorRunning()) << c.name;
+        dismissAlerts();
+        testing::internal::CaptureStdout();
+        frames(3);  // the store's own answer to the request comes too late and is ignored
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(buyer.calls, 1) << c.name;
+        EXPECT_EQ(journalRows(), 0) << c.name << ": nothing was queued";
+        EXPECT_EQ(gold(), 0) << c.name << ": nothing was bought";
+    }
+}
+
+TEST_F(StorePurchasesTest, ARequestFailureWithoutAnExplanationShowsTheMasterDataMessage)
+{
+    launch(LocalStore::Mode::Ask);
+    Buyer buyer;
+    m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+    m_purchases->productsRequestFailed(nullptr);
+    EXPECT_EQ(shownAlert(), "Error / Connecting to the store...");
+    EXPECT_EQ(buyer.calls, 1);
+    EXPECT_FALSE(buyer.lastResult);
+}
+
+TEST_F(StorePurchasesTest, WhenTheBuyerGoesAwayTheStoreSideCreditsThePurchase)
+{
+    launch(LocalStore::Mode::Ask);
+    Buyer buyer;
+    m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+    frames(2);
+    m_purchases->forgetResult(&buyer);
+    AlertView::topmost()->choose(0);
+    frame();
+    EXPECT_EQ(buyer.calls, 0) << "nothing calls into the buyer that went away";
+    EXPECT_EQ(gold(), 300);
+    EXPECT_TRUE(m_purchases->isCrediting());
+    EXPECT_FALSE(indicatorRunning());
+    EXPECT_EQ(journalRows(), 0);
+}
+
+TEST_F(StorePurchasesTest, APurchaseThatCannotBeRecordedStaysInTheStoreUntilItCanBe)
+{
+    launch(LocalStore::Mode::Buy);
+    frame();
+    // The mark cannot be written: the database refuses it.
+    EXPECT_FALSE(StoreCredits::isCredited("none"));
+    ASSERT_TRUE(run("create trigger refuse before insert on store_credited begin select raise(abort, 'full'); end;"));
+    Buyer buyer;
+    testing::internal::CaptureStdout();
+    m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+    frames(3);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(buyer.calls, 1);
+    EXPECT_FALSE(buyer.lastResult);
+    EXPECT_EQ(shownAlert(), std::string("Error / ") + StorePurchases::kNotRecordedMessage);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(journalRows(), 1) << "not finished";
+    dismissAlerts();
+
+    // Crediting at the next launch fails the same way, and still keeps it.
+    testing::internal::CaptureStdout();
+    launch(LocalStore::Mode::Buy);
+    frame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(journalRows(), 1);
+
+    ASSERT_TRUE(run("drop trigger refuse"));
+    launch(LocalStore::Mode::Buy);
+    frame();
+    EXPECT_EQ(gold(), 300);
+    EXPECT_EQ(journalRows(), 0);
+}
+
+TEST_F(StorePurchasesTest, ACreditTheBuyerCouldNotWriteLeavesThePurchaseForTheNextLaunch)
+{
+    launch(LocalStore::Mode::Buy);
+    frame();
+    ASSERT_TRUE(run("create trigger refuse before update on common begin select raise(abort, 'full'); end;"));
+    Buyer buyer;
+    testing::internal::CaptureStdout();
+    m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+    frames(3);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(buyer.calls, 1);
+    EXPECT_EQ(shownAlert(), std::string("Error / ") + StorePurchases::kNotRecordedMessage);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(creditMarks(), 0) << "no mark without its credit";
+    EXPECT_EQ(journalRows(), 1) << "not finished";
+    EXPECT_TRUE(m_purchases->isCrediting());
+    dismissAlerts();
+
+    ASSERT_TRUE(run("drop trigger refuse"));
+    launch(LocalStore::Mode::Buy);
+    frame();
+    EXPECT_EQ(gold(), 300) << "credited once, from the master data";
+    EXPECT_EQ(journalRows(), 0);
+    EXPECT_EQ(creditMarks(), 0);
+}
+
+TEST_F(StorePurchasesTest, WithoutMasterDataAPurchaseWaitsForAGoodStart)
+{
+    leaveUnfinishedPurchase("gold.pack1");
+    Common::getInstance()->configError = "syntax error at line 1 near: ";
+    testing::internal::CaptureStdout();
+    launch(LocalStore::Mode::Ask);
+    frame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(journalRows(), 1) << "not finished with nothing credited";
+
+    Common::getInstance()->configError.clear();
+    launch(LocalStore::Mode::Ask);
+    frame();
+    EXPECT_EQ(gold(), 300);
+    EXPECT_EQ(journalRows(), 0);
+}
+
+}  // namespace
+}  // namespace native::test
