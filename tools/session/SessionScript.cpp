@@ -4,7 +4,9 @@
 
 #include "engine/render/layers/GxMenuItem.h"
 #include "game/core/dialogs/DialogShareLayer.h"
+#include "engine/core/director/GxDirector.h"
 #include "game/garden/MainLayer.h"
+#include "native/ads/UIWebFullAd.h"
 #include "tools/session/GameSession.h"
 
 using gx::GxPoint;
@@ -16,10 +18,51 @@ constexpr GxPoint kTitleGround(160.0f, 284.0f);
 // Where the tutorial's cards are tapped away.
 constexpr GxPoint kScreenMiddle(160.0f, 284.0f);
 constexpr double kHour = 3600.0;
+// The menu bar's buttons along the bottom of the five top-level screens.
+constexpr float kMenuBarY = 26.0f;
+constexpr GxPoint kMenuGarden(32.0f, kMenuBarY);
+constexpr GxPoint kMenuShop(96.0f, kMenuBarY);
+constexpr GxPoint kMenuGacha(160.0f, kMenuBarY);
+constexpr GxPoint kMenuBook(224.0f, kMenuBarY);
+constexpr GxPoint kMenuHelp(288.0f, kMenuBarY);
+
+// The full-screen ad shown over the screen, if one is, found in the director's overlay.
+UIWebFullAd* fullScreenAd(gx::GxNode* node)
+{
+    if (node == nullptr || !node->isVisible()) {
+        return nullptr;
+    }
+    if (auto* ad = dynamic_cast<UIWebFullAd*>(node)) {
+        return ad;
+    }
+    if (node->getChildren() != nullptr) {
+        for (gx::GxObject* child : *node->getChildren()) {
+            if (UIWebFullAd* ad = fullScreenAd(static_cast<gx::GxNode*>(child))) {
+                return ad;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// A player closes the full-screen ad with its close button before anything else.
+void closeFullScreenAd(GameSession& session)
+{
+    UIWebFullAd* ad = fullScreenAd(gx::GxDirector::getInstance()->getOverlayNode());
+    if (ad == nullptr) {
+        return;
+    }
+    const gx::GxRect& close = ad->closeButtonRect();
+    session.tap(ad->localToWorld(GxPoint(close.origin.x + close.size.width / 2.0f,
+                                         close.origin.y + close.size.height / 2.0f)));
+    session.runFrames(2);
+}
 
 std::string expectScreen(GameSession& session, const std::string& name)
 {
     if (session.waitForScreen(name)) {
+        session.runFrames(2);
+        closeFullScreenAd(session);
         return {};
     }
     return "the screen is " + (session.screenName().empty() ? std::string("a transition") : session.screenName()) +
@@ -123,9 +166,10 @@ std::string shipChildren(GameSession& session)
         session.fingerMove(path[i]);
         session.runFrames(2);
     }
+    // A flick is judged by the finger's last ten moves: a mouse thrown upwards gives as many.
     GxPoint flick = path.back();
-    for (int i = 0; i < 4; ++i) {
-        flick.y += 15.0f;
+    for (int i = 0; i < 10; ++i) {
+        flick.y += 12.0f;
         session.fingerMove(flick);
     }
     session.fingerUp(flick);
@@ -154,6 +198,68 @@ std::string backgroundAndReturn(GameSession& session)
     return expectScreen(session, "MainLayer");
 }
 
+// A tap on a button of the menu bar opens its screen; the screen then shows it as the current
+// one (its own button disabled).
+std::string openFromMenuBar(GameSession& session, GxPoint button, const std::string& screen)
+{
+    session.runSeconds(0.5);
+    session.tap(button);
+    std::string error = expectScreen(session, screen);
+    if (!error.empty()) {
+        return error;
+    }
+    session.runSeconds(1.0);
+    return {};
+}
+
+std::string visitTheShop(GameSession& session)
+{
+    return openFromMenuBar(session, kMenuShop, "ShopLayer");
+}
+
+std::string visitTheGacha(GameSession& session)
+{
+    return openFromMenuBar(session, kMenuGacha, "GachaLayer");
+}
+
+std::string visitTheBook(GameSession& session)
+{
+    return openFromMenuBar(session, kMenuBook, "DictionaryLayer");
+}
+
+// The help menu, its first topic's pages scrolled, and back to the menu.
+std::string readAHelpTopic(GameSession& session)
+{
+    std::string error = openFromMenuBar(session, kMenuHelp, "HelpLayer");
+    if (!error.empty()) {
+        return error;
+    }
+    const std::vector<gx::GxMenuItem*> topics = GameSession::usableMenuItems(session.runningScreen());
+    if (topics.empty()) {
+        return "the help menu offers no topic";
+    }
+    session.tapNode(topics.front());
+    error = expectScreen(session, "HelpDetailLayer");
+    if (!error.empty()) {
+        return error;
+    }
+    session.runSeconds(0.5);
+    session.drag(GxPoint(160.0f, 150.0f), GxPoint(160.0f, 450.0f), 20);
+    session.runSeconds(1.0);
+    // The page's back button leads to the help menu again.
+    const std::vector<gx::GxMenuItem*> back = GameSession::usableMenuItems(session.runningScreen());
+    if (back.empty()) {
+        return "the help page has no back button";
+    }
+    session.tapNode(back.front());
+    return expectScreen(session, "HelpLayer");
+}
+
+std::string backToTheGarden(GameSession& session)
+{
+    return openFromMenuBar(session, kMenuGarden, "MainLayer");
+}
+
 // What the saved state holds, for the start that follows to compare.
 std::string reportState(GameSession& session)
 {
@@ -175,6 +281,11 @@ std::vector<SessionScript::Step> SessionScript::steps()
         {"births", waitForBirths},
         {"shipping", shipChildren},
         {"background and return", backgroundAndReturn},
+        {"shop", visitTheShop},
+        {"gacha", visitTheGacha},
+        {"collection book", visitTheBook},
+        {"help", readAHelpTopic},
+        {"back to the garden", backToTheGarden},
         {"saved state", reportState},
     };
 }
