@@ -199,6 +199,9 @@ TEST_F(DesktopMovieTest, RemovingTheMovieAtAnyMomentLeavesNothingRunning)
         if (c.afterBegin) {
             ASSERT_TRUE(frameUntil([&] { return begun.count > 0; })) << c.moment;
         }
+        // How soon the decoder is ready depends on the machine: a frame of waiting may already
+        // have begun the movie. What counts is that nothing is called once it is removed.
+        const int begunBeforeRemoval = begun.count;
         NativeAccess::getInstance()->playerRemove();
         EXPECT_EQ(MovieDecoder::runningThreads(), 0) << c.moment;
         EXPECT_EQ(movie->view(), nullptr) << c.moment;
@@ -206,7 +209,10 @@ TEST_F(DesktopMovieTest, RemovingTheMovieAtAnyMomentLeavesNothingRunning)
             frame();
         }
         EXPECT_EQ(MovieView::liveViews(), 0) << c.moment;
-        EXPECT_EQ(begun.count, c.afterBegin ? 1 : 0) << c.moment;
+        EXPECT_EQ(begun.count, begunBeforeRemoval) << c.moment;
+        if (c.framesBefore == 0 && !c.afterBegin) {
+            EXPECT_EQ(begun.count, 0) << c.moment << ": callbacks come only with frames";
+        }
         EXPECT_EQ(finished.count, 0) << c.moment;
     }
 }
