@@ -34,6 +34,8 @@ namespace {
 constexpr int32_t kFrameMicroseconds = 1000000 / GameSession::kFramesPerSecond;
 constexpr double kSecondsPerDay = 86400.0;
 enum TouchPhase { kTouchBegin, kTouchMove, kTouchEnd };
+// Frames a tap holds the finger down: a quick click's fifty milliseconds.
+constexpr int kTapFrames = 3;
 
 std::string demangled(const char* name)
 {
@@ -150,7 +152,9 @@ void GameSession::returnToForeground()
 
 void GameSession::tap(GxPoint point)
 {
+    // A click holds the button for a few frames; the garden reads its finger once per frame.
     touch(kTouchBegin, point);
+    runFrames(kTapFrames);
     touch(kTouchEnd, point);
     runFrames(1);
 }

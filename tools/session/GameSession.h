@@ -64,7 +64,7 @@ public:
     void goToBackground();
     void returnToForeground();
 
-    // The finger, in design points. A tap is down and up in one frame; a drag moves over the given
+    // The finger, in design points. A tap holds the finger down for a quick click's few frames; a drag moves over the given
     // frames (a flick is a short, fast drag); a stroke passes through each point in turn, taking
     // that many frames from one to the next, and lifts at the last.
     void tap(gx::GxPoint point);

@@ -255,17 +255,30 @@ std::string readAHelpTopic(GameSession& session)
     return expectScreen(session, "HelpLayer");
 }
 
+// A tap on the parents' panel opens the parent selection.
+std::string openTheParentSelection(GameSession& session)
+{
+    MainLayer* place = garden(session);
+    if (place == nullptr || !place->spParentsBack) {
+        return "no parents' panel";
+    }
+    session.runSeconds(1.0);
+    gx::GxSprite* panel = place->spParentsBack.get();
+    const gx::GxRect box = panel->getBoundingBox();
+    const GxPoint centre = panel->getParent()->localToWorld(GxPoint(box.origin.x + box.size.width / 2.0f, box.origin.y + box.size.height / 2.0f));
+    session.tap(centre);
+    return expectScreen(session, "ParentsLayer");
+}
+
 std::string backToTheGarden(GameSession& session)
 {
     return openFromMenuBar(session, kMenuGarden, "MainLayer");
 }
 
 // What the saved state holds, for the start that follows to compare.
-std::string reportState(GameSession& session)
+std::string reportState(GameSession& /*session*/)
 {
-    MainLayer* place = garden(session);
-    std::printf("state gold=%lld shown=%d sold=%lld children=%lld\n", GameSession::queryNumber("select gold from common"),
-                place != nullptr ? place->goldNumber->getNumber() : -1,
+    std::printf("state gold=%lld sold=%lld children=%lld\n", GameSession::queryNumber("select gold from common"),
                 GameSession::queryNumber("select coalesce(sum(qty), 0) from pomvi"),
                 GameSession::queryNumber("select count(*) from children where pomvi >= 0"));
     return {};
@@ -286,6 +299,7 @@ std::vector<SessionScript::Step> SessionScript::steps()
         {"collection book", visitTheBook},
         {"help", readAHelpTopic},
         {"back to the garden", backToTheGarden},
+        {"parent selection", openTheParentSelection},
         {"saved state", reportState},
     };
 }
