@@ -15,12 +15,7 @@
 #include "game/core/gameStatements.h"
 #include "game/core/screenBinding.h"
 #include "game/core/textFormat.h"
-
-// The item popup is the shop's; the picker opens it once the shop is part of the build.
-#if __has_include("game/screens/shop/ShopDetailLayer.h")
 #include "game/screens/shop/ShopDetailLayer.h"
-#define GX_GOHAN_HAS_ITEM_POPUP 1
-#endif
 
 using gx::GxPoint;
 using gx::GxRect;
@@ -469,7 +464,6 @@ void GohanLayer::reloadInPlace()
 
 // ---- the item popup ----
 
-#ifdef GX_GOHAN_HAS_ITEM_POPUP
 void GohanLayer::openItemPopup(const char* category, int index)
 {
     auto* popup = dynamic_cast<ShopDetailLayer*>(Common::getInstance()->loadLayer(kItemPopupScene, this));
@@ -482,12 +476,6 @@ void GohanLayer::openItemPopup(const char* category, int index)
     Common::getInstance()->playSE(kSoundOk);
     addChild(popup);
 }
-#else
-void GohanLayer::openItemPopup(const char* /*category*/, int /*index*/)
-{
-    m_faults.report(std::string("the item popup \"") + kItemPopupScene + "\" is not part of this build");
-}
-#endif
 
 int GohanLayer::onShopDetailClosed(ShopDetailLayer* /*popup*/, const std::string& /*category*/, int itemKey, int count)
 {

@@ -10,6 +10,7 @@
 #include "engine/extensions/loaders/GxNodeLoaderLibrary.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/screens/gohan/GohanLayer.h"
+#include "game/screens/shop/ShopDetailLayer.h"
 #include "tests/game/core/ScreenTestSupport.h"
 #include "tests/game/screens/common/SoundLogSupport.h"
 
@@ -214,6 +215,35 @@ TEST_F(GohanLayerTest, RowTapsSelectHeldRowsAndFlashEveryRow)
     EXPECT_TRUE(screen->image()->isVisible());
     EXPECT_TRUE(usesPicture(screen->image(), "garden02.png"));
     EXPECT_EQ(text(screen->descriptionLabel()), "the volcano");
+}
+
+TEST_F(GohanLayerTest, ARowNotHeldOpensTheShopsItemPopupOverThePickerForThatItem)
+{
+    extension::GxNodeLoaderLibrary::getInstance()->registerLoader(
+        "ShopDetailLayer", layer_loaders::ShopDetailLayerLoader::create());
+    GohanLayer* screen = enter();
+    ASSERT_NE(screen, nullptr);
+    const struct {
+        bool gardens;
+        int row;
+        const char* category;
+    } cases[] = {{false, 1, "gohan"}, {true, 3, "garden"}};
+    for (const auto& c : cases) {
+        if (c.gardens) {
+            screen->tappedOniwa(nullptr);
+        }
+        tapRow(screen, c.row);
+        ShopDetailLayer* popup = nullptr;
+        for (GxObject* child : *screen->getChildren()) {
+            if (auto* found = dynamic_cast<ShopDetailLayer*>(child)) {
+                popup = found;
+            }
+        }
+        ASSERT_NE(popup, nullptr) << c.category;
+        EXPECT_EQ(popup->category(), c.category);
+        EXPECT_EQ(popup->itemKey(), c.row);
+        popup->removeFromParent();
+    }
 }
 
 TEST_F(GohanLayerTest, PickUpOnTheFoodTabChecksTheGardenAndTheSelection)
