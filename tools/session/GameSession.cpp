@@ -20,6 +20,7 @@
 #include "engine/render/layers/GxMenuItem.h"
 #include "game/app/AppDelegate.h"
 #include "game/core/SqlStatement.h"
+#include "native/ads/UIWebFullAd.h"
 #include "native/desktop/browser/Browser.h"
 #include "native/desktop/browser/BrowserRecorder.h"
 #include "native/services/NativeAccessObjC.h"
@@ -222,6 +223,41 @@ std::vector<gx::GxMenuItem*> GameSession::usableMenuItems(gx::GxNode* root)
         }
     }
     return items;
+}
+
+namespace {
+
+// The full-screen ad shown over the screen, if one is, in the director's overlay.
+UIWebFullAd* shownFullScreenAd(gx::GxNode* node)
+{
+    if (node == nullptr || !node->isVisible()) {
+        return nullptr;
+    }
+    if (auto* ad = dynamic_cast<UIWebFullAd*>(node)) {
+        return ad;
+    }
+    if (node->getChildren() != nullptr) {
+        for (gx::GxObject* child : *node->getChildren()) {
+            if (UIWebFullAd* ad = shownFullScreenAd(static_cast<gx::GxNode*>(child))) {
+                return ad;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool GameSession::closeFullScreenAd()
+{
+    UIWebFullAd* ad = shownFullScreenAd(GxDirector::getInstance()->getOverlayNode());
+    if (ad == nullptr) {
+        return false;
+    }
+    const gx::GxRect& close = ad->closeButtonRect();
+    tap(ad->localToWorld(GxPoint(close.origin.x + close.size.width / 2.0f, close.origin.y + close.size.height / 2.0f)));
+    runFrames(2);
+    return true;
 }
 
 gx::GxSize GameSession::designSize() const

@@ -81,6 +81,10 @@ public:
     // enabled), in the order of the tree.
     static std::vector<gx::GxMenuItem*> usableMenuItems(gx::GxNode* root);
 
+    // Closes the full-screen ad with its close button when one is shown, as a player does before
+    // anything else; true when there was one.
+    bool closeFullScreenAd();
+
     // The design's size in points.
     gx::GxSize designSize() const;
     // The running screen (the running scene's first child), or null during a transition.

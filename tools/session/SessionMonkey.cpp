@@ -4,6 +4,8 @@
 
 #include "engine/core/base/GxObject.h"
 #include "engine/core/director/GxDirector.h"
+#include "engine/core/scene/GxScene.h"
+#include "engine/render/layers/GxMenuItem.h"
 #include "tools/session/GameSession.h"
 
 using gx::GxPoint;
@@ -11,6 +13,7 @@ using gx::GxPoint;
 namespace {
 
 // How the monkey's actions are weighed, out of 100.
+constexpr int kButtonWeight = 25;
 constexpr int kTapWeight = 55;
 constexpr int kSwipeWeight = 20;
 constexpr int kFlickWeight = 15;
@@ -36,6 +39,10 @@ void SessionMonkey::play(int frames)
 
 void SessionMonkey::act()
 {
+    // A player gets past the full-screen ad first; the screens under it are what is soaked.
+    if (m_session.closeFullScreenAd()) {
+        m_frames += 5;
+    }
     const gx::GxSize size = m_session.designSize();
     std::uniform_real_distribution<float> across(0.0f, size.width);
     std::uniform_real_distribution<float> up(0.0f, size.height);
@@ -43,9 +50,19 @@ void SessionMonkey::act()
     const int choice = std::uniform_int_distribution<int>(0, 99)(m_random);
     ++m_actions;
     int frames = 0;
-    if (choice < kTapWeight) {
+    if (choice < kButtonWeight) {
+        // Players mostly tap what looks tappable: a button of the screen, a dialog or the bar.
+        const std::vector<gx::GxMenuItem*> buttons =
+            GameSession::usableMenuItems(gx::GxDirector::getInstance()->getRunningScene());
+        if (buttons.empty()) {
+            m_session.tap(point);
+        } else {
+            m_session.tapNode(buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(m_random)]);
+        }
+        frames = 4;
+    } else if (choice < kTapWeight) {
         m_session.tap(point);
-        frames = 1;
+        frames = 4;
     } else if (choice < kTapWeight + kSwipeWeight) {
         const int steps = std::uniform_int_distribution<int>(6, 30)(m_random);
         m_session.drag(point, GxPoint(across(m_random), up(m_random)), steps);

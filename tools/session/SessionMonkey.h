@@ -1,7 +1,7 @@
-// SessionMonkey: a restless player for soak runs. It taps, swipes and flicks at random points of
-// the screen (the menu bar's buttons included, so it wanders over every screen), sometimes holds
-// still for a while and sometimes sends the game to the background and back, all from a seeded
-// random source so that a failing run can be replayed. Each time a screen comes up it waits for
+// SessionMonkey: a restless player for soak runs. It taps the buttons it sees (the screens', the
+// dialogs' and the menu bar's, so it wanders over every screen), taps, swipes and flicks at random
+// points, sometimes holds still for a while and sometimes sends the game to the background and
+// back, all from a seeded random source so that a failing run can be replayed. Each time a screen comes up it waits for
 // the screen to settle, empties the caches of what nothing uses and notes how many engine objects
 // are alive: a screen that leaks shows as a count that climbs visit after visit.
 #pragma once

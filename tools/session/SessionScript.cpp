@@ -4,9 +4,7 @@
 
 #include "engine/render/layers/GxMenuItem.h"
 #include "game/core/dialogs/DialogShareLayer.h"
-#include "engine/core/director/GxDirector.h"
 #include "game/garden/MainLayer.h"
-#include "native/ads/UIWebFullAd.h"
 #include "tools/session/GameSession.h"
 
 using gx::GxPoint;
@@ -26,43 +24,11 @@ constexpr GxPoint kMenuGacha(160.0f, kMenuBarY);
 constexpr GxPoint kMenuBook(224.0f, kMenuBarY);
 constexpr GxPoint kMenuHelp(288.0f, kMenuBarY);
 
-// The full-screen ad shown over the screen, if one is, found in the director's overlay.
-UIWebFullAd* fullScreenAd(gx::GxNode* node)
-{
-    if (node == nullptr || !node->isVisible()) {
-        return nullptr;
-    }
-    if (auto* ad = dynamic_cast<UIWebFullAd*>(node)) {
-        return ad;
-    }
-    if (node->getChildren() != nullptr) {
-        for (gx::GxObject* child : *node->getChildren()) {
-            if (UIWebFullAd* ad = fullScreenAd(static_cast<gx::GxNode*>(child))) {
-                return ad;
-            }
-        }
-    }
-    return nullptr;
-}
-
-// A player closes the full-screen ad with its close button before anything else.
-void closeFullScreenAd(GameSession& session)
-{
-    UIWebFullAd* ad = fullScreenAd(gx::GxDirector::getInstance()->getOverlayNode());
-    if (ad == nullptr) {
-        return;
-    }
-    const gx::GxRect& close = ad->closeButtonRect();
-    session.tap(ad->localToWorld(GxPoint(close.origin.x + close.size.width / 2.0f,
-                                         close.origin.y + close.size.height / 2.0f)));
-    session.runFrames(2);
-}
-
 std::string expectScreen(GameSession& session, const std::string& name)
 {
     if (session.waitForScreen(name)) {
         session.runFrames(2);
-        closeFullScreenAd(session);
+        session.closeFullScreenAd();
         return {};
     }
     return "the screen is " + (session.screenName().empty() ? std::string("a transition") : session.screenName()) +
