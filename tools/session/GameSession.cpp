@@ -1,7 +1,5 @@
 #include "tools/session/GameSession.h"
 
-#include <GLES2/gl2.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -162,26 +160,14 @@ void GameSession::tap(GxPoint point)
 
 void GameSession::drag(GxPoint from, GxPoint to, int frames)
 {
-    stroke({from, to}, frames);
-}
-
-void GameSession::stroke(const std::vector<GxPoint>& points, int framesPerSegment)
-{
-    if (points.empty()) {
-        return;
-    }
-    touch(kTouchBegin, points.front());
+    touch(kTouchBegin, from);
     runFrames(1);
-    for (size_t segment = 1; segment < points.size(); ++segment) {
-        const GxPoint from = points[segment - 1];
-        const GxPoint to = points[segment];
-        for (int i = 1; i <= framesPerSegment; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(framesPerSegment);
-            touch(kTouchMove, GxPoint(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
-            runFrames(1);
-        }
+    for (int i = 1; i <= frames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        touch(kTouchMove, GxPoint(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+        runFrames(1);
     }
-    touch(kTouchEnd, points.back());
+    touch(kTouchEnd, to);
     runFrames(1);
 }
 
@@ -290,16 +276,6 @@ bool GameSession::waitForScreen(const std::string& name, double seconds)
         runFrames(1);
     }
     return screenName() == name;
-}
-
-uint32_t GameSession::pixelAt(GxPoint point) const
-{
-    const GxPoint frame = toFrame(point);
-    const gx::GxSize frameSize = gx::GxEGLView::getInstance()->getFrameSize();
-    unsigned char rgba[4] = {0, 0, 0, 0};
-    glReadPixels(static_cast<GLint>(frame.x), static_cast<GLint>(frameSize.height - 1.0f - frame.y), 1, 1, GL_RGBA,
-                 GL_UNSIGNED_BYTE, rgba);
-    return static_cast<uint32_t>(rgba[0]) << 16 | static_cast<uint32_t>(rgba[1]) << 8 | rgba[2];
 }
 
 long long GameSession::queryNumber(const std::string& sql)

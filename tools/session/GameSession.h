@@ -58,18 +58,15 @@ public:
     // Moves the database's clock (and with it every wait the game measures against the wall
     // clock) forward, then runs a frame.
     void passTime(double seconds);
-    double julianDay() const { return m_julianDay; }
 
     // The lifecycle of the window being hidden and shown again.
     void goToBackground();
     void returnToForeground();
 
-    // The finger, in design points. A tap holds the finger down for a quick click's few frames; a drag moves over the given
-    // frames (a flick is a short, fast drag); a stroke passes through each point in turn, taking
-    // that many frames from one to the next, and lifts at the last.
+    // The finger, in design points. A tap holds the finger down for a quick click's few frames; a
+    // drag moves over the given frames (a flick is a short, fast drag).
     void tap(gx::GxPoint point);
     void drag(gx::GxPoint from, gx::GxPoint to, int frames);
-    void stroke(const std::vector<gx::GxPoint>& points, int framesPerSegment);
     // The finger's single moves, with no frame run between them (a flick is several moves in
     // one frame).
     void fingerDown(gx::GxPoint point);
@@ -94,8 +91,6 @@ public:
     // Runs frames until the screen of that class is running; false after `seconds` without it.
     bool waitForScreen(const std::string& name, double seconds = 3.0);
 
-    // The colour of the last frame drawn at a design point, as 0xRRGGBB.
-    uint32_t pixelAt(gx::GxPoint point) const;
     // A whole-number query of the game's database; -1 when it yields no row.
     static long long queryNumber(const std::string& sql);
     // SQLite's integrity check of the game's database passes.

@@ -1,6 +1,6 @@
 // Runs the session program (gx_session) as a child process over the build's resources and a data
 // directory of the test's, the way a player starts the game again and again: its standard output
-// is kept for the test, and it can be killed at any moment.
+// is kept for the test, and a run the test leaves unfinished is killed.
 #pragma once
 
 #include <fcntl.h>
@@ -51,15 +51,13 @@ public:
         m_pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    // SIGKILL, as a phone ends an application in the background, and the wait for it.
-    int kill()
+    ~SessionProgram()
     {
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
+            wait();
         }
-        return wait();
     }
-    ~SessionProgram() { kill(); }
 
 private:
     pid_t m_pid = -1;
