@@ -31,16 +31,6 @@ constexpr const char* kPreloadedEffects[] = {"ok", "cancel", "howl", "born", "hi
     "shipping-howl", "shipping-wonderful1", "shipping-wonderful2", "shipping-wonderful3", "shipping-count",
     "achivement", "click", "money", "change-sex"};
 
-// The running scene's first child when it is a game screen; null otherwise.
-GxBaseLayer* runningScreen()
-{
-    const gx::GxScene* scene = GxDirector::getInstance()->getRunningScene();
-    if (scene == nullptr || scene->getChildrenCount() == 0) {
-        return nullptr;
-    }
-    return dynamic_cast<GxBaseLayer*>(scene->getChildren()->at(0));
-}
-
 // The search paths, resolution directories, content scale and design size of the view's frame.
 void applyResourceLayout(gx::GxApplication* application, gx::GxEGLView* view)
 {

@@ -34,3 +34,9 @@ private:
     // by a layer that never took a reference to it.
     gx::RetainRef<gx::extension::GxBAnimationManager> m_animationManager;
 };
+
+// The running scene's first child: the screen the player sees, or null while there is none (no
+// scene yet, or a transition). runningScreen gives it when it is a game screen.
+gx::GxNode* runningScreenNode();
+GxBaseLayer* runningScreen();
+

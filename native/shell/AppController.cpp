@@ -30,16 +30,6 @@ namespace {
 
 constexpr const char* kSixteenBitSetting = "USE_16BIT_TEXTURE";
 
-// The running scene's first child when it is a game screen; null otherwise.
-GxBaseLayer* runningScreen()
-{
-    const GxScene* scene = GxDirector::getInstance()->getRunningScene();
-    if (scene == nullptr || scene->getChildrenCount() == 0) {
-        return nullptr;
-    }
-    return dynamic_cast<GxBaseLayer*>(scene->getChildren()->at(0));
-}
-
 // The window's events while an alert is up: the run ends when the last alert has been dismissed
 // or the window is closed.
 class AlertPump : public GxEventPump {

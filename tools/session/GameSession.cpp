@@ -17,6 +17,7 @@
 #include "engine/platform/view/GxHeadlessGLView.h"
 #include "engine/render/layers/GxMenuItem.h"
 #include "game/app/AppDelegate.h"
+#include "game/core/GxBaseLayer.h"
 #include "game/core/SqlStatement.h"
 #include "native/ads/UIWebFullAd.h"
 #include "native/desktop/browser/Browser.h"
@@ -253,11 +254,7 @@ gx::GxSize GameSession::designSize() const
 
 gx::GxNode* GameSession::runningScreen() const
 {
-    gx::GxScene* scene = GxDirector::getInstance()->getRunningScene();
-    if (scene == nullptr || scene->getChildrenCount() == 0) {
-        return nullptr;
-    }
-    return static_cast<gx::GxNode*>(scene->getChildren()->at(0));
+    return runningScreenNode();
 }
 
 std::string GameSession::screenName() const

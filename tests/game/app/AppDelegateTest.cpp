@@ -22,6 +22,7 @@
 #include "engine/platform/view/GxHeadlessGLView.h"
 #include "engine/render/transitions/GxTransitionScene.h"
 #include "game/core/Common.h"
+#include "game/core/GxBaseLayer.h"
 #include "game/core/ScreenLayerLoader.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/title/TopLayer.h"
@@ -102,15 +103,6 @@ protected:
             GxDirector::getInstance()->mainLoop();
         }
     }
-    // The running scene's first child.
-    static GxNode* runningScreen()
-    {
-        GxScene* scene = GxDirector::getInstance()->getRunningScene();
-        if (scene == nullptr || scene->getChildrenCount() == 0) {
-            return nullptr;
-        }
-        return static_cast<GxNode*>(scene->getChildren()->at(0));
-    }
     // A finger down and up at a pixel of the frame (origin at the top left), through the GL view.
     static void tapFrame(float x, float y)
     {
@@ -161,7 +153,7 @@ TEST_F(AppDelegateTest, LaunchingSetsUpTheTallPhoneAndRunsTheTitleFromItsSceneFi
     }
     EXPECT_TRUE(requested("ads initFullAd()"));
     runFrames(1);
-    EXPECT_NE(dynamic_cast<TopLayer*>(runningScreen()), nullptr);
+    EXPECT_NE(dynamic_cast<TopLayer*>(runningScreenNode()), nullptr);
     EXPECT_TRUE(requested("analytics sendScreenView(Top)"));
 }
 
@@ -187,7 +179,7 @@ TEST_F(AppDelegateTest, ATapOnTheTitleThroughTheGLViewOpensTheGardenWithTag19)
     EXPECT_NE(dynamic_cast<GxTransitionScene*>(GxDirector::getInstance()->getRunningScene()), nullptr)
         << "the cross-fade";
     runFrames(20);
-    GxNode* garden = runningScreen();
+    GxNode* garden = runningScreenNode();
     ASSERT_NE(garden, nullptr);
     EXPECT_EQ(garden->getTag(), TopLayer::kGardenTag);
     ASSERT_EQ(garden->getChildrenCount(), 1u);
@@ -222,7 +214,7 @@ TEST_F(AppDelegateTest, TheBackgroundAndForegroundHooksReachTheRunningScreen)
     AppDelegate application;
     ASSERT_TRUE(application.didFinishLaunching());
     runFrames(1);
-    ASSERT_NE(dynamic_cast<RecordingTitle*>(runningScreen()), nullptr) << "the first loader registered stays";
+    ASSERT_NE(dynamic_cast<RecordingTitle*>(runningScreenNode()), nullptr) << "the first loader registered stays";
     GxDirector* director = GxDirector::getInstance();
 
     application.didEnterBackground();

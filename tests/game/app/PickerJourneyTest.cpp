@@ -18,6 +18,7 @@
 #include "engine/platform/view/GxHeadlessGLView.h"
 #include "game/app/AppDelegate.h"
 #include "game/core/Common.h"
+#include "game/core/GxBaseLayer.h"
 #include "game/core/SqlStatement.h"
 #include "game/garden/MainLayer.h"
 #include "game/screens/gohan/GohanLayer.h"
@@ -63,15 +64,7 @@ protected:
             GxDirector::getInstance()->mainLoop();
         }
     }
-    static GxNode* runningScreen()
-    {
-        GxScene* scene = GxDirector::getInstance()->getRunningScene();
-        if (scene == nullptr || scene->getChildrenCount() == 0) {
-            return nullptr;
-        }
-        return static_cast<GxNode*>(scene->getChildren()->at(0));
-    }
-    static MainLayer* garden() { return dynamic_cast<MainLayer*>(runningScreen()); }
+    static MainLayer* garden() { return dynamic_cast<MainLayer*>(runningScreenNode()); }
     static bool inGarden() { return garden() != nullptr; }
     static void touch(void (GxEGLViewProtocol::*phase)(int, const intptr_t*, const float*, const float*), GxPoint point)
     {
@@ -122,7 +115,7 @@ TEST_F(PickerJourneyTest, AFoodIsPlacedAndServedAndANewPairChosenFromTheGarden)
     MainLayer* before = garden();
     before->tappedFood(nullptr);
     runFrames(40);
-    auto* picker = dynamic_cast<GohanLayer*>(runningScreen());
+    auto* picker = dynamic_cast<GohanLayer*>(runningScreenNode());
     ASSERT_NE(picker, nullptr);
     tap(160.0f, kHeight - 54.0f - 21.0f);
     runFrames(20);
@@ -155,7 +148,7 @@ TEST_F(PickerJourneyTest, AFoodIsPlacedAndServedAndANewPairChosenFromTheGarden)
     // The parent selection, opened as the garden's parents' panel opens it.
     ASSERT_TRUE(Common::getInstance()->changeScene("Parents", 0, kTransitionCrossFade));
     runFrames(60);
-    auto* parents = dynamic_cast<ParentsLayer*>(runningScreen());
+    auto* parents = dynamic_cast<ParentsLayer*>(runningScreenNode());
     ASSERT_NE(parents, nullptr);
     EXPECT_EQ(parents->leftKind(), 0);
     EXPECT_EQ(parents->rightKind(), 3);
