@@ -87,8 +87,7 @@ int AppController::run()
         return kExitFailure;
     }
     NativeAccessObjC* platform = NativeAccessObjC::getInstance();
-    installDesktopPlatform();
-    installStore(m_options.storeMode);
+    installDesktopPlatform(m_options.storeMode);
     if (GxSDLGLView* window = surface.window()) {
         window->setTouchTarget(GxEGLView::getInstance());
         window->setLifecycleHandler([this](GxLifecycleChange change) {
@@ -131,14 +130,6 @@ int AppController::run()
     releaseDesktopPlatform();
     shutDownEngine();
     return exitCode;
-}
-
-void AppController::installStore(LocalStore::Mode mode)
-{
-    // The store side observes the store from now on: purchases an earlier run did not finish are
-    // reported (and credited) on the first frames.
-    NativeAccessObjC* platform = NativeAccessObjC::getInstance();
-    platform->installStore(std::make_unique<StorePurchases>(std::make_unique<LocalStore>(mode), &platform->requestLog()));
 }
 
 void AppController::pause()
@@ -197,11 +188,13 @@ void AppController::becomeActive()
     platform->webPages().notifyDailyRecommendation();
 }
 
-void installDesktopPlatform()
+void installDesktopPlatform(LocalStore::Mode storeMode)
 {
     NativeAccessObjC* platform = NativeAccessObjC::getInstance();
     DesktopServices::install();
     platform->installAds(std::make_unique<DesktopAds>(&platform->requestLog(), AdSettings::fromEnvironment()));
+    platform->installStore(
+        std::make_unique<StorePurchases>(std::make_unique<LocalStore>(storeMode), &platform->requestLog()));
 }
 
 void releaseDesktopPlatform()

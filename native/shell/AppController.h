@@ -35,9 +35,11 @@ struct SurfaceFormat {
 SurfaceFormat chooseSurfaceFormat(const Common& common);
 
 // The desktop's platform services in place of the facade's recording stubs (movie, share,
-// review, analytics, web pages, the ads), and their release before the engine shuts down. The
-// shell's run does both; programs that drive the game without the shell's loop do the same.
-void installDesktopPlatform();
+// review, analytics, web pages, the ads, the store in the given mode), and their release before
+// the engine shuts down. The shell's run does both; programs that drive the game without the
+// shell's loop do the same. The store side observes the store from then on: purchases an earlier
+// run did not finish are reported (and credited) on the first frames.
+void installDesktopPlatform(LocalStore::Mode storeMode = LocalStore::Mode::Ask);
 void releaseDesktopPlatform();
 
 class AppController {
@@ -78,8 +80,6 @@ private:
     // Runs the window, with nothing of the game, until the alerts raised at launch are dismissed or
     // the window is closed.
     static void showLaunchAlerts(PlayerSurface& surface, gx::GxFrameLoop& loop);
-    // The desktop's store in place of the recording stub, answering as the mode says.
-    static void installStore(LocalStore::Mode mode);
 
     PlayOptions m_options;
     bool m_isBackground = false;

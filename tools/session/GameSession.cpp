@@ -212,6 +212,19 @@ std::vector<gx::GxMenuItem*> GameSession::usableMenuItems(gx::GxNode* root)
     return items;
 }
 
+void GameSession::forEachInTree(gx::GxNode* node, const std::function<void(gx::GxNode*)>& visit)
+{
+    if (node == nullptr) {
+        return;
+    }
+    visit(node);
+    if (node->getChildren() != nullptr) {
+        for (gx::GxObject* child : *node->getChildren()) {
+            forEachInTree(static_cast<gx::GxNode*>(child), visit);
+        }
+    }
+}
+
 namespace {
 
 // The full-screen ad shown over the screen, if one is, in the director's overlay.

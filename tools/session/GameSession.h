@@ -11,11 +11,13 @@
 // launches once per process: starting again is a new process on the same data directory.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/math/GxGeometry.h"
+#include "engine/core/scene/GxNode.h"
 
 class AppDelegate;
 
@@ -77,6 +79,20 @@ public:
     // The menu items under a node that a finger can use (running, visible up to the root,
     // enabled), in the order of the tree.
     static std::vector<gx::GxMenuItem*> usableMenuItems(gx::GxNode* root);
+
+    // The last node of the class in the tree below the node (the one shown on top), or null.
+    template <class T>
+    static T* lastInTree(gx::GxNode* node)
+    {
+        T* found = nullptr;
+        forEachInTree(node, [&found](gx::GxNode* each) {
+            if (auto* match = dynamic_cast<T*>(each)) {
+                found = match;
+            }
+        });
+        return found;
+    }
+    static void forEachInTree(gx::GxNode* node, const std::function<void(gx::GxNode*)>& visit);
 
     // Closes the full-screen ad with its close button when one is shown, as a player does before
     // anything else; true when there was one.

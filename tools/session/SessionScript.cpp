@@ -1,10 +1,26 @@
 #include "tools/session/SessionScript.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "engine/extensions/widgets/GxTableView.h"
+#include "engine/extensions/widgets/GxTableViewCell.h"
 #include "engine/render/layers/GxMenuItem.h"
+#include "game/core/Common.h"
+#include "game/core/SqlStatement.h"
+#include "game/core/dialogs/DialogLayer.h"
 #include "game/core/dialogs/DialogShareLayer.h"
+#include "game/core/masterData.h"
 #include "game/garden/MainLayer.h"
+#include "game/screens/dicdetail/DicdetailLayer.h"
+#include "game/screens/dictionary/DictionaryLayer.h"
+#include "game/screens/gacha/GachaLayer.h"
+#include "game/screens/gohan/GohanLayer.h"
+#include "game/screens/parents/ParentsLayer.h"
+#include "game/screens/shop/ShopDetailLayer.h"
+#include "game/screens/shop/ShopLayer.h"
+#include "native/store/LocalStore.h"
+#include "native/views/AlertView.h"
 #include "tools/session/GameSession.h"
 
 using gx::GxPoint;
@@ -40,12 +56,13 @@ MainLayer* garden(GameSession& session)
     return dynamic_cast<MainLayer*>(session.runningScreen());
 }
 
-// The children on show that are not droppings, where a finger touches them.
+// The children on show (and the droppings some left on an earlier day), where a finger touches
+// them.
 std::vector<GxPoint> childrenOnShow(MainLayer* garden)
 {
     std::vector<GxPoint> points;
     for (const gx::RetainRef<Pomvi>& child : garden->children) {
-        if (!child || child->getMotion() == Pomvi::kMotionUnko) {
+        if (!child) {
             continue;
         }
         gx::GxNode* figure = child->getDisplayNode();
@@ -93,6 +110,10 @@ std::string enterGardenFromTitle(GameSession& session)
 std::string readTheTutorial(GameSession& session)
 {
     MainLayer* place = garden(session);
+    if (place->tutorialStep == 0 && GameSession::queryNumber("select tutorial from common") == 1) {
+        // Seen on an earlier day.
+        return {};
+    }
     for (int card = 0; card < 6 && place->tutorialStep != 0; ++card) {
         session.runSeconds(0.5);
         session.tap(kScreenMiddle);
@@ -120,11 +141,14 @@ std::string waitForBirths(GameSession& session)
 std::string shipChildren(GameSession& session)
 {
     MainLayer* place = garden(session);
+    if (childrenOnShow(place).empty()) {
+        std::string error = waitForBirths(session);
+        if (!error.empty()) {
+            return error;
+        }
+    }
     const int gold = place->goldNumber->getNumber();
     std::vector<GxPoint> path = childrenOnShow(place);
-    if (path.empty()) {
-        return "no child to ship";
-    }
     // Across the children, then a flick up into the box within one frame.
     session.fingerDown(path.front());
     session.runFrames(2);
@@ -176,21 +200,6 @@ std::string openFromMenuBar(GameSession& session, GxPoint button, const std::str
     }
     session.runSeconds(1.0);
     return {};
-}
-
-std::string visitTheShop(GameSession& session)
-{
-    return openFromMenuBar(session, kMenuShop, "ShopLayer");
-}
-
-std::string visitTheGacha(GameSession& session)
-{
-    return openFromMenuBar(session, kMenuGacha, "GachaLayer");
-}
-
-std::string visitTheBook(GameSession& session)
-{
-    return openFromMenuBar(session, kMenuBook, "DictionaryLayer");
 }
 
 // The help menu, its first topic's pages scrolled, and back to the menu.
@@ -250,30 +259,429 @@ std::string reportState(GameSession& /*session*/)
     return {};
 }
 
+
+// ---- what the database holds ----
+
+long long masterValue(const char* table, int row, const char* field)
+{
+    return static_cast<long long>(
+        masterNumber(masterMember(masterElement(masterMember(Common::getInstance()->config, table), row), field), 0.0));
+}
+
+// What a garden on show writes when the game leaves it or goes to the background: every slot as
+// it is now, the sales since the last save and their gold, all in one transaction.
+Holdings gardenSaved(GameSession& session, const Holdings& before)
+{
+    MainLayer* place = garden(session);
+    if (place == nullptr) {
+        return before;
+    }
+    Holdings saved = before;
+    saved.gold += place->goldEarned;
+    for (const auto& [kind, count] : place->pendingShipped) {
+        saved.sold += count;
+    }
+    if (before.children != Holdings::kAnyChildren) {
+        saved.children = 0;
+        for (const ChildSlot& slot : place->slots) {
+            saved.children += slot.pomvi >= 0 ? 1 : 0;
+        }
+    }
+    return saved;
+}
+
+void allow(std::vector<Holdings>* allowed, const Holdings& holdings)
+{
+    for (const Holdings& known : *allowed) {
+        if (known.matches(holdings) && known.children == holdings.children) {
+            return;
+        }
+    }
+    allowed->push_back(holdings);
+}
+
+// A step that writes nothing of the holdings itself: the garden it may leave saves.
+std::vector<Holdings> keepsHoldings(GameSession& session, const Holdings& before)
+{
+    std::vector<Holdings> allowed{before};
+    allow(&allowed, gardenSaved(session, before));
+    return allowed;
+}
+
+// A step that, after the garden it may leave, changes the gold, the count of a kind and the foods
+// in one write.
+SessionScript::Plan changesHoldings(long long gold, long long sold, long long foods)
+{
+    return [gold, sold, foods](GameSession& session, const Holdings& before) {
+        std::vector<Holdings> allowed = keepsHoldings(session, before);
+        Holdings after = allowed.back();
+        after.gold += gold;
+        after.sold += sold;
+        after.foods += foods;
+        allow(&allowed, after);
+        return allowed;
+    };
+}
+
+// Births may fill slots at any frame of the step.
+std::vector<Holdings> mayBear(GameSession& session, const Holdings& before)
+{
+    Holdings any = before;
+    any.children = Holdings::kAnyChildren;
+    return keepsHoldings(session, any);
+}
+
+// A start: births for the time away, and the credit of packs an earlier run bought but did not
+// credit (the store reports them again on the first frames).
+std::vector<Holdings> startsTheGame(GameSession& session, const Holdings& before)
+{
+    std::vector<Holdings> allowed = mayBear(session, before);
+    Holdings credited = allowed.front();
+    credited.gold += pendingCreditPoints([](const char* sql) {
+        std::vector<std::string> rows;
+        SqlStatement statement(sql);
+        while (statement.step()) {
+            rows.push_back(statement.getTextAt(0));
+        }
+        return rows;
+    });
+    allow(&allowed, credited);
+    return allowed;
+}
+
+// A text of a creature kind's master row ("name", "sex").
+std::string kindText(int kind, const char* field)
+{
+    return masterString(masterMember(masterElement(masterMember(Common::getInstance()->config, "pomvi"), kind), field), "");
+}
+
+// ---- the screens ----
+
+// The screen's own, opened from the menu bar unless it is already running.
+std::string showScreen(GameSession& session, GxPoint button, const std::string& screen)
+{
+    if (session.screenName() == screen) {
+        return {};
+    }
+    return openFromMenuBar(session, button, screen);
+}
+
+// Taps the shown dialog's first button (OK, or yes) wherever it lies; false without a dialog.
+bool answerDialog(GameSession& session)
+{
+    DialogLayer* dialog = GameSession::lastInTree<DialogLayer>(session.runningScreen());
+    const std::vector<gx::GxMenuItem*> buttons = GameSession::usableMenuItems(dialog);
+    if (buttons.empty()) {
+        return false;
+    }
+    session.tapNode(buttons.front());
+    session.runSeconds(0.5);
+    return true;
+}
+
+// The table's cell of that index, when it is on show.
+gx::extension::GxTableViewCell* cellOf(gx::extension::GxTableView* table, uint32_t index)
+{
+    gx::extension::GxTableViewCell* found = nullptr;
+    GameSession::forEachInTree(table, [&found, index](gx::GxNode* node) {
+        auto* cell = dynamic_cast<gx::extension::GxTableViewCell*>(node);
+        if (cell != nullptr && cell->cellIndex() == index) {
+            found = cell;
+        }
+    });
+    return found;
+}
+
+std::string shopGold(ShopLayer* shop)
+{
+    return shop->goldLabel() != nullptr ? shop->goldLabel()->getString() : "";
+}
+
+// The shop's first card of a tab, its popup, Buy; the popup's, the store's and the thanks' answers.
+std::string buyFirstCard(GameSession& session, int tab)
+{
+    std::string error = showScreen(session, kMenuShop, "ShopLayer");
+    if (!error.empty()) {
+        return error;
+    }
+    auto* shop = dynamic_cast<ShopLayer*>(session.runningScreen());
+    session.tapNode(shop->tabButton(tab));
+    session.runSeconds(0.5);
+    // The first column's upper card.
+    session.tap(shop->tableView()->container()->localToWorld(GxPoint(ShopLayer::kColumnWidth / 2.0f, 200.0f)));
+    session.runSeconds(0.5);
+    auto* popup = GameSession::lastInTree<ShopDetailLayer>(shop);
+    if (popup == nullptr || popup->itemKey() != 0) {
+        return "the first card opens no popup of its item";
+    }
+    session.tapNode(popup->buyButton());
+    session.runFrames(3);
+    if (const AlertView* confirmation = AlertView::topmost()) {
+        const gx::GxRect buy = confirmation->buttonRect(LocalStore::kBuyButtonIndex);
+        session.tap(GxPoint(buy.origin.x + buy.size.width / 2.0f, buy.origin.y + buy.size.height / 2.0f));
+        session.runFrames(3);
+    } else if (tab == ShopLayer::kTabGold) {
+        return "the store did not ask to confirm the purchase";
+    }
+    const std::string thanks = Common::getInstance()->getConfigString("MESSAGE_SHOP_THANKS");
+    DialogLayer* dialog = GameSession::lastInTree<DialogLayer>(shop);
+    if (dialog == nullptr || !answerDialog(session)) {
+        return "no thanks for the purchase";
+    }
+    if (GameSession::lastInTree<ShopDetailLayer>(shop) != nullptr) {
+        return "the popup stays after the purchase";
+    }
+    const std::string shown = shopGold(shop);
+    const std::string held = std::to_string(GameSession::queryNumber("select gold from common"));
+    return shown == held ? "" : "the shop shows " + shown + " gold, the database holds " + held;
+}
+
+std::string buyAGoldPack(GameSession& session)
+{
+    const long long before = GameSession::queryNumber("select gold from common");
+    std::string error = buyFirstCard(session, ShopLayer::kTabGold);
+    if (!error.empty()) {
+        return error;
+    }
+    const long long after = GameSession::queryNumber("select gold from common");
+    if (after != before + masterValue("gold", 0, "point")) {
+        return "the pack took the gold from " + std::to_string(before) + " to " + std::to_string(after);
+    }
+    return GameSession::queryNumber("select count(*) from store_journal") == 0 ? "" : "the purchase is not finished";
+}
+
+std::string buyAFood(GameSession& session)
+{
+    const long long held = GameSession::queryNumber("select coalesce(sum(qty), 0) from gohan where key = 0");
+    std::string error = buyFirstCard(session, ShopLayer::kTabGohan);
+    if (!error.empty()) {
+        return error;
+    }
+    const long long now = GameSession::queryNumber("select coalesce(sum(qty), 0) from gohan where key = 0");
+    return now == held + 1 ? "" : "the food held went from " + std::to_string(held) + " to " + std::to_string(now);
+}
+
+// The garden's food button, the held food's row, Pick up: the food waits in the garden. A food
+// already waiting or being eaten is refused by the picker, which says so.
+std::string placeTheFood(GameSession& session)
+{
+    std::string error = showScreen(session, kMenuGarden, "MainLayer");
+    if (!error.empty()) {
+        return error;
+    }
+    session.tapNode(garden(session)->btFood.get());
+    error = expectScreen(session, "GohanLayer");
+    if (!error.empty()) {
+        return error;
+    }
+    session.runSeconds(1.0);
+    auto* picker = dynamic_cast<GohanLayer*>(session.runningScreen());
+    gx::extension::GxTableViewCell* row = cellOf(picker->tableView(), 0);
+    if (row == nullptr) {
+        return "the picker lists no food";
+    }
+    session.tap(row->localToWorld(GxPoint(GohanLayer::kRowWidth / 2.0f, GohanLayer::kRowHeight / 2.0f)));
+    session.runSeconds(0.3);
+    if (picker->selection() != 0) {
+        return "the held food's row is not selected";
+    }
+    const long long held = GameSession::queryNumber("select qty from gohan where key = 0");
+    session.tapNode(picker->pickupButton());
+    session.runSeconds(0.3);
+    if (answerDialog(session)) {
+        // Refused: a food waits or is eaten already.
+        if (GameSession::queryNumber("select gohan_state from common") <= 0) {
+            return "the picker refused a food with none in the garden";
+        }
+        // The picker's close button comes just before Pick up.
+        const std::vector<gx::GxMenuItem*> buttons = GameSession::usableMenuItems(picker);
+        const auto pickup = std::find(buttons.begin(), buttons.end(), picker->pickupButton());
+        if (pickup == buttons.begin() || pickup == buttons.end()) {
+            return "the picker has no close button";
+        }
+        session.tapNode(*(pickup - 1));
+        return expectScreen(session, "MainLayer");
+    }
+    error = expectScreen(session, "MainLayer");
+    if (!error.empty()) {
+        return error;
+    }
+    if (GameSession::queryNumber("select gohan from common") != 0 ||
+        GameSession::queryNumber("select gohan_state from common") != GohanLayer::kFoodWaiting) {
+        return "the food does not wait in the garden";
+    }
+    const long long left = GameSession::queryNumber("select qty from gohan where key = 0");
+    return left == held - 1 ? "" : "the food held went from " + std::to_string(held) + " to " + std::to_string(left);
+}
+
+// The parents' panel, a found male kind other than the father, OK: the pair is stored.
+std::string chooseNewParents(GameSession& session)
+{
+    std::string error = showScreen(session, kMenuGarden, "MainLayer");
+    if (error.empty()) {
+        error = openTheParentSelection(session);
+    }
+    if (!error.empty()) {
+        return error;
+    }
+    session.runSeconds(1.0);
+    auto* parents = dynamic_cast<ParentsLayer*>(session.runningScreen());
+    const int father = parents->leftKind();
+    int chosen = -1;
+    {
+        SqlStatement found("select key from pomvi order by key");
+        while (chosen < 0 && found.step()) {
+            const int kind = found.getIntAt(0);
+            if (kind != father && kind < ParentsLayer::kKindsPerColumn * ParentsLayer::kColumnsInView &&
+                kindText(kind, "sex") == "m") {
+                chosen = kind;
+            }
+        }
+    }
+    if (chosen < 0 || !parents->isChoosingLeft()) {
+        return "no other father to choose";
+    }
+    gx::extension::GxTableViewCell* column =
+        cellOf(parents->tableView(), static_cast<uint32_t>(chosen / ParentsLayer::kKindsPerColumn));
+    const int rowFromBottom = ParentsLayer::kKindsPerColumn - 1 - chosen % ParentsLayer::kKindsPerColumn;
+    session.tap(column->localToWorld(GxPoint(ParentsLayer::kColumnWidth / 2.0f,
+                                             parents->rowOffsetY() + (rowFromBottom + 0.5f) * parents->rowHeight())));
+    session.runSeconds(0.5);
+    if (parents->leftKind() != chosen) {
+        return "the tapped kind " + std::to_string(chosen) + " did not become the father";
+    }
+    const std::string name = parents->label("txtMaleName") != nullptr ? parents->label("txtMaleName")->getString() : "";
+    // The menu holds Cancel, then OK.
+    const std::vector<gx::GxMenuItem*> buttons = GameSession::usableMenuItems(parents);
+    if (buttons.size() < 2) {
+        return "the parent selection has no OK";
+    }
+    session.tapNode(buttons[1]);
+    error = expectScreen(session, "MainLayer");
+    if (!error.empty()) {
+        return error;
+    }
+    if (GameSession::queryNumber("select pomvi1 from common") != chosen) {
+        return "the new father is not stored";
+    }
+    return name == kindText(chosen, "name") ? "" : "the panel named the father \"" + name + "\"";
+}
+
+// The kind the gacha drew in this run; -1 before.
+int drawnKind = -1;
+
+// Run, yes, the movie to its end: the price is paid and the kind is in the collection.
+std::string runTheGacha(GameSession& session)
+{
+    std::string error = showScreen(session, kMenuGacha, "GachaLayer");
+    if (!error.empty()) {
+        return error;
+    }
+    auto* gacha = dynamic_cast<GachaLayer*>(session.runningScreen());
+    const long long before = GameSession::queryNumber("select gold from common");
+    if (before < gacha->getPrice()) {
+        return "only " + std::to_string(before) + " gold for the gacha";
+    }
+    session.tapNode(gacha->getRunButton());
+    if (!answerDialog(session)) {
+        return "the gacha did not ask to confirm";
+    }
+    for (int frame = 0; frame < 60 * GameSession::kFramesPerSecond && !gacha->isResultShown(); ++frame) {
+        session.runFrames(1);
+    }
+    if (!gacha->isResultShown() || gacha->getResultPomvi() == nullptr) {
+        return "the movie did not end on a drawn kind";
+    }
+    drawnKind = gacha->getResultPomvi()->getKind();
+    const long long after = GameSession::queryNumber("select gold from common");
+    if (after != before - gacha->getPrice()) {
+        return "the gacha took the gold from " + std::to_string(before) + " to " + std::to_string(after);
+    }
+    if (GameSession::queryNumber("select count(*) from pomvi where key = " + std::to_string(drawnKind)) != 1) {
+        return "the drawn kind is not in the collection";
+    }
+    // The next touch loads the screen anew.
+    session.runSeconds(1.0);
+    session.tap(kScreenMiddle);
+    return expectScreen(session, "GachaLayer");
+}
+
+// The collection book on the drawn kind's page, the kind, its detail; back to the book.
+std::string readTheDrawnKind(GameSession& session)
+{
+    std::string error = showScreen(session, kMenuBook, "DictionaryLayer");
+    if (!error.empty()) {
+        return error;
+    }
+    const int kind = drawnKind >= 0
+                         ? drawnKind
+                         : static_cast<int>(GameSession::queryNumber("select key from pomvi order by rowid desc limit 1"));
+    auto* book = dynamic_cast<DictionaryLayer*>(session.runningScreen());
+    const int page = kind / DictionaryLayer::kKindsPerPage;
+    for (int turn = 0; turn < 8 && book->currentPage() != page; ++turn) {
+        session.tapNode(book->getNextButton());
+        session.runSeconds(1.0);
+    }
+    gx::extension::GxTableViewCell* cell = cellOf(book->getTableView(), static_cast<uint32_t>(page));
+    if (book->currentPage() != page || cell == nullptr) {
+        return "the book does not show page " + std::to_string(page);
+    }
+    // The page's background holds each slot's creature, then its name.
+    auto* background = cell->getChildrenCount() > 0 ? static_cast<gx::GxNode*>(cell->getChildren()->at(0)) : nullptr;
+    const uint32_t figureIndex = static_cast<uint32_t>(kind % DictionaryLayer::kKindsPerPage) * 2;
+    if (background == nullptr || background->getChildrenCount() <= figureIndex) {
+        return "the page has no place for kind " + std::to_string(kind);
+    }
+    auto* figure = static_cast<gx::GxNode*>(background->getChildren()->at(figureIndex));
+    session.tap(background->localToWorld(figure->getPosition()));
+    error = expectScreen(session, "DicdetailLayer");
+    if (!error.empty()) {
+        return error;
+    }
+    auto* detail = dynamic_cast<DicdetailLayer*>(session.runningScreen());
+    const std::string name = detail->label("txtName") != nullptr ? detail->label("txtName")->getString() : "";
+    if (name != kindText(kind, "name")) {
+        return "the detail of kind " + std::to_string(kind) + " is named \"" + name + "\"";
+    }
+    session.runSeconds(0.5);
+    session.tapNode(detail->getBack());
+    return expectScreen(session, "DictionaryLayer");
+}
+
 }  // namespace
 
 std::vector<SessionScript::Step> SessionScript::steps()
 {
+    const long long pack = masterValue("gold", 0, "point");
+    const long long food = masterValue("gohan", 0, "price");
+    const long long gacha = static_cast<long long>(Common::getInstance()->getConfigNumber("GACHA_PRICE", 0.0));
     return {
-        {"title to garden", enterGardenFromTitle},
-        {"tutorial", readTheTutorial},
-        {"births", waitForBirths},
-        {"shipping", shipChildren},
-        {"background and return", backgroundAndReturn},
-        {"shop", visitTheShop},
-        {"gacha", visitTheGacha},
-        {"collection book", visitTheBook},
-        {"help", readAHelpTopic},
-        {"back to the garden", backToTheGarden},
-        {"parent selection", openTheParentSelection},
-        {"saved state", reportState},
+        {"title to garden", enterGardenFromTitle, startsTheGame},
+        {"tutorial", readTheTutorial, keepsHoldings},
+        {"births", waitForBirths, mayBear},
+        {"shipping", shipChildren, mayBear},
+        {"background and return", backgroundAndReturn, keepsHoldings},
+        {"gold pack", buyAGoldPack, changesHoldings(pack, 0, 0)},
+        {"food", buyAFood, changesHoldings(-food, 0, 1)},
+        {"food placed", placeTheFood, changesHoldings(0, 0, -1)},
+        {"new parents", chooseNewParents, keepsHoldings},
+        {"gacha", runTheGacha, changesHoldings(-gacha, 1, 0)},
+        {"collection book", readTheDrawnKind, keepsHoldings},
+        {"help", readAHelpTopic, keepsHoldings},
+        {"back to the garden", backToTheGarden, keepsHoldings},
+        {"saved state", reportState, keepsHoldings},
     };
 }
 
 std::vector<SessionScript::Step> SessionScript::resumeSteps()
 {
     return {
-        {"title to garden", enterGardenFromTitle},
-        {"saved state", reportState},
+        {"title to garden", enterGardenFromTitle, startsTheGame},
+        {"saved state", reportState, keepsHoldings},
     };
+}
+
+Holdings SessionScript::holdings()
+{
+    return Holdings::read([](const char* sql) { return GameSession::queryNumber(sql); });
 }

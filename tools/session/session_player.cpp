@@ -4,17 +4,24 @@
 //   modes:
 //     --monkey [--minutes N | --frames N]   random taps, swipes and flicks over every screen;
 //                                          exit 4 when a screen's live objects grew visit after visit
-//     --script                              the scripted session, a line per step; exit 5 at the first
-//                                          step that finds the game not as it should be
+//     --script [--journal FILE [--from-journal]]
+//                                          the scripted session, a line per step; exit 5 at the first
+//                                          step that finds the game not as it should be. With a
+//                                          journal, each step's holdings go to the file (see
+//                                          SessionLedger.h); --from-journal enters the garden, then
+//                                          goes on at the step the journal's last run had not finished
 //     --resume                              starts again on the saved state and checks it
+//   --day D   the database's "now" at launch, as a Julian day (a later start is a later day)
 //
 // Exit codes: 0 when all went well, 1 when the game cannot start, 2 for a malformed command line.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tools/session/GameSession.h"
+#include "tools/session/SessionLedger.h"
 #include "tools/session/SessionMonkey.h"
 #include "tools/session/SessionScript.h"
 
@@ -30,6 +37,8 @@ struct PlayerOptions {
     std::string mode;
     unsigned seed = 1;
     long frames = 0;
+    std::string journal;
+    bool fromJournal = false;
 };
 
 bool readOptions(int argc, char** argv, PlayerOptions* options)
@@ -38,6 +47,10 @@ bool readOptions(int argc, char** argv, PlayerOptions* options)
         const std::string name = argv[i];
         if (name == "--monkey" || name == "--script" || name == "--resume") {
             options->mode = name.substr(2);
+            continue;
+        }
+        if (name == "--from-journal") {
+            options->fromJournal = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -52,6 +65,10 @@ bool readOptions(int argc, char** argv, PlayerOptions* options)
             options->seed = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
         } else if (name == "--frames") {
             options->frames = std::strtol(value, nullptr, 10);
+        } else if (name == "--journal") {
+            options->journal = value;
+        } else if (name == "--day") {
+            options->session.julianDay = std::strtod(value, nullptr);
         } else if (name == "--minutes") {
             options->frames = std::strtol(value, nullptr, 10) * 60L * GameSession::kFramesPerSecond;
         } else {
@@ -59,7 +76,7 @@ bool readOptions(int argc, char** argv, PlayerOptions* options)
         }
     }
     return !options->mode.empty() && !options->session.resources.empty() && !options->session.data.empty() &&
-           options->frames >= 0;
+           options->frames >= 0 && options->session.julianDay > 0.0 && (!options->fromJournal || !options->journal.empty());
 }
 
 int playMonkey(GameSession& session, const PlayerOptions& options)
@@ -78,13 +95,41 @@ int playMonkey(GameSession& session, const PlayerOptions& options)
     return growth.empty() ? 0 : kExitGrowth;
 }
 
-int playSteps(GameSession& session, const std::vector<SessionScript::Step>& steps)
+// The step a journal's last run had not finished, or the one after its last finished step; never
+// the first, which every run plays.
+size_t stepToGoOnWith(const std::string& journal, size_t stepCount)
 {
-    for (const SessionScript::Step& step : steps) {
-        const std::string error = step.run(session);
+    const std::vector<SessionJournal::Entry> entries = SessionJournal::read(journal);
+    if (entries.empty()) {
+        return 1;
+    }
+    const SessionJournal::Entry& last = entries.back();
+    const size_t next = static_cast<size_t>(std::max(last.index, 0)) + (last.finished ? 1 : 0);
+    return next == 0 || next >= stepCount ? 1 : next;
+}
+
+// Plays the first step, then those from `from` on, each journaled when there is a journal.
+int playSteps(GameSession& session, const std::vector<SessionScript::Step>& steps, size_t from,
+              SessionJournal* journal)
+{
+    for (size_t index = 0; index < steps.size(); index = index == 0 ? std::max<size_t>(from, 1) : index + 1) {
+        const SessionScript::Step& step = steps[index];
+        const std::vector<Holdings> allowed = step.plan(session, SessionScript::holdings());
+        if (journal != nullptr) {
+            journal->begin(static_cast<int>(index), step.name, allowed);
+        }
+        std::string error = step.run(session);
+        const Holdings left = SessionScript::holdings();
+        if (error.empty() && std::none_of(allowed.begin(), allowed.end(),
+                                          [&left](const Holdings& each) { return each.matches(left); })) {
+            error = "the database holds " + left.text() + ", which the step cannot leave";
+        }
         if (!error.empty()) {
             std::printf("step failed: %s: %s\n", step.name.c_str(), error.c_str());
             return kExitStepFailed;
+        }
+        if (journal != nullptr) {
+            journal->end(left);
         }
         std::printf("step done: %s\n", step.name.c_str());
         std::fflush(stdout);
@@ -99,8 +144,8 @@ int main(int argc, char** argv)
     PlayerOptions options;
     if (!readOptions(argc, argv, &options)) {
         std::fprintf(stderr,
-                     "usage: gx_session --resources DIR --data DIR (--monkey [--minutes N | --frames N] | --script | "
-                     "--resume) [--seed N]\n");
+                     "usage: gx_session --resources DIR --data DIR (--monkey [--minutes N | --frames N] | "
+                     "--script [--journal FILE [--from-journal]] | --resume) [--seed N] [--day D]\n");
         return kExitUsage;
     }
     std::srand(options.seed);
@@ -111,5 +156,18 @@ int main(int argc, char** argv)
     if (options.mode == "monkey") {
         return playMonkey(session, options);
     }
-    return playSteps(session, options.mode == "script" ? SessionScript::steps() : SessionScript::resumeSteps());
+    if (options.mode == "resume") {
+        return playSteps(session, SessionScript::resumeSteps(), 0, nullptr);
+    }
+    const std::vector<SessionScript::Step> steps = SessionScript::steps();
+    const size_t from = options.fromJournal ? stepToGoOnWith(options.journal, steps.size()) : 0;
+    if (options.journal.empty()) {
+        return playSteps(session, steps, from, nullptr);
+    }
+    SessionJournal journal(options.journal);
+    if (!journal.isOpen()) {
+        std::fprintf(stderr, "session: cannot write the journal %s\n", options.journal.c_str());
+        return kExitCannotStart;
+    }
+    return playSteps(session, steps, from, &journal);
 }
