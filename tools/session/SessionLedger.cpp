@@ -46,10 +46,16 @@ bool Holdings::parse(const std::string& text, Holdings* holdings)
 
 long long pendingCreditPoints(const std::function<std::vector<std::string>(const char* sql)>& texts)
 {
-    // Purchased (state 1) in the store, and no credit row for it in the game.
+    // Purchased (state 1) in the store, and no credit row for it in the game (whose table comes
+    // with the first credit).
+    if (texts("select name from sqlite_master where name = 'store_journal'").empty()) {
+        return 0;
+    }
+    const bool anyCredit = !texts("select name from sqlite_master where name = 'store_credited'").empty();
     const std::vector<std::string> products =
-        texts("select product from store_journal where state = 1 and cast(id as text) not in "
-              "(select transaction_id from store_credited)");
+        texts(anyCredit ? "select product from store_journal where state = 1 and cast(id as text) not in "
+                          "(select transaction_id from store_credited)"
+                        : "select product from store_journal where state = 1");
     const picojson::value& packs = masterMember(Common::getInstance()->config, "gold");
     long long points = 0;
     for (const std::string& product : products) {

@@ -56,6 +56,9 @@ MainLayer* garden(GameSession& session)
     return dynamic_cast<MainLayer*>(session.runningScreen());
 }
 
+std::string stillInTheGarden(GameSession& session);
+std::string showScreen(GameSession& session, GxPoint button, const std::string& screen);
+
 // The children on show (and the droppings some left on an earlier day), where a finger touches
 // them.
 std::vector<GxPoint> childrenOnShow(MainLayer* garden)
@@ -74,13 +77,41 @@ std::vector<GxPoint> childrenOnShow(MainLayer* garden)
     return points;
 }
 
+// Whether a finger put down there lands on one of the garden's buttons or its parents' panel
+// (which take the touch before the garden does).
+bool liesOnAControl(MainLayer* place, GxPoint point)
+{
+    std::vector<gx::GxNode*> controls;
+    for (gx::GxMenuItem* item : GameSession::usableMenuItems(place)) {
+        controls.push_back(item);
+    }
+    controls.push_back(place->spParentsBack.get());
+    for (gx::GxNode* control : controls) {
+        if (control == nullptr) {
+            continue;
+        }
+        const gx::GxSize size = control->getContentSize();
+        const GxPoint low = control->localToWorld(GxPoint(0.0f, 0.0f));
+        const GxPoint high = control->localToWorld(GxPoint(size.width, size.height));
+        if (point.x >= std::min(low.x, high.x) && point.x <= std::max(low.x, high.x) &&
+            point.y >= std::min(low.y, high.y) && point.y <= std::max(low.y, high.y)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Closes the share dialogs the garden shows (a new kind, a milestone) with their OK button, the
 // last of their three.
-void closeShareDialogs(GameSession& session, MainLayer* garden)
+void closeShareDialogs(GameSession& session)
 {
     for (int round = 0; round < 8; ++round) {
+        MainLayer* place = garden(session);
+        if (place == nullptr) {
+            return;
+        }
         DialogShareLayer* dialog = nullptr;
-        for (gx::GxObject* child : *garden->getChildren()) {
+        for (gx::GxObject* child : *place->getChildren()) {
             if (auto* found = dynamic_cast<DialogShareLayer*>(child)) {
                 dialog = found;
             }
@@ -96,14 +127,40 @@ void closeShareDialogs(GameSession& session, MainLayer* garden)
     }
 }
 
+// Answers the alerts over the game (the review request of a later day) with their first button,
+// "Later", as a player who wants to play on.
+void answerAlerts(GameSession& session)
+{
+    for (int alert = 0; alert < 4; ++alert) {
+        const AlertView* shown = AlertView::topmost();
+        if (shown == nullptr) {
+            return;
+        }
+        const gx::GxRect later = shown->buttonRect(0);
+        session.tap(GxPoint(later.origin.x + later.size.width / 2.0f, later.origin.y + later.size.height / 2.0f));
+        session.runFrames(3);
+    }
+}
+
+// The title's ground, tapped once what covers it (an alert, the full-screen ad that may come a
+// moment later) is out of the way.
 std::string enterGardenFromTitle(GameSession& session)
 {
     std::string error = expectScreen(session, "TopLayer");
     if (!error.empty()) {
         return error;
     }
-    session.runSeconds(1.0);
-    session.tap(kTitleGround);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        session.runSeconds(1.0);
+        answerAlerts(session);
+        session.closeFullScreenAd();
+        if (AlertView::topmost() == nullptr) {
+            session.tap(kTitleGround);
+            if (session.waitForScreen("MainLayer")) {
+                return expectScreen(session, "MainLayer");
+            }
+        }
+    }
     return expectScreen(session, "MainLayer");
 }
 
@@ -117,6 +174,10 @@ std::string readTheTutorial(GameSession& session)
     for (int card = 0; card < 6 && place->tutorialStep != 0; ++card) {
         session.runSeconds(0.5);
         session.tap(kScreenMiddle);
+        std::string error = stillInTheGarden(session);
+        if (!error.empty()) {
+            return error;
+        }
     }
     if (place->tutorialStep != 0) {
         return "the tutorial's cards stay after six taps";
@@ -124,37 +185,71 @@ std::string readTheTutorial(GameSession& session)
     return GameSession::queryNumber("select tutorial from common") == 1 ? "" : "the tutorial is not noted as seen";
 }
 
+// The garden still running after frames played, or what is running instead.
+std::string stillInTheGarden(GameSession& session)
+{
+    return garden(session) != nullptr ? "" : "the garden gave way to " + session.screenName();
+}
+
 std::string waitForBirths(GameSession& session)
 {
-    MainLayer* place = garden(session);
     session.runSeconds(2.0);
-    if (childrenOnShow(place).size() < 3) {
+    if (!stillInTheGarden(session).empty() || childrenOnShow(garden(session)).size() < 3) {
         // The next births come on the wall clock.
         session.passTime(kHour);
         session.runSeconds(2.0);
     }
-    closeShareDialogs(session, place);
-    const size_t born = childrenOnShow(place).size();
+    closeShareDialogs(session);
+    std::string error = stillInTheGarden(session);
+    if (!error.empty()) {
+        return error;
+    }
+    const size_t born = childrenOnShow(garden(session)).size();
     return born >= 3 ? "" : "only " + std::to_string(born) + " children were born";
 }
 
 std::string shipChildren(GameSession& session)
 {
-    MainLayer* place = garden(session);
-    if (childrenOnShow(place).empty()) {
+    // Children just born cannot be picked up until their birth has played.
+    session.runSeconds(2.0);
+    closeShareDialogs(session);
+    if (childrenOnShow(garden(session)).empty()) {
         std::string error = waitForBirths(session);
         if (!error.empty()) {
             return error;
         }
     }
+    MainLayer* place = garden(session);
     const int gold = place->goldNumber->getNumber();
+    // The finger goes down on a child clear of the buttons, then passes over the others upwards,
+    // so that the flick ends high in the garden (a finger lifted without a swipe over the panel's
+    // corner of the window opens the parent selection).
     std::vector<GxPoint> path = childrenOnShow(place);
+    std::sort(path.begin(), path.end(), [](const GxPoint& a, const GxPoint& b) { return a.y < b.y; });
+    const auto start = std::find_if(path.begin(), path.end(),
+                                    [place](const GxPoint& point) { return !liesOnAControl(place, point); });
+    if (start == path.end()) {
+        return "every child stands on a button";
+    }
+    std::rotate(path.begin(), start, start + 1);
     // Across the children, then a flick up into the box within one frame.
+    // The garden picks up the child under a finger that moves, frame by frame.
     session.fingerDown(path.front());
     session.runFrames(2);
-    for (size_t i = 1; i < path.size(); ++i) {
-        session.fingerMove(path[i]);
+    for (const GxPoint& child : path) {
+        session.fingerMove(child + GxPoint(1.0f, 1.0f));
         session.runFrames(2);
+    }
+    if (!place->parentsHidden) {
+        // Nobody was picked up (on a later day every child may be busy being born or eating):
+        // the finger lifts where it is, which is no tap on the panel.
+        session.fingerUp(path.back() + GxPoint(1.0f, 1.0f));
+        session.runSeconds(0.5);
+        if (GameSession::queryNumber("select coalesce(sum(qty), 0) from pomvi") > 0) {
+            std::printf("nothing could be picked up\n");
+            return stillInTheGarden(session);
+        }
+        return "the swipe picked up none of the " + std::to_string(path.size()) + " children";
     }
     // A flick is judged by the finger's last ten moves: a mouse thrown upwards gives as many.
     GxPoint flick = path.back();
@@ -164,8 +259,12 @@ std::string shipChildren(GameSession& session)
     }
     session.fingerUp(flick);
     session.runSeconds(2.5);
-    closeShareDialogs(session, place);
-    const int risen = place->goldNumber->getNumber();
+    closeShareDialogs(session);
+    std::string error = stillInTheGarden(session);
+    if (!error.empty()) {
+        return error;
+    }
+    const int risen = garden(session)->goldNumber->getNumber();
     if (risen <= gold) {
         return "the gold stayed at " + std::to_string(gold);
     }
@@ -175,8 +274,11 @@ std::string shipChildren(GameSession& session)
 
 std::string backgroundAndReturn(GameSession& session)
 {
-    MainLayer* place = garden(session);
-    const int shown = place->goldNumber->getNumber();
+    std::string error = showScreen(session, kMenuGarden, "MainLayer");
+    if (!error.empty()) {
+        return error;
+    }
+    const int shown = garden(session)->goldNumber->getNumber();
     session.goToBackground();
     const long long saved = GameSession::queryNumber("select gold from common");
     session.returnToForeground();
@@ -238,6 +340,10 @@ std::string openTheParentSelection(GameSession& session)
         return "no parents' panel";
     }
     session.runSeconds(1.0);
+    place = garden(session);
+    if (place == nullptr) {
+        return "the garden gave way to " + session.screenName();
+    }
     gx::GxSprite* panel = place->spParentsBack.get();
     const gx::GxRect box = panel->getBoundingBox();
     const GxPoint centre = panel->getParent()->localToWorld(GxPoint(box.origin.x + box.size.width / 2.0f, box.origin.y + box.size.height / 2.0f));

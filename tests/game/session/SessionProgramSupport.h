@@ -1,6 +1,7 @@
 // Runs the session program (gx_session) as a child process over the build's resources and a data
 // directory of the test's, the way a player starts the game again and again: its standard output
 // is kept for the test, and a run the test leaves unfinished is killed.
+// A program that already ended answers -1 to wait and ended.
 #pragma once
 
 #include <fcntl.h>
@@ -42,24 +43,30 @@ public:
         return m_pid > 0;
     }
     // Waits for the end; the exit code, or 128 + the signal that ended it.
-    int wait()
-    {
-        int status = 0;
-        if (m_pid <= 0 || waitpid(m_pid, &status, 0) != m_pid) {
-            return -1;
-        }
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    ~SessionProgram()
+    int wait() { return reap(0); }
+    // The exit code (as wait) when the program has ended, -1 while it runs.
+    int ended() { return reap(WNOHANG); }
+    // Kills the program at once, as a power cut would, and waits for it.
+    void kill()
     {
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
             wait();
         }
     }
+    ~SessionProgram() { kill(); }
 
 private:
+    int reap(int options)
+    {
+        int status = 0;
+        if (m_pid <= 0 || waitpid(m_pid, &status, options) != m_pid) {
+            return -1;
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
     pid_t m_pid = -1;
 };
 

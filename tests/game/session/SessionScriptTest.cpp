@@ -38,6 +38,10 @@ TEST(SessionScriptTest, AFirstDayThroughEveryScreenThenAStartOnTheSavedState)
     ASSERT_TRUE(script.start(data.path(), {"--script"}, firstRun));
     EXPECT_EQ(script.wait(), 0) << readAll(firstRun);
     EXPECT_EQ(readAll(firstRun).find("step failed"), std::string::npos) << readAll(firstRun);
+    for (const char* step : {"shipping", "gold pack", "food", "food placed", "new parents", "gacha", "collection book",
+                             "help", "back to the garden"}) {
+        EXPECT_NE(readAll(firstRun).find("step done: " + std::string(step) + "\n"), std::string::npos) << step;
+    }
 
     const std::string left = savedState(readAll(firstRun));
     EXPECT_NE(left.find("sold="), std::string::npos) << readAll(firstRun);
