@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/core/Common.h"
 #include "game/core/masterData.h"
 
 Holdings Holdings::read(const Query& query)
@@ -44,7 +43,8 @@ bool Holdings::parse(const std::string& text, Holdings* holdings)
     return true;
 }
 
-long long pendingCreditPoints(const std::function<std::vector<std::string>(const char* sql)>& texts)
+long long pendingCreditPoints(const picojson::value& packs,
+                              const std::function<std::vector<std::string>(const char* sql)>& texts)
 {
     // Purchased (state 1) in the store, and no credit row for it in the game (whose table comes
     // with the first credit).
@@ -56,7 +56,6 @@ long long pendingCreditPoints(const std::function<std::vector<std::string>(const
         texts(anyCredit ? "select product from store_journal where state = 1 and cast(id as text) not in "
                           "(select transaction_id from store_credited)"
                         : "select product from store_journal where state = 1");
-    const picojson::value& packs = masterMember(Common::getInstance()->config, "gold");
     long long points = 0;
     for (const std::string& product : products) {
         // The first pack of the identifier is the one the store sells.

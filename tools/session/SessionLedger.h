@@ -10,6 +10,8 @@
 // left.
 #pragma once
 
+#include <picojson.h>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -34,9 +36,11 @@ struct Holdings {
     static bool parse(const std::string& text, Holdings* holdings);
 };
 
-// Gold the store has sold that the game has not credited yet: the points of the packs the store's
-// journal holds as purchased without a credit row. `texts` yields the first column of each row.
-long long pendingCreditPoints(const std::function<std::vector<std::string>(const char* sql)>& texts);
+// Gold the store has sold that the game has not credited yet: the points of the packs (the master
+// data's "gold" rows) the store's journal holds as purchased without a credit row. `texts` yields
+// the first column of each row.
+long long pendingCreditPoints(const picojson::value& packs,
+                              const std::function<std::vector<std::string>(const char* sql)>& texts);
 
 class SessionJournal {
 public:

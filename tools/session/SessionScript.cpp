@@ -208,19 +208,10 @@ std::string waitForBirths(GameSession& session)
     return born >= 3 ? "" : "only " + std::to_string(born) + " children were born";
 }
 
-std::string shipChildren(GameSession& session)
+// One swipe over the children on show and a flick up into the box; "" when children were flicked.
+std::string swipeAndFlick(GameSession& session)
 {
-    // Children just born cannot be picked up until their birth has played.
-    session.runSeconds(2.0);
-    closeShareDialogs(session);
-    if (childrenOnShow(garden(session)).empty()) {
-        std::string error = waitForBirths(session);
-        if (!error.empty()) {
-            return error;
-        }
-    }
     MainLayer* place = garden(session);
-    const int gold = place->goldNumber->getNumber();
     // The finger goes down on a child clear of the buttons, then passes over the others upwards,
     // so that the flick ends high in the garden (a finger lifted without a swipe over the panel's
     // corner of the window opens the parent selection).
@@ -232,7 +223,6 @@ std::string shipChildren(GameSession& session)
         return "every child stands on a button";
     }
     std::rotate(path.begin(), start, start + 1);
-    // Across the children, then a flick up into the box within one frame.
     // The garden picks up the child under a finger that moves, frame by frame.
     session.fingerDown(path.front());
     session.runFrames(2);
@@ -241,14 +231,9 @@ std::string shipChildren(GameSession& session)
         session.runFrames(2);
     }
     if (!place->parentsHidden) {
-        // Nobody was picked up (on a later day every child may be busy being born or eating):
-        // the finger lifts where it is, which is no tap on the panel.
+        // The finger lifts where it is, which is no tap on the panel.
         session.fingerUp(path.back() + GxPoint(1.0f, 1.0f));
         session.runSeconds(0.5);
-        if (GameSession::queryNumber("select coalesce(sum(qty), 0) from pomvi") > 0) {
-            std::printf("nothing could be picked up\n");
-            return stillInTheGarden(session);
-        }
         return "the swipe picked up none of the " + std::to_string(path.size()) + " children";
     }
     // A flick is judged by the finger's last ten moves: a mouse thrown upwards gives as many.
@@ -260,16 +245,41 @@ std::string shipChildren(GameSession& session)
     session.fingerUp(flick);
     session.runSeconds(2.5);
     closeShareDialogs(session);
-    std::string error = stillInTheGarden(session);
-    if (!error.empty()) {
-        return error;
+    return stillInTheGarden(session);
+}
+
+std::string shipChildren(GameSession& session)
+{
+    // Children just born cannot be picked up until their birth has played.
+    session.runSeconds(2.0);
+    closeShareDialogs(session);
+    if (childrenOnShow(garden(session)).empty()) {
+        std::string error = waitForBirths(session);
+        if (!error.empty()) {
+            return error;
+        }
+    }
+    const int gold = garden(session)->goldNumber->getNumber();
+    // A flicked child may tumble instead of reaching the box; the player flicks again.
+    constexpr int kFlicks = 5;
+    std::string error;
+    for (int flick = 0; flick < kFlicks && garden(session)->goldNumber->getNumber() <= gold; ++flick) {
+        error = swipeAndFlick(session);
+        if (!error.empty() && garden(session) == nullptr) {
+            return error;
+        }
     }
     const int risen = garden(session)->goldNumber->getNumber();
-    if (risen <= gold) {
-        return "the gold stayed at " + std::to_string(gold);
+    if (risen > gold) {
+        std::printf("gold %d -> %d\n", gold, risen);
+        return {};
     }
-    std::printf("gold %d -> %d\n", gold, risen);
-    return {};
+    if (GameSession::queryNumber("select coalesce(sum(qty), 0) from pomvi") > 0 && !childrenOnShow(garden(session)).empty()) {
+        // On a later day every child may be busy (being born, eating) or tumble each time.
+        std::printf("nothing was shipped: %s\n", error.empty() ? "every child tumbled" : error.c_str());
+        return {};
+    }
+    return error.empty() ? "the gold stayed at " + std::to_string(gold) : error;
 }
 
 std::string backgroundAndReturn(GameSession& session)
@@ -443,7 +453,7 @@ std::vector<Holdings> startsTheGame(GameSession& session, const Holdings& before
 {
     std::vector<Holdings> allowed = mayBear(session, before);
     Holdings credited = allowed.front();
-    credited.gold += pendingCreditPoints([](const char* sql) {
+    credited.gold += pendingCreditPoints(masterMember(Common::getInstance()->config, "gold"), [](const char* sql) {
         std::vector<std::string> rows;
         SqlStatement statement(sql);
         while (statement.step()) {

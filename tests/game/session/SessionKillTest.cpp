@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/core/Common.h"
+#include "game/core/stripJsonComments.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/game/session/SessionProgramSupport.h"
 #include "tools/session/SessionLedger.h"
@@ -52,14 +52,6 @@ int killCount()
     return count > 0 ? count : kDefaultKills;
 }
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The runs the journal has seen start (a run killed before it opened the journal is not one).
 int journaledRuns(const std::string& path)
 {
@@ -71,6 +63,9 @@ int journaledRuns(const std::string& path)
     }
     return runs;
 }
+
+// The master data's gold packs.
+picojson::value s_packs;
 
 // The game's database as the test reads it, with its own connection.
 class SavedGame {
@@ -96,7 +91,7 @@ public:
     }
     long long pendingCredit()
     {
-        return pendingCreditPoints([this](const char* sql) { return texts(sql); });
+        return pendingCreditPoints(s_packs, [this](const char* sql) { return texts(sql); });
     }
 
     long long number(const char* sql)
@@ -148,9 +143,13 @@ class SessionKillTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The master data, for the points of the packs the store sold.
+        // The master data's gold packs, for the points of the packs the store sold.
         std::string master = readAll(std::string(GX_TEST_BUILT_ASSETS_DIR) + "/config.json");
-        ASSERT_TRUE(Common::getInstance()->parseConfig(master)) << Common::getInstance()->configError;
+        stripJsonComments(master);
+        picojson::value root;
+        ASSERT_TRUE(picojson::parse(root, master).empty());
+        ASSERT_TRUE(root.is<picojson::object>() && root.contains("gold"));
+        s_packs = root.get("gold");
     }
 
     // Waits until this run (the journal's run `run`) has begun its `steps`th step past the

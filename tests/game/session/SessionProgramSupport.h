@@ -11,12 +11,23 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
 namespace gx::test {
+
+// The whole of a file the program wrote ("" when there is none).
+inline std::string readAll(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 class SessionProgram {
 public:

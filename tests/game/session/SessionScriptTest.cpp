@@ -14,14 +14,6 @@
 namespace gx::test {
 namespace {
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The "state ..." line a run printed last, without its children count (births go on between).
 std::string savedState(const std::string& output)
 {
