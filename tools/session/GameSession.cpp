@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/base/GxArray.h"
+#include "engine/core/math/GxAffineTransform.h"
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/director/GxFrameClock.h"
 #include "engine/core/scene/GxScene.h"
@@ -19,6 +20,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/core/GxBaseLayer.h"
 #include "game/core/SqlStatement.h"
+#include "native/ads/DesktopAds.h"
 #include "native/ads/UIWebFullAd.h"
 #include "native/desktop/browser/Browser.h"
 #include "native/desktop/browser/BrowserRecorder.h"
@@ -124,6 +126,7 @@ void GameSession::runFrames(int frames)
     for (int i = 0; i < frames; ++i) {
         m_clock->advance();
         GxDirector::getInstance()->mainLoop();
+        ++m_framesRun;
     }
 }
 
@@ -189,8 +192,18 @@ void GameSession::fingerUp(GxPoint point)
 
 void GameSession::tapNode(gx::GxNode* node)
 {
-    const gx::GxSize size = node->getContentSize();
-    tap(node->localToWorld(GxPoint(size.width / 2.0f, size.height / 2.0f)));
+    tapRect(worldRect(node));
+}
+
+void GameSession::tapRect(const gx::GxRect& rect)
+{
+    tap(GxPoint(rect.origin.x + rect.size.width / 2.0f, rect.origin.y + rect.size.height / 2.0f));
+}
+
+gx::GxRect GameSession::worldRect(gx::GxNode* node)
+{
+    const gx::GxSize& size = node->getContentSize();
+    return gx::applyAffineToRect(gx::GxRect(0.0f, 0.0f, size.width, size.height), node->getWorldTransform());
 }
 
 std::vector<gx::GxMenuItem*> GameSession::usableMenuItems(gx::GxNode* root)
@@ -225,37 +238,14 @@ void GameSession::forEachInTree(gx::GxNode* node, const std::function<void(gx::G
     }
 }
 
-namespace {
-
-// The full-screen ad shown over the screen, if one is, in the director's overlay.
-UIWebFullAd* shownFullScreenAd(gx::GxNode* node)
-{
-    if (node == nullptr || !node->isVisible()) {
-        return nullptr;
-    }
-    if (auto* ad = dynamic_cast<UIWebFullAd*>(node)) {
-        return ad;
-    }
-    if (node->getChildren() != nullptr) {
-        for (gx::GxObject* child : *node->getChildren()) {
-            if (UIWebFullAd* ad = shownFullScreenAd(static_cast<gx::GxNode*>(child))) {
-                return ad;
-            }
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 bool GameSession::closeFullScreenAd()
 {
-    UIWebFullAd* ad = shownFullScreenAd(GxDirector::getInstance()->getOverlayNode());
-    if (ad == nullptr) {
+    auto* ads = dynamic_cast<DesktopAds*>(&NativeAccessObjC::getInstance()->ads());
+    UIWebFullAd* ad = ads != nullptr ? ads->fullAd() : nullptr;
+    if (ad == nullptr || !ad->isRunning() || !ad->isShown()) {
         return false;
     }
-    const gx::GxRect& close = ad->closeButtonRect();
-    tap(ad->localToWorld(GxPoint(close.origin.x + close.size.width / 2.0f, close.origin.y + close.size.height / 2.0f)));
+    tapRect(gx::applyAffineToRect(ad->closeButtonRect(), ad->getWorldTransform()));
     runFrames(2);
     return true;
 }

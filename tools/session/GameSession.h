@@ -56,6 +56,8 @@ public:
     void quit();
 
     void runFrames(int frames);
+    // Every frame run since the launch.
+    long framesRun() const { return m_framesRun; }
     void runSeconds(double seconds);
     // Moves the database's clock (and with it every wait the game measures against the wall
     // clock) forward, then runs a frame.
@@ -74,8 +76,11 @@ public:
     void fingerDown(gx::GxPoint point);
     void fingerMove(gx::GxPoint point);
     void fingerUp(gx::GxPoint point);
-    // Taps the middle of a node as it shows on screen.
+    // Taps the middle of a node as it shows on screen, or of a rectangle in design points.
     void tapNode(gx::GxNode* node);
+    void tapRect(const gx::GxRect& rect);
+    // Where a node's content shows on screen, in design points.
+    static gx::GxRect worldRect(gx::GxNode* node);
     // The menu items under a node that a finger can use (running, visible up to the root,
     // enabled), in the order of the tree.
     static std::vector<gx::GxMenuItem*> usableMenuItems(gx::GxNode* root);
@@ -122,4 +127,5 @@ private:
     std::unique_ptr<Clock> m_clock;
     double m_julianDay = 0.0;
     bool m_launched = false;
+    long m_framesRun = 0;
 };

@@ -12,9 +12,9 @@ using gx::GxPoint;
 
 namespace {
 
-// How the monkey's actions are weighed, out of 100.
+// How often the monkey does each thing, out of 100.
 constexpr int kButtonWeight = 25;
-constexpr int kTapWeight = 55;
+constexpr int kTapWeight = 30;
 constexpr int kSwipeWeight = 20;
 constexpr int kFlickWeight = 15;
 constexpr int kWaitWeight = 8;
@@ -30,8 +30,8 @@ SessionMonkey::SessionMonkey(GameSession& session, unsigned seed)
 
 void SessionMonkey::play(int frames)
 {
-    const int end = m_frames + frames;
-    while (m_frames < end) {
+    const long end = m_session.framesRun() + frames;
+    while (m_session.framesRun() < end) {
         act();
         noteScreen();
     }
@@ -40,17 +40,15 @@ void SessionMonkey::play(int frames)
 void SessionMonkey::act()
 {
     // A player gets past the full-screen ad first; the screens under it are what is soaked.
-    if (m_session.closeFullScreenAd()) {
-        m_frames += 5;
-    }
+    m_session.closeFullScreenAd();
     const gx::GxSize size = m_session.designSize();
     std::uniform_real_distribution<float> across(0.0f, size.width);
     std::uniform_real_distribution<float> up(0.0f, size.height);
-    const GxPoint point(across(m_random), up(m_random));
-    const int choice = std::uniform_int_distribution<int>(0, 99)(m_random);
+    const float x = across(m_random);
+    const GxPoint point(x, up(m_random));
+    int choice = std::uniform_int_distribution<int>(0, 99)(m_random);
     ++m_actions;
-    int frames = 0;
-    if (choice < kButtonWeight) {
+    if ((choice -= kButtonWeight) < 0) {
         // Players mostly tap what looks tappable: a button of the screen, a dialog or the bar.
         const std::vector<gx::GxMenuItem*> buttons =
             GameSession::usableMenuItems(gx::GxDirector::getInstance()->getRunningScene());
@@ -59,29 +57,23 @@ void SessionMonkey::act()
         } else {
             m_session.tapNode(buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(m_random)]);
         }
-        frames = 4;
-    } else if (choice < kTapWeight) {
+    } else if ((choice -= kTapWeight) < 0) {
         m_session.tap(point);
-        frames = 4;
-    } else if (choice < kTapWeight + kSwipeWeight) {
-        const int steps = std::uniform_int_distribution<int>(6, 30)(m_random);
-        m_session.drag(point, GxPoint(across(m_random), up(m_random)), steps);
-        frames = steps + 2;
-    } else if (choice < kTapWeight + kSwipeWeight + kFlickWeight) {
-        const int steps = std::uniform_int_distribution<int>(1, 4)(m_random);
-        m_session.drag(point, GxPoint(across(m_random), up(m_random)), steps);
-        frames = steps + 2;
-    } else if (choice < kTapWeight + kSwipeWeight + kFlickWeight + kWaitWeight) {
-        frames = std::uniform_int_distribution<int>(10, 120)(m_random);
-        m_session.runFrames(frames);
+    } else if ((choice -= kSwipeWeight + kFlickWeight) < 0) {
+        // A swipe moves over many frames, a flick over a few.
+        const bool flick = choice >= -kFlickWeight;
+        const int frames = flick ? std::uniform_int_distribution<int>(1, 4)(m_random)
+                                 : std::uniform_int_distribution<int>(6, 30)(m_random);
+        const float toX = across(m_random);
+        const float toY = up(m_random);
+        m_session.drag(point, GxPoint(toX, toY), frames);
+    } else if ((choice -= kWaitWeight) < 0) {
+        m_session.runFrames(std::uniform_int_distribution<int>(10, 120)(m_random));
     } else {
         m_session.goToBackground();
         m_session.returnToForeground();
-        frames = 1;
     }
-    const int pause = std::uniform_int_distribution<int>(0, 12)(m_random);
-    m_session.runFrames(pause);
-    m_frames += frames + pause;
+    m_session.runFrames(std::uniform_int_distribution<int>(0, 12)(m_random));
 }
 
 void SessionMonkey::noteScreen()
@@ -92,7 +84,6 @@ void SessionMonkey::noteScreen()
     }
     m_lastScreen = screen;
     m_session.runFrames(kSettleFrames);
-    m_frames += kSettleFrames;
     if (m_session.screenName() == screen) {
         // Pictures and animations other screens left in the caches are not this screen's.
         gx::GxDirector::getInstance()->purgeCachedData();

@@ -24,7 +24,7 @@ public:
 
     SessionMonkey(GameSession& session, unsigned seed);
 
-    // Plays for that many frames of game time.
+    // Plays for at least that many frames of game time (the last action runs to its end).
     void play(int frames);
 
     // The live objects counted at each visit of each screen, by screen class.
@@ -43,6 +43,5 @@ private:
     std::mt19937 m_random;
     std::string m_lastScreen;
     std::map<std::string, std::vector<uint32_t>> m_visits;
-    int m_frames = 0;
     int m_actions = 0;
 };

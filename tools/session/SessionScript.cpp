@@ -86,19 +86,9 @@ bool liesOnAControl(MainLayer* place, GxPoint point)
         controls.push_back(item);
     }
     controls.push_back(place->spParentsBack.get());
-    for (gx::GxNode* control : controls) {
-        if (control == nullptr) {
-            continue;
-        }
-        const gx::GxSize size = control->getContentSize();
-        const GxPoint low = control->localToWorld(GxPoint(0.0f, 0.0f));
-        const GxPoint high = control->localToWorld(GxPoint(size.width, size.height));
-        if (point.x >= std::min(low.x, high.x) && point.x <= std::max(low.x, high.x) &&
-            point.y >= std::min(low.y, high.y) && point.y <= std::max(low.y, high.y)) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(controls.begin(), controls.end(), [point](gx::GxNode* control) {
+        return control != nullptr && GameSession::worldRect(control).containsPoint(point);
+    });
 }
 
 // Closes the share dialogs the garden shows (a new kind, a milestone) with their OK button, the
@@ -110,12 +100,7 @@ void closeShareDialogs(GameSession& session)
         if (place == nullptr) {
             return;
         }
-        DialogShareLayer* dialog = nullptr;
-        for (gx::GxObject* child : *place->getChildren()) {
-            if (auto* found = dynamic_cast<DialogShareLayer*>(child)) {
-                dialog = found;
-            }
-        }
+        auto* dialog = GameSession::lastInTree<DialogShareLayer>(place);
         if (dialog == nullptr) {
             return;
         }
@@ -136,8 +121,7 @@ void answerAlerts(GameSession& session)
         if (shown == nullptr) {
             return;
         }
-        const gx::GxRect later = shown->buttonRect(0);
-        session.tap(GxPoint(later.origin.x + later.size.width / 2.0f, later.origin.y + later.size.height / 2.0f));
+        session.tapRect(shown->buttonRect(0));
         session.runFrames(3);
     }
 }
@@ -354,10 +338,7 @@ std::string openTheParentSelection(GameSession& session)
     if (place == nullptr) {
         return "the garden gave way to " + session.screenName();
     }
-    gx::GxSprite* panel = place->spParentsBack.get();
-    const gx::GxRect box = panel->getBoundingBox();
-    const GxPoint centre = panel->getParent()->localToWorld(GxPoint(box.origin.x + box.size.width / 2.0f, box.origin.y + box.size.height / 2.0f));
-    session.tap(centre);
+    session.tapNode(place->spParentsBack.get());
     return expectScreen(session, "ParentsLayer");
 }
 
@@ -369,9 +350,7 @@ std::string backToTheGarden(GameSession& session)
 // What the saved state holds, for the start that follows to compare.
 std::string reportState(GameSession& /*session*/)
 {
-    std::printf("state gold=%lld sold=%lld children=%lld\n", GameSession::queryNumber("select gold from common"),
-                GameSession::queryNumber("select coalesce(sum(qty), 0) from pomvi"),
-                GameSession::queryNumber("select count(*) from children where pomvi >= 0"));
+    std::printf("state %s\n", SessionScript::holdings().text().c_str());
     return {};
 }
 
@@ -533,16 +512,16 @@ std::string buyFirstCard(GameSession& session, int tab)
     session.tapNode(popup->buyButton());
     session.runFrames(3);
     if (const AlertView* confirmation = AlertView::topmost()) {
-        const gx::GxRect buy = confirmation->buttonRect(LocalStore::kBuyButtonIndex);
-        session.tap(GxPoint(buy.origin.x + buy.size.width / 2.0f, buy.origin.y + buy.size.height / 2.0f));
+        session.tapRect(confirmation->buttonRect(LocalStore::kBuyButtonIndex));
         session.runFrames(3);
     } else if (tab == ShopLayer::kTabGold) {
         return "the store did not ask to confirm the purchase";
     }
-    const std::string thanks = Common::getInstance()->getConfigString("MESSAGE_SHOP_THANKS");
-    DialogLayer* dialog = GameSession::lastInTree<DialogLayer>(shop);
-    if (dialog == nullptr || !answerDialog(session)) {
-        return "no thanks for the purchase";
+    const DialogLayer* dialog = GameSession::lastInTree<DialogLayer>(shop);
+    const std::string message =
+        dialog != nullptr && dialog->getMessageLabel() != nullptr ? dialog->getMessageLabel()->getString() : "";
+    if (message != Common::getInstance()->getConfigString("MESSAGE_SHOP_THANKS") || !answerDialog(session)) {
+        return "no thanks for the purchase, but \"" + message + "\"";
     }
     if (GameSession::lastInTree<ShopDetailLayer>(shop) != nullptr) {
         return "the popup stays after the purchase";

@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -84,7 +83,11 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     // The game has made its tables and its first row.
     bool isStarted() { return number("select count(*) from common") == 1; }
-    std::string integrity() { return texts("PRAGMA integrity_check").at(0); }
+    std::string integrity()
+    {
+        const std::vector<std::string> rows = texts("PRAGMA integrity_check");
+        return rows.empty() ? "(no answer)" : rows.front();
+    }
     Holdings holdings()
     {
         return Holdings::read([this](const char* sql) { return number(sql); });
@@ -110,9 +113,6 @@ public:
             }
         }
         sqlite3_finalize(statement);
-        if (rows.empty() && std::string(sql).rfind("PRAGMA", 0) == 0) {
-            rows.emplace_back("(no answer)");
-        }
         return rows;
     }
 

@@ -4,21 +4,20 @@
 // the first left it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/game/session/SessionProgramSupport.h"
+#include "tools/session/SessionLedger.h"
 
 namespace gx::test {
 namespace {
 
-// The "state ..." line a run printed last, without its children count (births go on between).
-std::string savedState(const std::string& output)
+// The holdings of the "state ..." line a run printed last; false without one.
+bool savedState(const std::string& output, Holdings* holdings)
 {
     const size_t at = output.rfind("state ");
-    return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+    return at != std::string::npos && Holdings::parse(output.substr(at + 6), holdings);
 }
 
 TEST(SessionScriptTest, AFirstDayThroughEveryScreenThenAStartOnTheSavedState)
@@ -35,17 +34,21 @@ TEST(SessionScriptTest, AFirstDayThroughEveryScreenThenAStartOnTheSavedState)
         EXPECT_NE(readAll(firstRun).find("step done: " + std::string(step) + "\n"), std::string::npos) << step;
     }
 
-    const std::string left = savedState(readAll(firstRun));
-    EXPECT_NE(left.find("sold="), std::string::npos) << readAll(firstRun);
-    EXPECT_EQ(left.find("sold=0 "), std::string::npos) << "children were shipped: " << left;
+    Holdings left;
+    ASSERT_TRUE(savedState(readAll(firstRun), &left)) << readAll(firstRun);
+    EXPECT_GT(left.sold, 0) << "children were shipped";
+    EXPECT_GT(left.gold, 0);
 
     const std::string secondRun = logs.path() + "resume.txt";
     SessionProgram resume;
     ASSERT_TRUE(resume.start(data.path(), {"--resume"}, secondRun));
     EXPECT_EQ(resume.wait(), 0) << readAll(secondRun);
-    const std::string found = savedState(readAll(secondRun));
-    EXPECT_EQ(found.substr(0, found.find(" children=")), left.substr(0, left.find(" children=")))
-        << "the gold and the children sold, as the first start left them";
+    Holdings found;
+    ASSERT_TRUE(savedState(readAll(secondRun), &found)) << readAll(secondRun);
+    // Births go on between the two starts: the children in the garden may differ.
+    EXPECT_EQ(found.gold, left.gold) << "the gold, as the first start left it";
+    EXPECT_EQ(found.sold, left.sold) << "the children shipped, as the first start left them";
+    EXPECT_EQ(found.foods, left.foods) << "the foods held, as the first start left them";
 }
 
 }  // namespace
