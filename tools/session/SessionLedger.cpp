@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -108,15 +109,32 @@ void SessionJournal::line(const std::string& text)
     fsync(fileno(m_file));
 }
 
-std::vector<SessionJournal::Entry> SessionJournal::read(const std::string& path)
+std::vector<std::string> SessionJournal::completeLines(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A last line without its end is one the kill cut short.
+    const size_t end = whole.rfind('\n');
+    std::istringstream text(end == std::string::npos ? std::string() : whole.substr(0, end + 1));
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(text, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int SessionJournal::runs(const std::string& path)
+{
+    const std::vector<std::string> lines = completeLines(path);
+    return static_cast<int>(std::count(lines.begin(), lines.end(), "run"));
+}
+
+std::vector<SessionJournal::Entry> SessionJournal::read(const std::string& path)
+{
     std::vector<Entry> entries;
     int run = 0;
-    std::istringstream lines(whole.substr(0, whole.rfind('\n') == std::string::npos ? 0 : whole.rfind('\n') + 1));
-    std::string line;
-    while (std::getline(lines, line)) {
+    for (const std::string& line : completeLines(path)) {
         const std::string word = line.substr(0, line.find(' '));
         const std::string rest = line.size() > word.size() ? line.substr(word.size() + 1) : std::string();
         Holdings holdings;

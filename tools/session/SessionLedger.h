@@ -68,9 +68,12 @@ public:
     // The steps of a journal file, run by run (each "run" line starts one); a last line the kill
     // cut short is left out.
     static std::vector<Entry> read(const std::string& path);
+    // The runs that opened the journal (a run killed before it did is not one).
+    static int runs(const std::string& path);
 
 private:
     void line(const std::string& text);
+    static std::vector<std::string> completeLines(const std::string& path);
 
     std::FILE* m_file = nullptr;
 };

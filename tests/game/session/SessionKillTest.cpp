@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,18 +48,6 @@ int killCount()
     const char* setting = std::getenv("GX_SESSION_KILLS");
     const int count = setting != nullptr ? std::atoi(setting) : 0;
     return count > 0 ? count : kDefaultKills;
-}
-
-// The runs the journal has seen start (a run killed before it opened the journal is not one).
-int journaledRuns(const std::string& path)
-{
-    std::istringstream lines(readAll(path));
-    std::string line;
-    int runs = 0;
-    while (std::getline(lines, line)) {
-        runs += line == "run" ? 1 : 0;
-    }
-    return runs;
 }
 
 // The master data's gold packs.
@@ -250,7 +237,7 @@ TEST_F(SessionKillTest, EveryKillLeavesAWholeDatabaseHoldingWhatTheFinishedSteps
                                   {"--script", "--journal", journalPath, "--from-journal", "--day", std::to_string(day),
                                    "--seed", std::to_string(run)},
                                   output));
-        const int journalRun = journaledRuns(journalPath) + 1;
+        const int journalRun = SessionJournal::runs(journalPath) + 1;
         const bool whileStarting = killed % kStartKillEvery == 0;
         int exitCode = -1;
         if (whileStarting) {
