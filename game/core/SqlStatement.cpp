@@ -76,7 +76,7 @@ bool SqlStatement::bindDouble(double value)
 
 bool SqlStatement::bindText(const std::string& value)
 {
-    if (m_statement == nullptr) {
+    if (!isUsable()) {
         return false;
     }
     return checkBind(sqlite3_bind_text(m_statement, m_nextParameter++, value.data(), static_cast<int>(value.size()),

@@ -133,13 +133,18 @@ MainLayer::~MainLayer()
     }
 }
 
-void MainLayer::loadChildrenTable(int slotCount)
+void MainLayer::resetSlots(int slotCount)
 {
     slots.assign(static_cast<size_t>(slotCount), ChildSlot());
-    children.assign(static_cast<size_t>(slotCount), nullptr);
     for (int key = 0; key < slotCount; ++key) {
         slots[static_cast<size_t>(key)].key = key;
     }
+}
+
+void MainLayer::loadChildrenTable(int slotCount)
+{
+    resetSlots(slotCount);
+    children.assign(static_cast<size_t>(slotCount), nullptr);
     int rows = 0;
     {
         SqlStatement count(sql::kCountChildren);
@@ -173,10 +178,7 @@ void MainLayer::loadChildrenTable(int slotCount)
     }
     if (load.hasFailed()) {
         gx::engineLog("garden: the children table could not be read; it is kept and not written");
-        slots.assign(static_cast<size_t>(slotCount), ChildSlot());
-        for (int key = 0; key < slotCount; ++key) {
-            slots[static_cast<size_t>(key)].key = key;
-        }
+        resetSlots(slotCount);
         return;
     }
     childrenTableRead = true;

@@ -235,6 +235,8 @@ private:
 
     // Construction: the table made to agree with the slot count, then read into the slots.
     void loadChildrenTable(int slotCount);
+    // Empty slots, keyed 0 to slotCount - 1.
+    void resetSlots(int slotCount);
     // Entry: the sprites and counters the layer makes itself, then the state read from `common`.
     void makeEntryNodes();
     bool readGardenState(int* tutorial);

@@ -154,8 +154,7 @@ void MainLayer::scheduleBirths()
 
 void MainLayer::startChildTimers(double foodEnd)
 {
-    const double tiredDays = Common::getInstance()->getConfigNumber("POMVI_TIRED_TIME", 0.0) / kSecondsPerDay;
-    const double unkoDays = Common::getInstance()->getConfigNumber("POMVI_UNKO_TIME", 0.0) / kSecondsPerDay;
+    const ChildDays& days = childDays();
     double t = foodEnd;
     for (size_t i = 0; i < slots.size(); ++i) {
         ChildSlot& slot = slots[i];
@@ -165,10 +164,10 @@ void MainLayer::startChildTimers(double foodEnd)
         if (children[i]) {
             children[i]->setTiredFlag(false);
         }
-        t += tiredDays;
+        t += days.tired;
         slot.born_state = ChildSlot::kBorn;
         slot.tired_time = t;
-        slot.unko_time = t + unkoDays;
+        slot.unko_time = t + days.unko;
         slot.dirty = true;
     }
 }

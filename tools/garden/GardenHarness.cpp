@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/base/GxArray.h"
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/director/GxFrameClock.h"
 #include "engine/core/scene/GxScene.h"
@@ -18,6 +17,7 @@
 #include "game/app/registerLayerLoaders.h"
 #include "game/app/resourceLayout.h"
 #include "game/core/Common.h"
+#include "game/core/GxBaseLayer.h"
 #include "game/core/gameDatabaseSetup.h"
 #include "game/garden/MainLayer.h"
 
@@ -141,11 +141,7 @@ MainLayer* GardenHarness::openGarden()
 
 MainLayer* GardenHarness::garden() const
 {
-    gx::GxScene* scene = m_director->getRunningScene();
-    if (scene == nullptr || scene->getChildrenCount() == 0) {
-        return nullptr;
-    }
-    return dynamic_cast<MainLayer*>(static_cast<gx::GxNode*>(scene->getChildren()->at(0)));
+    return dynamic_cast<MainLayer*>(runningScreenNode());
 }
 
 void GardenHarness::frame()

@@ -69,6 +69,11 @@ TEST_F(SqlDatabaseTest, AFlushFinalisesTheStatementsStillOpenAndTheWritesAreOnDi
     EXPECT_EQ(reading.getIntAt(0), SqlStatement::kMissingInt);
     EXPECT_FALSE(written.execute());
     const std::string output = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(written.bindText("late"));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("gx: sqlError: used after a flush closed it: update kept"),
+        std::string::npos)
+        << "a text bind says so like the other uses";
 
     EXPECT_NE(output.find("gx: SqlDatabase: the flush ended a statement still reading: select value from kept"),
         std::string::npos);

@@ -114,10 +114,7 @@ protected:
     void SetUp() override
     {
         GardenTest::SetUp();
-        for (const char* scene : {"Main", "Menu", "DialogShare"}) {
-            installSceneFile(scene);
-            writePicturesNamedIn(scene);
-        }
+        installGardenScenes();
         useMasterData(kPlayerData);
         std::ofstream(configPath) << Common::getInstance()->config.serialize();
     }

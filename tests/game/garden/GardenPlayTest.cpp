@@ -22,10 +22,7 @@ protected:
     void SetUp() override
     {
         GardenTest::SetUp();
-        for (const char* scene : {"Main", "Menu", "DialogShare"}) {
-            installSceneFile(scene);
-            writePicturesNamedIn(scene);
-        }
+        installGardenScenes();
         // The garden of the test data shows the picture the scene file starts with.
         useMasterData(R"({"garden": [{"image": "garden-back00.png", "rate": {}}],
             "round_point": [{"point": 100}]})");
@@ -39,35 +36,18 @@ protected:
         if (scene == nullptr) {
             return nullptr;
         }
-        if (m_director->getRunningScene() == nullptr) {
-            m_director->runWithScene(scene);
-        } else {
-            m_director->replaceScene(scene);
-        }
-        nextFrame();
-        return dynamic_cast<MainLayer*>(runningRoot());
+        showScene(scene);
+        return runningGarden();
     }
 
-    // A finger that passes over each creature, then flicks up and lifts.
+    // A finger that passes over each creature, then flicks up in four rises of 15 points and lifts.
     void swipeAndFlick(const std::vector<Pomvi*>& creatures)
     {
         std::vector<GxPoint> points;
         for (Pomvi* creature : creatures) {
-            points.push_back(creature->getDisplayNode()->getPosition() + GxPoint(0.0f, 5.0f));
+            points.push_back(over(creature->getDisplayNode()->getPosition()));
         }
-        fingerDown(points.front());
-        runFrames(2);
-        for (size_t i = 1; i < points.size(); ++i) {
-            fingerMove(points[i]);
-            runFrames(2);
-        }
-        GxPoint finger = points.back();
-        for (int i = 0; i < 4; ++i) {
-            finger.y += 15.0f;
-            fingerMove(finger);
-        }
-        fingerUp(finger);
-        runFrames(1);
+        GardenTest::swipeAndFlick(points, 4, 15.0f);
     }
 
     // An opaque picture of one colour, in place of the plain grey one.
@@ -194,7 +174,7 @@ TEST_F(GardenPlayTest, AGardenIsPlayedFromItsFirstStartToASaleAndComesBackAsItWa
     EXPECT_EQ(queryInt("select gold from common"), gold + 90);
     EXPECT_EQ(queryInt("select sum(qty) from pomvi"), 100);
     nextFrame();
-    MainLayer* again = dynamic_cast<MainLayer*>(runningRoot());
+    MainLayer* again = runningGarden();
     ASSERT_NE(again, nullptr);
     ASSERT_NE(again, garden);
     runSeconds(2.0);

@@ -30,6 +30,7 @@
 #include "game/app/registerLayerLoaders.h"
 #include "game/core/Common.h"
 #include "game/core/GameRandom.h"
+#include "game/core/GxBaseLayer.h"
 #include "game/core/PomviFA.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/gameDatabaseSetup.h"
@@ -230,13 +231,18 @@ protected:
         bindMembers(garden);
         GxScene* scene = GxScene::create();
         scene->addChild(garden);
+        showScene(scene);
+        return garden;
+    }
+    // Runs the scene, in place of the running one when there is one, and lets it enter.
+    void showScene(GxScene* scene)
+    {
         if (m_director->getRunningScene() == nullptr) {
             m_director->runWithScene(scene);
         } else {
             m_director->replaceScene(scene);
         }
         nextFrame();
-        return garden;
     }
 
     // Saves the garden as leaving it does and builds a new one in its place.
@@ -254,6 +260,27 @@ protected:
     }
     // Frames until the seconds have passed.
     void runSeconds(double seconds) { runFrames(static_cast<int>(seconds * 60.0) + 1); }
+
+    // A finger down on each point in turn (two frames on each), then moved up `rises` times by
+    // `rise` points within one frame, lifted, and one more frame: a swipe ended by a flick.
+    void swipeAndFlick(const std::vector<GxPoint>& points, int rises = 3, float rise = 20.0f)
+    {
+        fingerDown(points.front());
+        runFrames(2);
+        for (size_t i = 1; i < points.size(); ++i) {
+            fingerMove(points[i]);
+            runFrames(2);
+        }
+        GxPoint finger = points.back();
+        for (int i = 0; i < rises; ++i) {
+            finger.y += rise;
+            fingerMove(finger);
+        }
+        fingerUp(finger);
+        runFrames(1);
+    }
+    // The point a finger touches a creature standing at `at`.
+    static GxPoint over(GxPoint at) { return at + GxPoint(0.0f, 5.0f); }
 
     // A finger at a point of the garden (GL points, origin bottom left).
     void fingerDown(GxPoint point) { report(Report::kBegin, 1, point.x, kTestSurfaceHeight - point.y); }
@@ -304,6 +331,15 @@ protected:
 
     std::string databasePath() const { return documents.path() + "sqlite.db"; }
 
+    // The game's scene files of the garden as the game opens it ("Main" with the menu bar, and
+    // the share dialog), with every picture they name.
+    void installGardenScenes() const
+    {
+        for (const char* scene : {"Main", "Menu", "DialogShare"}) {
+            installSceneFile(scene);
+            writePicturesNamedIn(scene);
+        }
+    }
     // The game's scene description of that name compiled into the resource root.
     void installSceneFile(const std::string& name) const
     {
@@ -338,13 +374,8 @@ protected:
         const gxbi::Bytes bytes = gxbi::writeDocument(document);
         root.write(name + ".gxbi", std::string(bytes.begin(), bytes.end()));
     }
-    // The layer at the root of the running scene, once a scene change has happened.
-    GxNode* runningRoot() const
-    {
-        GxScene* scene = m_director->getRunningScene();
-        return scene != nullptr && scene->getChildrenCount() > 0 ? static_cast<GxNode*>(scene->getChildren()->at(0))
-                                                                  : nullptr;
-    }
+    // The garden the running scene shows, once a scene change has happened; null for another screen.
+    static MainLayer* runningGarden() { return dynamic_cast<MainLayer*>(runningScreenNode()); }
 
     // The share dialogs open on the garden, oldest first.
     static std::vector<DialogShareLayer*> shareDialogs(MainLayer* garden)

@@ -12,29 +12,10 @@ namespace {
 
 class ShippingTest : public GardenTest {
 protected:
-    // A finger down on each point in turn, then flicked up and lifted.
-    void swipeAndFlick(const std::vector<GxPoint>& points)
-    {
-        fingerDown(points.front());
-        runFrames(2);
-        for (size_t i = 1; i < points.size(); ++i) {
-            fingerMove(points[i]);
-            runFrames(2);
-        }
-        GxPoint finger = points.back();
-        for (int i = 0; i < 3; ++i) {
-            finger.y += 20.0f;
-            fingerMove(finger);
-        }
-        fingerUp(finger);
-        runFrames(1);
-    }
     static int balloonWidth(MainLayer* garden)
     {
         return static_cast<int>(garden->balloon->getTexture()->getContentSize().width);
     }
-    // The point a finger touches a creature standing at `at`.
-    static GxPoint over(GxPoint at) { return at + GxPoint(0.0f, 5.0f); }
 };
 
 TEST_F(ShippingTest, AFlickSellsTheChildrenAndTheDroppingItSelectedForTheirPricesAndEndsTheRun)
