@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -362,6 +363,23 @@ bool readCount(const char* text, long max, long* out)
     return true;
 }
 
+// Narrows a choice to the one value of that name; "both" leaves it as it is, any other name is
+// refused.
+template <class Choice>
+bool readChoice(const std::string& name, std::initializer_list<Choice> values, std::vector<Choice>* chosen)
+{
+    if (name == "both") {
+        return true;
+    }
+    for (const Choice value : values) {
+        if (name == nameOf(value)) {
+            *chosen = {value};
+            return true;
+        }
+    }
+    return false;
+}
+
 bool readOptions(int argc, char** argv, Options* options)
 {
     for (int i = 1; i < argc; ++i) {
@@ -373,22 +391,12 @@ bool readOptions(int argc, char** argv, Options* options)
             }
             ++i;
         } else if (argument == "--surface") {
-            const std::string name = value;
-            if (name == "headless") {
-                options->surfaces = {Surface::headless};
-            } else if (name == "window") {
-                options->surfaces = {Surface::window};
-            } else if (name != "both") {
+            if (!readChoice(value, {Surface::headless, Surface::window}, &options->surfaces)) {
                 return false;
             }
             ++i;
         } else if (argument == "--mode") {
-            const std::string name = value;
-            if (name == "batched") {
-                options->modes = {Mode::batched};
-            } else if (name == "standalone") {
-                options->modes = {Mode::standalone};
-            } else if (name != "both") {
+            if (!readChoice(value, {Mode::batched, Mode::standalone}, &options->modes)) {
                 return false;
             }
             ++i;

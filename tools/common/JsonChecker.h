@@ -26,6 +26,8 @@ public:
 protected:
     // Records "where: what" and returns false.
     bool fail(const std::string& where, const std::string& what);
+    // Where refusals are recorded, for a reader of a part that this checker hands on to.
+    std::string* errorOut() const { return m_error; }
     bool number(const std::string& where, const picojson::value& value, double* out);
     // A whole number within 32 signed bits.
     bool whole(const std::string& where, double number, long long* out);

@@ -58,6 +58,13 @@ bool writeRows(const PngWriteState& state, FILE* file, int width, int height, co
 
 }  // namespace
 
+RgbaImage::RgbaImage(int imageWidth, int imageHeight)
+    : width(imageWidth)
+    , height(imageHeight)
+    , pixels(static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight) * 4, 0)
+{
+}
+
 bool writeRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
     const char* program)
 {

@@ -9,6 +9,20 @@
 
 namespace gxtool {
 
+// An image as the tools draw, paint and read it: rows from the top, four bytes per pixel (R, G, B,
+// straight A).
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+
+    RgbaImage() = default;
+    // A clear image of that size.
+    RgbaImage(int imageWidth, int imageHeight);
+    uint8_t* at(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+    const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
 // Rows from the top, four bytes per pixel (R, G, B, straight A). False, with a message on
 // standard error naming the program, when the file cannot be written.
 bool writeRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,

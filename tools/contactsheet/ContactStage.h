@@ -10,6 +10,7 @@
 
 #include "engine/core/math/GxGeometry.h"
 #include "engine/platform/view/GxHeadlessGLView.h"
+#include "tools/common/PngFile.h"
 
 namespace gx {
 class GxNode;
@@ -17,12 +18,8 @@ class GxNode;
 
 namespace contactsheet {
 
-// Rows from the top, four bytes per pixel, straight alpha.
-struct Tile {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-};
+// A photographed tile.
+using Tile = gxtool::RgbaImage;
 
 class ContactStage {
 public:

@@ -4,12 +4,6 @@
 
 namespace creatures {
 
-namespace {
-
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
-
-}  // namespace
-
 Affine Affine::translation(double x, double y)
 {
     Affine map;

@@ -5,6 +5,9 @@
 
 namespace creatures {
 
+// Radians in one degree: the sources give every angle in degrees.
+constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+
 struct Point2 {
     double x = 0.0;
     double y = 0.0;

@@ -60,10 +60,8 @@ public:
         if (!object(where, value, &parts)) {
             return fail(where, "a number, a list of keys or {\"keys\", \"wave\"} is expected");
         }
-        for (const auto& [name, member] : *parts) {
-            if (name != "keys" && name != "wave") {
-                return fail(where, "unknown member \"" + name + "\"");
-            }
+        if (!onlyKeys(where, *parts, {"keys", "wave"})) {
+            return false;
         }
         if (const picojson::value* keyList = member(*parts, "keys")) {
             if (!keys(where + ", keys", *keyList, out)) {

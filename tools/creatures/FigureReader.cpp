@@ -31,7 +31,6 @@ public:
     DescriptionReader(const SheetLayout& layout, std::string* error)
         : gxtool::JsonChecker(error)
         , m_layout(layout)
-        , m_errorOut(error)
     {
     }
 
@@ -41,7 +40,6 @@ public:
     bool check(const Figure& figure);
 
 private:
-    bool onlyKeys(const std::string& where, const Object& object, std::initializer_list<const char*> keys);
     bool point(const std::string& where, const Object& object, const char* key, Point2* out);
     bool optionalNumber(const std::string& where, const Object& object, const char* key, double* out);
     bool names(const std::string& where, const picojson::value& value, std::vector<std::string>* out);
@@ -56,20 +54,7 @@ private:
     bool checkCell(const std::string& where, const Figure& figure, const std::string& reference, int* sheet);
 
     const SheetLayout& m_layout;
-    std::string* m_errorOut;
 };
-
-bool DescriptionReader::onlyKeys(const std::string& where, const Object& object, std::initializer_list<const char*> keys)
-{
-    for (const auto& member : object) {
-        const std::string& name = member.first;
-        const bool known = std::any_of(keys.begin(), keys.end(), [&name](const char* key) { return name == key; });
-        if (!known) {
-            return fail(where, "unknown member \"" + name + "\"");
-        }
-    }
-    return true;
-}
 
 bool DescriptionReader::point(const std::string& where, const Object& object, const char* key, Point2* out)
 {
@@ -448,7 +433,7 @@ bool DescriptionReader::tint(const std::string& where, const picojson::value& va
         }
     }
     for (int component = 0; component < 3; ++component) {
-        if (!Channel::read(where, picojson::value(components[component]), &out->tint[component], m_errorOut)) {
+        if (!Channel::read(where, picojson::value(components[component]), &out->tint[component], errorOut())) {
             return false;
         }
     }
@@ -467,7 +452,7 @@ bool DescriptionReader::partChannels(const std::string& where, const picojson::v
     for (const auto& [name, channel] : *byName) {
         const std::string channelWhere = where + ", " + name;
         if (name == "cell") {
-            if (!TextChannel::read(channelWhere, channel, &out->cell, m_errorOut)) {
+            if (!TextChannel::read(channelWhere, channel, &out->cell, errorOut())) {
                 return false;
             }
             continue;
@@ -484,7 +469,7 @@ bool DescriptionReader::partChannels(const std::string& where, const picojson::v
         if (known == std::end(numeric)) {
             return fail(channelWhere, "unknown channel");
         }
-        if (!Channel::read(channelWhere, channel, known->second, m_errorOut)) {
+        if (!Channel::read(channelWhere, channel, known->second, errorOut())) {
             return false;
         }
     }
@@ -514,7 +499,7 @@ bool DescriptionReader::motion(const picojson::value& root, Figure* figure)
         }
     }
     if (const picojson::value* view = member(*top, "view")) {
-        if (!TextChannel::read("template, view", *view, &figure->view, m_errorOut)) {
+        if (!TextChannel::read("template, view", *view, &figure->view, errorOut())) {
             return false;
         }
     }

@@ -7,7 +7,6 @@ namespace creatures {
 
 namespace {
 
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 // Below this a part is not drawn.
 constexpr double kInvisible = 1.0 / 512.0;
 

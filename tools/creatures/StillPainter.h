@@ -14,17 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/PngFile.h"
 #include "tools/creatures/Affine.h"
 #include "tools/creatures/Poser.h"
 
 namespace creatures {
 
-// Rows from the top, four bytes per pixel, straight alpha.
-struct RgbaImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-};
+using gxtool::RgbaImage;
 
 struct StillSettings {
     double width = 0.0;

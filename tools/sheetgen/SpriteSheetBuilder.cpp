@@ -68,13 +68,6 @@ int nextPowerOfTwo(int value)
 
 }  // namespace
 
-RgbaImage::RgbaImage(int imageWidth, int imageHeight)
-    : width(imageWidth)
-    , height(imageHeight)
-    , pixels(static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight) * 4, 0)
-{
-}
-
 SpriteSheetBuilder::SpriteSheetBuilder(int sheetWidth)
     : m_sheetWidth(sheetWidth)
 {

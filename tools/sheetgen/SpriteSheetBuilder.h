@@ -8,18 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/PngFile.h"
+
 namespace sheetgen {
 
-// Rows from the top, four bytes per pixel (R, G, B, straight A).
-struct RgbaImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-
-    RgbaImage(int imageWidth, int imageHeight);
-    uint8_t* at(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
-    const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
-};
+using gxtool::RgbaImage;
 
 class SpriteSheetBuilder {
 public:
