@@ -130,6 +130,12 @@ TEST_F(MasterDataFileTest, EverySettingIsThereWithTheTypeTheGameReads)
         EXPECT_EQ(masterCount(masterMember(settings, "POMVI_LOVE_EFFECT")), kPoses) << fileName;
         EXPECT_EQ(masterCount(masterMember(settings, "POMVI_LOVE_SIDE_EFFECT")), kPoses) << fileName;
         EXPECT_GE(masterNumber(masterMember(settings, "POMVI_CHILDREN_MAX"), 0), 4) << fileName;
+        // The game puts the scheme before these addresses itself.
+        for (const char* key : {"INTRO_APPLI_URL", "FULL_AD_URL", "FULL_AD_URL_S", "FACEBOOK_SHARE_URL",
+                                "FACEBOOK_SHARE_URL_S"}) {
+            EXPECT_EQ(masterString(masterMember(settings, key), "").find("://"), std::string::npos)
+                << fileName << " " << key;
+        }
         // The children walk in the box between "GARDEN_BOTTOM" (above the menu bar and the food
         // button) and "GARDEN_TOP" below the window's top edge (under the parents' panel).
         for (const double windowHeight : {480.0, 568.0}) {
