@@ -326,7 +326,6 @@ void DictionaryLayer::onCellTouched(GxTableView* /*table*/, GxTableViewCell* cel
 {
     const int h = static_cast<int>((layerTable ? layerTable->getContentSize().height : getContentSize().height) / 2.0f);
     const GxPoint point = cell->touchPoint();
-    gx::engineLog("(%f,%f)", point.x, point.y);
     for (int slot = 0; slot < kKindsPerPage; ++slot) {
         const Slot& place = kSlots[slot];
         const gx::GxRect rect(place.touchX, static_cast<float>(h) - place.touchBelowHalf, place.touchWidth,
