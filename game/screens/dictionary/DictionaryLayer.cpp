@@ -12,6 +12,7 @@
 #include "game/core/gameStatements.h"
 #include "game/core/masterData.h"
 #include "game/core/screenBinding.h"
+#include "game/screens/scrollPaging.h"
 
 using gx::GxPoint;
 using gx::extension::GxTableView;
@@ -148,14 +149,9 @@ int DictionaryLayer::currentPage() const
     return static_cast<int>(-tableView->containerOffset().x / pageWidth());
 }
 
-bool DictionaryLayer::isTableMoving() const
-{
-    return tableView && (tableView->isDecelerating() || tableView->isAnimatingOffset());
-}
-
 void DictionaryLayer::slideTo(int n)
 {
-    if (isTableMoving()) {
+    if (isScrollViewMoving(tableView.get())) {
         return;
     }
     const GxPoint offset = tableView->containerOffset();

@@ -173,7 +173,6 @@ private:
 
     // Reloads the list where it stands (the marks follow the active side).
     void reloadInPlace();
-    bool isListMoving() const;
     // Moves the list to the column offset, animated.
     void scrollToColumnOffset(int columns);
     // Leaves for the garden; false (and the screen stays usable) when the change is refused.
