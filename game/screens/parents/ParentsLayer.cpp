@@ -466,16 +466,6 @@ void ParentsLayer::onScrollStopped(GxScrollView* /*view*/)
 
 void ParentsLayer::onZoomed(GxScrollView* /*view*/) {}
 
-void ParentsLayer::reloadInPlace()
-{
-    if (!m_tableView) {
-        return;
-    }
-    const GxPoint offset = m_tableView->containerOffset();
-    m_tableView->reloadCells();
-    m_tableView->setContainerOffset(offset, false);
-}
-
 // ---- paging ----
 
 void ParentsLayer::updatePageButtons()
@@ -559,7 +549,8 @@ void ParentsLayer::touchEnded(gx::GxTouch* touch, gx::GxEvent* /*event*/)
     Common::getInstance()->playSE(kSoundChangeSex);
     timelines->runSequenceNamed(left ? kSpotLeftTimeline : kSpotRightTimeline);
     m_choosingLeft = left;
-    reloadInPlace();
+    // The marks follow the active side.
+    reloadCellsInPlace(m_tableView.get());
 }
 
 void ParentsLayer::releaseCaches()
