@@ -12,6 +12,7 @@
 #include "game/core/gameStatements.h"
 #include "game/core/masterData.h"
 #include "game/core/screenBinding.h"
+#include "game/screens/scrollPaging.h"
 
 using gx::GxPoint;
 using gx::extension::GxTableView;
@@ -148,14 +149,9 @@ int DictionaryLayer::currentPage() const
     return static_cast<int>(-tableView->containerOffset().x / pageWidth());
 }
 
-bool DictionaryLayer::isTableMoving() const
-{
-    return tableView && (tableView->isDecelerating() || tableView->isAnimatingOffset());
-}
-
 void DictionaryLayer::slideTo(int n)
 {
-    if (isTableMoving()) {
+    if (isScrollViewMoving(tableView.get())) {
         return;
     }
     const GxPoint offset = tableView->containerOffset();
@@ -326,7 +322,6 @@ void DictionaryLayer::onCellTouched(GxTableView* /*table*/, GxTableViewCell* cel
 {
     const int h = static_cast<int>((layerTable ? layerTable->getContentSize().height : getContentSize().height) / 2.0f);
     const GxPoint point = cell->touchPoint();
-    gx::engineLog("(%f,%f)", point.x, point.y);
     for (int slot = 0; slot < kKindsPerPage; ++slot) {
         const Slot& place = kSlots[slot];
         const gx::GxRect rect(place.touchX, static_cast<float>(h) - place.touchBelowHalf, place.touchWidth,

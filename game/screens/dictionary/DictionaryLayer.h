@@ -99,8 +99,6 @@ private:
         const gx::GxPoint& position);
     // The width of a page of the table.
     float pageWidth() const;
-    // True while the table decelerates or runs an animated offset change.
-    bool isTableMoving() const;
     // Slides the table, animated, to the offset of n page widths (n is 0 or negative), unless it
     // is still moving.
     void slideTo(int n);

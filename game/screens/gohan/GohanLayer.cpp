@@ -15,6 +15,7 @@
 #include "game/core/gameStatements.h"
 #include "game/core/screenBinding.h"
 #include "game/core/textFormat.h"
+#include "game/screens/scrollPaging.h"
 #include "game/screens/shop/ShopDetailLayer.h"
 
 using gx::GxPoint;
@@ -452,16 +453,6 @@ void GohanLayer::onScrollStopped(GxScrollView* /*view*/) {}
 
 void GohanLayer::onZoomed(GxScrollView* /*view*/) {}
 
-void GohanLayer::reloadInPlace()
-{
-    if (!m_tableView) {
-        return;
-    }
-    const GxPoint offset = m_tableView->containerOffset();
-    m_tableView->reloadCells();
-    m_tableView->setContainerOffset(offset, false);
-}
-
 // ---- the item popup ----
 
 void GohanLayer::openItemPopup(const char* category, int index)
@@ -490,7 +481,7 @@ int GohanLayer::onShopDetailClosed(ShopDetailLayer* /*popup*/, const std::string
     }
     m_selection = itemKey;
     showItemDetail();
-    reloadInPlace();
+    reloadCellsInPlace(m_tableView.get());
     return 1;
 }
 

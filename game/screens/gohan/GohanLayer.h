@@ -148,7 +148,6 @@ private:
     void setThumbnail(gx::GxSprite* sprite, const std::string& fileName);
     void flashRow(const CellParts& parts);
     void openItemPopup(const char* category, int index);
-    void reloadInPlace();
 
     // Pick up
     // The refusal text of the food tab's checks, or null when the food may be placed.

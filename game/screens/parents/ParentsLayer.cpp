@@ -14,6 +14,7 @@
 #include "game/core/gameStatements.h"
 #include "game/core/masterData.h"
 #include "game/core/screenBinding.h"
+#include "game/screens/scrollPaging.h"
 
 using gx::GxPoint;
 using gx::GxRect;
@@ -465,22 +466,7 @@ void ParentsLayer::onScrollStopped(GxScrollView* /*view*/)
 
 void ParentsLayer::onZoomed(GxScrollView* /*view*/) {}
 
-void ParentsLayer::reloadInPlace()
-{
-    if (!m_tableView) {
-        return;
-    }
-    const GxPoint offset = m_tableView->containerOffset();
-    m_tableView->reloadCells();
-    m_tableView->setContainerOffset(offset, false);
-}
-
 // ---- paging ----
-
-bool ParentsLayer::isListMoving() const
-{
-    return m_tableView && (m_tableView->isDecelerating() || m_tableView->isAnimatingOffset());
-}
 
 void ParentsLayer::updatePageButtons()
 {
@@ -508,7 +494,7 @@ void ParentsLayer::tappedPrev(gx::GxObject* /*sender*/)
 {
     if (m_tableView) {
         const int target = static_cast<int>(m_tableView->containerOffset().x / kColumnWidth + 1.0f);
-        if (target <= 0 && !isListMoving()) {
+        if (target <= 0 && !isScrollViewMoving(m_tableView.get())) {
             scrollToColumnOffset(target);
         }
     }
@@ -523,7 +509,7 @@ void ParentsLayer::tappedNext(gx::GxObject* /*sender*/)
         const int lastPage = static_cast<int>(cellCount(m_tableView.get())) - kColumnsInView;
         // Compared as signed numbers: the list never moves past its last columns, also when it
         // has fewer columns than the view holds.
-        if (-target <= lastPage && !isListMoving()) {
+        if (-target <= lastPage && !isScrollViewMoving(m_tableView.get())) {
             scrollToColumnOffset(target);
         }
     }
@@ -563,7 +549,8 @@ void ParentsLayer::touchEnded(gx::GxTouch* touch, gx::GxEvent* /*event*/)
     Common::getInstance()->playSE(kSoundChangeSex);
     timelines->runSequenceNamed(left ? kSpotLeftTimeline : kSpotRightTimeline);
     m_choosingLeft = left;
-    reloadInPlace();
+    // The marks follow the active side.
+    reloadCellsInPlace(m_tableView.get());
 }
 
 void ParentsLayer::releaseCaches()

@@ -171,9 +171,6 @@ private:
     // The kind of a column's slot (0 at the top).
     static int kindAt(uint32_t column, int slot) { return kKindsPerColumn * static_cast<int>(column) + slot; }
 
-    // Reloads the list where it stands (the marks follow the active side).
-    void reloadInPlace();
-    bool isListMoving() const;
     // Moves the list to the column offset, animated.
     void scrollToColumnOffset(int columns);
     // Leaves for the garden; false (and the screen stays usable) when the change is refused.

@@ -440,12 +440,8 @@ int ShopLayer::onShopDetailClosed(ShopDetailLayer* /*popup*/, const std::string&
     }
     refreshGold();
     common->playSE(kSoundMoney);
-    if (m_tableView) {
-        // A reload would return to the first column: the page stays where it was.
-        const GxPoint offset = m_tableView->containerOffset();
-        m_tableView->reloadCells();
-        m_tableView->setContainerOffset(offset, false);
-    }
+    // The page stays where it was.
+    reloadCellsInPlace(m_tableView.get());
     return 1;
 }
 

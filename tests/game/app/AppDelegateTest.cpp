@@ -28,6 +28,7 @@
 #include "game/core/title/TopLayer.h"
 #include "native/services/NativeAccessObjC.h"
 #include "tests/engine/core/EngineTestSupport.h"
+#include "tests/game/app/LaunchTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/support/SqlTestClock.h"
 #include "tools/gxbi/GxbiWriter.h"
@@ -35,10 +36,6 @@
 
 namespace gx::test {
 namespace {
-
-// 2013-06-01 12:00:00 UTC.
-constexpr double kLaunchDay = 2456445.0;
-constexpr int32_t kFrameMicroseconds = 16667;
 
 // The title with the lifecycle hooks it is given recorded.
 class RecordingTitle : public TopLayer {
@@ -59,24 +56,8 @@ public:
 };
 std::vector<std::string> RecordingTitle::hooks;
 
-class AppDelegateTest : public ::testing::Test {
+class AppDelegateTest : public LaunchTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(resources.path() == "/");
-        std::filesystem::copy(GX_TEST_BUILT_ASSETS_DIR, resources.path(), std::filesystem::copy_options::recursive);
-        SqlTestClock::install();
-        SqlTestClock::setJulianDay(kLaunchDay);
-        platform().device().setPreferredLanguages(std::vector<std::string>{"ja"});
-        ASSERT_TRUE(surface.init(*findScreenMode(640, 1136)));
-        GxDirector::getInstance()->setClock(&clock);
-    }
-    void TearDown() override
-    {
-        shutDownDirector();
-        GxFileUtils::destroyInstance();
-    }
-
     static NativeAccessObjC& platform() { return *NativeAccessObjC::getInstance(); }
     static std::vector<std::string> requests()
     {
@@ -90,18 +71,6 @@ protected:
     {
         const std::vector<std::string> made = requests();
         return std::find(made.begin(), made.end(), request) != made.end();
-    }
-    static int queryInt(const char* sql)
-    {
-        SqlStatement statement(sql);
-        return statement.step() ? statement.getIntAt(0) : -1;
-    }
-    void runFrames(int frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            clock.advance(kFrameMicroseconds);
-            GxDirector::getInstance()->mainLoop();
-        }
     }
     // A finger down and up at a pixel of the frame (origin at the top left), through the GL view.
     static void tapFrame(float x, float y)
@@ -118,14 +87,6 @@ protected:
         const gxbi::Bytes bytes = gxbi::writeDocument(document);
         resources.write("Published-iOS/" + name + ".gxbi", std::string(bytes.begin(), bytes.end()));
     }
-
-    TemporaryDirectory resources;
-    ScopedSetting resourceRoot{GxFileUtilsIOS::kResourceRootSetting, resources.path()};
-    TemporaryDirectory documents;
-    ScopedSetting dataDirectory{GxFileUtilsIOS::kDataDirectorySetting, documents.path()};
-    ScopedSetting audio{"SDL_AUDIODRIVER", std::string("dummy")};
-    GxHeadlessGLView surface;
-    FakeClock clock;
 };
 
 TEST_F(AppDelegateTest, LaunchingSetsUpTheTallPhoneAndRunsTheTitleFromItsSceneFile)

@@ -6,16 +6,12 @@
 // sides and stored with OK, and the garden shows that pair.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/core/base/GxArray.h"
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/scene/GxScene.h"
-#include "engine/platform/files/GxFileUtils.h"
-#include "engine/platform/files/GxFileUtilsIOS.h"
 #include "engine/platform/view/GxEGLView.h"
-#include "engine/platform/view/GxHeadlessGLView.h"
 #include "game/app/AppDelegate.h"
 #include "game/core/Common.h"
 #include "game/core/GxBaseLayer.h"
@@ -23,47 +19,19 @@
 #include "game/garden/MainLayer.h"
 #include "game/screens/gohan/GohanLayer.h"
 #include "game/screens/parents/ParentsLayer.h"
-#include "native/services/NativeAccessObjC.h"
 #include "tests/engine/core/EngineTestSupport.h"
-#include "tests/engine/platform/FileTestSupport.h"
+#include "tests/game/app/LaunchTestSupport.h"
 #include "tests/support/SqlTestClock.h"
-#include "tools/gxbi/GxbiWriter.h"
-#include "tools/gxbigen/GxbiJson.h"
 
 namespace gx::test {
 namespace {
 
-constexpr double kLaunchDay = 2456445.0;
-constexpr int32_t kFrameMicroseconds = 16667;
 // The tall phone: 320 x 568 points drawn at scale 2.
 constexpr float kHeight = 568.0f;
 constexpr float kScale = 2.0f;
 
-class PickerJourneyTest : public ::testing::Test {
+class PickerJourneyTest : public LaunchTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(resources.path() == "/");
-        std::filesystem::copy(GX_TEST_BUILT_ASSETS_DIR, resources.path(), std::filesystem::copy_options::recursive);
-        SqlTestClock::install();
-        SqlTestClock::setJulianDay(kLaunchDay);
-        NativeAccessObjC::getInstance()->device().setPreferredLanguages(std::vector<std::string>{"ja"});
-        ASSERT_TRUE(surface.init(*findScreenMode(640, 1136)));
-        GxDirector::getInstance()->setClock(&clock);
-    }
-    void TearDown() override
-    {
-        shutDownDirector();
-        GxFileUtils::destroyInstance();
-    }
-
-    void runFrames(int frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            clock.advance(kFrameMicroseconds);
-            GxDirector::getInstance()->mainLoop();
-        }
-    }
     static MainLayer* garden() { return dynamic_cast<MainLayer*>(runningScreenNode()); }
     static bool inGarden() { return garden() != nullptr; }
     static void touch(void (GxEGLViewProtocol::*phase)(int, const intptr_t*, const float*, const float*), GxPoint point)
@@ -82,18 +50,6 @@ protected:
         GxEGLView::getInstance()->beginTouches(1, &finger, &frameX, &frameY);
         GxEGLView::getInstance()->endTouches(1, &finger, &frameX, &frameY);
     }
-    static int queryInt(const char* sql)
-    {
-        SqlStatement statement(sql);
-        return statement.step() ? statement.getIntAt(0) : -1;
-    }
-    TemporaryDirectory resources;
-    ScopedSetting resourceRoot{GxFileUtilsIOS::kResourceRootSetting, resources.path()};
-    TemporaryDirectory documents;
-    ScopedSetting dataDirectory{GxFileUtilsIOS::kDataDirectorySetting, documents.path()};
-    ScopedSetting audio{"SDL_AUDIODRIVER", std::string("dummy")};
-    GxHeadlessGLView surface;
-    FakeClock clock;
 };
 
 TEST_F(PickerJourneyTest, AFoodIsPlacedAndServedAndANewPairChosenFromTheGarden)

@@ -167,14 +167,14 @@ protected:
         return described;
     }
 
-    static bool run(const char* sql)
+    static bool run(const std::string& sql)
     {
-        SqlStatement statement(sql);
+        SqlStatement statement(sql.c_str());
         return statement.execute();
     }
-    static int queryInt(const char* sql)
+    static int queryInt(const std::string& sql)
     {
-        SqlStatement statement(sql);
+        SqlStatement statement(sql.c_str());
         return statement.step() ? statement.getIntAt(0) : -1;
     }
 

@@ -1,27 +1,20 @@
-// The fixture of the shop tests: the director on the headless GL context with a 320x480 view
-// (design points = surface pixels) and the fixed clock; a temporary resource root holding the
-// game's built scene files and pictures at scale 1; a temporary documents directory with the
-// game's tables and first-launch rows; master data the test gives (item lists of any length);
-// the loaders of the shop, its popup, the dialogs and the menu bar; and the desktop's store in
-// place of the recording stub. Helpers run frames, tap nodes through the GL view as the window
-// would, and find the dialogs and popups on the screen.
+// The fixture of the shop tests: the screen tests' fixture (the director on the headless GL
+// context, the fixed clock, the built scene files and pictures, the game's tables, taps through
+// the GL view) with master data the test gives (item lists of any length), the loaders of the
+// shop and its popup, and the desktop's store in place of the recording stub. Helpers find the
+// shop's cards, popups and dialogs on the screen.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/base/GxArray.h"
 #include "engine/core/scene/GxScene.h"
 #include "engine/extensions/loaders/GxNodeLoaderLibrary.h"
-#include "engine/platform/files/GxFileUtils.h"
-#include "engine/platform/files/GxFileUtilsIOS.h"
 #include "game/core/Common.h"
-#include "game/core/SqlStatement.h"
 #include "game/core/dialogs/DialogLayer.h"
-#include "game/core/gameDatabaseSetup.h"
 #include "game/core/menu/MenuLayer.h"
 #include "game/screens/shop/ShopDetailLayer.h"
 #include "game/screens/shop/ShopLayer.h"
@@ -29,15 +22,9 @@
 #include "native/store/LocalStore.h"
 #include "native/store/StorePurchases.h"
 #include "native/views/AlertView.h"
-#include "tests/engine/platform/FileTestSupport.h"
-#include "tests/engine/render/LayerTestSupport.h"
-#include "tests/engine/render/TextureTestSupport.h"
-#include "tests/support/SqlTestClock.h"
+#include "tests/game/core/ScreenTestSupport.h"
 
 namespace gx::test {
-
-// 2013-06-01 12:00:00 UTC as a Julian day number.
-constexpr double kShopTestJulianDay = 2456445.0;
 
 // The settings the shop and its popup read, with texts a test can recognise.
 constexpr const char* kShopSettings = R"("SE_EXT": ".ogg", "FADE_SPEED": 0.2,
@@ -84,7 +71,7 @@ std::vector<T*> childrenOf(GxNode* node)
     return found;
 }
 
-class ShopTest : public SceneTestOn<DrawingTest> {
+class ShopTest : public ScreenTest {
 protected:
     // The gold packs of every test: two packs of the build's store identifiers.
     static constexpr const char* kGoldList =
@@ -95,26 +82,10 @@ protected:
 
     void SetUp() override
     {
-        SceneTestOn<DrawingTest>::SetUp();
-        ASSERT_FALSE(root.path() == "/");
-        SqlTestClock::install();
-        SqlTestClock::setJulianDay(kShopTestJulianDay);
-        copyBuiltAssets();
-        startResourceTest();
-        GxFileUtils* files = GxFileUtils::getInstance();
-        files->setSearchPaths({"Published-iOS"});
-        files->setResolutionDirectories({"resources-iphone"});
-        Common::getInstance()->database.reopen();
+        ScreenTest::SetUp();
         useItems(itemList("Food", 4, {30, 50}, "gohan00.png"), itemList("Garden", 4, {200, 500}, "garden00.png"));
-        ASSERT_TRUE(createGameTables());
-        ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config));
-        registerLoaders();
+        registerShopLoaders();
         installStore(LocalStore::Mode::Buy);
-    }
-    void TearDown() override
-    {
-        SceneTestOn<DrawingTest>::TearDown();
-        endResourceTest();
     }
 
     // The master data: the shop's settings and these food and garden lists.
@@ -139,17 +110,8 @@ protected:
     // The shop on a tab, entered in place of the running scene; its lists are read now.
     ShopLayer* openShop(int tab = 0)
     {
-        GxScene* scene = Common::getInstance()->createScene(ShopLayer::kSceneFile, tab, kTransitionNone);
-        if (scene == nullptr) {
-            return nullptr;
-        }
-        if (m_director->getRunningScene() == nullptr) {
-            m_director->runWithScene(scene);
-        } else {
-            m_director->replaceScene(scene);
-        }
-        nextFrame();
-        return dynamic_cast<ShopLayer*>(scene->getChildren()->at(0));
+        GxScene* scene = runFirstScene(ShopLayer::kSceneFile, tab);
+        return scene != nullptr ? dynamic_cast<ShopLayer*>(scene->getChildren()->at(0)) : nullptr;
     }
     // A card of the shop: the upper (0) or lower (1) slot of a column in use, or null.
     static GxSprite* cardAt(ShopLayer* shop, int column, int slot)
@@ -163,25 +125,6 @@ protected:
     {
         return shop->tableView()->container()->localToWorld(GxPoint(columnX, columnY));
     }
-
-    void runFrames(int frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            nextFrame();
-        }
-    }
-    // Frames of a sixtieth of a second until the seconds have passed, and one more.
-    void runSeconds(double seconds) { runFrames(static_cast<int>(seconds * 60.0) + 2); }
-
-    // A finger down and up on the middle of a node, through the GL view.
-    void tapNode(GxNode* node)
-    {
-        ASSERT_NE(node, nullptr);
-        const GxSize size = node->getContentSize();
-        tapPoint(node->localToWorld(GxPoint(size.width / 2.0f, size.height / 2.0f)));
-    }
-    // A finger down and up at a point of the design area (origin at the bottom left).
-    void tapPoint(GxPoint point) { tap(1, point.x, static_cast<float>(kTestSurfaceHeight) - point.y); }
 
     // The item popup over the shop, or null.
     static ShopDetailLayer* popupOf(ShopLayer* shop)
@@ -204,44 +147,15 @@ protected:
         return dialogs.empty() ? nullptr : dialogs.back();
     }
 
-    static bool run(const std::string& sql)
-    {
-        SqlStatement statement(sql.c_str());
-        return statement.execute();
-    }
-    static int queryInt(const std::string& sql)
-    {
-        SqlStatement statement(sql.c_str());
-        return statement.step() ? statement.getIntAt(0) : -1;
-    }
     static void setGold(int gold) { ASSERT_TRUE(run("update common set gold = " + std::to_string(gold))); }
     static int gold() { return queryInt("select gold from common"); }
 
-    TemporaryDirectory root;
-    ScopedSetting resourceRoot{GxFileUtilsIOS::kResourceRootSetting, root.path()};
-    TemporaryDirectory documents;
-    ScopedSetting dataDirectory{GxFileUtilsIOS::kDataDirectorySetting, documents.path()};
-    // A silent audio device that still plays.
-    ScopedSetting audio{"SDL_AUDIODRIVER", std::string("dummy")};
-
 private:
-    // The game's scene files and its pictures at scale 1, as the build made them.
-    void copyBuiltAssets() const
-    {
-        namespace fs = std::filesystem;
-        for (const char* folder : {"Published-iOS", "resources-iphone"}) {
-            const fs::path from = fs::path(GX_TEST_BUILT_ASSETS_DIR) / folder;
-            ASSERT_TRUE(fs::is_directory(from)) << from;
-            fs::copy(from, fs::path(root.path()) / folder, fs::copy_options::recursive);
-        }
-    }
-    static void registerLoaders()
+    static void registerShopLoaders()
     {
         extension::GxNodeLoaderLibrary* library = extension::GxNodeLoaderLibrary::getInstance();
         library->registerLoader("ShopLayer", layer_loaders::ShopLayerLoader::create());
         library->registerLoader("ShopDetailLayer", layer_loaders::ShopDetailLayerLoader::create());
-        library->registerLoader("DialogLayer", layer_loaders::DialogLayerLoader::create());
-        library->registerLoader("MenuLayer", layer_loaders::MenuLayerLoader::create());
     }
 };
 

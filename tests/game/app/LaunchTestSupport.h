@@ -1,0 +1,73 @@
+// The fixture of the tests that start the whole game: a temporary resource root holding a copy of
+// the game's built resources, a temporary documents directory, a Japanese device, the headless
+// surface of the tall phone (640x1136) and the fixed clock on the director. A test launches the
+// game itself with an AppDelegate; helpers run frames and read single values of the game state.
+// The start-up test and the player journeys over the screens use it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/director/GxDirector.h"
+#include "engine/platform/app/GxDevice.h"
+#include "engine/platform/files/GxFileUtils.h"
+#include "engine/platform/files/GxFileUtilsIOS.h"
+#include "engine/platform/view/GxHeadlessGLView.h"
+#include "game/core/SqlStatement.h"
+#include "native/services/NativeAccessObjC.h"
+#include "tests/engine/core/EngineTestSupport.h"
+#include "tests/engine/platform/FileTestSupport.h"
+#include "tests/support/SqlTestClock.h"
+
+namespace gx::test {
+
+// 2013-06-01 12:00:00 UTC.
+constexpr double kLaunchDay = 2456445.0;
+
+class LaunchTest : public ::testing::Test {
+protected:
+    static constexpr int32_t kFrameMicroseconds = 16667;
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(resources.path() == "/");
+        std::filesystem::copy(GX_TEST_BUILT_ASSETS_DIR, resources.path(), std::filesystem::copy_options::recursive);
+        SqlTestClock::install();
+        SqlTestClock::setJulianDay(kLaunchDay);
+        NativeAccessObjC::getInstance()->device().setPreferredLanguages(std::vector<std::string>{"ja"});
+        ASSERT_TRUE(surface.init(*findScreenMode(640, 1136)));
+        GxDirector::getInstance()->setClock(&clock);
+    }
+    void TearDown() override
+    {
+        shutDownDirector();
+        GxFileUtils::destroyInstance();
+    }
+
+    void runFrames(int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            clock.advance(kFrameMicroseconds);
+            GxDirector::getInstance()->mainLoop();
+        }
+    }
+    static int queryInt(const char* sql)
+    {
+        SqlStatement statement(sql);
+        return statement.step() ? statement.getIntAt(0) : -1;
+    }
+
+    TemporaryDirectory resources;
+    ScopedSetting resourceRoot{GxFileUtilsIOS::kResourceRootSetting, resources.path()};
+    TemporaryDirectory documents;
+    ScopedSetting dataDirectory{GxFileUtilsIOS::kDataDirectorySetting, documents.path()};
+    // A silent audio device that still plays.
+    ScopedSetting audio{"SDL_AUDIODRIVER", std::string("dummy")};
+    GxHeadlessGLView surface;
+    FakeClock clock;
+};
+
+}  // namespace gx::test
