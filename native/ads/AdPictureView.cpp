@@ -44,10 +44,7 @@ bool AdPictureView::load()
     if (size.width <= 0.0f || size.height <= 0.0f) {
         return false;
     }
-    picture->setAnchorPoint(gx::GxPoint(0.0f, 0.0f));
-    picture->setPosition(gx::GxPoint(0.0f, 0.0f));
-    picture->setScaleX(m_frame.size.width / size.width);
-    picture->setScaleY(m_frame.size.height / size.height);
+    fitSpriteInto(picture, gx::GxRect(0.0f, 0.0f, m_frame.size.width, m_frame.size.height));
     addChild(picture);
     m_picture = picture;
     return true;

@@ -17,6 +17,14 @@ void logNetworkCall(const char* call)
     gx::engineLog("ads: %s: no ad network on this desktop", call);
 }
 
+// Shows or hides a view once it is made; before that the call acts on nothing.
+void setViewHidden(AdPictureView* view, bool hidden)
+{
+    if (view != nullptr) {
+        view->setHidden(hidden);
+    }
+}
+
 }  // namespace
 
 DesktopAds::DesktopAds(NativeRequestLog* log, const AdSettings& settings, RootViewController::RandomSource random)
@@ -89,17 +97,13 @@ void DesktopAds::initIconAd()
     // The strip made before cannot be reached any more: it leaves the screen.
     removeView(m_iconAd);
     m_iconAd = AdPictureView::create(kIconAdPicture, frame, kIconAdZ, [page] { openAdLink(page); });
-    if (m_iconAd.get() != nullptr) {
-        m_iconAd->setHidden(true);
-    }
+    setViewHidden(m_iconAd.get(), true);
 }
 
 void DesktopAds::showIconAd()
 {
     remember("showIconAd");
-    if (m_iconAd.get() != nullptr) {
-        m_iconAd->setHidden(false);
-    }
+    setViewHidden(m_iconAd.get(), false);
 }
 
 void DesktopAds::hideIconAd()
@@ -125,25 +129,19 @@ void DesktopAds::initWallAdButton()
     removeView(m_wallAdButton);
     m_wallAdButton = AdPictureView::create(common->getConfigString(kWallButtonPictureSetting), frame, kWallButtonZ,
         [this] { showWallAd(); });
-    if (m_wallAdButton.get() != nullptr) {
-        m_wallAdButton->setHidden(true);
-    }
+    setViewHidden(m_wallAdButton.get(), true);
 }
 
 void DesktopAds::showWallAdButton()
 {
     remember("showWallAdButton");
-    if (m_wallAdButton.get() != nullptr) {
-        m_wallAdButton->setHidden(false);
-    }
+    setViewHidden(m_wallAdButton.get(), false);
 }
 
 void DesktopAds::hideWallAdButton()
 {
     remember("hideWallAdButton");
-    if (m_wallAdButton.get() != nullptr) {
-        m_wallAdButton->setHidden(true);
-    }
+    setViewHidden(m_wallAdButton.get(), true);
 }
 
 void DesktopAds::showTextAd()

@@ -28,18 +28,6 @@ constexpr const char* kTapText = "全面広告タップ(from:";
 constexpr const char* kCloseText = "全面広告閉じた(from:";
 constexpr gx::gxColor4B kDimColour = {0, 0, 0, 128};
 
-// Scales the sprite (anchored at its corner) to fill the rectangle.
-void fitInto(gx::GxSprite* sprite, const gx::GxRect& rect)
-{
-    const gx::GxSize size = sprite->getContentSize();
-    sprite->setAnchorPoint(gx::GxPoint(0.0f, 0.0f));
-    sprite->setPosition(rect.origin);
-    if (size.width > 0.0f && size.height > 0.0f) {
-        sprite->setScaleX(rect.size.width / size.width);
-        sprite->setScaleY(rect.size.height / size.height);
-    }
-}
-
 // A file name of the documents directory itself: no directories, nothing that leads out of it.
 bool isPlainFileName(const std::string& name)
 {
@@ -87,11 +75,11 @@ bool UIWebFullAd::build()
     dim->setContentSize(screen);
     addChild(dim);
     if (gx::GxSprite* frame = adPictureSprite(kFramePicture)) {
-        fitInto(frame, m_frameRect);
+        fitSpriteInto(frame, m_frameRect);
         addChild(frame);
     }
     if (gx::GxSprite* page = makePagePicture()) {
-        fitInto(page, m_pageRect);
+        fitSpriteInto(page, m_pageRect);
         addChild(page);
     }
     buildCloseButton();
@@ -160,7 +148,7 @@ void UIWebFullAd::buildCloseButton()
     m_closeRect = gx::GxRect(centre.x - width / 2, centre.y - height / 2, width, height);
     for (gx::GxSprite* state : {m_close, m_closePressed}) {
         if (state != nullptr) {
-            fitInto(state, m_closeRect);
+            fitSpriteInto(state, m_closeRect);
             addChild(state);
         }
     }

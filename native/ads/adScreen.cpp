@@ -37,3 +37,14 @@ gx::GxSprite* adPictureSprite(const std::string& name)
     }
     return sprite;
 }
+
+void fitSpriteInto(gx::GxSprite* sprite, const gx::GxRect& rect)
+{
+    const gx::GxSize size = sprite->getContentSize();
+    sprite->setAnchorPoint(gx::GxPoint(0.0f, 0.0f));
+    sprite->setPosition(rect.origin);
+    if (size.width > 0.0f && size.height > 0.0f) {
+        sprite->setScaleX(rect.size.width / size.width);
+        sprite->setScaleY(rect.size.height / size.height);
+    }
+}

@@ -2,27 +2,22 @@
 
 #include <cstdlib>
 
-namespace {
-
-void applySetting(const char* name, std::string* value)
+void applyEnvironmentSetting(const char* name, std::string* value)
 {
-    const char* set = std::getenv(name);
-    if (set != nullptr) {
+    if (const char* set = std::getenv(name)) {
         *value = set;
     }
 }
 
-}  // namespace
-
 DesktopSettings DesktopSettings::fromEnvironment()
 {
     DesktopSettings settings;
-    applySetting(kStoreHostSetting, &settings.storeHost);
-    applySetting(kTwitterHostSetting, &settings.twitterHost);
-    applySetting(kFacebookHostSetting, &settings.facebookHost);
-    applySetting(kRecommendSchemeSetting, &settings.recommendScheme);
-    applySetting(kRecommendHostSetting, &settings.recommendHost);
-    applySetting(kRecommendPathSetting, &settings.recommendPath);
-    applySetting(kBundleIdSetting, &settings.bundleId);
+    applyEnvironmentSetting(kStoreHostSetting, &settings.storeHost);
+    applyEnvironmentSetting(kTwitterHostSetting, &settings.twitterHost);
+    applyEnvironmentSetting(kFacebookHostSetting, &settings.facebookHost);
+    applyEnvironmentSetting(kRecommendSchemeSetting, &settings.recommendScheme);
+    applyEnvironmentSetting(kRecommendHostSetting, &settings.recommendHost);
+    applyEnvironmentSetting(kRecommendPathSetting, &settings.recommendPath);
+    applyEnvironmentSetting(kBundleIdSetting, &settings.bundleId);
     return settings;
 }

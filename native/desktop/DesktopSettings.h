@@ -31,3 +31,7 @@ struct DesktopSettings {
     // The defaults with every environment setting that is set applied.
     static DesktopSettings fromEnvironment();
 };
+
+// Replaces the value with the environment setting of that name when it is set (also to the empty
+// text); leaves it as it is otherwise. The desktop's settings records read the environment so.
+void applyEnvironmentSetting(const char* name, std::string* value);

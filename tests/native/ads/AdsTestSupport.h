@@ -1,8 +1,8 @@
 // The fixture of the ads' tests: the desktop services' fixture (its own resource root and
 // documents directory, the director drawing on the headless GL context through a 320 x 480 view
-// with a plain light scene, a browser recorder in the browser's place), the game's built pictures
-// copied into the resource root, master data the test gives, a receiver of the touches that reach
-// the game, and helpers that tap through the GL view.
+// with a plain light scene, a browser recorder in the browser's place, taps through the GL view),
+// the game's built pictures copied into the resource root, master data the test gives, and a
+// receiver of the touches that reach the game.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -50,19 +50,6 @@ protected:
         ASSERT_TRUE(Common::getInstance()->parseConfig(document)) << Common::getInstance()->configError;
     }
 
-    // A finger down and up at a point in GL points (the view takes pixels from the top left).
-    void tapAt(const GxPoint& point)
-    {
-        const intptr_t finger = 1;
-        const float x = point.x;
-        const float y = static_cast<float>(gx::test::kTestSurfaceHeight) - point.y;
-        m_view.beginTouches(1, &finger, &x, &y);
-        m_view.endTouches(1, &finger, &x, &y);
-    }
-    static GxPoint centreOf(const GxRect& rect)
-    {
-        return GxPoint(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
-    }
     // The drawn frame's pixel, GL coordinates.
     Rgba drawnAt(int x, int y)
     {

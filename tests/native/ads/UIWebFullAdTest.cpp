@@ -150,6 +150,12 @@ TEST_F(UIWebFullAdTest, ADamagedOrMisnamedLocalFileFallsBackToTheGamesOwnPicture
         {"../fullad.png", "whatever"},
         {"sub/fullad.png", "whatever"},
     };
+    // The game's own picture, as an ad whose local file is missing draws it.
+    makeAd(R"("FULL_AD_URL": "x.example", "FULL_AD_LOCAL": "missing.png")");
+    show(0);
+    const Rgba house = drawnAt(160, 240);
+    ASSERT_NE(house, drawnAt(static_cast<int>(kDimmedArea.x), static_cast<int>(kDimmedArea.y)))
+        << "a picture over the dimmed screen";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         documents.write("fullad.png", c.contents);
@@ -160,7 +166,7 @@ TEST_F(UIWebFullAdTest, ADamagedOrMisnamedLocalFileFallsBackToTheGamesOwnPicture
         ASSERT_NE(ad, nullptr);
         EXPECT_FALSE(ad->showsLocalPicture());
         show(0);
-        EXPECT_NE(drawnAt(160, 240), (Rgba{0, 0, 0, 255})) << "the game's own picture is drawn";
+        EXPECT_EQ(drawnAt(160, 240), house) << "the game's own picture is drawn";
     }
 }
 

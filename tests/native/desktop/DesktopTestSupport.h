@@ -1,8 +1,8 @@
 // The fixture of the desktop services' tests: a fresh resource root and data directory (the file
 // utilities rebuilt over them, so "sqlite.db", the logs and the user defaults of a test are its
-// own), the database's test clock, the director drawing on the headless GL context through a view
-// of the test surface's size with a plain light scene running, and a browser recorder in the
-// browser's place, so no test ever starts a browser.
+// own), the database's test clock, the overlay tests' director and plain light scene (see
+// OverlayTestSupport.h), and a browser recorder in the browser's place, so no test ever starts a
+// browser.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,15 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/director/GxDirector.h"
-#include "engine/core/scene/GxScene.h"
 #include "engine/platform/files/GxFileUtils.h"
-#include "engine/render/layers/GxLayerColor.h"
 #include "native/desktop/browser/Browser.h"
 #include "native/desktop/browser/BrowserRecorder.h"
 #include "tests/engine/core/CoreTestSupport.h"
-#include "tests/engine/core/EngineTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
+#include "tests/native/views/OverlayTestSupport.h"
 #include "tests/support/SqlTestClock.h"
 
 namespace desktop::test {
@@ -31,12 +28,12 @@ using gx::test::countLogLines;
 using gx::test::Rgba;
 using gx::test::ScopedSetting;
 using gx::test::TemporaryDirectory;
+// The colour of the game under the services' views.
+using native::test::kGameColour;
+using native::test::dismissAlerts;
 
 // 2013-06-01 12:00:00 UTC as a Julian day number.
 constexpr double kTestJulianDay = 2456445.0;
-constexpr int32_t kFrameMicroseconds = 16667;
-// The colour of the game under the services' views.
-constexpr gx::gxColor4B kGameColour = {250, 250, 250, 255};
 
 // The lines of a text file; none when it does not exist.
 inline std::vector<std::string> readLines(const std::string& path)
@@ -55,19 +52,14 @@ inline std::string readFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class DesktopServiceTest : public gx::test::DirectorGLTest {
+class DesktopServiceTest : public native::test::OverlayTest {
 protected:
     void SetUp() override
     {
-        DirectorGLTest::SetUp();
         gx::GxFileUtils::destroyInstance();
         gx::test::SqlTestClock::install();
         gx::test::SqlTestClock::setJulianDay(kTestJulianDay);
-        m_director->setGLView(&m_view);
-        gx::GxScene* scene = gx::GxScene::create();
-        scene->addChild(gx::GxLayerColor::createWithColor(kGameColour));
-        m_director->runWithScene(scene);
-        frame();
+        OverlayTest::SetUp();
         auto recorder = std::make_unique<BrowserRecorder>();
         browser = recorder.get();
         Browser::setLauncher(std::move(recorder));
@@ -75,16 +67,10 @@ protected:
     void TearDown() override
     {
         Browser::setLauncher(nullptr);
-        DirectorGLTest::TearDown();
+        OverlayTest::TearDown();
         gx::GxFileUtils::destroyInstance();
     }
 
-    // One frame of 1/60 s: the scheduler's updates, then the drawing.
-    void frame()
-    {
-        m_clock.advance(kFrameMicroseconds);
-        m_director->mainLoop();
-    }
     // Runs frames until the condition holds, for at most `seconds` of real time (work on other
     // threads is waited for); true when it held.
     bool frameUntil(const std::function<bool()>& condition, double seconds = 20.0)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "native/desktop/DesktopSettings.h"
+#include "native/desktop/net/HttpDownload.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/native/shell/ProgramRunner.h"
 #include "tests/support/LocalHttpServer.h"
@@ -25,9 +26,14 @@ TEST(DesktopServicesProgramTest, AHangingRecommendationDownloadDoesNotDelayTheEn
         {"GX_DATA_DIR=" + documents.path(), std::string(DesktopSettings::kRecommendHostSetting) + "=" + server.host()});
     const auto ended = std::chrono::steady_clock::now();
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(result.output.find("recommend:"), std::string::npos)
-        << "a download cut short by the end is not a failure worth a line\n" << result.output;
     ASSERT_EQ(server.requests().size(), 1u) << "the activation at launch asked for the list";
+    // On a machine so busy that the run outlasts the download's stall limit, the download gives up
+    // first, with its line; a run that ends inside the limit (a second to spare, as the transfer
+    // starts a moment before the server sees it) cuts it short without one.
+    if (ended - server.lastRequestTime() < std::chrono::seconds(HttpDownload::Limits().stallSeconds - 1)) {
+        EXPECT_EQ(result.output.find("recommend:"), std::string::npos)
+            << "a download cut short by the end is not a failure worth a line\n" << result.output;
+    }
     // The download's own limit is 30 seconds from its start.
     EXPECT_LT(ended - server.lastRequestTime(), std::chrono::seconds(20));
 }

@@ -143,12 +143,7 @@ TEST_F(LocalStoreTest, ThePlayerConfirmsOrCancelsEachPaymentOnTheScreen)
         EXPECT_EQ(recorder.batches.size(), 1u) << "the payment waits for the player";
 
         // Tapped as the player taps: through the GL view, at the button's centre.
-        const gx::GxRect button = AlertView::topmost()->buttonRect(buy ? 0 : 1);
-        const intptr_t finger = 1;
-        const float x = button.origin.x + button.size.width / 2;
-        const float y = static_cast<float>(gx::test::kTestSurfaceHeight) - (button.origin.y + button.size.height / 2);
-        m_view.beginTouches(1, &finger, &x, &y);
-        m_view.endTouches(1, &finger, &x, &y);
+        tapAt(centreOf(AlertView::topmost()->buttonRect(buy ? 0 : 1)));
         EXPECT_EQ(AlertView::topmost(), nullptr);
         EXPECT_EQ(recorder.batches.size(), 1u) << "the outcome is reported on the next frame";
         frame();

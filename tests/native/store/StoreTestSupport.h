@@ -1,5 +1,5 @@
-// The fixture of the store tests: the director with a GL view on the headless context (alerts and
-// the activity indicator are drawn), a fresh documents directory holding the game's database with
+// The fixture of the store tests: the overlay tests' director and game scene on the headless
+// context (alerts and the activity indicator are drawn and tapped), a fresh documents directory holding the game's database with
 // its first-launch rows, and master data that sells four gold packs, two of them under one
 // identifier. Helpers read the gold and the store's tables back, and stand in for the shop's item
 // popup as a buyer that credits its pack's points when the purchase went through.
@@ -9,15 +9,14 @@
 
 #include <string>
 
-#include "engine/core/scene/GxScene.h"
 #include "engine/platform/files/GxFileUtilsIOS.h"
 #include "game/core/Common.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/gameDatabaseSetup.h"
 #include "game/core/gameStatements.h"
 #include "native/views/AlertView.h"
-#include "tests/engine/core/EngineTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
+#include "tests/native/views/OverlayTestSupport.h"
 
 namespace native::test {
 
@@ -33,25 +32,17 @@ constexpr const char* kStoreMasterData = R"({
   "fullad": []
 })";
 
-class StoreTest : public gx::test::DirectorGLTest {
+class StoreTest : public OverlayTest {
 protected:
     void SetUp() override
     {
-        DirectorGLTest::SetUp();
-        m_director->setGLView(&m_view);
-        m_director->runWithScene(gx::GxScene::create());
+        OverlayTest::SetUp();
         Common* common = Common::getInstance();
         // The documents directory is this test's: a connection opened before moves there.
         common->database.reopen();
         ASSERT_TRUE(common->parseConfig(kStoreMasterData));
         ASSERT_TRUE(createGameTables());
         ASSERT_TRUE(writeFirstLaunchRows(common->config));
-        frame();
-    }
-    void frame()
-    {
-        m_clock.advance(kFrameMicroseconds);
-        m_director->mainLoop();
     }
     void frames(int count)
     {
@@ -75,8 +66,6 @@ protected:
     static bool goldIsInteger() { return queryInt("select typeof(gold) = 'integer' from common") == 1; }
     static int journalRows() { return queryInt("select count(*) from store_journal"); }
     static int creditMarks() { return queryInt("select count(*) from store_credited"); }
-
-    static constexpr int32_t kFrameMicroseconds = 16667;
 
     gx::test::TemporaryDirectory documents;
     gx::test::ScopedSetting dataDirectory{gx::GxFileUtilsIOS::kDataDirectorySetting, documents.path()};
@@ -107,14 +96,6 @@ inline std::string shownAlert()
 {
     const AlertView* alert = AlertView::topmost();
     return alert == nullptr ? "" : alert->title() + " / " + alert->message();
-}
-
-// Answers every alert on the screen with its first button.
-inline void dismissAlerts()
-{
-    while (AlertView* alert = AlertView::topmost()) {
-        alert->choose(0);
-    }
 }
 
 }  // namespace native::test

@@ -4,36 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/director/GxDirector.h"
-#include "engine/core/scene/GxScene.h"
-#include "engine/render/layers/GxLayerColor.h"
+#include <algorithm>
+
 #include "native/views/NativeOverlay.h"
 #include "tests/engine/core/CoreTestSupport.h"
-#include "tests/engine/core/EngineTestSupport.h"
+#include "tests/native/views/OverlayTestSupport.h"
 
 namespace native::test {
 namespace {
 
 using gx::test::Rgba;
 
-constexpr int32_t kFrameMicroseconds = 16667;
-constexpr gx::gxColor4B kGameColour = {20, 30, 40, 255};
+// A dark game, so the white spokes show.
+constexpr gx::gxColor4B kDarkGameColour = {20, 30, 40, 255};
 
-class ActivityIndicatorViewTest : public gx::test::DirectorGLTest {
+class ActivityIndicatorViewTest : public OverlayTest {
 protected:
-    void SetUp() override
+    ActivityIndicatorViewTest()
+        : OverlayTest(kDarkGameColour)
     {
-        DirectorGLTest::SetUp();
-        m_director->setGLView(&m_view);
-        gx::GxScene* scene = gx::GxScene::create();
-        scene->addChild(gx::GxLayerColor::createWithColor(kGameColour));
-        m_director->runWithScene(scene);
-        frame();
-    }
-    void frame(int32_t microseconds = kFrameMicroseconds)
-    {
-        m_clock.advance(microseconds);
-        m_director->mainLoop();
     }
     // The brightest pixel of the square the wheel covers, by its red value.
     static int brightestInWheel()
@@ -58,13 +47,13 @@ TEST_F(ActivityIndicatorViewTest, TheWheelTurnsInTheMiddleWhileItAnimatesAndIsGo
     EXPECT_EQ(ActivityIndicatorView::find(), indicator);
     EXPECT_TRUE(NativeOverlay::contains(indicator));
     frame();
-    EXPECT_EQ(brightestInWheel(), kGameColour.r) << "hidden until it animates";
+    EXPECT_EQ(brightestInWheel(), kDarkGameColour.r) << "hidden until it animates";
 
     indicator->startAnimating();
     frame();
     EXPECT_GT(brightestInWheel(), 200) << "white spokes over the game";
     // The corner stays the game's: the wheel is small and dims nothing.
-    EXPECT_EQ(pixelAt(2, 2), (Rgba{kGameColour.r, kGameColour.g, kGameColour.b, 255}));
+    EXPECT_EQ(pixelAt(2, 2), (Rgba{kDarkGameColour.r, kDarkGameColour.g, kDarkGameColour.b, 255}));
 
     const float start = indicator->wheelRotation();
     frame(static_cast<int32_t>(ActivityIndicatorView::kStepSeconds * 1000000) + 1000);
@@ -77,7 +66,7 @@ TEST_F(ActivityIndicatorViewTest, TheWheelTurnsInTheMiddleWhileItAnimatesAndIsGo
     EXPECT_FALSE(indicator->isAnimating());
     frame(1000000);
     EXPECT_FLOAT_EQ(indicator->wheelRotation(), start + 60.0f);
-    EXPECT_EQ(brightestInWheel(), kGameColour.r);
+    EXPECT_EQ(brightestInWheel(), kDarkGameColour.r);
 }
 
 using ActivityIndicatorWithoutAViewTest = gx::test::PoolTest;

@@ -7,58 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/director/GxDirector.h"
 #include "engine/core/input/GxTouchDispatcher.h"
-#include "engine/core/scene/GxScene.h"
-#include "engine/render/layers/GxLayerColor.h"
 #include "native/views/NativeOverlay.h"
 #include "tests/engine/core/CoreTestSupport.h"
-#include "tests/engine/core/EngineTestSupport.h"
 #include "tests/engine/core/TouchTestSupport.h"
+#include "tests/native/views/OverlayTestSupport.h"
 
 namespace native::test {
 namespace {
 
 using gx::GxPoint;
-using gx::GxRect;
 using gx::test::Rgba;
 
-constexpr int32_t kFrameMicroseconds = 16667;
-// The game's colour under the alert, and a pixel in the corner the panel never covers.
-constexpr gx::gxColor4B kGameColour = {250, 250, 250, 255};
+// A pixel in the corner the panel never covers.
 constexpr int kCornerX = 3;
 constexpr int kCornerY = 3;
 
-class AlertViewTest : public gx::test::DirectorGLTest {
-protected:
-    void SetUp() override
-    {
-        DirectorGLTest::SetUp();
-        m_director->setGLView(&m_view);
-        gx::GxScene* scene = gx::GxScene::create();
-        scene->addChild(gx::GxLayerColor::createWithColor(kGameColour));
-        m_director->runWithScene(scene);
-        frame();
-    }
-    void frame()
-    {
-        m_clock.advance(kFrameMicroseconds);
-        m_director->mainLoop();
-    }
-    // A finger down and up at a point in GL points (the view takes pixels from the top left).
-    void tapAt(const GxPoint& point)
-    {
-        const intptr_t finger = 1;
-        const float x = point.x;
-        const float y = static_cast<float>(gx::test::kTestSurfaceHeight) - point.y;
-        m_view.beginTouches(1, &finger, &x, &y);
-        m_view.endTouches(1, &finger, &x, &y);
-    }
-    static GxPoint centreOf(const GxRect& rect)
-    {
-        return GxPoint(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
-    }
-};
+using AlertViewTest = OverlayTest;
 
 TEST_F(AlertViewTest, TappingAButtonReportsItsIndexAndTakesTheAlertAway)
 {

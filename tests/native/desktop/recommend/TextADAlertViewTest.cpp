@@ -57,12 +57,6 @@ protected:
         EXPECT_TRUE(frameUntil([&alert] { return !alert->hasPendingWork(); }));
         return alert;
     }
-    static void closeAlerts()
-    {
-        while (AlertView* alert = AlertView::topmost()) {
-            alert->choose(0);
-        }
-    }
 
     ScopedSetting timeZone{"TZ", std::string("UTC")};
     DesktopSettings settings;
@@ -219,7 +213,7 @@ TEST_F(TextADAlertViewTest, AnEntryIsDueOnceItsIntervalHasPassedSinceTheLastAler
         EXPECT_EQ(AlertView::topmost() != nullptr, c.due) << c.interval << " days after " << c.elapsed << " s";
         EXPECT_EQ(defaults.number(TextADAlertView::kLastRecommendKey),
             std::optional<double>(static_cast<double>(c.due ? kNoon + c.elapsed : kNoon)));
-        closeAlerts();
+        dismissAlerts();
     }
 }
 
@@ -245,7 +239,7 @@ TEST_F(TextADAlertViewTest, TheFirstListFoundOnlyNotesTheTimeAndTheChoiceIsAmong
     EXPECT_EQ(AlertView::topmost()->buttons(), std::vector<std::string>{"OK"}) << "an entry without buttons can be closed";
     ASSERT_TRUE(alert->recommend().has_value());
     EXPECT_EQ(alert->recommend()->title, "Second due");
-    closeAlerts();
+    dismissAlerts();
 
     defaults.set(TextADAlertView::kListKey, picojson::value(picojson::array()));
     activate(kNoon + 120, &defaults);
