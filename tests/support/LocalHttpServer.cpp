@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace gx::test {
@@ -118,9 +119,12 @@ LocalHttpServer::Response LocalHttpServer::responseFor(const std::string& target
 bool LocalHttpServer::waitReadable(int descriptor) const
 {
     pollfd watched[2] = {{descriptor, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
-    while (::poll(watched, 2, -1) < 0) {
-    }
-    return (watched[1].revents & POLLIN) == 0;
+    int ready = 0;
+    do {
+        ready = ::poll(watched, 2, -1);
+    } while (ready < 0 && errno == EINTR);
+    // Any other failure of poll would repeat forever: the server stops instead.
+    return ready > 0 && (watched[1].revents & POLLIN) == 0;
 }
 
 void LocalHttpServer::run()

@@ -5,7 +5,6 @@
 // gives up or the server stops) to test time limits. Stopped and joined when destroyed.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>

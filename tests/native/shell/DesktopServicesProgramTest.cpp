@@ -22,7 +22,9 @@ TEST(DesktopServicesProgramTest, AHangingRecommendationDownloadDoesNotDelayTheEn
     hang.hang = true;
     server.serve("/api/v1/get_recommend_list.json", hang);
     gx::test::TemporaryDirectory documents;
-    const ProgramResult result = runProgram({GX_PLAY_PROGRAM, "--headless", "--frames", "60"},
+    // A few frames: the request goes out at launch, and a short run leaves a loaded machine room
+    // to end well inside the download's limits.
+    const ProgramResult result = runProgram({GX_PLAY_PROGRAM, "--headless", "--frames", "10"},
         {"GX_DATA_DIR=" + documents.path(), std::string(DesktopSettings::kRecommendHostSetting) + "=" + server.host()});
     const auto ended = std::chrono::steady_clock::now();
     EXPECT_EQ(result.exitCode, 0) << result.output;

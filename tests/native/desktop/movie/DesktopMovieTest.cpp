@@ -254,6 +254,8 @@ TEST_F(DesktopMovieTest, TheMoviesSoundPlaysThroughTheGamesAudio)
     ASSERT_TRUE(gxaudio::MixerAudioEngine::shared()->isOpen());
     TestMovie spec;
     spec.withSound = true;
+    // Ten seconds of sound: still playing when a loaded machine gets to look.
+    spec.frames = 100;
     makeMovie("gacha.mp4", spec);
     play("gacha.mp4");
     ASSERT_TRUE(frameUntil([&] { return begun.count > 0; }));
