@@ -7,6 +7,7 @@
 #include "engine/core/scene/GxNode.h"
 #include "engine/extensions/audio/SimpleAudioEngine.h"
 #include "engine/platform/files/GxFileUtils.h"
+#include "game/core/KeptSetting.h"
 #include "game/core/NativeAccess.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/gameStatements.h"
@@ -108,8 +109,8 @@ double Common::getJulianNow()
 void Common::playSE(const std::string& name)
 {
     // The extension is read once and kept for the life of the process.
-    static const std::string extension = getConfigString("SE_EXT");
-    const std::string fileName = name + extension;
+    static KeptSetting<std::string> extension([this] { return getConfigString("SE_EXT"); });
+    const std::string fileName = name + extension.get();
     gxaudio::SimpleAudioEngine::getInstance()->playEffect(fileName.c_str(), false);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/Common.h"
 #include "game/core/GameRandom.h"
+#include "game/core/KeptSetting.h"
 #include "game/core/masterData.h"
 
 using gx::GxPoint;
@@ -38,8 +39,9 @@ constexpr int kSideLeft = 1;
 // The body's radius: read once per process.
 float collisionRadius()
 {
-    static const float radius = static_cast<float>(Common::getInstance()->getConfigNumber("POMVI_COLLISION", 0.0));
-    return radius;
+    static KeptSetting<float> radius(
+        [] { return static_cast<float>(Common::getInstance()->getConfigNumber("POMVI_COLLISION", 0.0)); });
+    return radius.get();
 }
 
 }  // namespace

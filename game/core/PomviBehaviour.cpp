@@ -11,6 +11,7 @@
 #include "engine/core/actions/interval/GxMoveTo.h"
 #include "engine/core/actions/GxSequence.h"
 #include "game/core/Common.h"
+#include "game/core/KeptSetting.h"
 #include "game/core/Pomvi.h"
 
 using gx::GxPoint;
@@ -80,8 +81,8 @@ BehaviourSettings readSettings()
 
 const BehaviourSettings& settings()
 {
-    static const BehaviourSettings kept = readSettings();
-    return kept;
+    static KeptSetting<BehaviourSettings> kept([] { return readSettings(); });
+    return kept.get();
 }
 
 double tiredGaugeSetting()

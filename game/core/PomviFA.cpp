@@ -9,6 +9,7 @@
 #include "engine/extensions/animation/FAImageList.h"
 #include "game/core/Common.h"
 #include "game/core/GameRandom.h"
+#include "game/core/KeptSetting.h"
 #include "game/core/masterData.h"
 
 using gx::RetainRef;
@@ -107,8 +108,9 @@ std::string animationExtension()
 
 float baseScale()
 {
-    static const float scale = static_cast<float>(Common::getInstance()->getConfigNumber("POMVI_BASE_SCALE", 0.0));
-    return scale;
+    static KeptSetting<float> scale(
+        [] { return static_cast<float>(Common::getInstance()->getConfigNumber("POMVI_BASE_SCALE", 0.0)); });
+    return scale.get();
 }
 
 }  // namespace
@@ -142,8 +144,9 @@ PomviFA::~PomviFA()
 
 float PomviFA::parentScale()
 {
-    static const float scale = static_cast<float>(Common::getInstance()->getConfigNumber("POMVI_PARENT_SCALE", 0.0));
-    return scale;
+    static KeptSetting<float> scale(
+        [] { return static_cast<float>(Common::getInstance()->getConfigNumber("POMVI_PARENT_SCALE", 0.0)); });
+    return scale.get();
 }
 
 void PomviFA::clearDataCache()

@@ -7,6 +7,7 @@
 #include "engine/core/director/GxDirector.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/Common.h"
+#include "game/core/KeptSetting.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/SqlTransaction.h"
 #include "game/core/gameStatements.h"
@@ -30,12 +31,12 @@ struct GardenBox {
 // "GARDEN_BOTTOM" and "GARDEN_TOP", read once per process.
 const GardenBox& gardenBox()
 {
-    static const GardenBox box = [] {
+    static KeptSetting<GardenBox> box([] {
         const Common* common = Common::getInstance();
         return GardenBox{static_cast<float>(common->getConfigNumber("GARDEN_BOTTOM", 0.0)),
             static_cast<float>(common->getConfigNumber("GARDEN_TOP", 0.0))};
-    }();
-    return box;
+    });
+    return box.get();
 }
 
 // The rows of a table that does not agree with the slot count: the four first kinds born now,

@@ -12,6 +12,7 @@
 #include "engine/core/base/GxLog.h"
 #include "game/core/Common.h"
 #include "game/core/GameRandom.h"
+#include "game/core/KeptSetting.h"
 #include "game/core/PomviFA.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/gameStatements.h"
@@ -51,7 +52,7 @@ struct ChildLook {
 
 const ChildLook& childLook()
 {
-    static const ChildLook look = [] {
+    static KeptSetting<ChildLook> look([] {
         const Common* common = Common::getInstance();
         auto number = [common](const char* key, double fallback) {
             return static_cast<float>(common->getConfigNumber(key, fallback));
@@ -60,14 +61,15 @@ const ChildLook& childLook()
             number("POMVI_LOCUS_TIME_MIN", 0.1), number("POMVI_LOCUS_TIME_MAX", 0.6),
             number("POMVI_LOCUS_SCALE_BEGIN", 0.4), number("POMVI_LOCUS_RANGE_X", 32.0),
             number("POMVI_LOCUS_RANGE_Y", 8.0), number("POMVI_LOCUS_ANGULAR_VELOCITY", 520.0)};
-    }();
-    return look;
+    });
+    return look.get();
 }
 
 float bornLagSetting()
 {
-    static const float lag = static_cast<float>(Common::getInstance()->getConfigNumber("BORN_LAG", 0.4));
-    return lag;
+    static KeptSetting<float> lag(
+        [] { return static_cast<float>(Common::getInstance()->getConfigNumber("BORN_LAG", 0.4)); });
+    return lag.get();
 }
 
 // True when the kind has a row in `pomvi`; false with `answered` clear when the query failed.
@@ -84,9 +86,11 @@ bool kindIsOwned(int kind, bool* answered)
 
 const MainLayer::ChildDays& MainLayer::childDays()
 {
-    static const ChildDays days{Common::getInstance()->getConfigNumber("POMVI_TIRED_TIME", 0.0) / kSecondsPerDay,
-        Common::getInstance()->getConfigNumber("POMVI_UNKO_TIME", 0.0) / kSecondsPerDay};
-    return days;
+    static KeptSetting<ChildDays> days([] {
+        return ChildDays{Common::getInstance()->getConfigNumber("POMVI_TIRED_TIME", 0.0) / kSecondsPerDay,
+            Common::getInstance()->getConfigNumber("POMVI_UNKO_TIME", 0.0) / kSecondsPerDay};
+    });
+    return days.get();
 }
 
 void MainLayer::cancelPendingBirths()

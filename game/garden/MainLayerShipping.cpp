@@ -17,6 +17,7 @@
 #include "engine/render/textures/GxTexture2D.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/Common.h"
+#include "game/core/KeptSetting.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/gameStatements.h"
 #include "game/core/masterData.h"
@@ -80,7 +81,7 @@ struct RewardSettings {
 
 const RewardSettings& rewardSettings()
 {
-    static const RewardSettings settings = [] {
+    static KeptSetting<RewardSettings> settings([] {
         const Common* common = Common::getInstance();
         auto number = [common](const char* key, double fallback) {
             return static_cast<float>(common->getConfigNumber(key, fallback));
@@ -89,8 +90,8 @@ const RewardSettings& rewardSettings()
             number("WONDERFUL_FADEIN_TIME", 0.4), number("WONDERFUL_FADEIN_Y", 80.0),
             number("WONDERFUL_EFFECT_WAIT_TIME", 0.6), number("WONDERFUL_FADEOUT_TIME", 0.6),
             number("WONDERFUL_FADEOUT_SCALE", 2.8)};
-    }();
-    return settings;
+    });
+    return settings.get();
 }
 
 gx::GxCallFuncNDSelector selector(void (MainLayer::*callback)(gx::GxNode*, void*))

@@ -15,6 +15,7 @@
 #include "engine/render/textures/GxTexture2D.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/Common.h"
+#include "game/core/KeptSetting.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/gameStatements.h"
 #include "game/core/masterData.h"
@@ -44,9 +45,11 @@ struct TouchSettings {
 
 const TouchSettings& touchSettings()
 {
-    static const TouchSettings settings{Common::getInstance()->getConfigNumber("MAIN_TAP_END_LAG", 1.0),
-        Common::getInstance()->getConfigNumber("POMVI_FLIC_BORDER", 0.0)};
-    return settings;
+    static KeptSetting<TouchSettings> settings([] {
+        return TouchSettings{Common::getInstance()->getConfigNumber("MAIN_TAP_END_LAG", 1.0),
+            Common::getInstance()->getConfigNumber("POMVI_FLIC_BORDER", 0.0)};
+    });
+    return settings.get();
 }
 
 float windowHeight()

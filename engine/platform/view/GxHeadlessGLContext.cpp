@@ -65,6 +65,10 @@ bool chooseConfig(EGLDisplay display, GxColorFormat format, EGLConfig* out)
     return false;
 }
 
+// Every context of the process opens the same surfaceless display, and terminating a display
+// destroys every context on it: only the last context still open terminates it.
+int s_displayUsers = 0;
+
 const char* nameOf(GxColorFormat format)
 {
     return format == kColorFormatRGB565 ? "RGB565" : "RGBA8888";
@@ -90,6 +94,7 @@ bool GxHeadlessGLContext::init(int width, int height, GxColorFormat format)
         m_display = EGL_NO_DISPLAY;
         return false;
     }
+    ++s_displayUsers;
     EGLConfig config = nullptr;
     if (!chooseConfig(m_display, format, &config)) {
         engineLog("headless GL: no %s pbuffer configuration", nameOf(format));
@@ -144,15 +149,20 @@ void GxHeadlessGLContext::destroy()
     if (m_display == EGL_NO_DISPLAY) {
         return;
     }
-    eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    // Another context that is current stays current.
+    if (m_context != EGL_NO_CONTEXT && eglGetCurrentContext() == m_context) {
+        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
     if (m_context != EGL_NO_CONTEXT) {
         eglDestroyContext(m_display, m_context);
     }
     if (m_surface != EGL_NO_SURFACE) {
         eglDestroySurface(m_display, m_surface);
     }
-    eglTerminate(m_display);
-    eglReleaseThread();
+    if (--s_displayUsers == 0) {
+        eglTerminate(m_display);
+        eglReleaseThread();
+    }
     m_display = EGL_NO_DISPLAY;
     m_surface = EGL_NO_SURFACE;
     m_context = EGL_NO_CONTEXT;

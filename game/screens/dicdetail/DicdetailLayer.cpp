@@ -9,6 +9,7 @@
 #include "engine/core/input/GxTouch.h"
 #include "engine/core/input/GxTouchDispatcher.h"
 #include "game/core/Common.h"
+#include "game/core/KeptSetting.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/gameStatements.h"
 #include "game/core/masterData.h"
@@ -28,22 +29,25 @@ constexpr int kKindsPerPage = 4;
 
 float creatureScale()
 {
-    static const float scale = static_cast<float>(Common::getInstance()->getConfigNumber(kScaleSetting, 0.0));
-    return scale;
+    static KeptSetting<float> scale(
+        [] { return static_cast<float>(Common::getInstance()->getConfigNumber(kScaleSetting, 0.0)); });
+    return scale.get();
 }
 
 int creatureX()
 {
-    static const int x = masterInt(Common::getInstance()->getConfigNumber(kPomviXSetting, 0.0));
-    return x;
+    static KeptSetting<int> x([] { return masterInt(Common::getInstance()->getConfigNumber(kPomviXSetting, 0.0)); });
+    return x.get();
 }
 
 // Measured from the top of the window, as the window was at the first use.
 int creatureY()
 {
-    static const int y = masterInt(gx::GxDirector::getInstance()->getWinSize().height
-                                   - Common::getInstance()->getConfigNumber(kPomviYSetting, 0.0));
-    return y;
+    static KeptSetting<int> y([] {
+        return masterInt(gx::GxDirector::getInstance()->getWinSize().height
+                         - Common::getInstance()->getConfigNumber(kPomviYSetting, 0.0));
+    });
+    return y.get();
 }
 
 std::string fieldText(const picojson::value& record, const char* field)

@@ -11,6 +11,7 @@
 #include "engine/core/input/GxTouchDispatcher.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/Common.h"
+#include "game/core/KeptSetting.h"
 #include "game/core/NativeAccess.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/SqlTransaction.h"
@@ -247,8 +248,9 @@ int GachaLayer::kindDrawnAt(const picojson::value& rows, double unit)
 
 float GachaLayer::pomviScale()
 {
-    static const float scale = static_cast<float>(Common::getInstance()->getConfigNumber(kScaleSetting, 0.0));
-    return scale;
+    static KeptSetting<float> scale(
+        [] { return static_cast<float>(Common::getInstance()->getConfigNumber(kScaleSetting, 0.0)); });
+    return scale.get();
 }
 
 void GachaLayer::addToTouchDispatcher()

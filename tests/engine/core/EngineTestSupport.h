@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,10 +76,25 @@ protected:
 
 using DirectorTest = DirectorFixture<::testing::Test>;
 
-// A view of a given frame size whose platform part only counts the calls.
+// A view of a given frame size whose platform part only counts the calls. The touch slots are the
+// process's: fingers a test left down are lifted (cancelled, with no one told) when the view goes,
+// so the next test of the process finds every slot free.
 class RecordingGLView : public GxEGLViewProtocol {
 public:
     RecordingGLView(float width, float height) { setFrameSize(width, height); }
+    ~RecordingGLView() override
+    {
+        setTouchDelegate(nullptr);
+        for (const intptr_t finger : m_fingers) {
+            const float zero = 0.0f;
+            GxEGLViewProtocol::cancelTouches(1, &finger, &zero, &zero);
+        }
+    }
+    void beginTouches(int count, const intptr_t ids[], const float xs[], const float ys[]) override
+    {
+        m_fingers.insert(ids, ids + count);
+        GxEGLViewProtocol::beginTouches(count, ids, xs, ys);
+    }
     void closeView() override { ++closes; }
     bool isReady() override { return true; }
     void swapBuffers() override { ++swaps; }
@@ -86,6 +102,9 @@ public:
 
     int closes = 0;
     int swaps = 0;
+
+private:
+    std::set<intptr_t> m_fingers;
 };
 
 // The director with the shared headless GL context current, for tests that set a view or draw.

@@ -20,6 +20,7 @@
 #include "native/services/NativeAccessObjC.h"
 #include "tests/engine/core/EngineTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
+#include "tests/game/core/FreshGameState.h"
 #include "tests/support/SqlTestClock.h"
 
 namespace gx::test {
@@ -35,7 +36,7 @@ protected:
     {
         ASSERT_FALSE(resources.path() == "/");
         std::filesystem::copy(GX_TEST_BUILT_ASSETS_DIR, resources.path(), std::filesystem::copy_options::recursive);
-        SqlTestClock::install();
+        freshGameState();
         SqlTestClock::setJulianDay(kLaunchDay);
         NativeAccessObjC::getInstance()->device().setPreferredLanguages(std::vector<std::string>{"ja"});
         ASSERT_TRUE(surface.init(*findScreenMode(640, 1136)));

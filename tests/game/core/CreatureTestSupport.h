@@ -33,6 +33,7 @@
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/engine/render/LayerTestSupport.h"
 #include "tests/engine/render/TextureTestSupport.h"
+#include "tests/game/core/FreshGameState.h"
 #include "tests/support/ImageTestSupport.h"
 #include "tests/support/PngFileSupport.h"
 
@@ -122,6 +123,7 @@ protected:
     {
         SceneTestOn<DrawingTest>::SetUp();
         ASSERT_FALSE(root.path() == "/");
+        freshGameState();
         startResourceTest();
         writeImage("unk.png", kUnkoSide);
         writeImage("new.png", kNewSide);

@@ -1,7 +1,7 @@
 // The fixture of the game-state tests: the documents directory (and with it "sqlite.db") is a
 // fresh temporary directory, the database clock is the test clock, and helpers read single
-// values back with the game's own statement class. Every test runs in its own process, so the
-// Common singleton made by the first use in a test starts from nothing.
+// values back with the game's own statement class. The game's process-wide state starts afresh
+// for each test (FreshGameState.h), whether the test runs in a process of its own or after others.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "native/services/NativeService.h"
 #include "game/core/SqlStatement.h"
 #include "tests/engine/platform/FileTestSupport.h"
+#include "tests/game/core/FreshGameState.h"
 #include "tests/support/SqlTestClock.h"
 
 namespace gx::test {
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         PoolTest::SetUp();
-        SqlTestClock::install();
+        freshGameState();
         SqlTestClock::setJulianDay(kTestJulianDay);
     }
 

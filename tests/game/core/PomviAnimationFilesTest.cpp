@@ -26,6 +26,7 @@
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/engine/render/LayerTestSupport.h"
 #include "tests/engine/render/TextureTestSupport.h"
+#include "tests/game/core/FreshGameState.h"
 
 namespace gx::test {
 namespace {
@@ -72,6 +73,7 @@ protected:
     void SetUp() override
     {
         SceneTestOn<DrawingTest>::SetUp();
+        freshGameState();
         startResourceTest();
         GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormatRGBA8888);
     }

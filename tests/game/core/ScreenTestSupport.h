@@ -66,7 +66,7 @@ protected:
     {
         SceneTestOn<DrawingTest>::SetUp();
         ASSERT_FALSE(root.path() == "/");
-        SqlTestClock::install();
+        freshGameState();
         SqlTestClock::setJulianDay(kTestJulianDay);
         copyBuiltAssets();
         startResourceTest();

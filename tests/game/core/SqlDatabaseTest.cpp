@@ -135,6 +135,8 @@ TEST_F(SqlDatabaseTest, ADamagedFileIsRefusedAndLeftAsItWas)
 TEST_F(SqlDatabaseTest, WithoutADatabaseEveryStatementFailsWithALogLine)
 {
     documents.write("sqlite.db", std::string(4096, 'x'));
+    // The game's connection, opened by the fixture on the file then empty, is opened again on it.
+    Common::getInstance()->database.reopen();
     testing::internal::CaptureStdout();
     EXPECT_FALSE(Common::getInstance()->database.isOpen());
     EXPECT_EQ(queryInt("select 1"), -1);

@@ -42,6 +42,7 @@
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/engine/render/LayerTestSupport.h"
 #include "tests/engine/render/TextureTestSupport.h"
+#include "tests/game/core/FreshGameState.h"
 #include "tests/support/ImageTestSupport.h"
 #include "tests/support/SqlTestClock.h"
 #include "tools/fabagen/FabaWriter.h"
@@ -144,7 +145,7 @@ protected:
         SceneTestOn<DrawingTest>::SetUp();
         ASSERT_FALSE(root.path() == "/");
         startResourceTest();
-        SqlTestClock::install();
+        freshGameState();
         setClock(0.0);
         writePictures();
         writeAnimations();

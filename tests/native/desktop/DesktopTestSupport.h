@@ -19,6 +19,7 @@
 #include "native/desktop/browser/BrowserRecorder.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
+#include "tests/game/core/FreshGameState.h"
 #include "tests/native/views/OverlayTestSupport.h"
 #include "tests/support/SqlTestClock.h"
 
@@ -57,7 +58,7 @@ protected:
     void SetUp() override
     {
         gx::GxFileUtils::destroyInstance();
-        gx::test::SqlTestClock::install();
+        gx::test::freshGameState();
         gx::test::SqlTestClock::setJulianDay(kTestJulianDay);
         OverlayTest::SetUp();
         auto recorder = std::make_unique<BrowserRecorder>();

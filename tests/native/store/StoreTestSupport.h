@@ -16,6 +16,7 @@
 #include "game/core/gameStatements.h"
 #include "native/views/AlertView.h"
 #include "tests/engine/platform/FileTestSupport.h"
+#include "tests/game/core/FreshGameState.h"
 #include "tests/native/views/OverlayTestSupport.h"
 
 namespace native::test {
@@ -37,9 +38,8 @@ protected:
     void SetUp() override
     {
         OverlayTest::SetUp();
+        gx::test::freshGameState();
         Common* common = Common::getInstance();
-        // The documents directory is this test's: a connection opened before moves there.
-        common->database.reopen();
         ASSERT_TRUE(common->parseConfig(kStoreMasterData));
         ASSERT_TRUE(createGameTables());
         ASSERT_TRUE(writeFirstLaunchRows(common->config));

@@ -11,6 +11,7 @@
 #include "engine/core/base/GxString.h"
 #include "engine/extensions/scenefile/GxBSelectorResolver.h"
 #include "engine/extensions/scenefile/GxBSoundEffect.h"
+#include "engine/extensions/audio/MixerAudioEngine.h"
 #include "engine/extensions/audio/SimpleAudioEngine.h"
 #include "tests/engine/core/ActionTestSupport.h"
 #include "tests/engine/extensions/AudioTestSupport.h"
@@ -171,6 +172,9 @@ protected:
         GxBAnimationManagerChannelsTest::SetUp();
         GxFileUtils::destroyInstance();
         m_files.write("sounds/tap.wav", squareWaveWav(5.0f));
+        // The mixer is asked about its channels before the first sound: once a device has been
+        // closed in this process (an earlier test's end), SDL_mixer can only answer while one is open.
+        gxaudio::MixerAudioEngine::shared();
     }
     void TearDown() override
     {

@@ -36,5 +36,24 @@ TEST(GxHeadlessGLContextSizeTest, RefusesEmptySurface)
     EXPECT_TRUE(context.readPixels(0, 0, 0, 0).empty());
 }
 
+// Both contexts open the same display: ending one leaves the other current and drawing.
+TEST(GxHeadlessGLContextPairTest, EndingOneContextLeavesTheOtherDrawing)
+{
+    GxHeadlessGLContext kept;
+    ASSERT_TRUE(kept.init(4, 4));
+    {
+        GxHeadlessGLContext ended;
+        ASSERT_TRUE(ended.init(8, 8));
+        ASSERT_TRUE(kept.makeCurrent());
+    }
+    EXPECT_TRUE(kept.isReady());
+    EXPECT_NE(eglGetCurrentContext(), EGL_NO_CONTEXT);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(kept.readPixels(3, 3, 1, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(kept.makeCurrent());
+}
+
 }  // namespace
 }  // namespace gx::test
