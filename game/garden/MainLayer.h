@@ -62,6 +62,10 @@ public:
     ~MainLayer() override;
     // Autoreleased; null when the layer cannot be initialised.
     static MainLayer* create();
+    // The garden greets (its howl) at the first entry of a run of the game only. A process that
+    // plays more than one run (the test programs) starts the next with this: its first entry
+    // greets again.
+    static void forgetGreeting();
 
     // Fixed values of the garden.
     static constexpr const char* kSceneName = "Main";

@@ -31,7 +31,7 @@ constexpr float kHintGrowSeconds = 0.2f;
 // The full-screen ad placement counted when the garden is entered full of droppings.
 constexpr int kGardenFullAdPlacement = 2;
 
-// Set after the garden's greeting has played once in this process.
+// Set after the garden's greeting has played once in this run.
 bool g_greeted = false;
 
 // A parent in its love pose, facing right on the left side (1), left on the right side (0).
@@ -70,6 +70,11 @@ void showTexture(gx::GxSprite* sprite, gx::GxTexture2D* texture)
 }
 
 }  // namespace
+
+void MainLayer::forgetGreeting()
+{
+    g_greeted = false;
+}
 
 void MainLayer::tappedFood(gx::GxObject* /*sender*/)
 {

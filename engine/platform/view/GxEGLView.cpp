@@ -5,10 +5,24 @@
 
 namespace gx {
 
+namespace {
+
+GxEGLView* s_instance = nullptr;
+
+}  // namespace
+
 GxEGLView* GxEGLView::getInstance()
 {
-    static GxEGLView instance;
-    return &instance;
+    if (s_instance == nullptr) {
+        s_instance = new GxEGLView();
+    }
+    return s_instance;
+}
+
+void GxEGLView::destroyInstance()
+{
+    delete s_instance;
+    s_instance = nullptr;
 }
 
 GxEGLView::GxEGLView()

@@ -10,8 +10,11 @@ namespace gx {
 
 class GxEGLView : public GxEGLViewProtocol {
 public:
-    // Creation. Made on first use, destroyed when the program exits.
+    // Creation. Made on first use and kept until destroyInstance.
     static GxEGLView* getInstance();
+    // Deletes the view; the next getInstance makes a new one over the platform view open then.
+    // Nothing may draw through the old one any more (the director has ended or has another view).
+    static void destroyInstance();
 
     // GxEGLViewProtocol
     // Stops the display-link driver and takes the platform view off the screen.

@@ -15,6 +15,7 @@
 #include "engine/platform/app/GxDevice.h"
 #include "engine/platform/files/GxFileUtils.h"
 #include "engine/platform/files/GxFileUtilsIOS.h"
+#include "engine/platform/view/GxEGLView.h"
 #include "engine/platform/view/GxHeadlessGLView.h"
 #include "game/core/SqlStatement.h"
 #include "native/services/NativeAccessObjC.h"
@@ -45,6 +46,8 @@ protected:
     void TearDown() override
     {
         shutDownDirector();
+        // The next test's surface gives a new view its size.
+        GxEGLView::destroyInstance();
         GxFileUtils::destroyInstance();
     }
 

@@ -146,6 +146,7 @@ protected:
         ASSERT_FALSE(root.path() == "/");
         startResourceTest();
         freshGameState();
+        MainLayer::forgetGreeting();
         setClock(0.0);
         writePictures();
         writeAnimations();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform/app/GxApplication.h"
+#include "engine/platform/files/GxFileUtils.h"
 #include "engine/platform/files/GxFileUtilsIOS.h"
 #include "engine/render/textures/GxTexture2D.h"
 #include "game/core/Common.h"
@@ -18,6 +19,7 @@
 #include "native/services/NativeAccessObjC.h"
 #include "tests/engine/core/EngineTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
+#include "tests/game/core/FreshGameState.h"
 
 namespace native::test {
 namespace {
@@ -67,7 +69,13 @@ public:
     int releases = 0;
 };
 
-TEST(AppControllerTest, SixteenBitColourOnlyWhenParsedMasterDataAsksForIt)
+// The shell's requests reach the stub services, whatever an earlier test of the process installed.
+class AppControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override { gx::test::installStubServices(); }
+};
+
+TEST_F(AppControllerTest, SixteenBitColourOnlyWhenParsedMasterDataAsksForIt)
 {
     const struct {
         const char* document;
@@ -92,7 +100,7 @@ TEST(AppControllerTest, SixteenBitColourOnlyWhenParsedMasterDataAsksForIt)
     }
 }
 
-TEST(AppControllerTest, PauseAndResumeAreToldToTheGameOnceEach)
+TEST_F(AppControllerTest, PauseAndResumeAreToldToTheGameOnceEach)
 {
     LifecycleRecorder application;
     AppController shell(PlayOptions{});
@@ -112,7 +120,7 @@ TEST(AppControllerTest, PauseAndResumeAreToldToTheGameOnceEach)
         << "coming back makes the application active again";
 }
 
-TEST(AppControllerTest, TheAdsHearOfTheBackgroundAndTheForegroundAfterTheGame)
+TEST_F(AppControllerTest, TheAdsHearOfTheBackgroundAndTheForegroundAfterTheGame)
 {
     LifecycleRecorder application;
     AppController shell(PlayOptions{});
@@ -153,6 +161,15 @@ TEST_F(AppControllerDirectorTest, AMemoryWarningReleasesTheCachesOfARunningGameS
 
 class AppControllerRunTest : public ::testing::Test {
 protected:
+    // The game state starts afresh in this test's documents directory, and the file utilities are
+    // made again by the run, over the resource root the test sets.
+    void SetUp() override
+    {
+        gx::test::freshGameState();
+        gx::GxFileUtils::destroyInstance();
+    }
+    void TearDown() override { gx::GxFileUtils::destroyInstance(); }
+
     TemporaryDirectory documents;
     ScopedSetting dataDirectory{gx::GxFileUtilsIOS::kDataDirectorySetting, documents.path()};
     ScopedSetting audio{"SDL_AUDIODRIVER", std::string("dummy")};

@@ -23,12 +23,16 @@ public:
 class GxEGLViewTest : public ::testing::Test {
 protected:
     void SetUp() override { installDisplayLinkDriver(&m_driver); }
-    void TearDown() override { installDisplayLinkDriver(nullptr); }
+    void TearDown() override
+    {
+        installDisplayLinkDriver(nullptr);
+        GxEGLView::destroyInstance();
+    }
 
     StopCountingDriver m_driver;
 };
 
-// Each test runs in its own process, so each makes the view afresh.
+// Each test makes the view afresh: the fixture destroys the one it made.
 TEST_F(GxEGLViewTest, ViewTakesTheOpenSurfacesSizeAndForwardsPresentingTheKeyboardAndClosing)
 {
     GxHeadlessGLView surface;
