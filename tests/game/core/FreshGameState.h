@@ -6,6 +6,7 @@
 // random generators, the screens' loaders and the platform services a test installed.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/extensions/loaders/GxNodeLoaderLibrary.h"
@@ -41,7 +42,14 @@ inline void freshGameState()
 {
     SqlTestClock::install();
     SqlTestClock::useRealTime();
+    // The first Common of the process seeds the C library's generator as it is made; once an
+    // earlier test made it, the generator is seeded again as that creation left it.
+    static bool commonMade = false;
+    if (commonMade) {
+        std::srand(Common::kRandomSeed);
+    }
     Common* common = Common::getInstance();
+    commonMade = true;
     common->database.reopen();
     common->config = picojson::value();
     common->configError.clear();

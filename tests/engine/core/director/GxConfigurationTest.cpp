@@ -1,5 +1,6 @@
 #include "engine/core/director/GxConfiguration.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
 #include "engine/core/base/GxBool.h"
@@ -15,6 +16,16 @@ namespace {
 
 class GxConfigurationTest : public PoolTest {
 protected:
+    // An earlier test of the process may have left its configuration behind, and the shared GL
+    // context current; the configuration starts as in a new process, with no context to ask.
+    void SetUp() override
+    {
+        PoolTest::SetUp();
+        GxConfiguration::destroyInstance();
+        if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
+            eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        }
+    }
     void TearDown() override
     {
         GxConfiguration::destroyInstance();
