@@ -117,6 +117,13 @@ GxGLProgram* FASprite::blendShader()
     return state.program;
 }
 
+void FASprite::releaseBlendShader()
+{
+    BlendProgram& state = blendProgramState();
+    gxSafeRelease(state.program);
+    state = BlendProgram();
+}
+
 void FASprite::useBlendShader(bool on)
 {
     if (on == m_blendProgramOn) {

@@ -40,6 +40,9 @@ public:
     // Built on the first request; null for the rest of the run when it cannot be built or keeps
     // no location for its selector or alpha uniform.
     static GxGLProgram* blendShader();
+    // Drops the blend program and forgets the request: the next request builds it again, for the
+    // GL context then current (the one it was built in may be gone). Sprites using it keep it.
+    static void releaseBlendShader();
     // On: the blend program when there is one, else the default program. Off: the default program.
     void useBlendShader(bool on);
     bool isBlendShaderOn() const { return m_blendProgramOn; }

@@ -21,6 +21,7 @@
 #include "engine/extensions/animation/FAData.h"
 #include "engine/extensions/animation/FAPlayer.h"
 #include "engine/extensions/animation/FAPlayerListener.h"
+#include "engine/extensions/animation/FASprite.h"
 #include "engine/platform/files/GxFileUtils.h"
 #include "engine/platform/files/GxFileUtilsIOS.h"
 #include "engine/render/gl/GxShaderCache.h"
@@ -108,6 +109,8 @@ protected:
         DirectorFixture<GLTest>::SetUp();
         ASSERT_FALSE(root.path() == "/");
         GxFileUtils::destroyInstance();
+        // The blend program is asked for afresh, as in a new process.
+        extension::FASprite::releaseBlendShader();
         GxConfiguration::getInstance()->gatherGLInfo();
         GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormatRGBA8888);
         glCacheInvalidate();
@@ -119,6 +122,7 @@ protected:
         DirectorFixture<GLTest>::TearDown();
         GxTextureCache::destroyInstance();
         GxShaderCache::destroyInstance();
+        extension::FASprite::releaseBlendShader();
         GxFileUtils::destroyInstance();
         GxConfiguration::destroyInstance();
         glCacheInvalidate();

@@ -97,6 +97,8 @@ protected:
         ASSERT_FALSE(root.path() == "/");
         GxFileUtils::destroyInstance();
         files = GxFileUtils::getInstance();
+        // The flag is the process's: as a new process starts, whatever an earlier test set.
+        files->setNotifyMissingFile(true);
     }
     void TearDown() override
     {

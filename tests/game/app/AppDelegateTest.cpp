@@ -58,6 +58,12 @@ std::vector<std::string> RecordingTitle::hooks;
 
 class AppDelegateTest : public LaunchTest {
 protected:
+    void SetUp() override
+    {
+        LaunchTest::SetUp();
+        RecordingTitle::hooks.clear();
+    }
+
     static NativeAccessObjC& platform() { return *NativeAccessObjC::getInstance(); }
     static std::vector<std::string> requests()
     {

@@ -3,7 +3,8 @@
 // binary run as a whole (or repeated) runs them one after the other, and the game keeps its
 // state in singletons that outlive a test: the one database connection (opened in the first
 // test's documents directory, deleted since), the master data and the settings kept from it, the
-// random generators, the screens' loaders and the platform services a test installed.
+// random generators, the menu bar's current screen, the screens' loaders and the platform services
+// a test installed.
 #pragma once
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "game/core/Common.h"
 #include "game/core/GameRandom.h"
 #include "game/core/KeptSetting.h"
+#include "game/core/menu/MenuLayer.h"
 #include "native/services/NativeAccessObjC.h"
 #include "tests/support/SqlTestClock.h"
 
@@ -56,6 +58,7 @@ inline void freshGameState()
     KeptSettings::forgetAll();
     GameRandom::game() = GameRandom(GameRandom::kGameSeed);
     GameRandom::idleVariant() = GameRandom(GameRandom::kUnseeded);
+    MenuLayer::currentMenu = MenuLayer::kMain;
     // The engine's loaders only: a screen's loader registered before would keep its name.
     extension::GxNodeLoaderLibrary* loaders = extension::GxNodeLoaderLibrary::getInstance();
     loaders->clearLoaders(true);

@@ -321,6 +321,11 @@ TEST_F(FAPlayerLayoutTest, PartSpritesAskingForTheBlendProgramKeepTheirOwnProgra
     FAPlayer* player = playerOf(animation);
     EXPECT_EQ(FASprite::blendShader(), nullptr);
     EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(FASprite::blendShader(), nullptr);
+    FASprite::releaseBlendShader();
+    EXPECT_EQ(FASprite::blendShader(), nullptr);
+    EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1) << "asked for again only once released";
     ASSERT_NE(player, nullptr);
     FASprite* sprite = spriteOf(player, 0, 0);
     ASSERT_NE(sprite->defaultProgram(), nullptr);

@@ -224,10 +224,14 @@ TEST_F(DesktopMovieTest, ANewMovieReplacesTheOldOneWhoseCallbacksAreNeverCalled)
     Calls oldFinished;
     NativeAccess::getInstance()->playMovie("gacha.mp4", called, &oldBegun, called, &oldFinished);
     frame();
+    // How soon the decoder is ready depends on the machine (and on what the process has already
+    // loaded): the frame of waiting may already have begun the old movie. What counts is that
+    // nothing of it is called once it is replaced.
+    const int oldBegunBeforeReplacement = oldBegun.count;
     play("gacha.mp4");
     ASSERT_TRUE(frameUntil([&] { return finished.count > 0; }));
     EXPECT_EQ(begun.count, 1);
-    EXPECT_EQ(oldBegun.count, 0);
+    EXPECT_EQ(oldBegun.count, oldBegunBeforeReplacement);
     EXPECT_EQ(oldFinished.count, 0);
     EXPECT_EQ(MovieDecoder::runningThreads(), 0);
 }
