@@ -186,13 +186,16 @@ TEST_F(HelpScreensTest, OpeningATopicDropsTheTextureCacheAndLeavingTheMenuTakesI
     ASSERT_NE(runFirstScene(HelpLayer::kSceneFile), nullptr);
     HelpLayer* menu = waitForScreen<HelpLayer>();
     ASSERT_NE(menu, nullptr);
-    const GxTextureCache* before = GxTextureCache::getInstance();
+    GxTextureCache* before = GxTextureCache::getInstance();
     gx::GxMenuItem* button = menu->topicButton(1);
     ASSERT_NE(button->getParent(), nullptr);
     button->retain();
     menu->retain();
+    // Held until the new cache is made, so the new one can never take its address.
+    before->retain();
     tapNode(button);
     EXPECT_NE(GxTextureCache::getInstance(), before) << "a new, empty cache";
+    before->release();
     ASSERT_NE(waitForScreen<HelpDetailLayer>(), nullptr);
     EXPECT_EQ(button->getParent(), nullptr);
     EXPECT_FALSE(menu->isSceneChanging());
