@@ -50,8 +50,9 @@ const Case kCases[] = {
     {"output dropped, error kept", "echo out; echo err >&2", Capture::ErrorIntoFile, 0, "err\n"},
     {"output and error through the pipe", "echo out; echo err >&2; printf last", Capture::Pipe, 0,
      "out\nerr\nlast\n"},
-    {"an environment entry replaced", "echo \"$GX_CHILD_REPLACED $GX_CHILD_KEPT\"; env | grep -c '^GX_CHILD_REPLACED='",
-     Capture::Pipe, 0, "replaced kept\n1\n"},
+    // The environment exactly as the child was given it (a shell would hide a duplicate).
+    {"an environment entry replaced", "tr '\\0' '\\n' < /proc/$$/environ | grep '^GX_CHILD_' | sort", Capture::Pipe, 0,
+     "GX_CHILD_KEPT=kept\nGX_CHILD_REPLACED=replaced\n"},
 };
 
 // The test's own standard input holds a line while it lives, so that a child reading it would
