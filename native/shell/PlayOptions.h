@@ -1,6 +1,7 @@
 // The play program's command line:
 //   --headless            draw on an EGL pbuffer, no display needed
-//   --frames N            end after N frames (headless: as fast as they draw)
+//   --frames N            end after N frames (headless: as fast as they draw, each moving the
+//                         animations on by a sixtieth of a second)
 //   --screenshot PATH     with --headless: write the last frame as a PNG
 //   --size WxH            320x480, 640x960 (the default) or 640x1136
 //   --language LOCALE     the preferred locale instead of the environment's, e.g. pt_BR

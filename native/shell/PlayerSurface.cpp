@@ -58,8 +58,14 @@ bool PlayerSurface::open(const PlayOptions& options, GxColorFormat format, const
     m_headless = std::move(headless);
     m_stopSignals = std::make_unique<StopSignalPump>();
     m_pump = m_stopSignals.get();
-    // A counted run is a test's: its frames come as fast as they draw.
-    m_source = options.frames > 0 ? static_cast<GxRefreshSource*>(&m_immediate) : &m_clock;
+    if (options.frames == 0) {
+        m_source = &m_clock;
+        return true;
+    }
+    // A counted run is a test's: its frames come as fast as they draw, and each is a sixtieth of
+    // a second of the game's time, so that its last frame shows the same on any machine.
+    m_source = &m_immediate;
+    GxDirector::getInstance()->setClock(&m_immediate);
     return true;
 }
 
@@ -75,6 +81,8 @@ bool PlayerSurface::writeScreenshot(const std::string& path)
 void shutDownEngine()
 {
     GxDirector* director = GxDirector::getInstance();
+    // The surface that may have lent its clock goes after the engine.
+    director->setClock(nullptr);
     director->requestShutdown();
     director->mainLoop();
 }

@@ -3,7 +3,7 @@
 // source of display refreshes that paces the frame loop and the pump of input and window events.
 // The window pumps its own events (closing it, Ctrl-C or SIGTERM end the run); without a window,
 // SIGINT and SIGTERM end the run between frames. A counted headless run draws its frames as fast as
-// they come. The shell opens the surface before launching the application and keeps it until the
+// they come, each a sixtieth of a second of the director's time. The shell opens the surface before launching the application and keeps it until the
 // engine has shut down.
 #pragma once
 

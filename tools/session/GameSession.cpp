@@ -9,7 +9,6 @@
 #include "engine/core/base/GxArray.h"
 #include "engine/core/math/GxAffineTransform.h"
 #include "engine/core/director/GxDirector.h"
-#include "engine/core/director/GxFrameClock.h"
 #include "engine/core/scene/GxScene.h"
 #include "engine/platform/app/GxDevice.h"
 #include "engine/platform/files/GxFileUtils.h"
@@ -33,7 +32,6 @@ using gx::GxPoint;
 
 namespace {
 
-constexpr int32_t kFrameMicroseconds = 1000000 / GameSession::kFramesPerSecond;
 constexpr double kSecondsPerDay = 86400.0;
 enum TouchPhase { kTouchBegin, kTouchMove, kTouchEnd };
 // Frames a tap holds the finger down: a quick click's fifty milliseconds.
@@ -50,25 +48,8 @@ std::string demangled(const char* name)
 
 }  // namespace
 
-// The frame clock: moves by exactly one frame each time the session runs one.
-struct GameSession::Clock : gx::GxFrameClock {
-    bool now(gx::GxTimeRecord* out) override
-    {
-        *out = current;
-        return true;
-    }
-    void advance()
-    {
-        current.microseconds += kFrameMicroseconds;
-        current.seconds += current.microseconds / 1000000;
-        current.microseconds %= 1000000;
-    }
-    gx::GxTimeRecord current;
-};
-
 GameSession::GameSession()
     : m_surface(std::make_unique<gx::GxHeadlessGLView>())
-    , m_clock(std::make_unique<Clock>())
 {
 }
 
@@ -91,7 +72,7 @@ bool GameSession::launch(const Options& options)
         std::fprintf(stderr, "session: the headless surface did not open\n");
         return false;
     }
-    GxDirector::getInstance()->setClock(m_clock.get());
+    GxDirector::getInstance()->setClock(&m_clock);
     // The desktop's services as the shell installs them, with the browser a recorder.
     Browser::setLauncher(std::make_unique<BrowserRecorder>());
     native::installDesktopPlatform();
@@ -124,7 +105,7 @@ void GameSession::quit()
 void GameSession::runFrames(int frames)
 {
     for (int i = 0; i < frames; ++i) {
-        m_clock->advance();
+        m_clock.waitForRefreshes();
         GxDirector::getInstance()->mainLoop();
         ++m_framesRun;
     }

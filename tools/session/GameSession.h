@@ -18,6 +18,7 @@
 
 #include "engine/core/math/GxGeometry.h"
 #include "engine/core/scene/GxNode.h"
+#include "engine/platform/view/GxRefreshSource.h"
 
 class AppDelegate;
 
@@ -40,7 +41,7 @@ public:
         double julianDay = 2456445.0;
     };
     // Frames per second of the session's fixed frames.
-    static constexpr int kFramesPerSecond = 60;
+    static constexpr int kFramesPerSecond = gx::GxImmediateRefreshSource::kRefreshesPerSecond;
 
     GameSession();
     // Quits (when launched and not yet quit).
@@ -123,8 +124,8 @@ private:
 
     std::unique_ptr<gx::GxHeadlessGLView> m_surface;
     std::unique_ptr<AppDelegate> m_application;
-    struct Clock;
-    std::unique_ptr<Clock> m_clock;
+    // The director's clock: one frame later each time the session runs one.
+    gx::GxImmediateRefreshSource m_clock;
     double m_julianDay = 0.0;
     bool m_launched = false;
     long m_framesRun = 0;

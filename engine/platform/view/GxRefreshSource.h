@@ -3,6 +3,10 @@
 // headless program paces by the clock, or runs a fixed number of frames without waiting.
 #pragma once
 
+#include <cstdint>
+
+#include "engine/core/director/GxFrameClock.h"
+
 namespace gx {
 
 class GxRefreshSource {
@@ -14,10 +18,18 @@ public:
     virtual int waitForRefreshes() = 0;
 };
 
-// Every call is one refresh, at once: frames as fast as the machine draws them.
-class GxImmediateRefreshSource : public GxRefreshSource {
+// Every call is one refresh, at once: frames as fast as the machine draws them. As the director's
+// clock it tells the time of those refreshes, a sixtieth of a second apart, so that what a counted
+// run shows after its frames is the same however fast or loaded the machine that drew them.
+class GxImmediateRefreshSource : public GxRefreshSource, public GxFrameClock {
 public:
-    int waitForRefreshes() override { return 1; }
+    static constexpr int kRefreshesPerSecond = 60;
+
+    int waitForRefreshes() override;
+    bool now(GxTimeRecord* out) override;
+
+private:
+    int64_t m_refreshes = 0;
 };
 
 }  // namespace gx

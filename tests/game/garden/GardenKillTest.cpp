@@ -10,11 +10,7 @@
 // its slot.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,8 +25,7 @@
 #include <vector>
 
 #include "tests/game/garden/GardenTestSupport.h"
-
-extern char** environ;
+#include "tests/support/ChildProcess.h"
 
 namespace gx::test {
 namespace {
@@ -119,27 +114,17 @@ protected:
         std::ofstream(configPath) << Common::getInstance()->config.serialize();
     }
 
-    // Starts the player with its output in a log of its own (each run starts it anew); its
-    // process id, or -1.
-    pid_t startPlayer(unsigned seed) const
+    // Starts the player with its error output in a log of its own (each run starts it anew);
+    // whether it started.
+    bool startPlayer(ChildProcess& player, unsigned seed) const
     {
-        const std::vector<std::string> arguments = {GX_TEST_GARDEN_PLAYER, "--resources", root.path(), "--data",
-            playerData.path(), "--config", configPath, "--journal", journalPath, "--ready", readyPath, "--seed",
-            std::to_string(seed)};
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(
-            &actions, STDERR_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return spawned == 0 ? pid : -1;
+        ChildProcess::Options options;
+        options.output = ChildProcess::Stream::discarded();
+        options.error = ChildProcess::Stream::toFile(logPath);
+        return player.start({GX_TEST_GARDEN_PLAYER, "--resources", root.path(), "--data", playerData.path(),
+                                "--config", configPath, "--journal", journalPath, "--ready", readyPath, "--seed",
+                                std::to_string(seed)},
+                            options);
     }
 
     GardenState readState() const
@@ -236,8 +221,8 @@ TEST_F(GardenKillTest, AGardenKilledAtAnyMomentKeepsAWholeDatabaseWhereEveryChil
     for (int round = 0; round < kKills; ++round) {
         SCOPED_TRACE(testing::Message() << "kill " << round);
         std::remove(readyPath.c_str());
-        const pid_t player = startPlayer(static_cast<unsigned>(round + 1));
-        ASSERT_GT(player, 0);
+        ChildProcess player;
+        ASSERT_TRUE(startPlayer(player, static_cast<unsigned>(round + 1)));
         if (round < kKillsWhileStarting) {
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(std::uniform_int_distribution<int>(0, kLongestStartMs)(random)));
@@ -253,11 +238,8 @@ TEST_F(GardenKillTest, AGardenKilledAtAnyMomentKeepsAWholeDatabaseWhereEveryChil
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(std::uniform_int_distribution<int>(0, kLongestPlayMs)(random)));
         }
-        ASSERT_EQ(::kill(player, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(player, &status, 0), player);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the player ended before it was killed, status " << status << "\n" << logTail();
+        int end = -1;
+        ASSERT_TRUE(player.kill(&end)) << "the player ended before it was killed, with " << end << "\n" << logTail();
 
         const GardenState state = readState();
         if (!state.ready) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/app/GxApplication.h"
@@ -197,6 +199,24 @@ TEST_F(GxFrameLoopDirectorTest, EachFiringDrawsOneDirectorFrame)
     const uint32_t framesBefore = m_director->getTotalFrames();
     EXPECT_EQ(loop.run(nullptr, 4), 4u);
     EXPECT_EQ(m_director->getTotalFrames(), framesBefore + 4);
+}
+
+TEST_F(GxFrameLoopDirectorTest, AsTheDirectorsClockTheImmediateSourceMakesEachFrameASixtiethOfASecond)
+{
+    GxImmediateRefreshSource source;
+    GxFrameLoop loop(&source);
+    installDisplayLinkDriver(&loop);
+    m_director->setClock(&source);
+    m_director->runWithScene(GxScene::create());
+    loop.startFrameLoop();
+    for (int frame = 0; frame < 3; ++frame) {
+        // However long a frame takes to draw, it moves the game on by one refresh.
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        EXPECT_EQ(loop.run(nullptr, 1), 1u);
+        // The director's clock counts whole microseconds.
+        EXPECT_NEAR(m_director->getDeltaTime(), 1.0f / 60.0f, 1e-6f) << "frame " << frame;
+    }
+    m_director->setClock(nullptr);
 }
 
 TEST_F(GxFrameLoopDirectorTest, PausingTheDirectorRetimesTheLinkToEveryFifteenthRefresh)
