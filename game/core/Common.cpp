@@ -109,7 +109,7 @@ double Common::getJulianNow()
 void Common::playSE(const std::string& name)
 {
     // The extension is read once and kept for the life of the process.
-    static KeptSetting<std::string> extension([this] { return getConfigString("SE_EXT"); });
+    static KeptSetting<std::string> extension([] { return getInstance()->getConfigString("SE_EXT"); });
     const std::string fileName = name + extension.get();
     gxaudio::SimpleAudioEngine::getInstance()->playEffect(fileName.c_str(), false);
 }
