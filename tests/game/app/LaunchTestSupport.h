@@ -19,6 +19,7 @@
 #include "engine/platform/view/GxHeadlessGLView.h"
 #include "game/core/SqlStatement.h"
 #include "native/services/NativeAccessObjC.h"
+#include "tests/game/core/GameSqlSupport.h"
 #include "tests/engine/core/EngineTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/game/core/FreshGameState.h"
@@ -57,11 +58,6 @@ protected:
             clock.advance(kFrameMicroseconds);
             GxDirector::getInstance()->mainLoop();
         }
-    }
-    static int queryInt(const char* sql)
-    {
-        SqlStatement statement(sql);
-        return statement.step() ? statement.getIntAt(0) : -1;
     }
 
     TemporaryDirectory resources;

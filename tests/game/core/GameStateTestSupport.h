@@ -12,6 +12,7 @@
 #include "game/core/Common.h"
 #include "native/services/NativeService.h"
 #include "game/core/SqlStatement.h"
+#include "tests/game/core/GameSqlSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/game/core/FreshGameState.h"
 #include "tests/support/SqlTestClock.h"
@@ -31,22 +32,6 @@ protected:
         SqlTestClock::setJulianDay(kTestJulianDay);
     }
 
-    // The first column of the first row of a query, or -1 when no row comes back.
-    static int queryInt(const char* sql)
-    {
-        SqlStatement statement(sql);
-        return statement.step() ? statement.getIntAt(0) : -1;
-    }
-    static double queryDouble(const char* sql)
-    {
-        SqlStatement statement(sql);
-        return statement.step() ? statement.getDoubleAt(0) : -1.0;
-    }
-    static bool run(const char* sql)
-    {
-        SqlStatement statement(sql);
-        return statement.execute();
-    }
 
     std::string databasePath() const { return documents.path() + "sqlite.db"; }
 

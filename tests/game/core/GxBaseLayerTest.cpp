@@ -19,6 +19,7 @@ using gx::GxLayer;
 using gx::GxLayerColor;
 using gx::GxNode;
 using gx::GxSprite;
+using gx::test::run;
 
 // A screen with one retained member of each kind and three handlers, in its order.
 class ProbeScreen : public GxBaseLayer {

@@ -25,6 +25,7 @@
 #include "game/core/menu/MenuLayer.h"
 #include "game/core/title/TopLayer.h"
 #include "native/services/NativeAccessObjC.h"
+#include "tests/game/core/GameSqlSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/engine/render/LayerTestSupport.h"
 #include "tests/engine/render/TextureTestSupport.h"
@@ -167,16 +168,6 @@ protected:
         return described;
     }
 
-    static bool run(const std::string& sql)
-    {
-        SqlStatement statement(sql.c_str());
-        return statement.execute();
-    }
-    static int queryInt(const std::string& sql)
-    {
-        SqlStatement statement(sql.c_str());
-        return statement.step() ? statement.getIntAt(0) : -1;
-    }
 
     TemporaryDirectory root;
     ScopedSetting resourceRoot{GxFileUtilsIOS::kResourceRootSetting, root.path()};

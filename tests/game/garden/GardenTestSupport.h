@@ -39,6 +39,7 @@
 #include "engine/render/text/GxLabelTTF.h"
 #include "game/core/masterData.h"
 #include "game/garden/MainLayer.h"
+#include "tests/game/core/GameSqlSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/engine/render/LayerTestSupport.h"
 #include "tests/engine/render/TextureTestSupport.h"
@@ -289,22 +290,6 @@ protected:
     void fingerMove(GxPoint point) { report(Report::kMove, 1, point.x, kTestSurfaceHeight - point.y); }
     void fingerUp(GxPoint point) { report(Report::kEnd, 1, point.x, kTestSurfaceHeight - point.y); }
 
-    // Database reads of the tests.
-    static int queryInt(const std::string& sql)
-    {
-        SqlStatement statement(sql.c_str());
-        return statement.step() ? statement.getIntAt(0) : -1;
-    }
-    static double queryDouble(const std::string& sql)
-    {
-        SqlStatement statement(sql.c_str());
-        return statement.step() ? statement.getDoubleAt(0) : -1.0;
-    }
-    static bool run(const std::string& sql)
-    {
-        SqlStatement statement(sql.c_str());
-        return statement.execute();
-    }
     // A change whose "?" take these times, seconds from the start day, as Julian days.
     static bool runAt(const std::string& sql, std::initializer_list<double> seconds)
     {

@@ -17,6 +17,7 @@
 #include "native/views/AlertView.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/game/core/FreshGameState.h"
+#include "tests/game/core/GameSqlSupport.h"
 #include "tests/native/views/OverlayTestSupport.h"
 
 namespace native::test {
@@ -51,16 +52,8 @@ protected:
         }
     }
 
-    static int queryInt(const std::string& sql)
-    {
-        SqlStatement statement(sql.c_str());
-        return statement.step() ? statement.getIntAt(0) : -1;
-    }
-    static bool run(const std::string& sql)
-    {
-        SqlStatement statement(sql.c_str());
-        return statement.execute();
-    }
+    static int queryInt(const std::string& sql) { return gx::test::queryInt(sql); }
+    static bool run(const std::string& sql) { return gx::test::run(sql); }
     static int gold() { return queryInt("select gold from common"); }
     // Whether gold is stored as an integer (never as a REAL).
     static bool goldIsInteger() { return queryInt("select typeof(gold) = 'integer' from common") == 1; }
