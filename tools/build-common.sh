@@ -6,8 +6,13 @@ GX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Paths relative to the checkout let separate checkouts of the project share ccache's results.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$GX_ROOT}"
 
+# GX_JOBS caps the build's and the tests' parallelism when other builds share the machine.
 gx_jobs() {
-  nproc 2>/dev/null || echo 2
+  if [ -n "${GX_JOBS:-}" ]; then
+    echo "$GX_JOBS"
+  else
+    nproc 2>/dev/null || echo 2
+  fi
 }
 
 # gx_configure <build-dir> [cmake options...]: installs what is missing and configures once.
