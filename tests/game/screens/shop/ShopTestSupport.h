@@ -89,9 +89,12 @@ protected:
     }
 
     // The master data: the shop's settings and these food and garden lists.
-    static void useItems(const std::string& foods, const std::string& gardens, const std::string& gold = kGoldList)
+    // More settings, when given, are "config" members (JSON text) after the shop's own.
+    static void useItems(const std::string& foods, const std::string& gardens, const std::string& gold = kGoldList,
+        const std::string& moreSettings = "")
     {
-        const std::string document = std::string(R"({"config": {)") + kShopSettings + R"(}, "gohan": )" + foods
+        const std::string settings = kShopSettings + (moreSettings.empty() ? "" : ", " + moreSettings);
+        const std::string document = std::string(R"({"config": {)") + settings + R"(}, "gohan": )" + foods
                                      + R"(, "garden": )" + gardens + R"(, "gold": )" + gold
                                      + R"(, "shop_back": ["shop_back_food.png", "shop_back_garden.png",
                                         "shop_back_gold.png"], "fullad": []})";
