@@ -67,8 +67,12 @@ bool GameSession::launch(const Options& options)
     gx::test::SqlTestClock::install();
     m_julianDay = options.julianDay;
     gx::test::SqlTestClock::setJulianDay(m_julianDay);
-    NativeAccessObjC::getInstance()->device().setPreferredLanguages(std::vector<std::string>{options.language});
-    if (!m_surface->init(*gx::findScreenMode(640, 1136))) {
+    const gx::GxScreenMode* mode = gx::findScreenMode(options.screenWidth, options.screenHeight);
+    if (mode == nullptr) {
+        std::fprintf(stderr, "session: no phone has a %dx%d screen\n", options.screenWidth, options.screenHeight);
+        return false;
+    }
+    if (!m_surface->init(*mode)) {
         std::fprintf(stderr, "session: the headless surface did not open\n");
         return false;
     }
@@ -76,6 +80,8 @@ bool GameSession::launch(const Options& options)
     // The desktop's services as the shell installs them, with the browser a recorder.
     Browser::setLauncher(std::make_unique<BrowserRecorder>());
     native::installDesktopPlatform();
+    // The desktop's device service replaces the one there was, so the language is set on it.
+    NativeAccessObjC::getInstance()->device().setPreferredLanguages(std::vector<std::string>{options.language});
     m_application = std::make_unique<AppDelegate>();
     if (!m_application->didFinishLaunching()) {
         std::fprintf(stderr, "session: the game did not start\n");
@@ -234,6 +240,11 @@ bool GameSession::closeFullScreenAd()
 gx::GxSize GameSession::designSize() const
 {
     return GxDirector::getInstance()->getWinSize();
+}
+
+bool GameSession::writeScreenshot(const std::string& path) const
+{
+    return m_surface->writeScreenshot(path.c_str());
 }
 
 gx::GxNode* GameSession::runningScreen() const

@@ -1,6 +1,6 @@
 // GameSession: the whole game, as the player meets it, driven from a program without a display.
-// It launches the game's own application object over the built resources on the tall phone's
-// headless surface (640 x 1136, the 320 x 568 design at scale 2), with the desktop's platform
+// It launches the game's own application object over the built resources on a phone's headless
+// surface (the tall phone's 640 x 1136 unless told otherwise), with the desktop's platform
 // services as the shell installs them (the browser a recorder), runs the frame loop on fixed
 // frames of a sixtieth of a second, keeps the database's clock where the session puts it (so
 // waits on the wall clock take no real time), and delivers the finger through the GL view as the
@@ -39,6 +39,9 @@ public:
         std::string language = "ja";
         // The database's "now" at launch, as a Julian day.
         double julianDay = 2456445.0;
+        // The phone's screen in pixels: 640 x 1136 (the tall phone), 640 x 960 or 320 x 480.
+        int screenWidth = 640;
+        int screenHeight = 1136;
     };
     // Frames per second of the session's fixed frames.
     static constexpr int kFramesPerSecond = gx::GxImmediateRefreshSource::kRefreshesPerSecond;
@@ -106,6 +109,8 @@ public:
 
     // The design's size in points.
     gx::GxSize designSize() const;
+    // Writes the last frame drawn as a PNG file; false, with a log line, when it cannot.
+    bool writeScreenshot(const std::string& path) const;
     // The running screen (the running scene's first child), or null during a transition.
     gx::GxNode* runningScreen() const;
     // The running screen's class, e.g. "MainLayer"; "" during a transition or with no scene.

@@ -11,7 +11,12 @@
 //                                          SessionLedger.h); --from-journal enters the garden, then
 //                                          goes on at the step the journal's last run had not finished
 //     --resume                              starts again on the saved state and checks it
+//     --tour DIR                            every screen, popup, dialog and alert in turn, each
+//                                          written as DIR/<stop>.png; exit 6 when a screen of the
+//                                          tour cannot be reached or a picture cannot be written
 //   --day D   the database's "now" at launch, as a Julian day (a later start is a later day)
+//   --language L   the device's preferred language ("ja", the default, or e.g. "en")
+//   --size WxH     the phone's screen: 640x1136 (the default), 640x960 or 320x480
 //
 // Exit codes: 0 when all went well, 1 when the game cannot start, 2 for a malformed command line.
 #include <algorithm>
@@ -24,6 +29,7 @@
 #include "tools/session/SessionLedger.h"
 #include "tools/session/SessionMonkey.h"
 #include "tools/session/SessionScript.h"
+#include "tools/session/SessionTour.h"
 
 namespace {
 
@@ -31,6 +37,7 @@ constexpr int kExitCannotStart = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitGrowth = 4;
 constexpr int kExitStepFailed = 5;
+constexpr int kExitTourStopped = 6;
 
 struct PlayerOptions {
     GameSession::Options session;
@@ -39,7 +46,14 @@ struct PlayerOptions {
     long frames = 0;
     std::string journal;
     bool fromJournal = false;
+    std::string tourDirectory;
 };
+
+// "640x960" as a width and a height.
+bool readScreenSize(const char* text, GameSession::Options* options)
+{
+    return std::sscanf(text, "%dx%d", &options->screenWidth, &options->screenHeight) == 2;
+}
 
 bool readOptions(int argc, char** argv, PlayerOptions* options)
 {
@@ -69,6 +83,15 @@ bool readOptions(int argc, char** argv, PlayerOptions* options)
             options->journal = value;
         } else if (name == "--day") {
             options->session.julianDay = std::strtod(value, nullptr);
+        } else if (name == "--tour") {
+            options->mode = "tour";
+            options->tourDirectory = value;
+        } else if (name == "--language") {
+            options->session.language = value;
+        } else if (name == "--size") {
+            if (!readScreenSize(value, &options->session)) {
+                return false;
+            }
         } else if (name == "--minutes") {
             options->frames = std::strtol(value, nullptr, 10) * 60L * GameSession::kFramesPerSecond;
         } else {
@@ -137,6 +160,21 @@ int playSteps(GameSession& session, const std::vector<SessionScript::Step>& step
     return 0;
 }
 
+int playTour(GameSession& session, const PlayerOptions& options)
+{
+    SessionTour tour(session);
+    int failedPictures = 0;
+    const bool reached = tour.run([&](const std::string& stop) {
+        const std::string path = options.tourDirectory + "/" + stop + ".png";
+        if (!session.writeScreenshot(path)) {
+            ++failedPictures;
+        }
+        std::printf("%s\n", path.c_str());
+        std::fflush(stdout);
+    });
+    return reached && failedPictures == 0 ? 0 : kExitTourStopped;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -145,7 +183,8 @@ int main(int argc, char** argv)
     if (!readOptions(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: gx_session --resources DIR --data DIR (--monkey [--minutes N | --frames N] | "
-                     "--script [--journal FILE [--from-journal]] | --resume) [--seed N] [--day D]\n");
+                     "--script [--journal FILE [--from-journal]] | --resume | --tour DIR) [--seed N] [--day D] "
+                     "[--language L] [--size WxH]\n");
         return kExitUsage;
     }
     std::srand(options.seed);
@@ -155,6 +194,9 @@ int main(int argc, char** argv)
     }
     if (options.mode == "monkey") {
         return playMonkey(session, options);
+    }
+    if (options.mode == "tour") {
+        return playTour(session, options);
     }
     if (options.mode == "resume") {
         return playSteps(session, SessionScript::resumeSteps(), 0, nullptr);
