@@ -59,7 +59,9 @@ const RowLook kOddRow = {"gohan-cell-back-odd.png", "gohan-cell-back-odd-select.
 constexpr const char* kCellFont = "Helvetica";
 constexpr float kNameFontSize = 18.0f;
 constexpr float kCountFontSize = 12.0f;
-constexpr float kLiveFontSize = 18.0f;
+// "Living here" shares the count's line at the row's right end, clear of the row's rounded edge.
+constexpr float kLiveFontSize = 12.0f;
+constexpr float kLiveRightMargin = 10.0f;
 constexpr float kTextX = 74.0f;
 constexpr float kCountY = 2.0f;
 constexpr const char* kFirstName = "あいうえお";
@@ -303,7 +305,11 @@ GxTableViewCell* GohanLayer::buildCell(bool odd)
     gx::GxLabelTTF* count = makeLabel(kFirstCount, kCountFontSize, GxPoint(0.0f, 0.0f), GxPoint(kTextX, kCountY));
     count->setColor(kBlack);
     background->addChild(count);
-    background->addChild(makeLabel(kFirstLive, kLiveFontSize, GxPoint(1.0f, 0.0f), GxPoint(kRowWidth, 0.0f)));
+    // Dark like the row's other texts: the rows are cream.
+    gx::GxLabelTTF* live =
+        makeLabel(kFirstLive, kLiveFontSize, GxPoint(1.0f, 0.0f), GxPoint(kRowWidth - kLiveRightMargin, kCountY));
+    live->setColor(kBlack);
+    background->addChild(live);
 
     gx::GxSprite* thumbnail = gx::GxSprite::createWithFile(kFirstThumbnail);
     if (thumbnail == nullptr) {
