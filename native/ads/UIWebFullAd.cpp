@@ -148,7 +148,8 @@ void UIWebFullAd::buildCloseButton()
     // On the page's top-right corner, pulled in just enough to show whole on a screen whose edge
     // the corner nearly meets.
     const float screenWidth = adScreenSize().width;
-    const gx::GxPoint centre(std::min(m_pageRect.maxX(), screenWidth - kCloseScreenMargin - width / 2), m_pageRect.maxY());
+    const gx::GxPoint centre(
+        std::min(m_pageRect.maxX(), screenWidth - kCloseScreenMargin - width / 2), m_pageRect.maxY());
     m_closeRect = gx::GxRect(centre.x - width / 2, centre.y - height / 2, width, height);
     for (gx::GxSprite* state : {m_close, m_closePressed}) {
         if (state != nullptr) {

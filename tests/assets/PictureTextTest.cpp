@@ -160,7 +160,8 @@ std::vector<std::string> textFaults(const std::filesystem::path& path)
         const float y = number(tag, "y", 0);
         const std::string anchor = attribute(tag, "text-anchor").value_or("start");
         const bool bold = attribute(tag, "font-weight").value_or("normal") == "bold";
-        const float stroke = attribute(tag, "stroke").value_or("none") == "none" ? 0.0f : number(tag, "stroke-width", 1);
+        const bool stroked = attribute(tag, "stroke").value_or("none") != "none";
+        const float stroke = stroked ? number(tag, "stroke-width", 1) : 0.0f;
         const float width = textWidth(text, attribute(tag, "font-family").value_or("DejaVu Sans"), bold, size);
         const float start = x - width * (anchor == "middle" ? 0.5f : anchor == "end" ? 1.0f : 0.0f);
         const float left = start - stroke / 2;
