@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/base/GxArray.h"
+#include "engine/core/base/RetainRef.h"
 #include "engine/core/math/GxAffineTransform.h"
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/scene/GxScene.h"
@@ -114,6 +115,30 @@ void GameSession::runFrames(int frames)
         m_clock.waitForRefreshes();
         GxDirector::getInstance()->mainLoop();
         ++m_framesRun;
+    }
+}
+
+void GameSession::runFramesUnseen(int frames)
+{
+    GxDirector* director = GxDirector::getInstance();
+    for (int i = 0; i < frames; ++i) {
+        // The scene may change in the frame: the one hidden is the one shown again.
+        gx::RetainRef<gx::GxNode> scene(director->getRunningScene());
+        gx::RetainRef<gx::GxNode> overlay(director->getOverlayNode());
+        const bool sceneShown = scene && scene->isVisible();
+        const bool overlayShown = overlay && overlay->isVisible();
+        for (gx::GxNode* node : {scene.get(), overlay.get()}) {
+            if (node != nullptr) {
+                node->setVisible(false);
+            }
+        }
+        runFrames(1);
+        if (scene) {
+            scene->setVisible(sceneShown);
+        }
+        if (overlay) {
+            overlay->setVisible(overlayShown);
+        }
     }
 }
 

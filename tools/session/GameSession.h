@@ -60,6 +60,9 @@ public:
     void quit();
 
     void runFrames(int frames);
+    // Frames of the game's time with nothing drawn (the running scene and the overlay hidden
+    // while they run): a wait no one looks at costs no drawing.
+    void runFramesUnseen(int frames);
     // Every frame run since the launch.
     long framesRun() const { return m_framesRun; }
     void runSeconds(double seconds);

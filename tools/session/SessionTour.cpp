@@ -31,11 +31,13 @@ using gx::extension::GxTableViewCell;
 
 namespace {
 
-// Waits: a cross-fade of the game, a screen's entry (its first timelines, a dialog's growing in),
-// a popup or dialog coming up at a stop.
+// Waits, run without drawing: a cross-fade of the game, a screen's entry (its first timelines, a
+// dialog's growing in), a popup or dialog coming up at a stop.
 constexpr double kTransitionSeconds = 0.5;
 constexpr double kSettleSeconds = 0.2;
 constexpr double kStopSeconds = 0.2;
+// Frames drawn before a stop is looked at.
+constexpr int kDrawnFrames = 2;
 // The gacha's cover fades away in a second once its movie has ended.
 constexpr double kGachaFadeSeconds = 1.2;
 // Enough gold for every count a popup offers and for the gacha.
@@ -126,7 +128,7 @@ bool SessionTour::visitTitle()
     if (!m_session.waitForScreen("TopLayer")) {
         return fail("the title");
     }
-    m_session.runSeconds(1.0);
+    wait(1.0);
     if (AlertView::topmost() != nullptr) {
         stop("title-alert");
         answerAlerts(0);
@@ -153,7 +155,7 @@ bool SessionTour::visitGarden()
         stop("garden-tutorial-" + std::to_string(step));
         const gx::GxSize screen = m_session.designSize();
         m_session.tap(GxPoint(screen.width / 2.0f, screen.height / 2.0f));
-        m_session.runSeconds(1.0);
+        wait(1.0);
     }
     stop("garden");
 
@@ -163,7 +165,7 @@ bool SessionTour::visitGarden()
             if (!buttons.empty()) {
                 m_session.tapNode(buttons.back());
             }
-            m_session.runSeconds(0.4);
+            wait(0.4);
         }
     };
     for (size_t kind = 0; kind < masterCountOf("pomvi"); ++kind) {
@@ -199,7 +201,7 @@ bool SessionTour::visitShop()
         stop(name + "-page-1");
         for (int page = 2; page <= 20 && shop->nextButton()->isVisible(); ++page) {
             m_session.tapNode(shop->nextButton());
-            m_session.runSeconds(0.8);
+            wait(0.8);
             stop(name + "-page-" + std::to_string(page));
         }
         if (!visitShopPopups(tab)) {
@@ -214,7 +216,7 @@ bool SessionTour::visitShopPopups(int tab)
     auto* shop = dynamic_cast<ShopLayer*>(m_session.runningScreen());
     for (size_t item = 0; item < shop->itemCount(); ++item) {
         shop->openItemDetail(static_cast<int>(item));
-        m_session.runSeconds(0.3);
+        wait(0.3);
         auto* popup = GameSession::lastInTree<ShopDetailLayer>(shop);
         if (popup == nullptr) {
             // An owned garden opens no popup.
@@ -235,7 +237,7 @@ bool SessionTour::visitShopPopups(int tab)
             stop(name + "-count-" + std::to_string(popup->buyCount()));
         }
         m_session.tapNode(popup->closeButton());
-        m_session.runSeconds(0.3);
+        wait(0.3);
     }
     return true;
 }
@@ -247,25 +249,25 @@ bool SessionTour::visitStore()
     }
     auto* shop = dynamic_cast<ShopLayer*>(m_session.runningScreen());
     shop->openItemDetail(0);
-    m_session.runSeconds(0.3);
+    wait(0.3);
     auto* popup = GameSession::lastInTree<ShopDetailLayer>(shop);
     if (popup == nullptr) {
         return fail("the gold pack's popup");
     }
     m_session.tapNode(popup->buyButton());
-    m_session.runFrames(3);
+    m_session.runFramesUnseen(3);
     if (const AlertView* confirmation = AlertView::topmost()) {
         stop("store-confirm");
         m_session.tapRect(confirmation->buttonRect(LocalStore::kBuyButtonIndex + 1));
-        m_session.runFrames(3);
+        m_session.runFramesUnseen(3);
     }
     if (AlertView::topmost() != nullptr) {
         stop("store-cancelled");
         answerAlerts(0);
     }
-    m_session.runSeconds(0.3);
+    wait(0.3);
     m_session.tapNode(popup->closeButton());
-    m_session.runSeconds(0.3);
+    wait(0.3);
     return true;
 }
 
@@ -295,7 +297,7 @@ bool SessionTour::visitGacha()
     auto* gacha = dynamic_cast<GachaLayer*>(m_session.runningScreen());
     stop("gacha");
     m_session.tapNode(gacha->getRunButton());
-    m_session.runSeconds(0.3);
+    wait(0.3);
     stop("gacha-confirm");
     if (!answerDialog()) {
         return fail("the gacha's confirmation");
@@ -303,11 +305,11 @@ bool SessionTour::visitGacha()
     // The result is drawn under its cover when the movie begins; a return from the background
     // ends the movie there, as it does for a player.
     for (int frame = 0; frame < 60 * GameSession::kFramesPerSecond && gacha->getResultPomvi() == nullptr; ++frame) {
-        m_session.runFrames(1);
+        m_session.runFramesUnseen(1);
     }
     m_session.goToBackground();
     m_session.returnToForeground();
-    m_session.runSeconds(kGachaFadeSeconds);
+    wait(kGachaFadeSeconds);
     stop("gacha-result");
     return true;
 }
@@ -326,11 +328,11 @@ bool SessionTour::visitPicker()
     // Both lists as they first show, before a tap has flashed a row; then every row tapped.
     stop("picker-food");
     picker->tappedOniwa(nullptr);
-    m_session.runSeconds(0.3);
+    wait(0.3);
     stop("picker-garden");
     tapEveryRow(picker, "picker-garden");
     picker->tappedGohan(nullptr);
-    m_session.runSeconds(0.3);
+    wait(0.3);
     tapEveryRow(picker, "picker-food");
     return true;
 }
@@ -345,18 +347,18 @@ void SessionTour::tapEveryRow(GohanLayer* picker, const std::string& name)
             // Brings the row into the list's view.
             const float top = table->viewSize().height - GohanLayer::kRowHeight * static_cast<float>(rows - row);
             table->setContainerOffset(GxPoint(0.0f, std::min(0.0f, top)), false);
-            m_session.runFrames(2);
+            m_session.runFramesUnseen(2);
             cell = cellOf(table, row);
         }
         if (cell == nullptr) {
             continue;
         }
         m_session.tap(cell->localToWorld(GxPoint(GohanLayer::kRowWidth / 2.0f, GohanLayer::kRowHeight / 2.0f)));
-        m_session.runSeconds(0.4);
+        wait(0.4);
         if (auto* popup = GameSession::lastInTree<ShopDetailLayer>(picker)) {
             stop(name + "-popup-" + std::to_string(row));
             m_session.tapNode(popup->closeButton());
-            m_session.runSeconds(0.3);
+            wait(0.3);
         } else {
             stop(name + "-" + std::to_string(row));
         }
@@ -387,7 +389,7 @@ bool SessionTour::visitParents()
     auto* parents = dynamic_cast<ParentsLayer*>(m_session.runningScreen());
     for (int page = 2; page <= 20 && parents->nextButton()->isVisible(); ++page) {
         m_session.tapNode(parents->nextButton());
-        m_session.runSeconds(0.8);
+        wait(0.8);
         stop("parents-page-" + std::to_string(page));
     }
     return true;
@@ -453,9 +455,9 @@ bool SessionTour::visitAlerts()
 bool SessionTour::open(const std::string& scene, int tag, const std::string& screenClass)
 {
     // A change under way (a cross-fade a tap started) ends first.
-    m_session.runFrames(2);
+    m_session.runFramesUnseen(2);
     if (!Common::getInstance()->changeScene(scene, tag, kTransitionNone)) {
-        m_session.runSeconds(kTransitionSeconds);
+        wait(kTransitionSeconds);
         if (!Common::getInstance()->changeScene(scene, tag, kTransitionNone)) {
             return fail("the screen " + screenClass);
         }
@@ -469,15 +471,22 @@ bool SessionTour::open(const std::string& scene, int tag, const std::string& scr
 
 void SessionTour::settle()
 {
-    m_session.runSeconds(kSettleSeconds);
+    wait(kSettleSeconds);
     m_session.closeFullScreenAd();
     answerAlerts(0);
 }
 
 void SessionTour::stop(const std::string& name)
 {
-    m_session.runSeconds(kStopSeconds);
+    wait(kStopSeconds);
+    // Drawn, so that what is looked at (and what its drawing lays out) is the stop's own.
+    m_session.runFrames(kDrawnFrames);
     m_visit(name);
+}
+
+void SessionTour::wait(double seconds)
+{
+    m_session.runFramesUnseen(static_cast<int>(seconds * GameSession::kFramesPerSecond + 0.5));
 }
 
 bool SessionTour::answerDialog()
@@ -488,7 +497,7 @@ bool SessionTour::answerDialog()
         return false;
     }
     m_session.tapNode(buttons.front());
-    m_session.runSeconds(0.3);
+    wait(0.3);
     return true;
 }
 
@@ -496,7 +505,7 @@ void SessionTour::answerAlerts(size_t button)
 {
     for (int alert = 0; alert < 4 && AlertView::topmost() != nullptr; ++alert) {
         m_session.tapRect(AlertView::topmost()->buttonRect(button));
-        m_session.runFrames(3);
+        m_session.runFramesUnseen(3);
     }
 }
 

@@ -52,6 +52,8 @@ private:
     bool open(const std::string& scene, int tag, const std::string& screenClass);
     void settle();
     void stop(const std::string& name);
+    // The game's time passing, with nothing drawn.
+    void wait(double seconds);
     // Taps the shown message dialog's first usable button; false without one.
     bool answerDialog();
     // Answers every alert on the screen with its button.
