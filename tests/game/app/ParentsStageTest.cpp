@@ -1,7 +1,9 @@
-// The parents stand on their stage over the game's own start-up, master data, scene files, art and
-// animations, at every phone size: in the garden every kind plays each of its parent motions (the
-// four love levels and eating, as the garden sets them up) whole, and in the parent selection its
-// parent pose, and at every frame everything the parent draws lies inside the screen.
+// The parents stand on their stage and the children keep to their meadow, over the game's own
+// start-up, master data, scene files, art and animations, at every phone size: in the garden every
+// kind plays each of its parent motions (the four love levels and eating, as the garden sets them
+// up) whole, and in the parent selection its parent pose, and at every frame everything the parent
+// draws lies inside the screen; a child of every kind at the top of its meadow stays below the
+// stage in every frame of the motions it moves about in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,6 +168,43 @@ TEST_P(ParentsStageTest, EveryKindAsAParentStaysOnTheParentSelectionScreen)
         const std::string what = "kind " + std::to_string(kind);
         expectWholeMotionOnScreen(selection->leftParent(), what + " left");
         expectWholeMotionOnScreen(selection->rightParent(), what + " right");
+    }
+}
+
+TEST_P(ParentsStageTest, ChildrenAtTheTopOfTheirMeadowStayBelowTheStage)
+{
+    ASSERT_NO_FATAL_FAILURE(openGame());
+    MainLayer* garden = openScreen<MainLayer>("Main");
+    ASSERT_NE(garden, nullptr);
+    ASSERT_TRUE(garden->spParentsBack);
+    // The stage's lower edge; the food gauge hangs from it.
+    const float stageBottom = applyAffineToRect(garden->spParentsBack->getBoundingBox(),
+        garden->spParentsBack->getParent()->getWorldTransform()).origin.y;
+    PomviFA* child = nullptr;
+    for (const RetainRef<Pomvi>& slot : garden->children) {
+        child = slot ? dynamic_cast<PomviFA*>(slot.get()) : nullptr;
+        if (child != nullptr) {
+            break;
+        }
+    }
+    ASSERT_NE(child, nullptr);
+    const GxRect& meadow = child->walkArea;
+    // Standing, walking both ways and following the food: the motions a child moves about in.
+    const int motions[] = {Pomvi::kMotionImpassive, 12, 13, 14, 15};
+    for (size_t kind = 0; kind < kindCount(); ++kind) {
+        for (const int motion : motions) {
+            child->stopActions();
+            child->setKind(static_cast<int>(kind));
+            child->setMotion(motion);
+            child->getDisplayNode()->setPosition(GxPoint(meadow.origin.x + meadow.size.width / 2.0f,
+                meadow.origin.y + meadow.size.height));
+            garden->applyChildScale(child);
+            for (int frame = 0; frame < child->getMotionFrames(); ++frame) {
+                const GxRect drawn = drawnBounds(child, frame);
+                ASSERT_LE(drawn.origin.y + drawn.size.height, stageBottom + kTolerance)
+                    << "kind " << kind << " motion " << motion << " frame " << frame;
+            }
+        }
     }
 }
 
