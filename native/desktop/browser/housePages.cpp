@@ -2,26 +2,18 @@
 
 #include <algorithm>
 
+#include "native/desktop/browser/webAddress.h"
+
 namespace {
 
 constexpr const char* kPageExtension = ".html";
-
-std::string lowercase(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
 
 // The length of the address's "http://" or "https://" (either case); 0 for any other start.
 size_t webSchemeLength(const std::string& address)
 {
     for (const char* scheme : {"http://", "https://"}) {
         const std::string prefix(scheme);
-        if (lowercase(address.substr(0, prefix.size())) == prefix) {
+        if (asciiLowercase(address.substr(0, prefix.size())) == prefix) {
             return prefix.size();
         }
     }
@@ -74,7 +66,7 @@ HousePage housePageOf(const std::string& address)
         return page;
     }
     const size_t authorityEnd = std::min(address.find_first_of("/?#", authorityStart), address.size());
-    const std::string authority = lowercase(address.substr(authorityStart, authorityEnd - authorityStart));
+    const std::string authority = asciiLowercase(address.substr(authorityStart, authorityEnd - authorityStart));
     const size_t at = authority.rfind('@');
     const std::string hostAndPort = at == std::string::npos ? authority : authority.substr(at + 1);
     const std::string host = hostAndPort.substr(0, hostAndPort.find(':'));
