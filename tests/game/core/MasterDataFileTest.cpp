@@ -167,6 +167,41 @@ TEST_F(MasterDataFileTest, TheKindTablesCoverEveryKindAndPair)
     }
 }
 
+TEST_F(MasterDataFileTest, EveryKindHasItsOwnBirthplaceNoteAndComment)
+{
+    // The book's detail page and the parent selection show these side by side, kind after kind:
+    // a text shared by two kinds reads as filler.
+    for (const char* fileName : kFiles) {
+        const picojson::value& kinds = masterMember(parsed(fileName), "pomvi");
+        ASSERT_EQ(masterCount(kinds), kKinds) << fileName;
+        for (const char* field : {"birth", "message", "comment"}) {
+            std::set<std::string> texts;
+            for (const picojson::value& kind : kinds.get<picojson::array>()) {
+                const std::string text = masterString(masterMember(kind, field), "");
+                EXPECT_FALSE(text.empty()) << fileName << " " << field;
+                EXPECT_TRUE(texts.insert(text).second) << fileName << " " << field << " repeats \"" << text << "\"";
+                // The name is shown above the texts; a text that only repeats it says nothing.
+                EXPECT_EQ(text.find(masterString(masterMember(kind, "name"), "?")), std::string::npos)
+                    << fileName << " " << field << " \"" << text << "\"";
+            }
+        }
+    }
+}
+
+TEST_F(MasterDataFileTest, TheBooksCountIsLabelledAsTheKindsShippedOrDrawn)
+{
+    // The detail page's count is the kind's "qty", which both shipping and the gacha raise.
+    const struct {
+        const char* fileName;
+        const char* label;
+    } cases[] = {{"config.json", "出荷とガチャ"}, {"config.eng.json", "Shipped or drawn"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(masterString(masterMember(masterMember(parsed(c.fileName), "config"), "DICDETAIL_SALE_LABEL"), ""),
+            c.label)
+            << c.fileName;
+    }
+}
+
 TEST_F(MasterDataFileTest, TheShopAndRewardTablesHaveTheFieldsTheScreensRead)
 {
     for (const char* fileName : kFiles) {
