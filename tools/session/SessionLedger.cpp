@@ -135,12 +135,11 @@ long long pendingCreditPoints(const picojson::value& packs,
                         : "select product from store_journal where state = 1");
     long long points = 0;
     for (const std::string& product : products) {
-        // The first pack of the identifier is the one the store sells.
+        // The game credits every pack of the identifier, each read as a whole number.
         for (size_t i = 0; i < masterCount(packs); ++i) {
             const picojson::value& pack = masterElement(packs, static_cast<long>(i));
             if (masterString(masterMember(pack, "itemid"), "") == product) {
-                points += static_cast<long long>(masterNumber(masterMember(pack, "point"), 0.0));
-                break;
+                points += masterInt(masterNumber(masterMember(pack, "point"), 0.0));
             }
         }
     }

@@ -42,8 +42,8 @@ struct Holdings {
 };
 
 // Gold the store has sold that the game has not credited yet: the points of the packs (the master
-// data's "gold" rows) the store's journal holds as purchased without a credit row. `texts` yields
-// the first column of each row.
+// data's "gold" rows of the product, as the game credits them) the store's journal holds as
+// purchased without a credit row. `texts` yields the first column of each row.
 long long pendingCreditPoints(const picojson::value& packs,
                               const std::function<std::vector<std::string>(const char* sql)>& texts);
 

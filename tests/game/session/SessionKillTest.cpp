@@ -88,7 +88,7 @@ public:
     long long number(const char* sql)
     {
         const std::vector<std::string> rows = texts(sql);
-        return rows.empty() ? -1 : std::atoll(rows.front().c_str());
+        return rows.empty() ? -1 : std::strtoll(rows.front().c_str(), nullptr, 10);
     }
     std::vector<std::string> texts(const char* sql)
     {

@@ -1,9 +1,12 @@
-// The session's journal as a kill leaves it: cut at any byte, a step is either there with every
-// state it may leave or not there at all, and the next run goes on after the cut; records that do
-// not read whole, holdings out of range among them, are left out.
+// The session's ledger. The journal as a kill leaves it: cut at any byte, a step is either there
+// with every state it may leave or not there at all, and the next run goes on after the cut;
+// records that do not read whole, holdings out of range among them, are left out. The gold a
+// start may credit for the store's unfinished purchases is what the game credits.
 #include "tools/session/SessionLedger.h"
 
 #include <gtest/gtest.h>
+
+#include <picojson.h>
 
 #include <string>
 #include <vector>
@@ -54,7 +57,7 @@ void expectAllowed(const SessionJournal::Entry& entry, const std::vector<Holding
     }
 }
 
-TEST(SessionJournalTest, AJournalCutAtAnyByteHoldsEachStepWithEveryStateOrNotAtAll)
+TEST(SessionLedgerTest, AJournalCutAtAnyByteHoldsEachStepWithEveryStateOrNotAtAll)
 {
     TemporaryDirectory logs;
     const std::string whole = logs.path() + "whole.txt";
@@ -84,7 +87,7 @@ TEST(SessionJournalTest, AJournalCutAtAnyByteHoldsEachStepWithEveryStateOrNotAtA
     EXPECT_FALSE(entries[2].finished);
 }
 
-TEST(SessionJournalTest, ARunAfterAKillInTheMiddleOfARecordStartsOnALineOfItsOwn)
+TEST(SessionLedgerTest, ARunAfterAKillInTheMiddleOfARecordStartsOnALineOfItsOwn)
 {
     TemporaryDirectory logs;
     const std::string whole = logs.path() + "whole.txt";
@@ -108,7 +111,7 @@ TEST(SessionJournalTest, ARunAfterAKillInTheMiddleOfARecordStartsOnALineOfItsOwn
     EXPECT_EQ(entries[2].allowed[0].gold, 334);
 }
 
-TEST(SessionJournalTest, RecordsThatDoNotReadWholeAreLeftOutWithTheEndOfTheirStep)
+TEST(SessionLedgerTest, RecordsThatDoNotReadWholeAreLeftOutWithTheEndOfTheirStep)
 {
     const std::string state = "gold=1 sold=2 children=3 foods=4";
     const struct {
@@ -146,7 +149,7 @@ TEST(SessionJournalTest, RecordsThatDoNotReadWholeAreLeftOutWithTheEndOfTheirSte
     EXPECT_FALSE(entries[0].finished);
 }
 
-TEST(SessionJournalTest, HoldingsReadBackOnlyFromTheirWholeText)
+TEST(SessionLedgerTest, HoldingsReadBackOnlyFromTheirWholeText)
 {
     const struct {
         const char* text;
@@ -170,6 +173,41 @@ TEST(SessionJournalTest, HoldingsReadBackOnlyFromTheirWholeText)
         EXPECT_EQ(Holdings::parse(c.text, &read), c.read) << c.text;
         EXPECT_EQ(read.gold, c.read ? c.gold : 7) << c.text;
         EXPECT_EQ(read.children, c.read ? c.children : 7) << c.text;
+    }
+}
+
+TEST(SessionLedgerTest, PendingCreditIsEveryPackOfEachUncreditedProductReadAsTheGameReadsIt)
+{
+    picojson::value packs;
+    ASSERT_TRUE(picojson::parse(packs, R"([{"itemid": "gold.pack1", "point": 300},
+                                           {"itemid": "gold.pack2", "point": 1000},
+                                           {"itemid": "gold.pack1", "point": 50},
+                                           {"itemid": "gold.huge", "point": 1e300}])")
+                    .empty());
+    const struct {
+        const char* what;
+        bool storeUsed;
+        std::vector<std::string> uncredited;
+        long long points;
+    } cases[] = {
+        {"no purchase ever", false, {}, 0},
+        {"a product of two packs", true, {"gold.pack1"}, 350},
+        {"a product bought twice", true, {"gold.pack2", "gold.pack2"}, 2000},
+        {"a product of no pack", true, {"gold.unknown"}, 0},
+        {"a pack of more than an int holds", true, {"gold.huge"}, 2147483647},
+    };
+    for (const auto& c : cases) {
+        const auto texts = [&c](const char* sql) -> std::vector<std::string> {
+            const std::string query(sql);
+            if (query.find("'store_journal'") != std::string::npos) {
+                return c.storeUsed ? std::vector<std::string>{"store_journal"} : std::vector<std::string>{};
+            }
+            if (query.find("'store_credited'") != std::string::npos) {
+                return {};
+            }
+            return c.uncredited;
+        };
+        EXPECT_EQ(pendingCreditPoints(packs, texts), c.points) << c.what;
     }
 }
 
