@@ -1,6 +1,7 @@
 // GameSession: the whole game, as the player meets it, driven from a program without a display.
-// It launches the game's own application object over the built resources on the tall phone's
-// headless surface (640 x 1136, the 320 x 568 design at scale 2), with the desktop's platform
+// It launches the game's own application object over the built resources as on the tall phone's
+// screen (640 x 1136, the 320 x 568 design at scale 2; the frames land on a few pixels, see
+// SessionGLView), in the device language the session asks for, with the desktop's platform
 // services as the shell installs them (the browser a recorder), runs the frame loop on fixed
 // frames of a sixtieth of a second, keeps the database's clock where the session puts it (so
 // waits on the wall clock take no real time), and delivers the finger through the GL view as the
