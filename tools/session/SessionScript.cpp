@@ -653,6 +653,12 @@ std::string placeTheFood(GameSession& session)
     if (!error.empty()) {
         return error;
     }
+    // The step before bought one; none held means a start killed after placing it, before it
+    // could note the step done (the picker would offer to buy the food instead).
+    if (GameSession::queryNumber("select coalesce(sum(qty), 0) from gohan where key = 0") <= 0) {
+        std::printf("no food to place: an earlier start placed it\n");
+        return {};
+    }
     error = tapPart(session, garden(session)->btFood.get(), "food button");
     if (error.empty()) {
         error = expectScreen(session, "GohanLayer");
