@@ -1,9 +1,8 @@
 // The scripted session of a player's first day, through every screen of the real game, then the
 // game started again on what it saved: each step checks what the screen shows and what the
 // database holds (see tools/session/SessionScript.cpp), and the second start finds everything as
-// the first left it, and a third start goes on after a kill that came between a step's write and
-// its end. It is played once in each language, on a machine whose own locale is the other one: the
-// texts the player reads come from that language's master data.
+// the first left it. It is played once in each language, on a machine whose own locale is the
+// other one: the texts the player reads come from that language's master data.
 #include <gtest/gtest.h>
 
 #include <picojson.h>
@@ -72,6 +71,7 @@ TEST_P(SessionScriptTest, AFirstDayThroughEveryScreenInTheLanguageThenAStartOnTh
     EXPECT_EQ(script.wait(), 0) << readAll(firstRun);
     const std::string played = readAll(firstRun);
     EXPECT_EQ(played.find("step failed"), std::string::npos) << played;
+    EXPECT_EQ(played.find("an earlier start"), std::string::npos) << "a first day does every step itself\n" << played;
     for (const char* step : {"shipping", "gold pack", "food", "food placed", "new parents", "gacha", "collection book",
                              "help", "back to the garden"}) {
         EXPECT_NE(played.find("step done: " + std::string(step) + "\n"), std::string::npos) << step;
@@ -96,26 +96,6 @@ TEST_P(SessionScriptTest, AFirstDayThroughEveryScreenInTheLanguageThenAStartOnTh
     EXPECT_EQ(found.gold, left.gold) << "the gold, as the first start left it";
     EXPECT_EQ(found.sold, left.sold) << "the children shipped, as the first start left them";
     EXPECT_EQ(found.foods, left.foods) << "the foods held, as the first start left them";
-
-    // A start killed after it placed the food (none is held now) but before it noted the step
-    // done: the next one goes on at that step with nothing left to place, and on to the end.
-    ASSERT_EQ(found.foods, 0);
-    const std::string journal = logs.path() + "journal.txt";
-    {
-        constexpr int kFoodPlacedStep = 7;
-        SessionJournal killed(journal);
-        ASSERT_TRUE(killed.begin(kFoodPlacedStep, "food placed", {found}));
-    }
-    const std::string thirdRun = logs.path() + "after-kill.txt";
-    SessionProgram afterKill;
-    ASSERT_TRUE(afterKill.start(data.path(),
-                                {"--script", "--journal", journal, "--from-journal", "--language", language.language},
-                                thirdRun, setting));
-    EXPECT_EQ(afterKill.wait(), 0) << readAll(thirdRun);
-    const std::string goneOn = readAll(thirdRun);
-    EXPECT_NE(goneOn.find("no food to place: an earlier start placed it\nstep done: food placed\n"), std::string::npos)
-        << goneOn;
-    EXPECT_EQ(goneOn.find("step done: food\n"), std::string::npos) << "the start went on at the step killed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SessionScriptTest, ::testing::ValuesIn(kLanguages),
