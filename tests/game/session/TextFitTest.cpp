@@ -108,6 +108,7 @@ TEST_P(TextFitTest, EveryLabelAndPictureOfEveryScreenFitsItsFrameAndReads)
     options.language = fit.language;
     options.screenWidth = fit.width;
     options.screenHeight = fit.height;
+    options.drawWholeScreen = true;
     ASSERT_TRUE(session.launch(options));
     const bool japanese = std::string(fit.language) == "ja";
     ASSERT_EQ(NativeAccess::getInstance()->isJapanese(), japanese) << "the game plays in the language asked for";
