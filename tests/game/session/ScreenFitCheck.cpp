@@ -568,9 +568,12 @@ Frame frameOf(const std::vector<Shown>& shown, const Shown& item, const GxRect& 
         if (below.veil || below.root != item.root) {
             break;
         }
-        // A picture as large as the one below is a layer of it (a spotlight, a shade), not a
-        // thing on one of its panels.
-        if (below.areas == nullptr || !below.rect.containsPoint(centre) || contains(item.rect, below.rect, 0.0f)) {
+        // A picture as large as the one below is a layer of it (a spotlight, a shade, a mark
+        // over a whole card drawn a little inside the card's edge), not a thing on one of its
+        // panels.
+        const bool layer = contains(item.rect, below.rect, 0.0f) ||
+                           (item.kind != Kind::kLabel && contains(contentRect(item.node), contentRect(below.node), 0.0f));
+        if (below.areas == nullptr || !below.rect.containsPoint(centre) || layer) {
             continue;
         }
         for (const GxRect& area : below.areas->areas) {

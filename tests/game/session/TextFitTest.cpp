@@ -34,6 +34,11 @@ const std::vector<PictureAreas> kPictureAreas = {
                                      {0, 244, 320, 66}, {0, 310, 320, 170}}},
     {"parents-back.png", 568.0f, {{0, 0, 320, 66}, {0, 70, 320, 76}, {0, 150, 320, 76}, {0, 230, 320, 76},
                                      {0, 310, 320, 88}, {0, 398, 320, 170}}},
+    // The shop's cards: the thumbnail's window, the name's row (between the card's sides, above
+    // the dashed line), the price's row (left of its coin or tag, below the line).
+    {"shop_back_food.png", 0.0f, {{6, 62, 76, 46}, {2, 26, 84, 35}, {2, 2, 73, 23}}},
+    {"shop_back_garden.png", 0.0f, {{6, 62, 76, 46}, {2, 26, 84, 35}, {2, 2, 73, 23}}},
+    {"shop_back_gold.png", 0.0f, {{6, 62, 76, 46}, {2, 26, 84, 35}, {2, 2, 73, 23}}},
     // The item popup: the header, the picture's window, the description's box, the unit price,
     // the held count, the count between its - and + buttons, the total, the buttons.
     {"shopDetail-back.png", 0.0f, {{0, 356, 280, 44}, {60, 266, 160, 80}, {14, 198, 252, 60}, {20, 168, 240, 24},
