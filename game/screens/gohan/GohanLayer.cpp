@@ -64,6 +64,8 @@ constexpr float kCountFontSize = 12.0f;
 constexpr float kLiveFontSize = 12.0f;
 constexpr float kLiveRightMargin = 10.0f;
 constexpr float kTextX = 74.0f;
+// The name hangs a little below the row's rounded top edge, the count stands on its bottom.
+constexpr float kNameTopMargin = 3.0f;
 constexpr float kCountY = 2.0f;
 constexpr const char* kFirstName = "あいうえお";
 constexpr const char* kFirstCount = "1個あります";
@@ -298,7 +300,8 @@ GxTableViewCell* GohanLayer::buildCell(bool odd)
     background->addChild(selection);
 
     const float height = background->getContentSize().height;
-    background->addChild(makeLabel(kFirstName, kNameFontSize, kBlack, GxPoint(0.0f, 1.0f), GxPoint(kTextX, kRowHeight)));
+    background->addChild(makeLabel(kFirstName, kNameFontSize, kBlack, GxPoint(0.0f, 1.0f),
+        GxPoint(kTextX, kRowHeight - kNameTopMargin)));
     background->addChild(makeLabel(kFirstCount, kCountFontSize, kBlack, GxPoint(0.0f, 0.0f), GxPoint(kTextX, kCountY)));
     // Dark like the row's other texts: the rows are cream.
     background->addChild(makeLabel(

@@ -565,7 +565,8 @@ Frame frameOf(const std::vector<Shown>& shown, const Shown& item, const GxRect& 
     const GxPoint centre = centreOf(item.rect);
     for (int i = item.order - 1; i >= 0 && !item.control; --i) {
         const Shown& below = shown[static_cast<size_t>(i)];
-        if (below.veil || below.root != item.root) {
+        // The picture it hangs on, drawn over any panel below it, is the nearer frame.
+        if (below.veil || below.root != item.root || (below.node == item.parentPicture && below.areas == nullptr)) {
             break;
         }
         // A picture as large as the one below is a layer of it (a spotlight, a shade, a mark
