@@ -78,6 +78,16 @@ public:
     // The number setting of that key; the fallback when it is missing, null or not a number.
     double getConfigNumber(const std::string& key, double fallback) const;
 
+    // Save problems
+    // Tells the player, in an alert in the game's language, what opening the database found (a
+    // damaged save set aside and a new game begun, a save that cannot be written), and from now on
+    // each such problem as it arises, once, however many statements fail. Start-up calls it once
+    // the master data's texts are loaded and alerts can be shown.
+    void tellSaveProblems();
+    // The texts of those alerts; "%s" in the first is where the damaged save was kept.
+    static constexpr const char* kSaveDamagedMessage = "MESSAGE_SAVE_DAMAGED";
+    static constexpr const char* kSaveFailedMessage = "MESSAGE_SAVE_FAILED";
+
     // Clock
     // The current UTC time as a Julian day number from the database's clock; -1.0 without one.
     double getJulianNow();
@@ -167,6 +177,7 @@ private:
     bool isLeavingScene() const;
     // The setting's value, or null when it (or the settings table) is missing.
     const picojson::value& setting(const std::string& key) const;
+    void tellSaveProblem(SqlDatabase::Problem problem);
 
     // The object id of the scene that was running when the last change was accepted; 0 before.
     uint32_t m_leavingSceneId = 0;

@@ -163,6 +163,23 @@ TEST_F(PlayProgramTest, MasterDataThatDoesNotParseIsShownAndEndsWithItsOwnCode)
         << "no game state was made";
 }
 
+TEST_F(PlayProgramTest, AGameThatCannotSaveSaysSoOnceAndEndsWithItsOwnCode)
+{
+    // The data directory would lie under a file: no game state can be made there.
+    documents.write("blocker", "");
+    const std::string dataDirectory = documents.path() + "blocker/data";
+    const ProgramResult result = runProgram({GX_PLAY_PROGRAM, "--headless", "--frames", "60", "--language", "en_US"},
+        {std::string(gx::GxFileUtilsIOS::kDataDirectorySetting) + "=" + dataDirectory, "SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(result.exitCode, kExitNotSaved) << result.output;
+    EXPECT_EQ(countOf(result.output, "gx: SqlDatabase: cannot open " + dataDirectory + "/sqlite.db: "), 1)
+        << "tried once for the whole run: " << result.output;
+    EXPECT_EQ(countOf(result.output, "gx: alert: "), 1) << result.output;
+    EXPECT_EQ(countOf(result.output,
+                  "The game cannot save: the disk is full or cannot be written. What was saved before is kept."),
+        1)
+        << "in the player's language: " << result.output;
+}
+
 TEST_F(PlayProgramTest, TheWindowOpensUnderAVirtualDisplayAndTheGameEndsCleanly)
 {
     if (xvfbRun().empty()) {
