@@ -98,6 +98,8 @@ public:
     picojson::value config;
     // Empty while the master data is good; the error text of the document otherwise.
     std::string configError;
+    // True when a document has parsed and no error came since: the game's data and texts are there.
+    bool hasConfig() const { return configError.empty() && !config.is<picojson::null>(); }
 
     // Scenes and popups
     // The screen of the scene file `name` (".gxbi" appended by the reader) at the window size,

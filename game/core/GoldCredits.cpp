@@ -15,12 +15,6 @@ constexpr const char* kInsert = "insert into store_credited(transaction_id) valu
 constexpr const char* kDelete = "delete from store_credited where transaction_id = ?;";
 constexpr const char* kGoldTable = "gold";
 
-bool hasMasterData()
-{
-    const Common* common = Common::getInstance();
-    return common->configError.empty() && !common->config.is<picojson::null>();
-}
-
 bool runWithText(const char* sql, const std::string& value)
 {
     SqlStatement statement(sql);
@@ -67,7 +61,7 @@ std::vector<int> GoldCredits::pointsOf(const std::string& productIdentifier)
 PurchaseCreditor::Credit GoldCredits::creditPurchase(const std::string& transaction,
     const std::string& productIdentifier)
 {
-    if (!hasMasterData()) {
+    if (!Common::getInstance()->hasConfig()) {
         gx::engineLog("GoldCredits: no master data to credit transaction %s from; it waits", transaction.c_str());
         return Credit::NotNow;
     }

@@ -9,6 +9,5 @@ std::string StoreTexts::get(const char* key)
 
 bool StoreTexts::available()
 {
-    const Common* common = Common::getInstance();
-    return common->configError.empty() && !common->config.is<picojson::null>();
+    return Common::getInstance()->hasConfig();
 }
