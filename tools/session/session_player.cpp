@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/Common.h"
 #include "tools/session/GameSession.h"
 #include "tools/session/SessionLedger.h"
 #include "tools/session/SessionMonkey.h"
@@ -148,7 +149,7 @@ int main(int argc, char** argv)
                      "--script [--journal FILE [--from-journal]] | --resume) [--seed N] [--day D]\n");
         return kExitUsage;
     }
-    std::srand(options.seed);
+    Common::seedRandom(options.seed);
     GameSession session;
     if (!session.launch(options.session)) {
         return kExitCannotStart;

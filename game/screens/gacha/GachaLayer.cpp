@@ -1,7 +1,6 @@
 #include "game/screens/gacha/GachaLayer.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "engine/core/input/GxTouchDispatcher.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/Common.h"
+#include "game/core/GameRandom.h"
 #include "game/core/KeptSetting.h"
 #include "game/core/NativeAccess.h"
 #include "game/core/SqlStatement.h"
@@ -39,8 +39,6 @@ constexpr int kTouchPriority = 0;
 constexpr int kReloadTag = 0;
 constexpr float kCoverFadeSeconds = 1.0f;
 constexpr uint8_t kCoverOpaque = 255;
-// rand() spans [0, 2^31).
-constexpr double kRandomRange = 2147483648.0;
 // The shop's tab of gold packs.
 constexpr int kShopGoldTab = 2;
 
@@ -219,8 +217,7 @@ void GachaLayer::finishMovie()
 
 int GachaLayer::drawPomvi()
 {
-    const double unit = static_cast<double>(std::rand()) / kRandomRange;
-    return kindDrawnAt(masterMember(Common::getInstance()->config, kGachaTable), unit);
+    return kindDrawnAt(masterMember(Common::getInstance()->config, kGachaTable), GameRandom::drawUnit());
 }
 
 int GachaLayer::kindDrawnAt(const picojson::value& rows, double unit)

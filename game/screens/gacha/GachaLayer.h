@@ -56,7 +56,7 @@ public:
 
     // Draws and books the result under the cover (the movie has begun).
     void showResult();
-    // The weighted draw of the master table "gacha" with the game's random generator; kNoKind for
+    // The weighted draw of the master table "gacha" with the game's draw (GameRandom); kNoKind for
     // a table without a drawable row.
     static int drawPomvi();
     // The kind the rows give for a draw `unit` in [0, 1): r = unit x the sum of the rates, each

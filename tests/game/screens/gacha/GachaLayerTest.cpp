@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/render/textures/GxTexture2D.h"
+#include "game/core/GameRandom.h"
 #include "game/core/dialogs/DialogLayer.h"
 #include "game/screens/gacha/GachaLayer.h"
 #include "tests/game/screens/dictionary/CollectionScreenTest.h"
@@ -99,12 +99,11 @@ TEST_F(GachaLayerTest, TheDrawFollowsTheRatesInOrder)
 TEST_F(GachaLayerTest, DrawsTakeTheGamesRandomSourceOneTimeInFourAgainstThreeInFour)
 {
     constexpr int kDraws = 4000;
-    std::srand(Common::kRandomSeed);
+    GameRandom copy = GameRandom::game();
     std::vector<int> expected;
     for (int i = 0; i < kDraws; ++i) {
-        expected.push_back(std::rand() / 2147483648.0 < 0.25 ? 5 : 6);
+        expected.push_back(copy.next() / 2147483648.0 < 0.25 ? 5 : 6);
     }
-    std::srand(Common::kRandomSeed);
     int fives = 0;
     for (int i = 0; i < kDraws; ++i) {
         const int kind = GachaLayer::drawPomvi();
@@ -122,9 +121,8 @@ TEST_F(GachaLayerTest, ARunTakesTheGoldWhenTheMovieBeginsAndRevealsTheKindWhenIt
     ASSERT_NE(gacha, nullptr);
     EXPECT_STREQ(gacha->getPriceLabel()->getString(), "100");
     EXPECT_TRUE(asked("analytics sendScreenView(Gacha)"));
-    std::srand(Common::kRandomSeed);
-    const int drawn = std::rand() / 2147483648.0 < 0.25 ? 5 : 6;
-    std::srand(Common::kRandomSeed);
+    GameRandom copy = GameRandom::game();
+    const int drawn = copy.next() / 2147483648.0 < 0.25 ? 5 : 6;
 
     confirmRun(gacha);
     ASSERT_TRUE(asked("movie play(gacha.mp4)"));
