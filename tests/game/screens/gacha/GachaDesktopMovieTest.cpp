@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/core/dialogs/DialogLayer.h"
+#include "game/core/menu/MenuLayer.h"
 #include "game/screens/gacha/GachaLayer.h"
 #include "native/desktop/movie/DesktopMovie.h"
 #include "native/desktop/movie/MovieDecoder.h"
@@ -120,6 +121,57 @@ TEST_F(GachaDesktopMovieTest, TheGamesMovieIsDrawnAndTheResultWaitsForItsEnd)
     EXPECT_EQ(gold(), 50);
     const int kind = gacha->getResultPomvi()->getKind();
     EXPECT_EQ(kindRow(kind), std::make_pair(1, 1));
+}
+
+TEST_F(GachaDesktopMovieTest, APaidDrawIsAlwaysRevealed)
+{
+    const struct {
+        const char* name;
+        // A tap on the menu bar's book button: right after the yes while the file opens, or once
+        // the movie plays (the bar lies in the strip the picture leaves free).
+        bool tapWhileOpening;
+        bool tapWhilePlaying;
+        // The game goes to the background during the movie and comes back.
+        bool toTheBackground;
+    } cases[] = {
+        {"a tap on the menu bar while the movie opens", true, false, false},
+        {"a tap on the menu bar while the movie plays", false, true, false},
+        {"the background and back while the movie plays", false, false, true},
+    };
+    useBuiltMovie();
+    for (const auto& c : cases) {
+        setGold(100);
+        const int drawnBefore = queryInt("select sum(qty) from pomvi");
+        GachaLayer* gacha = runGacha();
+        ASSERT_NE(gacha, nullptr) << c.name;
+        ASSERT_NE(gacha->getMenu(), nullptr) << c.name;
+        GxMenuItem* book = gacha->getMenu()->buttonOf(MenuLayer::kDictionary);
+        if (c.tapWhileOpening) {
+            tapNode(book);
+            tapPoint(GxPoint(160.0f, 300.0f));
+            ASSERT_EQ(runningScreen<GachaLayer>(), gacha) << c.name << ": the gacha stays";
+        }
+        ASSERT_TRUE(frameUntil([&] { return gacha->getResultPomvi() != nullptr || gacha->isResultShown(); }))
+            << c.name;
+        ASSERT_NE(gacha->getResultPomvi(), nullptr) << c.name << ": the movie began";
+        EXPECT_EQ(gold(), 0) << c.name << ": paid when the movie began";
+        if (c.tapWhilePlaying) {
+            tapNode(book);
+            runFrames(3);
+            ASSERT_EQ(runningScreen<GachaLayer>(), gacha) << c.name << ": the gacha stays";
+            EXPECT_NE(player->view(), nullptr) << c.name << ": the movie goes on";
+        }
+        if (c.toTheBackground) {
+            gacha->didEnterBackground();
+            gacha->willEnterForeground();
+        }
+        EXPECT_FALSE(gacha->isSceneChangeStarted()) << c.name;
+        ASSERT_TRUE(frameUntil([&] { return gacha->isResultShown(); }, 120.0)) << c.name;
+        EXPECT_EQ(player->view(), nullptr) << c.name;
+        runSeconds(1.2);
+        EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0) << c.name << ": the drawn kind shows";
+        EXPECT_EQ(queryInt("select sum(qty) from pomvi"), drawnBefore + 1) << c.name << ": the kind is booked";
+    }
 }
 
 TEST_F(GachaDesktopMovieTest, AMissingOrDamagedMovieEndsInTheResultWithoutCharging)
