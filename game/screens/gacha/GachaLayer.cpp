@@ -28,6 +28,7 @@ constexpr const char* kSoundOk = "ok";
 constexpr const char* kPriceSetting = "GACHA_PRICE";
 constexpr const char* kNoMoneySetting = "MESSAGE_GACHA_NOMONEY";
 constexpr const char* kConfirmSetting = "MESSAGE_GACHA_CONFIRM";
+constexpr const char* kMovieErrorSetting = "MESSAGE_GACHA_MOVIE_ERROR";
 constexpr const char* kScaleSetting = "POMVI_GACHA_SCALE";
 constexpr const char* kPomviXSetting = "GACHA_POMVI_X";
 constexpr const char* kPomviYSetting = "GACHA_POMVI_Y";
@@ -129,6 +130,7 @@ void GachaLayer::onMovieFinished(void* param)
 
 void GachaLayer::showResult()
 {
+    resultPrepared = true;
     if (layerFade) {
         layerFade->setOpacity(kCoverOpaque);
     }
@@ -207,10 +209,22 @@ void GachaLayer::standResult(int kind)
 
 void GachaLayer::finishMovie()
 {
+    if (!resultPrepared) {
+        // The movie could not be played: nothing was drawn or paid, and the player is told so.
+        backToStart();
+        NativeAccess::getInstance()->showAlert(Common::getInstance()->getConfigString(kMovieErrorSetting));
+        return;
+    }
     resultShown = true;
     if (layerFade) {
         layerFade->runAction(gx::GxFadeOut::create(kCoverFadeSeconds));
     }
+    NativeAccess::getInstance()->playerRemove();
+    moviePlaying = false;
+}
+
+void GachaLayer::backToStart()
+{
     NativeAccess::getInstance()->playerRemove();
     moviePlaying = false;
 }
@@ -275,9 +289,15 @@ void GachaLayer::touchEnded(gx::GxTouch* /*touch*/, gx::GxEvent* /*event*/)
 
 void GachaLayer::willEnterForeground()
 {
-    if (moviePlaying) {
-        onMovieFinished(this);
+    if (!moviePlaying) {
+        return;
     }
+    if (!resultPrepared) {
+        // Back before the movie began: nothing was drawn or paid; the run button waits again.
+        backToStart();
+        return;
+    }
+    onMovieFinished(this);
 }
 
 gx::GxMenuItemSelector GachaLayer::resolveMenuSelector(gx::GxObject* target, const char* selectorName)

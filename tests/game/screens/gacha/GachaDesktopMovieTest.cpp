@@ -16,6 +16,7 @@
 #include "native/desktop/movie/DesktopMovie.h"
 #include "native/desktop/movie/MovieDecoder.h"
 #include "native/desktop/movie/MovieView.h"
+#include "native/views/AlertView.h"
 #include "tests/game/screens/dictionary/CollectionScreenTest.h"
 
 namespace gx::test {
@@ -174,7 +175,7 @@ TEST_F(GachaDesktopMovieTest, APaidDrawIsAlwaysRevealed)
     }
 }
 
-TEST_F(GachaDesktopMovieTest, AMissingOrDamagedMovieEndsInTheResultWithoutCharging)
+TEST_F(GachaDesktopMovieTest, AMissingOrDamagedMovieIsToldInAnAlertAndChargesNothing)
 {
     const struct {
         const char* name;
@@ -194,13 +195,23 @@ TEST_F(GachaDesktopMovieTest, AMissingOrDamagedMovieEndsInTheResultWithoutChargi
         setGold(100);
         GachaLayer* gacha = runGacha();
         ASSERT_NE(gacha, nullptr) << movie.name;
-        ASSERT_TRUE(frameUntil([&] { return gacha->isResultShown(); })) << movie.name << " keeps the gacha waiting";
+        ASSERT_TRUE(frameUntil([&] { return !gacha->isMoviePlaying(); })) << movie.name << " keeps the gacha waiting";
+        AlertView* alert = AlertView::topmost();
+        ASSERT_NE(alert, nullptr) << movie.name;
+        EXPECT_EQ(alert->message(), "No movie, no gold taken.") << movie.name;
+        EXPECT_FALSE(gacha->isResultShown()) << movie.name;
         EXPECT_EQ(gacha->getResultPomvi(), nullptr) << movie.name;
-        EXPECT_FALSE(gacha->isMoviePlaying()) << movie.name;
         EXPECT_EQ(player->view(), nullptr) << movie.name;
         EXPECT_EQ(MovieDecoder::runningThreads(), 0) << movie.name;
         EXPECT_EQ(gold(), 100) << movie.name;
         EXPECT_EQ(queryInt("select count(*) from pomvi"), 4) << movie.name;
+        // The alert's OK, and the screen is at its start for another run.
+        tapPoint(alert->buttonRect(0).origin + GxPoint(alert->buttonRect(0).size.width / 2.0f,
+            alert->buttonRect(0).size.height / 2.0f));
+        EXPECT_EQ(AlertView::topmost(), nullptr) << movie.name;
+        EXPECT_TRUE(gacha->getRunButton()->isVisible()) << movie.name;
+        EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0) << movie.name;
+        EXPECT_FALSE(gacha->isSceneChangeStarted()) << movie.name;
     }
 }
 

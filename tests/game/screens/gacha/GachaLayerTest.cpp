@@ -8,6 +8,7 @@
 #include "game/core/GameRandom.h"
 #include "game/core/dialogs/DialogLayer.h"
 #include "game/screens/gacha/GachaLayer.h"
+#include "native/views/AlertView.h"
 #include "tests/game/screens/dictionary/CollectionScreenTest.h"
 
 namespace gx::test {
@@ -294,19 +295,22 @@ TEST_F(GachaLayerTest, SayingNoLeavesEverythingAsItWas)
     EXPECT_FALSE(gacha->isSceneChangeStarted());
 }
 
-TEST_F(GachaLayerTest, AMovieThatEndsWithoutBeginningReachesTheResultWithoutADrawOrAPrice)
+TEST_F(GachaLayerTest, AMovieThatEndsWithoutBeginningLeavesTheScreenAtItsStartWithoutADrawOrAPrice)
 {
     const struct {
         const char* name;
         bool fromBackground;
+        bool alert;
     } endings[] = {
-        // The player could not open or decode the movie: only the finished callback comes.
-        {"movie failed", false},
-        // The game came back from the background before the movie began.
-        {"back from the background", true},
+        // The player could not open or decode the movie: only the finished callback comes, and
+        // the player is told.
+        {"movie failed", false, true},
+        // The game came back from the background before the movie began: nothing to tell.
+        {"back from the background", true, false},
     };
     for (const auto& ending : endings) {
         setGold(300);
+        const int drawnBefore = queryInt("select sum(qty) from pomvi");
         GachaLayer* gacha = openGacha();
         ASSERT_NE(gacha, nullptr) << ending.name;
         confirmRun(gacha);
@@ -317,18 +321,34 @@ TEST_F(GachaLayerTest, AMovieThatEndsWithoutBeginningReachesTheResultWithoutADra
         } else {
             ASSERT_TRUE(movie().finish()) << ending.name;
         }
-        EXPECT_TRUE(gacha->isResultShown()) << ending.name;
+        AlertView* alert = AlertView::topmost();
+        if (ending.alert) {
+            ASSERT_NE(alert, nullptr) << ending.name;
+            EXPECT_EQ(alert->message(), "No movie, no gold taken.");
+            EXPECT_EQ(alert->buttons(), std::vector<std::string>{"OK"});
+            alert->choose(0);
+        } else {
+            EXPECT_EQ(alert, nullptr) << ending.name;
+        }
+        EXPECT_FALSE(gacha->isResultShown()) << ending.name;
         EXPECT_FALSE(gacha->isMoviePlaying()) << ending.name;
         EXPECT_FALSE(movie().isLoaded()) << ending.name;
         EXPECT_EQ(gacha->getResultPomvi(), nullptr) << ending.name;
         EXPECT_EQ(gold(), 300) << ending.name;
-        EXPECT_EQ(queryInt("select count(*) from pomvi"), 4) << ending.name;
-        runSeconds(1.0);
+        EXPECT_EQ(queryInt("select sum(qty) from pomvi"), drawnBefore) << ending.name;
+        // The start as it was: the run button and the price, no cover; a touch leaves nothing.
+        EXPECT_TRUE(gacha->getRunButton()->isVisible()) << ending.name;
+        EXPECT_TRUE(gacha->getPriceLabel()->isVisible()) << ending.name;
         EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0) << ending.name;
         tapPoint(GxPoint(160.0f, 300.0f));
-        GachaLayer* again = screenAfterFade<GachaLayer>();
-        ASSERT_NE(again, nullptr) << ending.name;
-        EXPECT_NE(again, gacha) << ending.name;
+        runFrames(2);
+        EXPECT_FALSE(gacha->isSceneChangeStarted()) << ending.name;
+        // Another run draws and pays as the first would have.
+        confirmRun(gacha);
+        ASSERT_TRUE(movie().begin()) << ending.name;
+        ASSERT_TRUE(movie().finish()) << ending.name;
+        EXPECT_TRUE(gacha->isResultShown()) << ending.name;
+        EXPECT_EQ(gold(), 200) << ending.name;
     }
 }
 
