@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -293,6 +295,43 @@ TEST_F(GachaLayerTest, SayingNoLeavesEverythingAsItWas)
     // Touches meanwhile are claimed and ignored.
     tapPoint(GxPoint(160.0f, 300.0f));
     EXPECT_FALSE(gacha->isSceneChangeStarted());
+}
+
+TEST_F(GachaLayerTest, AMovieThatCannotBePlayedIsToldInTheDevicesLanguageFromTheGamesMasterData)
+{
+    const struct {
+        const char* language;
+        const char* file;
+        const char* message;
+    } languages[] = {
+        {"ja", "config.json", "ガチャの動画を再生できませんでした。ゴールドは使われていません。"},
+        {"en", "config.eng.json", "The gacha movie could not be played. No gold was used."},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.language);
+        std::ifstream built(std::string(GX_TEST_BUILT_ASSETS_DIR) + "/" + language.file, std::ios::binary);
+        root.write(std::string("resources-iphone/") + language.file,
+            std::string(std::istreambuf_iterator<char>(built), std::istreambuf_iterator<char>()));
+        platform().device().setPreferredLanguages(std::vector<std::string>{language.language});
+        ASSERT_TRUE(Common::getInstance()->loadConfig()) << Common::getInstance()->configError;
+        setGold(300);
+        GachaLayer* gacha = openGacha();
+        ASSERT_NE(gacha, nullptr);
+        tapNode(gacha->getRunButton());
+        nextFrame();
+        DialogLayer* confirmation = openDialog(gacha);
+        ASSERT_NE(confirmation, nullptr);
+        confirmation->tappedYes(nullptr);
+        nextFrame();
+        ASSERT_TRUE(movie().finish());
+        AlertView* alert = AlertView::topmost();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->message(), language.message);
+        EXPECT_EQ(gold(), 300);
+        alert->choose(0);
+        EXPECT_TRUE(gacha->getRunButton()->isVisible());
+    }
+    platform().device().setPreferredLanguages(std::nullopt);
 }
 
 TEST_F(GachaLayerTest, AMovieThatEndsWithoutBeginningLeavesTheScreenAtItsStartWithoutADrawOrAPrice)
