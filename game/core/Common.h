@@ -48,14 +48,19 @@ enum SceneTransition : int {
 class Common {
 public:
     // Creation
-    // The one instance, created on first use: seeds the random generator and opens the database.
+    // The one instance, created on first use: seeds the random draws (unless seedRandom came
+    // first) and opens the database.
     static Common* getInstance();
     virtual ~Common();
     Common(const Common&) = delete;
     Common& operator=(const Common&) = delete;
 
-    // The game's only seeding of rand(): all 32 bits set.
-    static constexpr unsigned kRandomSeed = 4294967295u;
+    // Randomness
+    // Starts the game's draws (GameRandom::game()) and the C library's rand() from the seed. The
+    // creation of Common does it once per start with a fresh seed, so no two starts draw alike;
+    // tests and replays call this to repeat a run's draws, before or after the creation (a seed
+    // set before is kept).
+    static void seedRandom(uint32_t seed);
     // The master data of a device whose first language is Japanese, and of every other device.
     static constexpr const char* kConfigFileJapanese = "config.json";
     static constexpr const char* kConfigFileOther = "config.eng.json";

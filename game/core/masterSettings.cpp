@@ -119,7 +119,7 @@ constexpr SettingRule kRules[] = {
     text("MESSAGE_SHOP_BUYITEM_ERROR"), text("MESSAGE_SHOP_THANKS"),
     // The gacha.
     number("GACHA_PRICE", 0.0, kMaxGold), point("GACHA_POMVI_X"), point("GACHA_POMVI_Y"), scale("POMVI_GACHA_SCALE"),
-    text("MESSAGE_GACHA_NOMONEY"), text("MESSAGE_GACHA_CONFIRM"),
+    text("MESSAGE_GACHA_NOMONEY"), text("MESSAGE_GACHA_CONFIRM"), text("MESSAGE_GACHA_MOVIE_ERROR"),
     // The food and garden picker and the parent selection.
     text("MESSAGE_GOHAN_ALERT_EATING"), text("MESSAGE_GOHAN_ALERT_EXISTS"), text("MESSAGE_GOHAN_ALERT_NOGARDEN"),
     text("MESSAGE_GOHAN_ALERT_SELECTGARDEN"), text("MESSAGE_GOHAN_ALERT_SELECTGOHAN"),

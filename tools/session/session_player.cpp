@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/Common.h"
 #include "tools/session/GameSession.h"
 #include "tools/session/SessionLedger.h"
 #include "tools/session/SessionMonkey.h"
@@ -199,7 +200,7 @@ int main(int argc, char** argv)
                      "[--day D]\n");
         return kExitUsage;
     }
-    std::srand(options.seed);
+    Common::seedRandom(options.seed);
     GameSession session;
     if (!session.launch(options.session)) {
         return kExitCannotStart;
