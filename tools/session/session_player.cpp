@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/platform/app/GxDevice.h"
+#include "game/core/Common.h"
 #include "tools/session/GameSession.h"
 #include "tools/session/SessionLedger.h"
 #include "tools/session/SessionMonkey.h"
@@ -245,7 +246,7 @@ int main(int argc, char** argv)
                      "[--language LOCALE] [--day D] [--size WxH]\n");
         return kExitUsage;
     }
-    std::srand(options.seed);
+    Common::seedRandom(options.seed);
     GameSession session;
     if (!session.launch(options.session)) {
         return kExitCannotStart;

@@ -344,22 +344,11 @@ void ShopDetailLayer::purchaseFinished(bool ok)
 {
     m_waitingForStore = false;
     if (!ok) {
-        // The store side has told the player why.
+        // The store side has told the player why (also when the purchase is credited later).
         setStoreButtonsEnabled(true);
         return;
     }
-    // Called inside the store side's database transaction, which commits this credit together
-    // with its mark of the transaction and flushes afterwards: no flush here.
-    const int points = masterInt(masterNumber(masterMember(m_row, "point"), 0));
-    SqlStatement credit(sql::kAddGold);
-    credit.bindInt(points);
-    if (!execute(credit)) {
-        // The store side sees that nothing was credited, keeps the purchase for the next launch
-        // and tells the player so; nothing to thank for here.
-        gx::engineLog("ShopDetailLayer: the purchase of %s could not be credited", m_category.c_str());
-        setStoreButtonsEnabled(true);
-        return;
-    }
+    // The game has credited the purchase (GoldCredits) before the store side reported it.
     m_gold = readGold();
     // Over the opener, so that it stays when the popup goes.
     showMessage(kThanks, nullptr, getParent());

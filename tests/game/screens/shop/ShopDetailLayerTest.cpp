@@ -379,7 +379,7 @@ TEST_F(ShopDetailLayerTest, AStoreCreditThatCannotBeWrittenIsNotThankedForAndCom
     EXPECT_TRUE(popup->closeButton()->isEnabled());
     EXPECT_TRUE(popup->buyButton()->isEnabled());
     ASSERT_NE(AlertView::topmost(), nullptr);
-    EXPECT_EQ(AlertView::topmost()->message(), StorePurchases::kNotRecordedMessage);
+    EXPECT_EQ(AlertView::topmost()->message(), "It comes at the next start.");
     answerAlert();
     EXPECT_EQ(queryInt("select count(*) from store_journal"), 1) << "kept in the store";
 
