@@ -77,13 +77,12 @@ const FitCase kCases[] = {
     {"en", 320, 480},
 };
 
-// Texts whose language is not the game's to choose: the store's own confirmation and errors
-// (written by the store, which gives them in one language for now), and the master data's parse
-// error, which is shown exactly as the parser words it when no master data could be read.
+// The one text whose language is not the game's to choose: the master data's parse error, shown
+// exactly as the parser words it when no master data could be read.
 bool isOthersText(const std::string& stop, const std::string& fault)
 {
     const bool languageFault = fault.find("in a game playing in") != std::string::npos;
-    return languageFault && (stop.rfind("store-", 0) == 0 || stop == "alert-config-error");
+    return languageFault && stop == "alert-config-error";
 }
 
 // A frame drawn with the labels hidden, read back from the surface.
