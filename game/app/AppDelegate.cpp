@@ -12,10 +12,10 @@
 #include "engine/platform/view/GxEGLView.h"
 #include "game/app/registerLayerLoaders.h"
 #include "game/app/resourceLayout.h"
-#include "game/core/Common.h"
-#include "game/core/GxBaseLayer.h"
-#include "game/core/NativeAccess.h"
-#include "game/core/gameDatabaseSetup.h"
+#include "game/core/services/Common.h"
+#include "game/core/ui/GxBaseLayer.h"
+#include "game/core/services/NativeAccess.h"
+#include "game/core/services/gameDatabaseSetup.h"
 
 using gx::GxDirector;
 

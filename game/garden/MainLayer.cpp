@@ -8,13 +8,13 @@
 #include "engine/core/base/GxLog.h"
 #include "engine/core/director/GxDirector.h"
 #include "engine/render/textures/GxTextureCache.h"
-#include "game/core/Common.h"
-#include "game/core/KeptSetting.h"
-#include "game/core/SqlStatement.h"
-#include "game/core/SqlTransaction.h"
-#include "game/core/gameStatements.h"
-#include "game/core/masterData.h"
-#include "game/core/screenBinding.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/KeptSetting.h"
+#include "game/core/services/SqlStatement.h"
+#include "game/core/services/SqlTransaction.h"
+#include "game/core/services/gameStatements.h"
+#include "game/core/services/masterData.h"
+#include "game/core/ui/screenBinding.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/render/textures/GxTexture2D.h"
 #include "engine/render/textures/GxTextureCache.h"
-#include "game/core/Common.h"
+#include "game/core/services/Common.h"
 #include "game/garden/MainLayer.h"
 
 namespace {

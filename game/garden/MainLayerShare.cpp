@@ -1,12 +1,12 @@
 // The share dialogs of the garden: a new kind born and a milestone of children sold become
 // messages in a first-in, first-out queue, shown one dialog at a time; closing one shows the next.
 #include "engine/core/base/GxLog.h"
-#include "game/core/Common.h"
-#include "game/core/SqlStatement.h"
-#include "game/core/gameStatements.h"
-#include "game/core/masterData.h"
-#include "game/core/dialogs/DialogShareLayer.h"
-#include "game/core/textFormat.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/SqlStatement.h"
+#include "game/core/services/gameStatements.h"
+#include "game/core/services/masterData.h"
+#include "game/core/ui/dialogs/DialogShareLayer.h"
+#include "game/core/text/textFormat.h"
 #include "game/garden/MainLayer.h"
 
 namespace {

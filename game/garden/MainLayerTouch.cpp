@@ -14,11 +14,11 @@
 #include "engine/core/input/GxTouchDispatcher.h"
 #include "engine/render/textures/GxTexture2D.h"
 #include "engine/render/textures/GxTextureCache.h"
-#include "game/core/Common.h"
-#include "game/core/KeptSetting.h"
-#include "game/core/SqlStatement.h"
-#include "game/core/gameStatements.h"
-#include "game/core/masterData.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/KeptSetting.h"
+#include "game/core/services/SqlStatement.h"
+#include "game/core/services/gameStatements.h"
+#include "game/core/services/masterData.h"
 #include "game/garden/MainLayer.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/base/GxLog.h"
-#include "game/core/masterData.h"
+#include "game/core/services/masterData.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/render/sprites/GxSprite.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "native/ads/adScreen.h"
-#include "native/views/NativeOverlay.h"
+#include "game/platform/views/NativeOverlay.h"
 
 AdPictureView::AdPictureView(std::string picture, const gx::GxRect& frame, Handler onTap)
     : m_pictureName(std::move(picture))

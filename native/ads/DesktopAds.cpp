@@ -1,7 +1,7 @@
 #include "native/ads/DesktopAds.h"
 
 #include "engine/core/base/GxLog.h"
-#include "game/core/Common.h"
+#include "game/core/services/Common.h"
 #include "native/ads/adScreen.h"
 #include "native/desktop/browser/webAddress.h"
 

@@ -18,7 +18,7 @@
 #include "native/ads/RootViewController.h"
 #include "native/ads/UIAd.h"
 #include "native/ads/UIWebFullAd.h"
-#include "native/services/NativeAds.h"
+#include "game/platform/NativeAds.h"
 
 class DesktopAds : public NativeAds {
 public:

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "engine/core/base/GxLog.h"
-#include "game/core/Common.h"
+#include "game/core/services/Common.h"
 #include "native/ads/adScreen.h"
 #include "native/desktop/browser/webAddress.h"
 

@@ -13,11 +13,11 @@
 #include "engine/render/layers/GxLayerColor.h"
 #include "engine/render/sprites/GxSprite.h"
 #include "engine/render/textures/GxTexture2D.h"
-#include "game/core/Common.h"
-#include "game/core/masterData.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/masterData.h"
 #include "native/ads/adScreen.h"
 #include "native/desktop/browser/webAddress.h"
-#include "native/views/NativeOverlay.h"
+#include "game/platform/views/NativeOverlay.h"
 
 namespace {
 

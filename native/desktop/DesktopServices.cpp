@@ -9,7 +9,7 @@
 #include "native/desktop/share/DesktopShare.h"
 #include "native/desktop/storage/UserDefaults.h"
 #include "native/desktop/webpages/DesktopWebPages.h"
-#include "native/services/NativeAccessObjC.h"
+#include "game/platform/NativeAccessObjC.h"
 
 void DesktopServices::install(const DesktopSettings& settings)
 {

@@ -13,15 +13,15 @@
 #include "engine/platform/view/GxFrameLoop.h"
 #include "engine/render/textures/GxTexture2D.h"
 #include "game/app/AppDelegate.h"
-#include "game/core/Common.h"
-#include "game/core/GoldCredits.h"
-#include "game/core/GxBaseLayer.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/GoldCredits.h"
+#include "game/core/ui/GxBaseLayer.h"
 #include "native/ads/DesktopAds.h"
 #include "native/desktop/DesktopServices.h"
-#include "native/services/NativeAccessObjC.h"
+#include "game/platform/NativeAccessObjC.h"
 #include "native/shell/PlayerSurface.h"
 #include "native/store/StorePurchases.h"
-#include "native/views/AlertView.h"
+#include "game/platform/views/AlertView.h"
 
 namespace native {
 

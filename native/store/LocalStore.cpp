@@ -6,10 +6,10 @@
 #include "engine/core/base/GxObject.h"
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/director/GxScheduler.h"
-#include "game/core/Common.h"
-#include "game/core/masterData.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/masterData.h"
 #include "native/store/StoreTexts.h"
-#include "native/views/AlertView.h"
+#include "game/platform/views/AlertView.h"
 
 namespace {
 

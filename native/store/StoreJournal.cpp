@@ -1,7 +1,7 @@
 #include "native/store/StoreJournal.h"
 
 #include "engine/core/base/GxLog.h"
-#include "game/core/SqlStatement.h"
+#include "game/core/services/SqlStatement.h"
 #include "native/store/StoreTexts.h"
 
 namespace {

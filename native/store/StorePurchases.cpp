@@ -2,8 +2,8 @@
 
 #include "engine/core/base/GxLog.h"
 #include "native/store/StoreTexts.h"
-#include "native/views/ActivityIndicatorView.h"
-#include "native/views/AlertView.h"
+#include "game/platform/views/ActivityIndicatorView.h"
+#include "game/platform/views/AlertView.h"
 
 using Credit = PurchaseCreditor::Credit;
 

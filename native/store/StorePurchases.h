@@ -18,8 +18,8 @@
 #include <memory>
 #include <string>
 
-#include "game/core/PurchaseCreditor.h"
-#include "native/services/NativeStore.h"
+#include "game/core/services/PurchaseCreditor.h"
+#include "game/platform/NativeStore.h"
 #include "native/store/StorePaymentQueue.h"
 
 class StorePurchases : public NativeStore, public StoreProductsRequestDelegate, public StoreTransactionObserver {

@@ -1,6 +1,6 @@
 #include "native/store/StoreTexts.h"
 
-#include "game/core/Common.h"
+#include "game/core/services/Common.h"
 
 std::string StoreTexts::get(const char* key)
 {

@@ -14,8 +14,8 @@
 #include "engine/platform/app/GxApplicationProtocol.h"
 #include "engine/platform/files/GxFileUtilsIOS.h"
 #include "game/app/resourceLayout.h"
-#include "game/core/Common.h"
-#include "game/core/masterData.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/masterData.h"
 #include "tests/engine/platform/FileTestSupport.h"
 
 namespace gx::test {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/platform/image/GxImage.h"
-#include "game/core/masterData.h"
+#include "game/core/services/masterData.h"
 #include "tests/assets/AssetTestSupport.h"
 #include "tests/support/ImageTestSupport.h"
 

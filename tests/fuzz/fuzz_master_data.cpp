@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/core/masterData.h"
+#include "game/core/services/masterData.h"
 
 namespace {
 

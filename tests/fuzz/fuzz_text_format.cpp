@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/core/textFormat.h"
+#include "game/core/text/textFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "game/core/Common.h"
-#include "game/core/GameRandom.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/GameRandom.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <string>
 
 #include "engine/core/director/GxDirector.h"
-#include "game/core/Common.h"
-#include "game/core/GoldCredits.h"
-#include "game/core/SqlStatement.h"
-#include "game/core/gameDatabaseSetup.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/GoldCredits.h"
+#include "game/core/services/SqlStatement.h"
+#include "game/core/services/gameDatabaseSetup.h"
 #include "native/store/LocalStore.h"
 #include "native/store/StorePurchases.h"
 

@@ -18,9 +18,9 @@
 #include "engine/platform/view/GxEGLViewProtocol.h"
 #include "engine/platform/view/GxSDLGLView.h"
 #include "engine/extensions/loaders/GxNodeLoaderLibrary.h"
-#include "game/core/ScreenLayerLoader.h"
-#include "game/core/SqlStatement.h"
-#include "game/core/title/TopLayer.h"
+#include "game/core/ui/ScreenLayerLoader.h"
+#include "game/core/services/SqlStatement.h"
+#include "game/screens/title/TopLayer.h"
 #include "native/shell/AppController.h"
 
 namespace {

@@ -25,9 +25,9 @@
 
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/director/GxScheduler.h"
-#include "game/core/Common.h"
-#include "game/core/SqlStatement.h"
-#include "game/core/masterData.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/SqlStatement.h"
+#include "game/core/services/masterData.h"
 #include "game/garden/MainLayer.h"
 #include "tools/fabagen/FabaWriter.h"
 #include "tools/garden/GardenHarness.h"

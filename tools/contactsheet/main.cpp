@@ -23,7 +23,7 @@
 #include "engine/core/base/GxArray.h"
 #include "engine/platform/files/GxFileUtils.h"
 #include "engine/render/sprites/GxSprite.h"
-#include "game/core/masterData.h"
+#include "game/core/services/masterData.h"
 #include "tools/contactsheet/ContactSheet.h"
 #include "tools/contactsheet/ContactStage.h"
 

@@ -16,9 +16,9 @@
 #include "engine/platform/view/GxHeadlessGLContext.h"
 #include "game/app/registerLayerLoaders.h"
 #include "game/app/resourceLayout.h"
-#include "game/core/Common.h"
-#include "game/core/GxBaseLayer.h"
-#include "game/core/gameDatabaseSetup.h"
+#include "game/core/services/Common.h"
+#include "game/core/ui/GxBaseLayer.h"
+#include "game/core/services/gameDatabaseSetup.h"
 #include "game/garden/MainLayer.h"
 
 namespace {

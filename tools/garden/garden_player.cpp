@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Common.h"
-#include "game/core/SqlStatement.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/SqlStatement.h"
 #include "game/garden/MainLayer.h"
 #include "tools/garden/GardenHarness.h"
 

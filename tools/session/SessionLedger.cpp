@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "game/core/masterData.h"
+#include "game/core/services/masterData.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "engine/platform/app/GxDevice.h"
-#include "game/core/Common.h"
+#include "game/core/services/Common.h"
 #include "tools/session/GameSession.h"
 #include "tools/session/SessionLedger.h"
 #include "tools/session/SessionMonkey.h"

@@ -4,8 +4,8 @@
 
 #include "engine/core/base/GxLog.h"
 #include "engine/render/textures/GxTextureCache.h"
-#include "game/core/Common.h"
-#include "game/core/masterData.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/masterData.h"
 
 ScreenDataFaults::ScreenDataFaults(std::string screen)
     : m_screen(std::move(screen))

@@ -8,12 +8,12 @@
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/input/GxTouch.h"
 #include "engine/core/input/GxTouchDispatcher.h"
-#include "game/core/Common.h"
-#include "game/core/KeptSetting.h"
-#include "game/core/SqlStatement.h"
-#include "game/core/gameStatements.h"
-#include "game/core/masterData.h"
-#include "game/core/screenBinding.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/KeptSetting.h"
+#include "game/core/services/SqlStatement.h"
+#include "game/core/services/gameStatements.h"
+#include "game/core/services/masterData.h"
+#include "game/core/ui/screenBinding.h"
 
 namespace {
 

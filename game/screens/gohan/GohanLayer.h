@@ -29,9 +29,9 @@
 #include "engine/render/layers/GxMenuItemImage.h"
 #include "engine/render/sprites/GxSprite.h"
 #include "engine/render/text/GxLabelTTF.h"
-#include "game/core/GxBaseLayer.h"
-#include "game/core/RetainRef.h"
-#include "game/core/ScreenLayerLoader.h"
+#include "game/core/ui/GxBaseLayer.h"
+#include "game/core/services/RetainRef.h"
+#include "game/core/ui/ScreenLayerLoader.h"
 #include "game/screens/common/ScreenDataFaults.h"
 #include "game/screens/shop/ShopCallbackDelegate.h"
 

@@ -9,9 +9,9 @@
 #include "engine/render/layers/GxLayer.h"
 #include "engine/render/sprites/GxSprite.h"
 #include "engine/render/textures/GxTexture2D.h"
-#include "game/core/Common.h"
-#include "game/core/masterData.h"
-#include "game/core/screenBinding.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/masterData.h"
+#include "game/core/ui/screenBinding.h"
 #include "game/screens/help/HelpLayer.h"
 
 namespace {

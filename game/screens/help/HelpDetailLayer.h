@@ -10,8 +10,8 @@
 #include "engine/extensions/scenefile/GxBMemberVariableAssigner.h"
 #include "engine/extensions/scenefile/GxBSelectorResolver.h"
 #include "engine/extensions/widgets/GxScrollView.h"
-#include "game/core/GxBaseLayer.h"
-#include "game/core/ScreenLayerLoader.h"
+#include "game/core/ui/GxBaseLayer.h"
+#include "game/core/ui/ScreenLayerLoader.h"
 
 class HelpDetailLayer : public GxBaseLayer,
                         public gx::extension::GxBSelectorResolver,

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "game/core/Common.h"
-#include "game/core/screenBinding.h"
+#include "game/core/services/Common.h"
+#include "game/core/ui/screenBinding.h"
 #include "game/screens/help/HelpDetailLayer.h"
 
 namespace {

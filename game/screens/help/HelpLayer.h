@@ -8,10 +8,10 @@
 #include "engine/extensions/scenefile/GxBMemberVariableAssigner.h"
 #include "engine/extensions/scenefile/GxBSelectorResolver.h"
 #include "engine/render/layers/GxMenuItem.h"
-#include "game/core/GxBaseLayer.h"
-#include "game/core/RetainRef.h"
-#include "game/core/ScreenLayerLoader.h"
-#include "game/core/menu/MenuLayer.h"
+#include "game/core/ui/GxBaseLayer.h"
+#include "game/core/services/RetainRef.h"
+#include "game/core/ui/ScreenLayerLoader.h"
+#include "game/core/ui/menu/MenuLayer.h"
 
 class HelpLayer : public GxBaseLayer,
                   public gx::extension::GxBSelectorResolver,

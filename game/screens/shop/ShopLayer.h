@@ -23,10 +23,10 @@
 #include "engine/render/layers/GxMenuItem.h"
 #include "engine/render/sprites/GxSprite.h"
 #include "engine/render/text/GxLabelTTF.h"
-#include "game/core/GxBaseLayer.h"
-#include "game/core/RetainRef.h"
-#include "game/core/ScreenLayerLoader.h"
-#include "game/core/dialogs/DialogCallbackDelegate.h"
+#include "game/core/ui/GxBaseLayer.h"
+#include "game/core/services/RetainRef.h"
+#include "game/core/ui/ScreenLayerLoader.h"
+#include "game/core/ui/dialogs/DialogCallbackDelegate.h"
 #include "game/screens/shop/ShopCallbackDelegate.h"
 
 class ShopLayer : public GxBaseLayer,

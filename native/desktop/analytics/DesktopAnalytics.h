@@ -10,7 +10,7 @@
 #include <string>
 
 #include "native/desktop/storage/JsonLinesLog.h"
-#include "native/services/NativeAnalytics.h"
+#include "game/platform/NativeAnalytics.h"
 
 class DesktopAnalytics : public NativeAnalytics {
 public:

@@ -6,7 +6,7 @@
 // Installed by the desktop services, headless or with a window. Main thread only.
 #pragma once
 
-#include "native/services/NativeDevice.h"
+#include "game/platform/NativeDevice.h"
 
 class UserDefaults;
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/core/base/RetainRef.h"
-#include "native/services/NativeMovie.h"
+#include "game/platform/NativeMovie.h"
 
 class MovieView;
 

@@ -13,7 +13,7 @@
 #include "engine/render/sprites/GxSprite.h"
 #include "engine/render/textures/GxTexture2D.h"
 #include "native/desktop/movie/MovieDecoder.h"
-#include "native/views/NativeOverlay.h"
+#include "game/platform/views/NativeOverlay.h"
 
 using gxaudio::MixerAudioEngine;
 

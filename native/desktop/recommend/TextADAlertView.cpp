@@ -10,7 +10,7 @@
 #include "native/desktop/browser/Browser.h"
 #include "native/desktop/browser/webAddress.h"
 #include "native/desktop/storage/UserDefaults.h"
-#include "native/views/AlertView.h"
+#include "game/platform/views/AlertView.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/core/masterData.h"
+#include "game/core/services/masterData.h"
 #include "native/desktop/browser/webAddress.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "native/desktop/review/DesktopReview.h"
 
-#include "game/core/Common.h"
-#include "game/core/NativeAccess.h"
-#include "game/core/SqlStatement.h"
-#include "game/core/gameStatements.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/NativeAccess.h"
+#include "game/core/services/SqlStatement.h"
+#include "game/core/services/gameStatements.h"
 #include "native/desktop/browser/Browser.h"
 #include "native/desktop/browser/webAddress.h"
-#include "native/views/AlertView.h"
+#include "game/platform/views/AlertView.h"
 
 namespace {
 

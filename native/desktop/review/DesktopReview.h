@@ -12,7 +12,7 @@
 #include <string>
 
 #include "native/desktop/DesktopSettings.h"
-#include "native/services/NativeReview.h"
+#include "game/platform/NativeReview.h"
 
 class DesktopReview : public NativeReview {
 public:

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "engine/core/base/GxLog.h"
-#include "game/core/Common.h"
+#include "game/core/services/Common.h"
 #include "native/desktop/browser/Browser.h"
 #include "native/desktop/browser/webAddress.h"
 

@@ -12,7 +12,7 @@
 
 #include "native/desktop/DesktopSettings.h"
 #include "native/desktop/storage/JsonLinesLog.h"
-#include "native/services/NativeShare.h"
+#include "game/platform/NativeShare.h"
 
 class DesktopShare : public NativeShare {
 public:

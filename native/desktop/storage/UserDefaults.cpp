@@ -4,7 +4,7 @@
 
 #include "engine/core/base/GxLog.h"
 #include "engine/platform/files/GxFileUtils.h"
-#include "game/core/masterData.h"
+#include "game/core/services/masterData.h"
 #include "native/desktop/storage/atomicFile.h"
 
 UserDefaults* UserDefaults::standard()

@@ -4,7 +4,7 @@
 
 #include "engine/core/base/GxLog.h"
 #include "engine/platform/files/GxFileUtils.h"
-#include "game/core/Common.h"
+#include "game/core/services/Common.h"
 #include "native/desktop/browser/Browser.h"
 #include "native/desktop/browser/webAddress.h"
 #include "native/desktop/recommend/TextADAlertView.h"

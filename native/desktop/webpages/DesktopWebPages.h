@@ -10,7 +10,7 @@
 
 #include "engine/core/base/RetainRef.h"
 #include "native/desktop/DesktopSettings.h"
-#include "native/services/NativeWebPages.h"
+#include "game/platform/NativeWebPages.h"
 
 class TextADAlertView;
 class UserDefaults;

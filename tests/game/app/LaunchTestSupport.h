@@ -17,12 +17,12 @@
 #include "engine/platform/files/GxFileUtilsIOS.h"
 #include "engine/platform/view/GxEGLView.h"
 #include "engine/platform/view/GxHeadlessGLView.h"
-#include "game/core/SqlStatement.h"
-#include "native/services/NativeAccessObjC.h"
-#include "tests/game/core/GameSqlSupport.h"
+#include "game/core/services/SqlStatement.h"
+#include "game/platform/NativeAccessObjC.h"
+#include "tests/game/core/services/GameSqlSupport.h"
 #include "tests/engine/core/EngineTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
-#include "tests/game/core/FreshGameState.h"
+#include "tests/game/core/services/FreshGameState.h"
 #include "tests/support/SqlTestClock.h"
 
 namespace gx::test {

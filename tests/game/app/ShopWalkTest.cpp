@@ -12,7 +12,7 @@
 
 #include "engine/extensions/loaders/GxNodeLoaderLibrary.h"
 #include "game/app/registerLayerLoaders.h"
-#include "game/core/masterData.h"
+#include "game/core/services/masterData.h"
 #include "tests/game/screens/shop/ShopTestSupport.h"
 #include "tools/gxbi/GxbiWriter.h"
 #include "tools/gxbigen/GxbiJson.h"

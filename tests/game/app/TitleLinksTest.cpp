@@ -13,15 +13,15 @@
 #include "engine/render/layers/GxMenu.h"
 #include "engine/render/layers/GxMenuItem.h"
 #include "game/app/AppDelegate.h"
-#include "game/core/GxBaseLayer.h"
-#include "game/core/title/TopLayer.h"
+#include "game/core/ui/GxBaseLayer.h"
+#include "game/screens/title/TopLayer.h"
 #include "native/desktop/DesktopSettings.h"
 #include "native/desktop/browser/Browser.h"
 #include "native/desktop/browser/BrowserRecorder.h"
 #include "native/desktop/browser/webAddress.h"
 #include "native/desktop/storage/UserDefaults.h"
 #include "native/desktop/webpages/DesktopWebPages.h"
-#include "native/services/NativeAccessObjC.h"
+#include "game/platform/NativeAccessObjC.h"
 #include "tests/game/app/LaunchTestSupport.h"
 
 namespace gx::test {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/core/masterData.h"
+#include "game/core/services/masterData.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/SqlStatement.h"
+#include "game/core/services/SqlStatement.h"
 #include "tests/game/garden/GardenTestSupport.h"
 
 namespace gx::test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/menu/MenuLayer.h"
+#include "game/core/ui/menu/MenuLayer.h"
 #include "tests/game/garden/GardenTestSupport.h"
 
 namespace gx::test {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "native/services/NativeAccessObjC.h"
+#include "game/platform/NativeAccessObjC.h"
 #include "tests/game/garden/GardenTestSupport.h"
 
 namespace gx::test {

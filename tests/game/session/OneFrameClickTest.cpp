@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/render/layers/GxMenuItem.h"
-#include "game/core/Common.h"
-#include "game/core/dialogs/DialogLayer.h"
-#include "game/core/menu/MenuLayer.h"
+#include "game/core/services/Common.h"
+#include "game/core/ui/dialogs/DialogLayer.h"
+#include "game/core/ui/menu/MenuLayer.h"
 #include "game/garden/MainLayer.h"
 #include "game/screens/gacha/GachaLayer.h"
 #include "tests/engine/platform/FileTestSupport.h"

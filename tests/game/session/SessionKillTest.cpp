@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/core/stripJsonComments.h"
+#include "engine/core/base/stripJsonComments.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/game/session/SessionProgramSupport.h"
 #include "tools/session/SessionLedger.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/core/Common.h"
+#include "game/core/services/Common.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tools/session/GameSession.h"
 

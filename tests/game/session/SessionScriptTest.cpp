@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/masterData.h"
+#include "game/core/services/masterData.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/game/session/SessionProgramSupport.h"
 #include "tools/session/SessionLedger.h"

@@ -12,8 +12,8 @@
 
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/scene/GxScene.h"
-#include "game/core/NativeAccess.h"
-#include "native/views/NativeOverlay.h"
+#include "game/core/services/NativeAccess.h"
+#include "game/platform/views/NativeOverlay.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/game/session/ScreenFitCheck.h"
 #include "tools/session/GameSession.h"

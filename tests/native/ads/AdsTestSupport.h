@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/input/GxTouchDispatcher.h"
-#include "game/core/Common.h"
-#include "native/services/NativeAccessObjC.h"
+#include "game/core/services/Common.h"
+#include "game/platform/NativeAccessObjC.h"
 #include "tests/engine/core/TouchTestSupport.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 

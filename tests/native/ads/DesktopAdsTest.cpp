@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "native/views/NativeOverlay.h"
+#include "game/platform/views/NativeOverlay.h"
 #include "tests/native/ads/AdsTestSupport.h"
 
 namespace ads::test {

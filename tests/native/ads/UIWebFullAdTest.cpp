@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "native/ads/DesktopAds.h"
-#include "native/views/NativeOverlay.h"
+#include "game/platform/views/NativeOverlay.h"
 #include "tests/native/ads/AdsTestSupport.h"
 #include "tests/support/ImageTestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "native/desktop/review/DesktopReview.h"
 #include "native/desktop/share/DesktopShare.h"
 #include "native/desktop/webpages/DesktopWebPages.h"
-#include "native/services/NativeAccessObjC.h"
+#include "game/platform/NativeAccessObjC.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 
 namespace desktop::test {

@@ -20,8 +20,8 @@
 #include "native/desktop/browser/BrowserRecorder.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
-#include "tests/game/core/FreshGameState.h"
-#include "tests/native/views/OverlayTestSupport.h"
+#include "tests/game/core/services/FreshGameState.h"
+#include "tests/game/platform/views/OverlayTestSupport.h"
 #include "tests/support/SqlTestClock.h"
 
 namespace desktop::test {

@@ -17,7 +17,7 @@
 #include "engine/platform/files/GxFileUtils.h"
 #include "engine/platform/files/GxFileUtilsIOS.h"
 #include "game/app/resourceLayout.h"
-#include "game/core/Common.h"
+#include "game/core/services/Common.h"
 #include "native/ads/AdSettings.h"
 #include "native/ads/UIWebFullAd.h"
 #include "native/desktop/DesktopSettings.h"

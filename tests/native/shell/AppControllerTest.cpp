@@ -13,13 +13,13 @@
 #include "engine/platform/files/GxFileUtils.h"
 #include "engine/platform/files/GxFileUtilsIOS.h"
 #include "engine/render/textures/GxTexture2D.h"
-#include "game/core/Common.h"
-#include "game/core/GxBaseLayer.h"
-#include "game/core/SqlStatement.h"
-#include "native/services/NativeAccessObjC.h"
+#include "game/core/services/Common.h"
+#include "game/core/ui/GxBaseLayer.h"
+#include "game/core/services/SqlStatement.h"
+#include "game/platform/NativeAccessObjC.h"
 #include "tests/engine/core/EngineTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
-#include "tests/game/core/FreshGameState.h"
+#include "tests/game/core/services/FreshGameState.h"
 
 namespace native::test {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GoldCredits.h"
+#include "game/core/services/GoldCredits.h"
 #include "native/store/LocalStore.h"
-#include "native/views/ActivityIndicatorView.h"
+#include "game/platform/views/ActivityIndicatorView.h"
 #include "tests/native/store/StoreTestSupport.h"
 
 namespace native::test {

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "engine/platform/files/GxFileUtilsIOS.h"
-#include "game/core/Common.h"
-#include "game/core/gameDatabaseSetup.h"
-#include "native/views/AlertView.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/gameDatabaseSetup.h"
+#include "game/platform/views/AlertView.h"
 #include "tests/engine/platform/FileTestSupport.h"
-#include "tests/game/core/FreshGameState.h"
-#include "tests/game/core/GameSqlSupport.h"
-#include "tests/native/views/OverlayTestSupport.h"
+#include "tests/game/core/services/FreshGameState.h"
+#include "tests/game/core/services/GameSqlSupport.h"
+#include "tests/game/platform/views/OverlayTestSupport.h"
 
 namespace native::test {
 

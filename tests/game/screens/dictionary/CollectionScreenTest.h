@@ -9,12 +9,12 @@
 #include <string>
 
 #include "engine/extensions/animation/FAPlayer.h"
-#include "game/core/PomviFA.h"
+#include "game/creatures/PomviFA.h"
 #include "game/screens/dicdetail/DicdetailLayer.h"
 #include "game/screens/dictionary/DictionaryLayer.h"
 #include "game/screens/gacha/GachaLayer.h"
-#include "native/services/NativeMovie.h"
-#include "tests/game/core/ScreenTestSupport.h"
+#include "game/platform/NativeMovie.h"
+#include "tests/game/core/ui/ScreenTestSupport.h"
 #include "tests/support/ImageTestSupport.h"
 #include "tools/fabagen/FabaWriter.h"
 

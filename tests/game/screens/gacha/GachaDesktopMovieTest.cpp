@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "game/core/dialogs/DialogLayer.h"
-#include "game/core/menu/MenuLayer.h"
+#include "game/core/ui/dialogs/DialogLayer.h"
+#include "game/core/ui/menu/MenuLayer.h"
 #include "game/screens/gacha/GachaLayer.h"
 #include "native/desktop/movie/DesktopMovie.h"
 #include "native/desktop/movie/MovieDecoder.h"
 #include "native/desktop/movie/MovieView.h"
-#include "native/views/AlertView.h"
+#include "game/platform/views/AlertView.h"
 #include "tests/game/screens/dictionary/CollectionScreenTest.h"
 
 namespace gx::test {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/render/textures/GxTexture2D.h"
-#include "game/core/GameRandom.h"
-#include "game/core/dialogs/DialogLayer.h"
+#include "game/core/services/GameRandom.h"
+#include "game/core/ui/dialogs/DialogLayer.h"
 #include "game/screens/gacha/GachaLayer.h"
-#include "native/views/AlertView.h"
+#include "game/platform/views/AlertView.h"
 #include "tests/game/screens/dictionary/CollectionScreenTest.h"
 
 namespace gx::test {

@@ -11,7 +11,7 @@
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/screens/gohan/GohanLayer.h"
 #include "game/screens/shop/ShopDetailLayer.h"
-#include "tests/game/core/ScreenTestSupport.h"
+#include "tests/game/core/ui/ScreenTestSupport.h"
 #include "tests/game/screens/common/SoundLogSupport.h"
 
 namespace gx::test {

@@ -17,7 +17,7 @@
 #include "engine/render/transitions/GxTransitionCrossFade.h"
 #include "game/screens/help/HelpDetailLayer.h"
 #include "game/screens/help/HelpLayer.h"
-#include "tests/game/core/ScreenTestSupport.h"
+#include "tests/game/core/ui/ScreenTestSupport.h"
 #include "tests/support/ImageTestSupport.h"
 #include "tests/support/PngFileSupport.h"
 

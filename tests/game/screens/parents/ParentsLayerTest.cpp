@@ -12,9 +12,9 @@
 #include "engine/extensions/loaders/GxNodeLoaderLibrary.h"
 #include "engine/render/textures/GxTexture2D.h"
 #include "engine/render/textures/GxTextureCache.h"
-#include "game/core/gameStatements.h"
+#include "game/core/services/gameStatements.h"
 #include "game/screens/parents/ParentsLayer.h"
-#include "tests/game/core/ScreenTestSupport.h"
+#include "tests/game/core/ui/ScreenTestSupport.h"
 #include "tests/game/screens/common/SoundLogSupport.h"
 
 namespace gx::test {

@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "game/core/Common.h"
-#include "game/core/NativeAccess.h"
-#include "native/services/NativeAccessObjC.h"
-#include "tests/game/core/GameStateTestSupport.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/NativeAccess.h"
+#include "game/platform/NativeAccessObjC.h"
+#include "tests/game/core/services/GameStateTestSupport.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 
 namespace desktop::test {

@@ -10,10 +10,10 @@
 
 #include "engine/extensions/audio/MixerAudioEngine.h"
 #include "engine/extensions/audio/SimpleAudioEngine.h"
-#include "game/core/NativeAccess.h"
+#include "game/core/services/NativeAccess.h"
 #include "native/desktop/storage/UserDefaults.h"
-#include "native/services/NativeAccessObjC.h"
-#include "native/views/AlertView.h"
+#include "game/platform/NativeAccessObjC.h"
+#include "game/platform/views/AlertView.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 

@@ -14,10 +14,10 @@
 #include "engine/extensions/audio/MixerAudioEngine.h"
 #include "engine/extensions/audio/SimpleAudioEngine.h"
 #include "engine/render/layers/GxLayer.h"
-#include "game/core/NativeAccess.h"
+#include "game/core/services/NativeAccess.h"
 #include "native/desktop/movie/MovieDecoder.h"
 #include "native/desktop/movie/MovieView.h"
-#include "native/services/NativeAccessObjC.h"
+#include "game/platform/NativeAccessObjC.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 #include "tests/native/desktop/movie/TestMovieWriter.h"
 

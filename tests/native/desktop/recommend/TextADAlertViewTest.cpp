@@ -10,7 +10,7 @@
 
 #include "engine/core/base/RetainRef.h"
 #include "native/desktop/storage/UserDefaults.h"
-#include "native/views/AlertView.h"
+#include "game/platform/views/AlertView.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "game/core/Common.h"
-#include "game/core/NativeAccess.h"
-#include "game/core/SqlStatement.h"
-#include "game/core/gameDatabaseSetup.h"
-#include "native/services/NativeAccessObjC.h"
-#include "native/views/AlertView.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/NativeAccess.h"
+#include "game/core/services/SqlStatement.h"
+#include "game/core/services/gameDatabaseSetup.h"
+#include "game/platform/NativeAccessObjC.h"
+#include "game/platform/views/AlertView.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 
 namespace desktop::test {

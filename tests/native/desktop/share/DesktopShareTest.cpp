@@ -10,9 +10,9 @@
 #include <climits>
 #include <string>
 
-#include "game/core/Common.h"
-#include "game/core/NativeAccess.h"
-#include "native/services/NativeAccessObjC.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/NativeAccess.h"
+#include "game/platform/NativeAccessObjC.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 #include "tests/native/shell/ProgramRunner.h"
 

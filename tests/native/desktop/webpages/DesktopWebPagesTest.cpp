@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "game/core/Common.h"
-#include "game/core/NativeAccess.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/NativeAccess.h"
 #include "native/desktop/browser/webAddress.h"
 #include "native/desktop/storage/UserDefaults.h"
-#include "native/services/NativeAccessObjC.h"
+#include "game/platform/NativeAccessObjC.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 
 namespace desktop::test {

@@ -1,0 +1,291 @@
+#include "game/core/services/Common.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/base/GxLog.h"
+#include "engine/core/scene/GxNode.h"
+#include "engine/extensions/audio/SimpleAudioEngine.h"
+#include "engine/platform/files/GxFileUtils.h"
+#include "game/core/services/GameRandom.h"
+#include "game/core/services/KeptSetting.h"
+#include "game/core/services/NativeAccess.h"
+#include "game/core/services/SqlStatement.h"
+#include "game/core/services/gameStatements.h"
+#include "game/core/services/masterData.h"
+#include "game/core/services/masterSettings.h"
+
+namespace {
+
+constexpr const char* kReadMode = "rb";
+constexpr double kNoJulianDay = -1.0;
+// A seed has been set (by the creation of Common, or before it by a test or a replay).
+bool s_randomSeeded = false;
+
+// The whole file of the name as text; empty when it cannot be read.
+std::string readTextFile(const char* name)
+{
+    gx::GxFileUtils* files = gx::GxFileUtils::getInstance();
+    const std::string path = files->resolvePath(name);
+    unsigned long size = 0;
+    const std::unique_ptr<unsigned char[]> bytes(files->readWholeFile(path.c_str(), kReadMode, &size));
+    if (!bytes) {
+        gx::engineLog("Common: cannot read the master data %s", path.c_str());
+        return std::string();
+    }
+    return std::string(reinterpret_cast<const char*>(bytes.get()), size);
+}
+
+// A number as a log line shows it: short, in full up to ten digits.
+std::string numberText(double number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", number);
+    return text;
+}
+
+}  // namespace
+
+Common* Common::getInstance()
+{
+    static Common instance;
+    return &instance;
+}
+
+void Common::seedRandom(uint32_t seed)
+{
+    s_randomSeeded = true;
+    std::srand(seed);
+    GameRandom::game() = GameRandom(seed);
+}
+
+Common::Common()
+{
+    if (!s_randomSeeded) {
+        seedRandom(GameRandom::freshSeed());
+    }
+    database.openDefault();
+}
+
+Common::~Common() = default;
+
+bool Common::loadConfig()
+{
+    const bool japanese = NativeAccess::getInstance()->isJapanese();
+    const char* fileName = japanese ? kConfigFileJapanese : kConfigFileOther;
+    return parseConfig(readTextFile(fileName), fileName);
+}
+
+bool Common::parseConfig(std::string text, const std::string& fileName)
+{
+    configFile = fileName;
+    m_reportedFallbacks.clear();
+    std::string error;
+    if (!parseMasterData(std::move(text), config, error)) {
+        configError = error;
+        gx::engineLog("%s: %s", configFile.c_str(), configError.c_str());
+        return false;
+    }
+    configError.clear();
+    return true;
+}
+
+void Common::showConfigError()
+{
+    NativeAccess::getInstance()->showAlert(configError);
+}
+
+void Common::reportFallback(const std::string& what, const std::string& problem) const
+{
+    // A document that did not parse has been reported once already; everything falls back.
+    if (config.is<picojson::null>() || !m_reportedFallbacks.insert(what).second) {
+        return;
+    }
+    gx::engineLog("%s: %s %s; the default is used", configFile.c_str(), what.c_str(), problem.c_str());
+}
+
+const picojson::value& Common::setting(const std::string& key) const
+{
+    return masterMember(masterMember(config, kSettingsTable), key);
+}
+
+std::optional<double> Common::checkedNumber(const std::string& key, long index, const picojson::value& value) const
+{
+    if (value.is<picojson::null>()) {
+        reportFallback(settingName(key, index), "is missing");
+        return std::nullopt;
+    }
+    if (!value.is<double>()) {
+        reportFallback(settingName(key, index), "is not a number");
+        return std::nullopt;
+    }
+    const double number = value.get<double>();
+    const SettingRule* rule = findSettingRule(key);
+    if (rule != nullptr && !settingNumberFits(*rule, number)) {
+        reportFallback(settingName(key, index),
+            "is " + numberText(number) + ", outside " + numberText(rule->min) + " to " + numberText(rule->max));
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::string Common::getConfigString(const std::string& key, const std::optional<std::string>& fallback) const
+{
+    const picojson::value& value = setting(key);
+    if (value.is<std::string>()) {
+        return value.get<std::string>();
+    }
+    reportFallback(key, value.is<picojson::null>() ? "is missing" : "is not a text");
+    return fallback.value_or(key);
+}
+
+double Common::getConfigNumber(const std::string& key, double fallback) const
+{
+    return checkedNumber(key, kWholeSetting, setting(key)).value_or(fallback);
+}
+
+bool Common::isListSetting(const std::string& key) const
+{
+    const picojson::value& list = setting(key);
+    if (list.is<picojson::array>()) {
+        return true;
+    }
+    reportFallback(key, list.is<picojson::null>() ? "is missing" : "is not a list");
+    return false;
+}
+
+std::string Common::settingName(const std::string& key, long index)
+{
+    return index == kWholeSetting ? key : key + "[" + std::to_string(index) + "]";
+}
+
+size_t Common::getConfigListCount(const std::string& key) const
+{
+    if (!isListSetting(key)) {
+        return 0;
+    }
+    const size_t count = masterCount(setting(key));
+    if (count == 0) {
+        reportFallback(key, "is empty");
+    }
+    return count;
+}
+
+double Common::getConfigListNumber(const std::string& key, long index, double fallback) const
+{
+    if (!isListSetting(key)) {
+        return fallback;
+    }
+    return checkedNumber(key, index, masterElement(setting(key), index)).value_or(fallback);
+}
+
+std::string Common::getConfigListString(const std::string& key, long index) const
+{
+    if (!isListSetting(key)) {
+        return std::string();
+    }
+    const picojson::value& element = masterElement(setting(key), index);
+    if (!element.is<std::string>()) {
+        reportFallback(settingName(key, index), element.is<picojson::null>() ? "is missing" : "is not a text");
+        return std::string();
+    }
+    return element.get<std::string>();
+}
+
+double Common::getJulianNow()
+{
+    SqlStatement now(sql::kSelectNow);
+    return now.step() ? now.getDoubleAt(0) : kNoJulianDay;
+}
+
+void Common::playSE(const std::string& name)
+{
+    // The extension is read once and kept for the life of the process.
+    static KeptSetting<std::string> extension([] { return getInstance()->getConfigString("SE_EXT"); });
+    const std::string fileName = name + extension.get();
+    gxaudio::SimpleAudioEngine::getInstance()->playEffect(fileName.c_str(), false);
+}
+
+void Common::setMusicVolume(double volume)
+{
+    NativeAccess::getInstance()->setMusicVolume(volume);
+}
+
+double Common::getMusicVolume()
+{
+    return NativeAccess::getInstance()->getMusicVolume();
+}
+
+void Common::startAnalytics()
+{
+    NativeAccess::getInstance()->startAnalytics();
+}
+
+void Common::sendScreenView(const std::string& screenName)
+{
+    NativeAccess::getInstance()->sendScreenView(screenName);
+}
+
+void Common::showWebApp(bool show)
+{
+    NativeAccess::getInstance()->showWebApp(show);
+}
+
+void Common::showWebOssm()
+{
+    NativeAccess::getInstance()->showWebOssm();
+}
+
+void Common::initFullAd()
+{
+    NativeAccess::getInstance()->initFullAd();
+}
+
+void Common::initIconAd()
+{
+    NativeAccess::getInstance()->initIconAd();
+}
+
+void Common::showIconAd()
+{
+    NativeAccess::getInstance()->showIconAd();
+}
+
+void Common::hideIconAd()
+{
+    NativeAccess::getInstance()->hideIconAd();
+}
+
+void Common::initWallAdButton()
+{
+    NativeAccess::getInstance()->initWallAdButton();
+}
+
+void Common::showWallAdButton()
+{
+    NativeAccess::getInstance()->showWallAdButton();
+}
+
+void Common::hideWallAdButton()
+{
+    NativeAccess::getInstance()->hideWallAdButton();
+}
+
+void Common::showTextAd()
+{
+    NativeAccess::getInstance()->showTextAd();
+}
+
+void Common::nodeHook(gx::GxNode* /*node*/) {}
+
+bool hitTestNode(const gx::GxNode* node, const gx::GxPoint& point)
+{
+    if (node == nullptr) {
+        return false;
+    }
+    const gx::GxPoint& position = node->getPosition();
+    const gx::GxSize& size = node->getContentSize();
+    return point.x >= position.x - size.width && point.x <= position.x && point.y >= position.y - size.height / 2.0f
+           && point.y <= position.y + size.height / 2.0f;
+}

@@ -1,0 +1,225 @@
+// Common: the game-state singleton every screen reaches. It holds the game's database connection
+// and the master data: every tuning value, price, probability table, position and text of the
+// game, one JSON document (comments allowed) read once at start-up and never written. Settings
+// are read through getConfigString and getConfigNumber with the caller's default; tables are
+// walked directly in `config` (safely with the helpers of masterData.h).
+//
+// Its services are the only way screens change: changeScene builds the next screen from the
+// scene file of its name (through the loaders registered at start-up), gives it its start
+// parameter as the tag of its root layer and hands it to the director behind a transition;
+// popups and the two dialogs are loaded from their scene files over the running screen. A screen
+// leaves once: while a scene change is under way, later requests are refused. It also plays
+// sound effects, counts the review prompt and the full-screen-ad placements in the database, and
+// forwards analytics, ads and web pages to NativeAccess. Everything runs on the main thread.
+//
+// The master data is outside input: a document that does not parse is refused with the text
+// "syntax error at line N near: " and the rest of that line, logged and kept in configError
+// (start-up shows it and stops); lookups in a missing or damaged tree give their defaults.
+#pragma once
+
+#include <picojson.h>
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/core/math/GxGeometry.h"
+#include "game/core/services/SqlDatabase.h"
+
+namespace gx {
+class GxNode;
+class GxScene;
+}  // namespace gx
+
+class DialogCallbackDelegate;
+class DialogLayer;
+class DialogShareCallbackDelegate;
+class DialogShareLayer;
+
+// How changeScene shows the next screen.
+enum SceneTransition : int {
+    kTransitionNone = 0,
+    kTransitionCrossFade = 1,
+    kTransitionZoomIn = 2,
+    kTransitionZoomOut = 3,
+};
+
+class Common {
+public:
+    // Creation
+    // The one instance, created on first use: seeds the random draws (unless seedRandom came
+    // first) and opens the database.
+    static Common* getInstance();
+    virtual ~Common();
+    Common(const Common&) = delete;
+    Common& operator=(const Common&) = delete;
+
+    // Randomness
+    // Starts the game's draws (GameRandom::game()) and the C library's rand() from the seed. The
+    // creation of Common does it once per start with a fresh seed, so no two starts draw alike;
+    // tests and replays call this to repeat a run's draws, before or after the creation (a seed
+    // set before is kept).
+    static void seedRandom(uint32_t seed);
+    // The master data of a device whose first language is Japanese, and of every other device.
+    static constexpr const char* kConfigFileJapanese = "config.json";
+    static constexpr const char* kConfigFileOther = "config.eng.json";
+    // The table of single settings inside the document.
+    static constexpr const char* kSettingsTable = "config";
+    // How log lines name a document parsed without a file name.
+    static constexpr const char* kUnnamedConfig = "master data";
+
+    // Master data
+    // Chooses the file by the device language, reads it through the file utilities and parses
+    // it (parseConfig). A missing file reads as an empty text, which does not parse.
+    bool loadConfig();
+    // Strips the comments and parses the first JSON value of the text into `config`; text after
+    // it is ignored. `fileName` names the document in log lines. On failure `config` stays as it
+    // was, `configError` gets the error text and the engine log a line naming the file; false.
+    // Every key starts unreported again.
+    bool parseConfig(std::string text, const std::string& fileName = kUnnamedConfig);
+    // Shows configError in a plain alert with one "OK" button.
+    void showConfigError();
+
+    // A setting that falls back to its default is logged once per document and key, naming the
+    // file and the key (reportFallback), never again at later lookups: frames may read settings.
+    // The string setting of that key; when it is missing, null or not a string, the fallback, or
+    // without one the key text itself.
+    std::string getConfigString(const std::string& key, const std::optional<std::string>& fallback = std::nullopt) const;
+    // The number setting of that key; the fallback when it is missing, null, not a number or
+    // outside the range the game can use (masterSettings.h).
+    double getConfigNumber(const std::string& key, double fallback) const;
+    // The list setting of that key: its length (0 when it is missing, not a list or empty); its
+    // element `index`, a number inside the key's range or else the fallback, a text or else the
+    // empty text.
+    size_t getConfigListCount(const std::string& key) const;
+    double getConfigListNumber(const std::string& key, long index, double fallback) const;
+    std::string getConfigListString(const std::string& key, long index) const;
+    // Writes "<file>: <what> <problem>; the default is used" to the engine log the first time
+    // this `what` is reported for the current document; later reports are silent. For the readers
+    // of the tables too ("pomvi_born[2].time").
+    void reportFallback(const std::string& what, const std::string& problem) const;
+
+    // Save problems
+    // Tells the player, in an alert in the game's language, what opening the database found (a
+    // damaged save set aside and a new game begun, a save that cannot be written), and from now on
+    // each such problem as it arises, once, however many statements fail. Start-up calls it once
+    // the master data's texts are loaded and alerts can be shown.
+    void tellSaveProblems();
+    // The texts of those alerts; "%s" in the first is where the damaged save was kept.
+    static constexpr const char* kSaveDamagedMessage = "MESSAGE_SAVE_DAMAGED";
+    static constexpr const char* kSaveFailedMessage = "MESSAGE_SAVE_FAILED";
+
+    // Clock
+    // The current UTC time as a Julian day number from the database's clock; -1.0 without one.
+    double getJulianNow();
+
+    // State
+    SqlDatabase database;
+    // The root of the master data; null until a document has parsed.
+    picojson::value config;
+    // Empty while the master data is good; the error text of the document otherwise.
+    std::string configError;
+    // True when a document has parsed and no error came since: the game's data and texts are there.
+    bool hasConfig() const { return configError.empty() && !config.is<picojson::null>(); }
+    // The file the master data was read from, for log lines.
+    std::string configFile = kUnnamedConfig;
+
+    // Scenes and popups
+    // The screen of the scene file `name` (".gxbi" appended by the reader) at the window size,
+    // its root layer tagged with `tag` and every game screen at its top given the file's
+    // timeline player, wrapped in the transition of "FADE_SPEED" seconds; autoreleased. Null,
+    // with a log line, when the file cannot be read or names a class without a loader.
+    gx::GxScene* createScene(const std::string& name, int tag, int transition);
+    // Tells the running screen it is being left (willChangeScene), then replaces the running
+    // scene with createScene's at the director's next frame; true when the change is under way.
+    // Refused with a log line while an earlier change is under way (requested, or its transition
+    // still running), so double taps leave once; when the next screen cannot be made the running
+    // one stays, and false.
+    bool changeScene(const std::string& name, int tag, int transition);
+    // The root of the scene file `name` read for the owner, sized to the owner's content size,
+    // not yet added anywhere; a game screen root gets the file's timeline player. Null when the
+    // file yields no root.
+    gx::GxNode* loadLayer(const std::string& name, gx::GxNode* owner);
+    // Loads "Dialog" over the parent and sets it up: the message, with yes and no buttons or a
+    // single OK button, reporting to the delegate (which may be null). Null, with a log line, when
+    // there is no parent or the file has no dialog.
+    DialogLayer* showDialog(gx::GxNode* parent, const std::string& message, bool yesNo,
+        DialogCallbackDelegate* delegate);
+    // Loads "DialogShare" over the parent at z-order 60000 and sets it up with the title, the
+    // message and the text its share buttons post. Null, with a log line, as for showDialog.
+    DialogShareLayer* showShareDialog(gx::GxNode* parent, const std::string& title, const std::string& message,
+        const std::string& shareText, DialogShareCallbackDelegate* delegate);
+
+    // The scene files of the two dialogs and the z-order of the share dialog.
+    static constexpr const char* kDialogScene = "Dialog";
+    static constexpr const char* kShareDialogScene = "DialogShare";
+    static constexpr int kShareDialogZOrder = 60000;
+    // Where the zoom transitions grow from and shrink into: points from the window's left and
+    // bottom edges (the transitions take it from the top).
+    static constexpr float kZoomPointX = 25.0f;
+    static constexpr float kZoomPointAboveBottom = 60.0f;
+    // "FADE_SPEED" when the master data has none.
+    static constexpr double kDefaultFadeSpeed = 0.2;
+
+    // Sound
+    // Plays the effect file of the base name followed by "SE_EXT" once, without looping.
+    void playSE(const std::string& name);
+    // The system music volume, 0 to 1, that the title screen's sound switch sets.
+    void setMusicVolume(double volume);
+    double getMusicVolume();
+
+    // Review prompt and full-screen ads
+    // Opens the review prompt once "REVIEW_PAST_DAY" days have passed since the first launch, at
+    // the first check and then at every "REVIEW_INTERVAL_COUNT"-th, until the player answers run
+    // or never (the counter then holds -1).
+    void checkReview();
+    // Counts one occasion of the placement (an index of the master table "fullad") and shows the
+    // full-screen ad on the first and then every "times"-th occasion; a placement without
+    // "times" counts nothing. The count is flushed to the file at once.
+    void countFullAd(int placement);
+
+    // Forwarders to NativeAccess
+    void startAnalytics();
+    void sendScreenView(const std::string& screenName);
+    void showWebApp(bool show);
+    void showWebOssm();
+    void initFullAd();
+    void initIconAd();
+    void showIconAd();
+    void hideIconAd();
+    void initWallAdButton();
+    void showWallAdButton();
+    void hideWallAdButton();
+    void showTextAd();
+
+    // Called by screens on scene entry and by the garden at each birth; does nothing.
+    void nodeHook(gx::GxNode* node);
+
+private:
+    Common();
+    // True while the scene change requested last has not finished: the scene that asked for it
+    // still runs, or a transition does.
+    bool isLeavingScene() const;
+    // The setting's value, or null when it (or the settings table) is missing.
+    const picojson::value& setting(const std::string& key) const;
+    void tellSaveProblem(SqlDatabase::Problem problem);
+    // True when the setting is a list; reported otherwise.
+    bool isListSetting(const std::string& key) const;
+    // How log lines name a setting ("KEY") or an element of a list setting ("KEY[3]").
+    static constexpr long kWholeSetting = -1;
+    static std::string settingName(const std::string& key, long index);
+    // The number (the setting itself, or element `index` of it) if it fits the key's rule;
+    // reported and nullopt otherwise.
+    std::optional<double> checkedNumber(const std::string& key, long index, const picojson::value& value) const;
+
+    // The object id of the scene that was running when the last change was accepted; 0 before.
+    uint32_t m_leavingSceneId = 0;
+    // The settings and fields already reported as falling back, for the current document.
+    mutable std::set<std::string> m_reportedFallbacks;
+};
+
+// True when the point lies in the node's hit box: the rectangle from (x - width, y - height / 2)
+// to (x, y + height / 2), edges included, for a node whose position is the middle of its right
+// edge ((x, y) its position, (width, height) its content size).
+bool hitTestNode(const gx::GxNode* node, const gx::GxPoint& point);

@@ -1,0 +1,87 @@
+// Common's counters in the game-state database: the review prompt's launch counter and the
+// full-screen ad's count per placement.
+#include "game/core/services/Common.h"
+
+#include <limits>
+
+#include "engine/core/base/GxLog.h"
+#include "game/core/services/NativeAccess.h"
+#include "game/core/services/SqlStatement.h"
+#include "game/core/services/gameStatements.h"
+#include "game/core/services/masterData.h"
+
+namespace {
+
+constexpr const char* kReviewPastDaySetting = "REVIEW_PAST_DAY";
+constexpr const char* kReviewIntervalSetting = "REVIEW_INTERVAL_COUNT";
+constexpr const char* kFullAdTable = "fullad";
+constexpr const char* kFullAdTimesField = "times";
+// The review counter of a player who asked never to be asked again.
+constexpr int kReviewNeverAgain = 0;
+constexpr int kNoFullAdRow = -1;
+
+}  // namespace
+
+void Common::checkReview()
+{
+    SqlStatement review(sql::kSelectReviewState);
+    const double pastDays = getConfigNumber(kReviewPastDaySetting, 0.0);
+    const double interval = getConfigNumber(kReviewIntervalSetting, 0.0);
+    if (!review.step()) {
+        return;
+    }
+    const int boot = review.getInt("boot");
+    if (boot < kReviewNeverAgain) {
+        return;
+    }
+    if (review.getDouble("past_day") < pastDays) {
+        return;
+    }
+    if (boot == 0) {
+        NativeAccess::getInstance()->dialogReview();
+    }
+    // A count of 0 makes SQLite store NULL, which reads back as 0: the prompt then opens at every
+    // check, as the master data asks.
+    SqlStatement count(sql::kCountReviewBoot);
+    count.bindInt(masterInt(interval));
+    count.execute();
+}
+
+void Common::countFullAd(int placement)
+{
+    const picojson::value& row = masterElement(masterMember(config, kFullAdTable), placement);
+    const int every = masterInt(masterNumber(masterMember(row, kFullAdTimesField), 0.0));
+    // A placement outside the table, or one without a positive "times", never shows an ad.
+    if (every <= 0) {
+        return;
+    }
+    int count = kNoFullAdRow;
+    {
+        SqlStatement select(sql::kSelectFullAdCount);
+        select.bindInt(placement);
+        if (select.step()) {
+            count = select.getIntAt(0);
+        }
+    }
+    if (count == kNoFullAdRow) {
+        SqlStatement insert(sql::kInsertFullAdCount);
+        insert.bindInt(placement);
+        insert.execute();
+        count = 0;
+    }
+    // The count runs up to the next showing; a damaged count at the top of the range starts over.
+    int next = count < std::numeric_limits<int>::max() ? count + 1 : 1;
+    if (count % every == 0) {
+        NativeAccess::getInstance()->showFullAd(placement);
+        next = 1;
+    }
+    {
+        SqlStatement update(sql::kUpdateFullAdCount);
+        update.bindInt(next);
+        update.bindInt(placement);
+        update.execute();
+    }
+    if (!database.reopen()) {
+        gx::engineLog("Common: the full-screen ad count was not flushed");
+    }
+}

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/core/services/Common.h"
+#include "game/core/services/GameRandom.h"
+#include "game/platform/NativeAccessObjC.h"
+#include "game/core/services/masterData.h"
+#include "tests/game/core/services/GameStateTestSupport.h"
+#include "tests/support/ChildProcess.h"
+
+namespace gx::test {
+namespace {
+
+using CommonConfigTest = GameStateTest;
+
+// What the child program prints before its draws.
+constexpr const char* kDrawsLine = "draws ";
+
+// The first draws of the game's generator and of rand() in a new start of the game's state, with
+// the seed set before it when one is given; a note in parentheses when the start failed.
+std::string drawsOfANewStart(const std::string& dataDirectory, std::optional<uint32_t> seed)
+{
+    std::vector<std::string> arguments = {GX_GAME_SEED_CHILD};
+    if (seed) {
+        arguments.push_back("--seed");
+        arguments.push_back(std::to_string(*seed));
+    }
+    ChildProcess::Options options;
+    options.output = ChildProcess::Stream::toPipe();
+    options.environment = {std::string(GxFileUtilsIOS::kDataDirectorySetting) + "=" + dataDirectory};
+    ChildProcess child;
+    if (!child.start(arguments, options)) {
+        return "(did not start)";
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string line;
+    std::string draws = "(no draws)";
+    while (child.readLine(&line, deadline)) {
+        if (line.rfind(kDrawsLine, 0) == 0) {
+            draws = line.substr(std::strlen(kDrawsLine));
+        }
+    }
+    const int end = child.wait();
+    return end == 0 ? draws : "(ended with " + std::to_string(end) + ")";
+}
+
+TEST_F(CommonConfigTest, EachStartDrawsAfreshUnlessASeedWasSetBeforeIt)
+{
+    const std::string starts[] = {drawsOfANewStart(documents.path(), std::nullopt),
+        drawsOfANewStart(documents.path(), std::nullopt), drawsOfANewStart(documents.path(), std::nullopt)};
+    for (const std::string& start : starts) {
+        ASSERT_NE(start.front(), '(') << start;
+    }
+    // Two fresh 32-bit seeds alike would be a chance of one in four thousand million.
+    EXPECT_NE(starts[0], starts[1]);
+    EXPECT_NE(starts[1], starts[2]);
+    EXPECT_NE(starts[0], starts[2]);
+
+    // A seed set first is kept: the generator's and rand()'s numbers after that seed, every time.
+    constexpr uint32_t kReplaySeed = 20131;
+    GameRandom generator(kReplaySeed);
+    std::string expected;
+    for (int i = 0; i < 4; ++i) {
+        expected += std::to_string(generator.next()) + " ";
+    }
+    std::srand(kReplaySeed);
+    for (int i = 0; i < 4; ++i) {
+        expected += std::to_string(std::rand()) + " ";
+    }
+    EXPECT_EQ(drawsOfANewStart(documents.path(), kReplaySeed), expected);
+    EXPECT_EQ(drawsOfANewStart(documents.path(), kReplaySeed), expected);
+}
+
+TEST_F(CommonConfigTest, ADamagedDocumentIsRefusedWithTheLineAndTheRestOfIt)
+{
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"", "syntax error at line 1 near: "},
+        {"// only a comment\n/* and\nanother */", "syntax error at line 3 near: "},
+        {"{\n  \"a\": 1,\n  \"b\": oops\t,\r\n  \"c\": 2\n}", "syntax error at line 3 near: oops,"},
+        {"{\"a\": 1 \xE3\x81\x82}", "syntax error at line 1 near: \xE3\x81\x82}"},
+        // Numbers beyond the range of a double are refused where they stand.
+        {"{\n  \"a\": 1e999,\n  \"b\": 2\n}", "syntax error at line 2 near: ,"},
+        {"{\"config\": {\"list\": [1, -2e308]}, \"c\": 1e999}", "syntax error at line 1 near: ]}, \"c\": 1e999}"},
+        {"1e400", "syntax error at line 1 near: "},
+    };
+    for (const auto& c : cases) {
+        Common* common = Common::getInstance();
+        common->configError.clear();
+        testing::internal::CaptureStdout();
+        const bool parsed = common->parseConfig(c.text);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(parsed) << c.text;
+        EXPECT_EQ(common->configError, c.error) << c.text;
+        EXPECT_EQ(output, std::string("gx: master data: ") + c.error + "\n") << c.text;
+        EXPECT_TRUE(common->config.is<picojson::null>());
+    }
+}
+
+TEST_F(CommonConfigTest, AStringEndingInAnEscapedBackslashIsFollowedByAComment)
+{
+    Common* common = Common::getInstance();
+    ASSERT_TRUE(common->parseConfig("{\"config\": {\"DIR\": \"c:\\\\\"} // the folder\n}"));
+    EXPECT_EQ(common->getConfigString("DIR"), "c:\\");
+}
+
+TEST_F(CommonConfigTest, TextAfterTheDocumentIsIgnored)
+{
+    Common* common = Common::getInstance();
+    ASSERT_TRUE(common->parseConfig("{\"config\": {\"GOLD\": 3}} {\"config\": {\"GOLD\": 4}} trailing"));
+    EXPECT_EQ(common->getConfigNumber("GOLD", 0), 3);
+    EXPECT_TRUE(common->configError.empty());
+}
+
+TEST_F(CommonConfigTest, LookupsGiveTheirDefaultsForMissingNullAndMistypedSettings)
+{
+    Common* common = Common::getInstance();
+    ASSERT_TRUE(common->parseConfig(R"({
+        // settings
+        "config": {"SE_EXT": ".wav", "FADE_SPEED": 0.5, "EMPTY": null, "WRONG_NUMBER": "7", "WRONG_TEXT": 7}
+    })"));
+    EXPECT_EQ(common->getConfigString("SE_EXT"), ".wav");
+    EXPECT_EQ(common->getConfigString("BGM_EXT"), "BGM_EXT");
+    EXPECT_EQ(common->getConfigString("FACEBOOK_SHARE_URL", std::string()), "");
+    EXPECT_EQ(common->getConfigString("EMPTY"), "EMPTY");
+    EXPECT_EQ(common->getConfigString("WRONG_TEXT"), "WRONG_TEXT");
+    EXPECT_DOUBLE_EQ(common->getConfigNumber("FADE_SPEED", 0.2), 0.5);
+    EXPECT_DOUBLE_EQ(common->getConfigNumber("MISSING", 0.2), 0.2);
+    EXPECT_DOUBLE_EQ(common->getConfigNumber("EMPTY", 0.4), 0.4);
+    EXPECT_DOUBLE_EQ(common->getConfigNumber("WRONG_NUMBER", 1.5), 1.5);
+}
+
+TEST_F(CommonConfigTest, ASettingThatFallsBackIsLoggedOnceWithTheFileAndTheKey)
+{
+    const struct {
+        const char* setting;  // the member of "config", as JSON
+        const char* key;
+        bool list;            // read as element 1 of a list of numbers
+        double fallback;
+        double read;
+        const char* logged;   // the log line, without "gx: config.json: " before it
+    } cases[] = {
+        {R"("POMVI_CHILDREN_MAX": "12")", "POMVI_CHILDREN_MAX", false, 0, 0,
+            "POMVI_CHILDREN_MAX is not a number; the default is used"},
+        {R"("POMVI_CHILDREN_MAX": 1e9)", "POMVI_CHILDREN_MAX", false, 0, 0,
+            "POMVI_CHILDREN_MAX is 1000000000, outside 1 to 64; the default is used"},
+        {R"("POMVI_CHILDREN_MAX": 12)", "POMVI_CHILDREN_MAX", false, 0, 12, nullptr},
+        {R"("DICTIONARY_PAGE_FONT_SIZE": -3)", "DICTIONARY_PAGE_FONT_SIZE", false, 0, 0,
+            "DICTIONARY_PAGE_FONT_SIZE is -3, outside 1 to 256; the default is used"},
+        {R"("POMVI_WALK_SPEED": 0)", "POMVI_WALK_SPEED", false, 30, 30,
+            "POMVI_WALK_SPEED is 0, outside 1 to 10000; the default is used"},
+        {R"("VOLUME_SE": 1.5)", "VOLUME_SE", false, 0.5, 0.5, "VOLUME_SE is 1.5, outside 0 to 1; the default is used"},
+        {R"("BORN_LAG": null)", "BORN_LAG", false, 0.4, 0.4, "BORN_LAG is missing; the default is used"},
+        {R"("OTHER": 1)", "FADE_SPEED", false, 0.2, 0.2, "FADE_SPEED is missing; the default is used"},
+        {R"("LEFT_PARENT_Y": [70, "72"])", "LEFT_PARENT_Y", true, 0, 0,
+            "LEFT_PARENT_Y[1] is not a number; the default is used"},
+        {R"("LEFT_PARENT_Y": [70, 1e7])", "LEFT_PARENT_Y", true, 0, 0,
+            "LEFT_PARENT_Y[1] is 10000000, outside -4096 to 4096; the default is used"},
+        {R"("LEFT_PARENT_Y": [70])", "LEFT_PARENT_Y", true, 0, 0, "LEFT_PARENT_Y[1] is missing; the default is used"},
+        {R"("LEFT_PARENT_Y": 70)", "LEFT_PARENT_Y", true, 0, 0, "LEFT_PARENT_Y is not a list; the default is used"},
+        {R"("LEFT_PARENT_Y": [70, 72])", "LEFT_PARENT_Y", true, 0, 72, nullptr},
+    };
+    for (const auto& c : cases) {
+        Common* common = Common::getInstance();
+        ASSERT_TRUE(common->parseConfig(std::string(R"({"config": {)") + c.setting + "}}", "config.json"));
+        // Read three times, as a frame would: the line comes once.
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 3; ++i) {
+            const double read = c.list ? common->getConfigListNumber(c.key, 1, c.fallback)
+                                       : common->getConfigNumber(c.key, c.fallback);
+            EXPECT_DOUBLE_EQ(read, c.read) << c.setting;
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(output, c.logged ? std::string("gx: config.json: ") + c.logged + "\n" : std::string()) << c.setting;
+    }
+    // Texts: a text of another type reads as its default, and says so once.
+    Common* common = Common::getInstance();
+    ASSERT_TRUE(common->parseConfig(R"({"config": {"SE_EXT": 7, "POMVI_LOVE_EFFECT": ["", 3]}})", "config.eng.json"));
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(common->getConfigString("SE_EXT"), "SE_EXT");
+        EXPECT_EQ(common->getConfigListString("POMVI_LOVE_EFFECT", 0), "");
+        EXPECT_EQ(common->getConfigListString("POMVI_LOVE_EFFECT", 1), "");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "gx: config.eng.json: SE_EXT is not a text; the default is used\n"
+        "gx: config.eng.json: POMVI_LOVE_EFFECT[1] is not a text; the default is used\n");
+}
+
+TEST_F(CommonConfigTest, LookupsInATreeOfAnotherShapeGiveTheirDefaults)
+{
+    const char* shapes[] = {"[1, 2]", "3", "{\"config\": [1]}", "{\"config\": \"text\"}"};
+    for (const char* document : shapes) {
+        Common* common = Common::getInstance();
+        ASSERT_TRUE(common->parseConfig(document)) << document;
+        EXPECT_EQ(common->getConfigString("SE_EXT"), "SE_EXT") << document;
+        EXPECT_DOUBLE_EQ(common->getConfigNumber("FADE_SPEED", 0.2), 0.2) << document;
+        EXPECT_TRUE(masterElement(masterMember(common->config, "gohan"), 0).is<picojson::null>());
+    }
+}
+
+TEST_F(CommonConfigTest, TreeWalkingStaysInsideTheTree)
+{
+    picojson::value tree;
+    ASSERT_TRUE(picojson::parse(tree, R"({"gold": [{"point": 100, "itemid": "pack1"}], "name": "x"})").empty());
+    const picojson::value& gold = masterMember(tree, "gold");
+    EXPECT_EQ(masterCount(gold), 1u);
+    EXPECT_EQ(masterCount(masterMember(tree, "name")), 0u);
+    EXPECT_DOUBLE_EQ(masterNumber(masterMember(masterElement(gold, 0), "point"), -1), 100);
+    EXPECT_EQ(masterString(masterMember(masterElement(gold, 0), "itemid"), ""), "pack1");
+    EXPECT_EQ(masterString(masterMember(masterElement(gold, 0), "point"), "none"), "none");
+    EXPECT_TRUE(masterElement(gold, 1).is<picojson::null>());
+    EXPECT_TRUE(masterElement(gold, -1).is<picojson::null>());
+    EXPECT_TRUE(masterMember(masterElement(gold, 5), "point").is<picojson::null>());
+}
+
+TEST_F(CommonConfigTest, AmountsAreWrittenAsWholeNumbersAtAnySize)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{0, "0"}, {120, "120"}, {1000000, "1000000"}, {1e15, "1000000000000000"}, {99.99, "99"},
+        {-0.5, "0"}, {-30, "-30"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(wholeNumberText(c.value), c.text) << c.value;
+    }
+}
+
+TEST_F(CommonConfigTest, LoadingPicksTheFileByTheDeviceLanguage)
+{
+    TemporaryDirectory resources;
+    resources.write("config.json", R"({"config": {"LANGUAGE_NAME": "japanese"}})");
+    resources.write("config.eng.json", R"({"config": {"LANGUAGE_NAME": "other"}})");
+    GxFileUtils::getInstance()->setSearchPaths({resources.path()});
+    const struct {
+        std::vector<std::string> languages;
+        const char* loaded;
+    } cases[] = {{{"ja"}, "japanese"}, {{"ja-JP"}, "other"}, {{"en", "ja"}, "other"}, {{}, "other"}};
+    for (const auto& c : cases) {
+        NativeAccessObjC::getInstance()->device().setPreferredLanguages(c.languages);
+        Common* common = Common::getInstance();
+        ASSERT_TRUE(common->loadConfig());
+        EXPECT_EQ(common->getConfigString("LANGUAGE_NAME"), c.loaded);
+    }
+}
+
+TEST_F(CommonConfigTest, AMissingFileFailsAndItsErrorIsShownInAnAlert)
+{
+    TemporaryDirectory emptyResources;
+    ScopedSetting resourceRoot(GxFileUtilsIOS::kResourceRootSetting, emptyResources.path());
+    GxFileUtils::destroyInstance();
+    NativeAccessObjC::getInstance()->device().setPreferredLanguages(std::vector<std::string>{"en"});
+    Common* common = Common::getInstance();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(common->loadConfig());
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("gx: config.eng.json: syntax error at line 1 near: \n"), std::string::npos) << output;
+    EXPECT_EQ(common->configError, "syntax error at line 1 near: ");
+
+    NativeAccessObjC::getInstance()->requestLog().clear();
+    common->showConfigError();
+    const std::vector<NativeRequest> expected = {{"device", "showAlert", "syntax error at line 1 near: "}};
+    EXPECT_EQ(NativeAccessObjC::getInstance()->requestLog().requests(), expected);
+}
+
+}  // namespace
+}  // namespace gx::test

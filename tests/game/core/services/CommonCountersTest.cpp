@@ -1,0 +1,109 @@
+// Common's counters in the game state: the review prompt opens once its waiting time has passed
+// and then every so many checks until the player answers it for good; the full-screen ad shows on
+// the first and then every "times"-th occasion of its placement.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/services/gameStatements.h"
+#include "tests/game/core/ui/ScreenTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+class CommonCountersTest : public ScreenTest {
+protected:
+    // The checks (1-based) at which the prompt opened, out of `checks` on the given day after the
+    // first launch.
+    std::vector<int> promptsOver(int checks, double daysAfterInstall)
+    {
+        SqlTestClock::setJulianDay(kTestJulianDay + daysAfterInstall);
+        std::vector<int> prompts;
+        for (int check = 1; check <= checks; ++check) {
+            platform().requestLog().clear();
+            Common::getInstance()->checkReview();
+            if (!platform().requestLog().requests().empty()) {
+                EXPECT_EQ(requests(), std::vector<std::string>{"review showPrompt()"});
+                prompts.push_back(check);
+            }
+        }
+        return prompts;
+    }
+    // The occasions (1-based) at which the ad of the placement showed, out of `occasions`.
+    std::vector<int> adsOver(int placement, int occasions)
+    {
+        std::vector<int> shown;
+        for (int occasion = 1; occasion <= occasions; ++occasion) {
+            platform().requestLog().clear();
+            Common::getInstance()->countFullAd(placement);
+            if (!platform().requestLog().requests().empty()) {
+                EXPECT_EQ(requests(), std::vector<std::string>{"ads showFullAd(" + std::to_string(placement) + ")"});
+                shown.push_back(occasion);
+            }
+        }
+        return shown;
+    }
+};
+
+TEST_F(CommonCountersTest, TheReviewPromptOpensAfterItsWaitAndThenAtEveryIntervalthCheck)
+{
+    const struct {
+        const char* settings;
+        double day;
+        int checks;
+        std::vector<int> prompts;
+    } cases[] = {
+        {R"("REVIEW_PAST_DAY": 2, "REVIEW_INTERVAL_COUNT": 3)", 1.9, 4, {}},
+        {R"("REVIEW_PAST_DAY": 2, "REVIEW_INTERVAL_COUNT": 3)", 2.0, 7, {1, 4, 7}},
+        {R"("REVIEW_PAST_DAY": 0, "REVIEW_INTERVAL_COUNT": 3)", 0.0, 4, {1, 4}},
+        // A remainder by zero stores NULL, which reads back as 0: every check opens it.
+        {R"("REVIEW_PAST_DAY": 0, "REVIEW_INTERVAL_COUNT": 0)", 0.0, 3, {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        useSettings(c.settings);
+        ASSERT_TRUE(run("update common set boot = 0"));
+        EXPECT_EQ(promptsOver(c.checks, c.day), c.prompts) << c.settings << " day " << c.day;
+    }
+}
+
+TEST_F(CommonCountersTest, APlayerWhoAnsweredForGoodIsNeverAskedAndAMissingRowAsksNothing)
+{
+    useSettings(R"("REVIEW_PAST_DAY": 0, "REVIEW_INTERVAL_COUNT": 1)");
+    ASSERT_TRUE(run(sql::kNeverAskReview));
+    EXPECT_EQ(promptsOver(3, 5.0), std::vector<int>{});
+    EXPECT_EQ(queryInt("select boot from common"), -1);
+    ASSERT_TRUE(run("delete from common"));
+    EXPECT_EQ(promptsOver(2, 5.0), std::vector<int>{});
+}
+
+TEST_F(CommonCountersTest, TheFullScreenAdShowsOnTheFirstAndEveryTimesthOccasion)
+{
+    useSettings(kDefaultSettings, R"([{"times": 1}, {"times": 3}, {"times": 0}, {"name": "no times"}])");
+    const struct {
+        int placement;
+        int occasions;
+        std::vector<int> shown;
+        int count;
+    } cases[] = {
+        {0, 3, {1, 2, 3}, 1},
+        {1, 7, {1, 4, 7}, 1},
+        {2, 3, {}, 0},
+        {3, 2, {}, -1},
+        {4, 2, {}, -1},
+        {-1, 2, {}, -1},
+    };
+    // Placements 0 and 2 have rows from the first launch of this master data; 1 gets its row on
+    // its first occasion.
+    ASSERT_TRUE(run("delete from fullad"));
+    ASSERT_TRUE(run("insert into fullad(key,times) values (0,0)"));
+    ASSERT_TRUE(run("insert into fullad(key,times) values (2,0)"));
+    for (const auto& c : cases) {
+        EXPECT_EQ(adsOver(c.placement, c.occasions), c.shown) << "placement " << c.placement;
+        const std::string count = "select times from fullad where key = " + std::to_string(c.placement);
+        EXPECT_EQ(queryInt(count.c_str()), c.count) << "placement " << c.placement;
+    }
+}
+
+}  // namespace
+}  // namespace gx::test

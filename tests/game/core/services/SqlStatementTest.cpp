@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "game/core/services/SqlStatement.h"
+#include "tests/game/core/services/GameStateTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+class SqlStatementTest : public GameStateTest {
+protected:
+    void SetUp() override
+    {
+        GameStateTest::SetUp();
+        ASSERT_TRUE(run("create table pair(a INTEGER, b REAL);"));
+    }
+};
+
+TEST_F(SqlStatementTest, ValuesBindInTheOrderOfTheirPlaceholders)
+{
+    SqlStatement insert("insert into pair(a, b) values(?, ?)");
+    EXPECT_TRUE(insert.bindInt(7));
+    EXPECT_TRUE(insert.bindDouble(2.5));
+    ASSERT_TRUE(insert.execute());
+
+    SqlStatement select("select a, b from pair");
+    ASSERT_TRUE(select.step());
+    EXPECT_EQ(select.getInt("a"), 7);
+    EXPECT_DOUBLE_EQ(select.getDouble("b"), 2.5);
+    EXPECT_FALSE(select.step());
+}
+
+TEST_F(SqlStatementTest, TextIsBoundAsAValueAndReadBackWhole)
+{
+    ASSERT_TRUE(run("create table names(name TEXT);"));
+    // Quotes, a statement separator and an embedded NUL stay data: nothing of them reaches the SQL.
+    const std::string texts[] = {"gold.pack1", "it's'); drop table names; --", std::string("a\0b", 3), ""};
+    for (const std::string& text : texts) {
+        SqlStatement insert("insert into names(name) values(?)");
+        EXPECT_TRUE(insert.bindText(text));
+        ASSERT_TRUE(insert.execute());
+    }
+    SqlStatement select("select name from names order by rowid");
+    for (const std::string& text : texts) {
+        ASSERT_TRUE(select.step());
+        EXPECT_EQ(select.getTextAt(0), text);
+    }
+    EXPECT_FALSE(select.step());
+    EXPECT_EQ(select.getTextAt(0), "") << "no current row";
+    EXPECT_EQ(queryInt("select count(*) from names where name is null"), 0);
+}
+
+TEST_F(SqlStatementTest, BindingPastTheLastParameterFailsWithoutEffect)
+{
+    SqlStatement insert("insert into pair(a, b) values(?, ?)");
+    EXPECT_TRUE(insert.bindInt(1));
+    EXPECT_TRUE(insert.bindDouble(2.0));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(insert.bindInt(3));
+    EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1);
+    ASSERT_TRUE(insert.execute());
+
+    EXPECT_EQ(queryInt("select count(*) from pair where a = 1 and b = 2.0"), 1);
+}
+
+TEST_F(SqlStatementTest, ResetRunsTheStatementAgainFromTheFirstParameter)
+{
+    SqlStatement insert("insert into pair(a, b) values(?, ?)");
+    const int rows[][2] = {{1, 10}, {2, 20}, {3, 30}};
+    for (const auto& row : rows) {
+        insert.reset();
+        EXPECT_TRUE(insert.bindInt(row[0]));
+        EXPECT_TRUE(insert.bindDouble(row[1]));
+        ASSERT_TRUE(insert.execute());
+    }
+    EXPECT_EQ(queryInt("select count(*) from pair"), 3);
+    EXPECT_EQ(queryInt("select sum(a * b) from pair"), 140);
+}
+
+TEST_F(SqlStatementTest, ReadsWithoutARowOrColumnGiveTheMissingValues)
+{
+    SqlStatement select("select a, b from pair");
+    EXPECT_EQ(select.getInt("a"), -1);  // before the first step
+    EXPECT_FALSE(select.step());        // empty table
+    EXPECT_EQ(select.getInt("a"), -1);
+    EXPECT_DOUBLE_EQ(select.getDouble("b"), 0.0);
+    EXPECT_EQ(select.getIntAt(0), -1);
+
+    ASSERT_TRUE(run("insert into pair(a, b) values(5, null)"));
+    SqlStatement again("select a, b from pair");
+    ASSERT_TRUE(again.step());
+    EXPECT_EQ(again.columnIndex("b"), 1);
+    EXPECT_EQ(again.columnIndex("misspelt"), -1);
+    EXPECT_EQ(again.getInt("misspelt"), -1);
+    EXPECT_DOUBLE_EQ(again.getDouble("misspelt"), 0.0);
+    EXPECT_EQ(again.getIntAt(2), -1);
+    EXPECT_EQ(again.getInt("b"), 0);  // NULL reads as 0
+}
+
+TEST_F(SqlStatementTest, AStatementThatCannotBePreparedLogsItsTextAndFails)
+{
+    testing::internal::CaptureStdout();
+    SqlStatement broken("select nothing from nowhere");
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("gx: sqlError:select nothing from nowhere\n"), std::string::npos);
+    EXPECT_FALSE(broken.isPrepared());
+    EXPECT_FALSE(broken.bindInt(1));
+    EXPECT_FALSE(broken.step());
+    EXPECT_FALSE(broken.execute());
+    EXPECT_EQ(broken.getIntAt(0), -1);
+}
+
+TEST_F(SqlStatementTest, AFailedWriteIsReportedAndLogged)
+{
+    ASSERT_TRUE(run("create table keyed(key INTEGER PRIMARY KEY, qty INTEGER);"));
+    ASSERT_TRUE(run("insert into keyed(key, qty) values(1, 5)"));
+    SqlStatement duplicate("insert into keyed(key, qty) values(?, ?)");
+    duplicate.bindInt(1);
+    duplicate.bindInt(9);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(duplicate.execute());
+    EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1);
+    EXPECT_EQ(queryInt("select qty from keyed where key = 1"), 5);
+}
+
+TEST_F(SqlStatementTest, ARowLoopThatStoppedOnAnErrorTellsItFromOneThatReadEveryRow)
+{
+    ASSERT_TRUE(run("create table big(v INTEGER);"));
+    ASSERT_TRUE(run("insert into big(v) values(1), (-9223372036854775808)"));
+    const struct {
+        const char* sql;
+        int rows;
+        bool failed;
+    } cases[] = {{"select v from big", 2, false}, {"select abs(v) from big", 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        SqlStatement loop(c.sql);
+        EXPECT_FALSE(loop.hasFailed());
+        int rows = 0;
+        testing::internal::CaptureStdout();
+        while (loop.step()) {
+            ++rows;
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(loop.hasFailed(), c.failed);
+    }
+    SqlStatement broken("select nothing from nowhere");
+    EXPECT_TRUE(broken.hasFailed());
+}
+
+}  // namespace
+}  // namespace gx::test

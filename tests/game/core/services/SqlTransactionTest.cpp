@@ -1,0 +1,85 @@
+#include "game/core/services/SqlTransaction.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/game/core/services/GameStateTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+class SqlTransactionTest : public GameStateTest {
+protected:
+    void SetUp() override
+    {
+        GameStateTest::SetUp();
+        ASSERT_TRUE(run("create table account(gold INTEGER, items INTEGER);"));
+        ASSERT_TRUE(run("insert into account(gold, items) values(100, 0);"));
+    }
+    // The action of a purchase: two statements that belong together.
+    static void buy()
+    {
+        ASSERT_TRUE(run("update account set gold = gold - 30;"));
+        ASSERT_TRUE(run("update account set items = items + 1;"));
+    }
+};
+
+TEST_F(SqlTransactionTest, CommittedWritesStayTogether)
+{
+    SqlTransaction transaction;
+    ASSERT_TRUE(transaction.isActive());
+    buy();
+    EXPECT_TRUE(transaction.commit());
+    EXPECT_FALSE(transaction.isActive());
+    EXPECT_EQ(queryInt("select gold from account"), 70);
+    EXPECT_EQ(queryInt("select items from account"), 1);
+}
+
+TEST_F(SqlTransactionTest, LeavingTheScopeWithoutACommitDropsEveryWrite)
+{
+    {
+        SqlTransaction transaction;
+        buy();
+    }
+    EXPECT_EQ(queryInt("select gold from account"), 100);
+    EXPECT_EQ(queryInt("select items from account"), 0);
+    SqlTransaction explicitRollback;
+    buy();
+    explicitRollback.rollback();
+    EXPECT_FALSE(explicitRollback.commit()) << "an ended transaction has nothing to commit";
+    EXPECT_EQ(queryInt("select gold from account"), 100);
+}
+
+TEST_F(SqlTransactionTest, ANestedTransactionDoesNotBeginAndTheOuterOneKeepsItsWrites)
+{
+    SqlTransaction outer;
+    testing::internal::CaptureStdout();
+    {
+        SqlTransaction inner;
+        EXPECT_FALSE(inner.isActive());
+        EXPECT_FALSE(inner.commit());
+        buy();
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(outer.commit());
+    EXPECT_EQ(queryInt("select items from account"), 1);
+}
+
+TEST_F(SqlTransactionTest, AFailedCommitRollsBackAndSaysSo)
+{
+    // A deferred foreign key that is violated at commit time makes SQLite refuse the commit.
+    ASSERT_TRUE(run("pragma foreign_keys = on;"));
+    ASSERT_TRUE(run("create table parent(id INTEGER PRIMARY KEY);"));
+    ASSERT_TRUE(run("create table child(parent INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED);"));
+    SqlTransaction transaction;
+    buy();
+    ASSERT_TRUE(run("insert into child(parent) values(7);"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(transaction.commit());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("sqlError:commit;"), std::string::npos);
+    EXPECT_FALSE(transaction.isActive());
+    EXPECT_EQ(queryInt("select gold from account"), 100);
+    EXPECT_EQ(queryInt("select count(*) from child"), 0);
+}
+
+}  // namespace
+}  // namespace gx::test
