@@ -3,7 +3,7 @@
 //   --frames N            end after N frames (headless: as fast as they draw, each moving the
 //                         animations on by a sixtieth of a second)
 //   --screenshot PATH     with --headless: write the last frame as a PNG
-//   --size WxH            320x480, 640x960 (the default) or 640x1136
+//   --size WxH            320x480, 640x960 or 640x1136 (the play program starts at 640x1136, the demo at 640x960)
 //   --language LOCALE     the preferred locale instead of the environment's, e.g. pt_BR
 //   --store MODE          how the desktop store answers: ask (the default), buy, cancel, refuse,
 //                         fail or invalid (see native/store/LocalStore.h)

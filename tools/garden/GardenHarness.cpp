@@ -23,7 +23,7 @@
 
 namespace {
 
-// The default window of the program: a 640 x 960 frame showing the 320 x 480 design at scale 2.
+// The benchmark's window: a 640 x 960 frame showing the 320 x 480 design at scale 2.
 constexpr int kSurfaceWidth = 640;
 constexpr int kSurfaceHeight = 960;
 constexpr float kDesignHeight = 480.0f;
