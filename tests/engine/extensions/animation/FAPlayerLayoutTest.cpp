@@ -306,9 +306,50 @@ TEST_F(FAPlayerLayoutTest, ImageListSharedByPlayersTakesItsTexturesOutOfTheCache
         EXPECT_EQ(first->animationData(), nullptr);
         EXPECT_EQ(images->getReferenceCount(), 2u);
         second->clearAnimation();
+        // The players (and their batch nodes, which drew with the textures) go with the frame;
+        // then only the list holds the textures.
+        first->unscheduleUpdate();
+        second->unscheduleUpdate();
+        endFrame();
     }
     EXPECT_EQ(cache->findTextureByKey(redKey.c_str()), nullptr);
     EXPECT_EQ(cache->findTextureByKey(blueKey.c_str()), nullptr);
+}
+
+TEST_F(FAPlayerLayoutTest, ImageListLeavesATextureOthersStillHoldInTheCache)
+{
+    writeAnimation("test.faba", twoImages({fabagen::Frame{{partAt(0, 8, 0, 0)}, {}}}));
+    const std::shared_ptr<const FAData> data = FAPlayer::readDataFile("test.faba", nullptr);
+    ASSERT_NE(data, nullptr);
+    GxTextureCache* cache = GxTextureCache::getInstance();
+    const std::string redKey = root.path() + "red.png";
+    auto* first = new extension::FAImageList();
+    auto* second = new extension::FAImageList();
+    ASSERT_TRUE(first->loadImages(data, nullptr));
+    ASSERT_TRUE(second->loadImages(data, nullptr));
+    GxTexture2D* red = first->texture(0);
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(second->texture(0), red) << "both lists take the cache's texture";
+
+    // The second list still draws with the texture: a third list must find that one, not load
+    // the picture again beside it.
+    first->release();
+    EXPECT_EQ(cache->findTextureByKey(redKey.c_str()), red);
+    auto* third = new extension::FAImageList();
+    ASSERT_TRUE(third->loadImages(data, nullptr));
+    EXPECT_EQ(third->texture(0), red);
+    third->release();
+    // A sprite holding the texture keeps it in the cache as well.
+    auto* sprite = new GxSprite();
+    ASSERT_TRUE(sprite->initWithTexture(red));
+    second->release();
+    EXPECT_EQ(cache->findTextureByKey(redKey.c_str()), red);
+    sprite->release();
+    // Once only the cache holds it, the next list to go takes it out.
+    auto* last = new extension::FAImageList();
+    ASSERT_TRUE(last->loadImages(data, nullptr));
+    last->release();
+    EXPECT_EQ(cache->findTextureByKey(redKey.c_str()), nullptr);
 }
 
 TEST_F(FAPlayerLayoutTest, PartSpritesAskingForTheBlendProgramKeepTheirOwnProgramWhenItHasNoUniforms)
