@@ -311,5 +311,29 @@ TEST_F(PomviAnimationFilesTest, EveryKindStandsVisiblyOnItsPositionInItsStillPos
     }
 }
 
+TEST_F(PomviAnimationFilesTest, CreaturesOfEveryKindStandingTogetherAreDrawnWithOneCall)
+{
+    Common* common = Common::getInstance();
+    const picojson::value root = useDevice(kDevices[1]);
+    ASSERT_TRUE(common->parseConfig(root.serialize())) << common->configError;
+    GxScene* scene = runNewScene();
+    std::vector<RetainRef<PomviFA>> crowd;
+    for (int kind = 0; kind < 16; ++kind) {
+        crowd.emplace_back(new PomviFA(kind, Pomvi::kMotionImpassive));
+        crowd.back()->release();
+        scene->addChild(crowd.back()->getDisplayNode());
+        crowd.back()->getDisplayNode()->setPosition(GxPoint(30.0f + 17.0f * kind, 60.0f + 40.0f * (kind % 4)));
+        crowd.back()->playBornEffect();
+    }
+    nextFrame();
+    gxDrawCallCount = 0;
+    nextFrame();
+    // Shadows, parts and effects of every kind come from one picture, one creature after another.
+    EXPECT_EQ(gxDrawCallCount, 1u);
+    for (const RetainRef<PomviFA>& creature : crowd) {
+        creature->removeFromGarden();
+    }
+}
+
 }  // namespace
 }  // namespace gx::test
