@@ -107,7 +107,9 @@ void MixerAudioEngine::close()
     }
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
-    // Sounds are freed while the mixer that plays them is still open.
+    // Sounds are freed while the mixer that plays them is still open; the preloader's thread
+    // decodes for the open device, so it ends first.
+    m_preloader.reset();
     m_music.reset();
     m_effects.clear();
     m_sampleSounds.clear();
@@ -184,9 +186,17 @@ uint32_t MixerAudioEngine::playEffect(const std::string& path, bool loop)
 
 void MixerAudioEngine::preloadEffect(const std::string& path)
 {
-    if (m_open) {
-        effect(path);
+    if (!m_open || m_effects.count(path) > 0) {
+        return;
     }
+    if (!isFullPath(path)) {
+        effect(path);
+        return;
+    }
+    if (m_preloader == nullptr) {
+        m_preloader = std::make_unique<EffectPreloader>();
+    }
+    m_preloader->queue(path);
 }
 
 uint32_t MixerAudioEngine::playSamples(std::vector<int16_t> samples)
@@ -243,17 +253,28 @@ Mix_Chunk* MixerAudioEngine::effect(const std::string& path)
         return found->second.get();
     }
     Chunk chunk;
+    std::string problem;
     if (!isFullPath(path)) {
         gx::engineLog("audio: no sound file \"%s\"", path.c_str());
-    } else {
-        chunk.reset(Mix_LoadWAV(path.c_str()));
+    } else if (m_preloader != nullptr && m_preloader->take(path, &chunk, &problem)) {
         if (chunk == nullptr) {
-            gx::engineLog("audio: sound \"%s\" cannot be loaded: %s", path.c_str(), Mix_GetError());
+            gx::engineLog("audio: sound \"%s\" cannot be loaded: %s", path.c_str(), problem.c_str());
         }
+    } else {
+        chunk = loadEffect(path);
     }
     Mix_Chunk* loaded = chunk.get();
     m_effects.emplace(path, std::move(chunk));
     return loaded;
+}
+
+MixerAudioEngine::Chunk MixerAudioEngine::loadEffect(const std::string& path)
+{
+    Chunk chunk(Mix_LoadWAV(path.c_str()));
+    if (chunk == nullptr) {
+        gx::engineLog("audio: sound \"%s\" cannot be loaded: %s", path.c_str(), Mix_GetError());
+    }
+    return chunk;
 }
 
 }  // namespace gxaudio

@@ -3,8 +3,9 @@
 // channels. One shared engine opens the audio device when it is made and closes it at `end`;
 // the next call makes a fresh one. Without an audio device it logs once per process and stays
 // silent, and every call still does what it can (volumes are kept). Effects are loaded once per
-// path and kept until `end`. Only full paths are played: a path that is not absolute is a name
-// the file utilities found nowhere, reported with a log line.
+// path and kept until `end`; preloaded ones are decoded on a thread of their own (EffectPreloader)
+// and taken over when they first play. Only full paths are played: a path that is not absolute is
+// a name the file utilities found nowhere, reported with a log line.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -14,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/extensions/audio/EffectPreloader.h"
 
 namespace gxaudio {
 
@@ -46,6 +49,7 @@ public:
     float effectsVolume() const { return m_effectsVolume; }
     // The channel's number + 1, or 0 when the effect cannot be played.
     uint32_t playEffect(const std::string& path, bool loop);
+    // Has the effect decoded off the calling thread, ready for its first play.
     void preloadEffect(const std::string& path);
     // True while the audio device is open.
     bool isOpen() const { return m_open; }
@@ -61,13 +65,10 @@ public:
     bool outputFormat(int* rate, int* channels) const;
 
 private:
-    struct ChunkDeleter {
-        void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-    };
     struct MusicDeleter {
         void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
     };
-    using Chunk = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+    using Chunk = EffectPreloader::Chunk;
     using Music = std::unique_ptr<Mix_Music, MusicDeleter>;
 
     MixerAudioEngine();
@@ -75,8 +76,11 @@ private:
     bool open();
     void close();
     void applyMusicVolume() const;
-    // The loaded effect of the path, loaded on first use; null (reported once) when it cannot be.
+    // The loaded effect of the path: taken from the preloader or loaded on first use; null
+    // (reported once) when it cannot be.
     Mix_Chunk* effect(const std::string& path);
+    // Decodes the file here; null, with a log line, when it cannot be.
+    static Chunk loadEffect(const std::string& path);
 
     bool m_open = false;
     float m_musicVolume = 1.0f;
@@ -84,6 +88,8 @@ private:
     Music m_music;
     // Null entries are effects that could not be loaded.
     std::map<std::string, Chunk> m_effects;
+    // Made by the first preload; gone before the device closes.
+    std::unique_ptr<EffectPreloader> m_preloader;
     struct SampleSound {
         std::vector<int16_t> samples;
         Chunk chunk;

@@ -79,6 +79,51 @@ TEST_F(SimpleAudioEngineTest, EffectsPlayFromWavFilesByResourceName)
     EXPECT_EQ(Mix_Playing(static_cast<int>(looping) - 1), 1);
 }
 
+TEST_F(SimpleAudioEngineTest, EveryPreloadedEffectPlaysAtItsFirstPlayWhereverItsDecodingHasGot)
+{
+    // Played right after they were asked for, some effects are decoded already, one may be
+    // decoding and the rest still waiting: each must play, and a damaged one be reported once.
+    constexpr int kEffects = 12;
+    for (int i = 0; i < kEffects; ++i) {
+        root.write("sounds/effect" + std::to_string(i) + ".wav", squareWaveWav(0.2f + 0.05f * static_cast<float>(i)));
+    }
+    root.write("sounds/damaged.wav", "RIFF....WAVEnot a sound");
+    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+    testing::internal::CaptureStdout();
+    audio->preloadEffect("sounds/damaged.wav");
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kEffects; ++i) {
+            audio->preloadEffect(("sounds/effect" + std::to_string(i) + ".wav").c_str());
+        }
+        for (int i = kEffects - 1; i >= 0; --i) {
+            const std::string name = "sounds/effect" + std::to_string(i) + ".wav";
+            EXPECT_NE(audio->playEffect(name.c_str(), false), 0u) << name << ", round " << round;
+        }
+        EXPECT_EQ(audio->playEffect("sounds/damaged.wav", false), 0u) << "round " << round;
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countLogLines(log), 1) << log;
+    EXPECT_NE(log.find("damaged.wav"), std::string::npos) << log;
+}
+
+TEST_F(SimpleAudioEngineTest, EndingWhileEffectsAreStillBeingDecodedDropsThemAndAFreshEngineLoadsThemAgain)
+{
+    for (int i = 0; i < 8; ++i) {
+        root.write("sounds/long" + std::to_string(i) + ".wav", squareWaveWav(2.0f));
+    }
+    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+    for (int i = 0; i < 8; ++i) {
+        audio->preloadEffect(("sounds/long" + std::to_string(i) + ".wav").c_str());
+    }
+    SimpleAudioEngine::end();
+    int frequency = 0;
+    uint16_t format = 0;
+    int channels = 0;
+    EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0) << "the device is closed";
+    audio = SimpleAudioEngine::getInstance();
+    EXPECT_NE(audio->playEffect("sounds/long7.wav", false), 0u);
+}
+
 TEST_F(SimpleAudioEngineTest, MusicPlaysAndReplacesTheMusicPlaying)
 {
     SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
