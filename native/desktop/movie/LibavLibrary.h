@@ -1,9 +1,9 @@
 // LibavLibrary: the functions of the libav libraries (libavformat, libavcodec, libavutil,
 // libswscale, libswresample) that the movie decoder calls, looked up when the first movie is
 // decoded instead of when the program starts. Those libraries and the codec libraries they pull
-// in are over a hundred shared libraries that the title screen never needs; loading them at
-// start-up cost the program about half of its start. The decoder's thread loads them, so the
-// frame loop never waits for them. The libraries stay loaded for the rest of the run.
+// in are about a hundred shared libraries that the title screen never needs, and loading and
+// relocating them was a large share of the program's start. The decoder's thread loads them, so
+// the frame loop never waits for them. The libraries stay loaded for the rest of the run.
 #pragma once
 
 extern "C" {
