@@ -2,42 +2,56 @@
 
 #include <dlfcn.h>
 
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace libav {
 
 namespace {
 
-// The file names of the libraries this build was compiled against, by their major versions.
+// What get() hands out and why, behind one lock: the first get() loads, loadAgainFrom starts over.
+struct Loaded {
+    std::mutex mutex;
+    bool tried = false;
+    LibavLibrary::Files files = LibavLibrary::installedFiles();
+    const LibavLibrary* current = nullptr;
+    std::string problem;
+    // Every set of functions ever loaded, kept so a caller still holding one never sees it freed.
+    std::vector<std::unique_ptr<const LibavLibrary>> kept;
+};
+
+Loaded& loaded()
+{
+    // Never destroyed: a decoder's thread may still be finishing while the program exits.
+    static Loaded* const state = new Loaded();
+    return *state;
+}
+
 std::string sharedName(const char* library, int major)
 {
     return std::string("lib") + library + ".so." + std::to_string(major);
 }
 
-std::string& problemText()
+// Opens the library; null, with the reason, when it cannot be.
+void* open(const std::string& file, std::string* problem)
 {
-    static std::string problem;
-    return problem;
-}
-
-// Opens the library; null, with the reason noted, when it cannot be.
-void* open(const char* library, int major)
-{
-    const std::string name = sharedName(library, major);
-    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* reason = dlerror();
-        problemText() = name + " cannot be loaded (" + (reason != nullptr ? reason : "no reason given") + ")";
+        *problem = reason != nullptr ? reason : file + " cannot be opened";
     }
     return handle;
 }
 
 template <class Function>
-bool lookUp(void* library, const char* name, Function* slot)
+bool lookUp(void* library, const char* name, Function* slot, std::string* problem)
 {
     *slot = reinterpret_cast<Function>(dlsym(library, name));
     if (*slot == nullptr) {
-        problemText() = std::string("the libav libraries have no ") + name;
+        *problem = std::string("they have no ") + name;
         return false;
     }
     return true;
@@ -47,38 +61,62 @@ bool lookUp(void* library, const char* name, Function* slot)
 
 const LibavLibrary* LibavLibrary::get()
 {
-    // Made once, by whichever thread asks first; the others wait for it.
-    static const LibavLibrary* const library = [] {
-        auto* loaded = new LibavLibrary();
-        if (!loaded->load()) {
-            delete loaded;
-            return static_cast<LibavLibrary*>(nullptr);
-        }
-        // libav would report damaged data on the standard error stream; the decoder reports it.
-        loaded->av_log_set_level(AV_LOG_QUIET);
-        return loaded;
-    }();
-    return library;
+    Loaded& state = loaded();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.tried) {
+        return state.current;
+    }
+    state.tried = true;
+    std::unique_ptr<LibavLibrary> library(new LibavLibrary());
+    std::string problem;
+    if (!library->load(state.files, &problem)) {
+        state.problem = "the libav libraries cannot be loaded: " + problem;
+        return nullptr;
+    }
+    // libav would report damaged data on the standard error stream; the decoder reports it.
+    library->av_log_set_level(AV_LOG_QUIET);
+    state.current = library.get();
+    state.kept.push_back(std::move(library));
+    return state.current;
 }
 
-const char* LibavLibrary::loadProblem()
+std::string LibavLibrary::loadProblem()
 {
-    return problemText().c_str();
+    Loaded& state = loaded();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    return state.problem;
 }
 
-bool LibavLibrary::load()
+LibavLibrary::Files LibavLibrary::installedFiles()
+{
+    return Files{sharedName("avutil", LIBAVUTIL_VERSION_MAJOR), sharedName("swresample", LIBSWRESAMPLE_VERSION_MAJOR),
+        sharedName("swscale", LIBSWSCALE_VERSION_MAJOR), sharedName("avcodec", LIBAVCODEC_VERSION_MAJOR),
+        sharedName("avformat", LIBAVFORMAT_VERSION_MAJOR)};
+}
+
+void LibavLibrary::loadAgainFrom(Files files)
+{
+    Loaded& state = loaded();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.files = std::move(files);
+    state.tried = false;
+    state.current = nullptr;
+    state.problem.clear();
+}
+
+bool LibavLibrary::load(const Files& files, std::string* problem)
 {
     // The handles are never closed: the functions are used for the rest of the run.
-    void* util = open("avutil", LIBAVUTIL_VERSION_MAJOR);
-    void* resample = util != nullptr ? open("swresample", LIBSWRESAMPLE_VERSION_MAJOR) : nullptr;
-    void* scale = resample != nullptr ? open("swscale", LIBSWSCALE_VERSION_MAJOR) : nullptr;
-    void* codec = scale != nullptr ? open("avcodec", LIBAVCODEC_VERSION_MAJOR) : nullptr;
-    void* format = codec != nullptr ? open("avformat", LIBAVFORMAT_VERSION_MAJOR) : nullptr;
+    void* util = open(files.util, problem);
+    void* resample = util != nullptr ? open(files.resample, problem) : nullptr;
+    void* scale = resample != nullptr ? open(files.scale, problem) : nullptr;
+    void* codec = scale != nullptr ? open(files.codec, problem) : nullptr;
+    void* format = codec != nullptr ? open(files.format, problem) : nullptr;
     if (format == nullptr) {
         return false;
     }
 // Each function under its own name, in the library that has it.
-#define GX_LIBAV_LOOK_UP(library, function) lookUp(library, #function, &function)
+#define GX_LIBAV_LOOK_UP(library, function) lookUp(library, #function, &function, problem)
     return GX_LIBAV_LOOK_UP(format, avformat_alloc_context) && GX_LIBAV_LOOK_UP(format, avformat_open_input) &&
            GX_LIBAV_LOOK_UP(format, avformat_find_stream_info) && GX_LIBAV_LOOK_UP(format, avformat_close_input) &&
            GX_LIBAV_LOOK_UP(format, av_find_best_stream) && GX_LIBAV_LOOK_UP(format, av_read_frame) &&

@@ -6,6 +6,8 @@
 // the frame loop never waits for them. The libraries stay loaded for the rest of the run.
 #pragma once
 
+#include <string>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -17,11 +19,26 @@ namespace libav {
 
 class LibavLibrary {
 public:
+    // The shared library files the functions come from, in the order they are opened.
+    struct Files {
+        std::string util;
+        std::string resample;
+        std::string scale;
+        std::string codec;
+        std::string format;
+    };
+
     // The functions, loaded on the first call from any thread; null when a library or one of the
     // functions is missing (the reason is then in loadProblem). Later calls do not try again.
     static const LibavLibrary* get();
     // Why the libraries could not be loaded; empty when they were.
-    static const char* loadProblem();
+    static std::string loadProblem();
+    // The files of the libav version this program was built against.
+    static Files installedFiles();
+    // Makes the next get() load the functions from these files: a test's stand-in for a machine
+    // whose libav is missing or of another make. Only while no movie is being decoded; functions
+    // loaded before stay usable.
+    static void loadAgainFrom(Files files);
 
     // libavformat
     decltype(&::avformat_alloc_context) avformat_alloc_context = nullptr;
@@ -65,8 +82,9 @@ public:
 
 private:
     LibavLibrary() = default;
-    // Opens the libraries and looks every function up; false at the first one missing.
-    bool load();
+    // Opens the libraries and looks every function up; false, with the reason, at the first one
+    // missing.
+    bool load(const Files& files, std::string* problem);
 };
 
 }  // namespace libav
