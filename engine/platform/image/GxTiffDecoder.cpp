@@ -3,6 +3,7 @@
 // unassociated alpha into premultiplied colours.
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -33,12 +34,21 @@ TiffSource* sourceOf(thandle_t handle)
     return static_cast<TiffSource*>(handle);
 }
 
+// Behaves like read(2): a request past the end gets the bytes that remain, and the end itself
+// gets 0. Never -1 for a short read: libtiff adds what a read returns to the count it has filled
+// and clears the rest of its strip buffer from there, so -1 made it clear from one byte before
+// the buffer whenever a strip's byte count ran past the end of the file.
 tmsize_t tiffRead(thandle_t handle, void* out, tmsize_t count)
 {
-    if (count < 0 || !sourceOf(handle)->reader.read(out, static_cast<size_t>(count))) {
-        return -1;
+    GxByteReader& reader = sourceOf(handle)->reader;
+    if (count < 0) {
+        return 0;
     }
-    return count;
+    const size_t available = std::min(static_cast<size_t>(count), reader.remaining());
+    if (!reader.read(out, available)) {
+        return 0;
+    }
+    return static_cast<tmsize_t>(available);
 }
 
 tmsize_t tiffWrite(thandle_t /*handle*/, void* /*data*/, tmsize_t /*count*/)

@@ -410,5 +410,80 @@ TEST(GxImageDamageTest, CorruptOrOversizedHeadersAreRefused)
     }
 }
 
+// The tags of a one-strip TIFF written by hand, so a test can state the layout it is about.
+enum TiffTagId : uint16_t {
+    kTiffImageWidth = 256,
+    kTiffImageLength = 257,
+    kTiffBitsPerSample = 258,
+    kTiffCompression = 259,
+    kTiffPhotometric = 262,
+    kTiffStripOffsets = 273,
+    kTiffSamplesPerPixel = 277,
+    kTiffRowsPerStrip = 278,
+    kTiffStripByteCounts = 279,
+};
+enum TiffType : uint16_t { kTiffShort = 3, kTiffLong = 4 };
+constexpr uint32_t kTiffHeaderSize = 8;
+
+struct TiffTag {
+    TiffTagId tag;
+    TiffType type;
+    uint32_t value;
+};
+
+void appendLittleEndian(Bytes& bytes, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
+// A little-endian TIFF: the header, the strip's bytes right after it, then one directory of the
+// tags in the order given (each a single value held in its entry).
+Bytes tiffFromTags(const std::vector<TiffTag>& tags, const Bytes& strip)
+{
+    Bytes tiff = {'I', 'I', 42, 0};
+    appendLittleEndian(tiff, kTiffHeaderSize + static_cast<uint32_t>(strip.size()), 4);
+    tiff.insert(tiff.end(), strip.begin(), strip.end());
+    appendLittleEndian(tiff, static_cast<uint32_t>(tags.size()), 2);
+    for (const TiffTag& entry : tags) {
+        appendLittleEndian(tiff, entry.tag, 2);
+        appendLittleEndian(tiff, entry.type, 2);
+        appendLittleEndian(tiff, 1, 4);
+        appendLittleEndian(tiff, entry.value, entry.type == kTiffShort ? 2 : 4);
+        appendLittleEndian(tiff, 0, entry.type == kTiffShort ? 2 : 0);
+    }
+    appendLittleEndian(tiff, 0, 4);
+    return tiff;
+}
+
+// libtiff reads a compressed strip into a buffer of its own through the decoder's reads and clears
+// what a short read left of it. A strip whose byte count runs past the end of the file must be
+// refused without a write before or after that buffer (which the sanitizers would report).
+TEST(GxImageDamageTest, ACompressedStripRunningPastTheEndIsRefused)
+{
+    const struct {
+        const char* what;
+        uint16_t compression;
+        uint32_t byteCount;
+    } cases[] = {
+        {"LZW", 5, 5000},
+        {"Deflate", 8, 5000},
+        {"PackBits", 32773, 5000},
+        {"a scheme libtiff does not know", 54529, 5000},
+        {"LZW, a count above 1 MiB that libtiff cuts down first", 5, 2000000},
+    };
+    const Bytes strip(16, 0x80);
+    for (const auto& c : cases) {
+        const Bytes tiff = tiffFromTags({{kTiffImageWidth, kTiffShort, 8}, {kTiffImageLength, kTiffShort, 1},
+                                            {kTiffBitsPerSample, kTiffShort, 8}, {kTiffCompression, kTiffShort, c.compression},
+                                            {kTiffPhotometric, kTiffShort, 1}, {kTiffStripOffsets, kTiffLong, kTiffHeaderSize},
+                                            {kTiffSamplesPerPixel, kTiffShort, 1}, {kTiffRowsPerStrip, kTiffShort, 1},
+                                            {kTiffStripByteCounts, kTiffLong, c.byteCount}},
+            strip);
+        expectRefused(tiff, tiff.size(), kGxImageFormatTIFF, c.what);
+    }
+}
+
 }  // namespace
 }  // namespace gx::test
