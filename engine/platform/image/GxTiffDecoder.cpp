@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "engine/core/base/GxLog.h"
 #include "engine/core/base/GxByteReader.h"
@@ -18,6 +19,12 @@ namespace {
 // No single allocation libtiff makes for a file's tables and strips may exceed this.
 constexpr tmsize_t kMaxTiffAllocation = 64 * 1024 * 1024;
 constexpr size_t kMaxTiffMessage = 1024;
+// The compressions read: baseline TIFF's and the common extensions'. libtiff's other codecs hand
+// the strip to libraries that trust the sizes their own headers state (JBIG allocates whatever
+// its header asks for, terabytes included), and no picture of ours uses them.
+constexpr uint16_t kReadCompressions[] = {COMPRESSION_NONE, COMPRESSION_CCITTRLE, COMPRESSION_CCITTFAX3,
+    COMPRESSION_CCITTFAX4, COMPRESSION_LZW, COMPRESSION_JPEG, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_DEFLATE,
+    COMPRESSION_PACKBITS};
 
 struct TiffSource {
     explicit TiffSource(GxByteReader source)
@@ -146,6 +153,18 @@ bool refuse(const TiffSource& source, const char* reason)
     return false;
 }
 
+bool isReadCompression(TIFF* tiff)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (std::find(std::begin(kReadCompressions), std::end(kReadCompressions), compression) !=
+        std::end(kReadCompressions)) {
+        return true;
+    }
+    engineLog("TIFF image refused: compression %u is not read", static_cast<unsigned>(compression));
+    return false;
+}
+
 }  // namespace
 
 bool decodeTiff(const uint8_t* bytes, size_t length, GxDecodedImage& image)
@@ -164,6 +183,9 @@ bool decodeTiff(const uint8_t* bytes, size_t length, GxDecodedImage& image)
         tiffSize, tiffMap, tiffUnmap, handles.options);
     if (handles.tiff == nullptr) {
         return refuse(source, "no readable directory");
+    }
+    if (!isReadCompression(handles.tiff)) {
+        return false;
     }
     char reason[1024] = {};
     if (!TIFFRGBAImageOK(handles.tiff, reason) || !TIFFRGBAImageBegin(&handles.rgba, handles.tiff, 1, reason)) {

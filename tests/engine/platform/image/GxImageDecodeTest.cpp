@@ -485,5 +485,49 @@ TEST(GxImageDamageTest, ACompressedStripRunningPastTheEndIsRefused)
     }
 }
 
+// A JBIG strip's header (its "BIH"): one plane, the stated width and height, one stripe of the
+// whole height, no options.
+Bytes jbigHeader(uint32_t width, uint32_t height)
+{
+    Bytes header = {0, 0, 1, 0};
+    for (uint32_t value : {width, height, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            header.push_back(static_cast<uint8_t>(value >> shift));
+        }
+    }
+    header.insert(header.end(), {0, 0, 0, 0});
+    return header;
+}
+
+// Only the compressions of baseline TIFF and the common extensions are read. The others' codecs
+// trust the sizes in their own headers: libjbig allocated the 8 TiB a JBIG strip's header asked for.
+TEST(GxImageDamageTest, TiffCompressionsOutsideTheCommonOnesAreRefused)
+{
+    const Bytes rgb(2 * 2 * 3, 90);
+    const Bytes jbig = tiffFromTags({{kTiffImageWidth, kTiffShort, 16}, {kTiffImageLength, kTiffShort, 16},
+                                        {kTiffBitsPerSample, kTiffShort, 1}, {kTiffCompression, kTiffShort, 34661},
+                                        {kTiffPhotometric, kTiffShort, 1}, {kTiffStripOffsets, kTiffLong, kTiffHeaderSize},
+                                        {kTiffSamplesPerPixel, kTiffShort, 1}, {kTiffRowsPerStrip, kTiffShort, 16},
+                                        {kTiffStripByteCounts, kTiffLong, 20}},
+        jbigHeader(65536, 65536));
+    const Fixture refused[] = {
+        {"JBIG whose header states 65536 x 65536 pixels", jbig, kGxImageFormatTIFF},
+        {"a whole LZMA picture", encodeTiffCompressed(2, 2, TiffAlpha::kNone, rgb, 34925), kGxImageFormatTIFF},
+    };
+    for (const Fixture& c : refused) {
+        expectRefused(c.bytes, c.bytes.size(), c.format, c.what);
+    }
+    const Fixture read[] = {
+        {"Deflate", encodeTiffCompressed(2, 2, TiffAlpha::kNone, rgb, 8), kGxImageFormatTIFF},
+        {"PackBits", encodeTiffCompressed(2, 2, TiffAlpha::kNone, rgb, 32773), kGxImageFormatTIFF},
+    };
+    for (const Fixture& c : read) {
+        ImageRef image = newImage();
+        ASSERT_TRUE(image->initWithMemory(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), c.format, 0, 0, 8))
+            << c.what;
+        EXPECT_EQ(pixelOf(*image, 1, 1), (Pixel{90, 90, 90, 255})) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace gx::test
