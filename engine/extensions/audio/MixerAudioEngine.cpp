@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/base/GxLog.h"
 
@@ -40,6 +41,42 @@ int mixerVolume(float volume)
 bool isFullPath(const std::string& path)
 {
     return !path.empty() && path[0] == '/';
+}
+
+constexpr size_t kSignatureBytes = 12;
+
+// The decoder a sound file's first bytes call for: MUS_WAV for "RIFF" with "WAVE" at 8, MUS_OGG for
+// "OggS", MUS_NONE for anything else. The source is left where it was.
+Mix_MusicType soundFileType(SDL_RWops* source)
+{
+    uint8_t head[kSignatureBytes] = {};
+    const Sint64 start = SDL_RWtell(source);
+    const size_t read = SDL_RWread(source, head, 1, sizeof head);
+    if (start < 0 || SDL_RWseek(source, start, RW_SEEK_SET) != start) {
+        return MUS_NONE;
+    }
+    if (read == kSignatureBytes && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
+        return MUS_WAV;
+    }
+    if (read >= 4 && std::memcmp(head, "OggS", 4) == 0) {
+        return MUS_OGG;
+    }
+    return MUS_NONE;
+}
+
+// The kind of a WAV or Ogg Vorbis source; MUS_NONE, with the source closed and SDL's error text
+// set, for a missing source or one of another kind.
+Mix_MusicType acceptSoundFile(SDL_RWops* source)
+{
+    if (source == nullptr) {
+        return MUS_NONE;
+    }
+    const Mix_MusicType type = soundFileType(source);
+    if (type == MUS_NONE) {
+        SDL_RWclose(source);
+        SDL_SetError("not a WAV or Ogg Vorbis file");
+    }
+    return type;
 }
 
 }  // namespace
@@ -126,7 +163,7 @@ void MixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop)
         gx::engineLog("audio: no music file \"%s\"", path.c_str());
         return;
     }
-    Music music(Mix_LoadMUS(path.c_str()));
+    Music music(loadMusic(SDL_RWFromFile(path.c_str(), "rb")));
     if (music == nullptr) {
         gx::engineLog("audio: music \"%s\" cannot be played: %s", path.c_str(), Mix_GetError());
         return;
@@ -236,6 +273,19 @@ bool MixerAudioEngine::outputFormat(int* rate, int* channels) const
     return m_open && Mix_QuerySpec(rate, &format, channels) != 0 && format == AUDIO_S16SYS;
 }
 
+Mix_Chunk* MixerAudioEngine::loadEffect(SDL_RWops* source)
+{
+    // SDL2_mixer tells WAV from Ogg by the same bytes, and starts no decoder that is not open.
+    return acceptSoundFile(source) != MUS_NONE ? Mix_LoadWAV_RW(source, 1) : nullptr;
+}
+
+Mix_Music* MixerAudioEngine::loadMusic(SDL_RWops* source)
+{
+    // The kind is given, so SDL2_mixer neither guesses nor opens another decoder.
+    const Mix_MusicType type = acceptSoundFile(source);
+    return type != MUS_NONE ? Mix_LoadMUSType_RW(source, type, 1) : nullptr;
+}
+
 Mix_Chunk* MixerAudioEngine::effect(const std::string& path)
 {
     const auto found = m_effects.find(path);
@@ -246,7 +296,7 @@ Mix_Chunk* MixerAudioEngine::effect(const std::string& path)
     if (!isFullPath(path)) {
         gx::engineLog("audio: no sound file \"%s\"", path.c_str());
     } else {
-        chunk.reset(Mix_LoadWAV(path.c_str()));
+        chunk.reset(loadEffect(SDL_RWFromFile(path.c_str(), "rb")));
         if (chunk == nullptr) {
             gx::engineLog("audio: sound \"%s\" cannot be loaded: %s", path.c_str(), Mix_GetError());
         }

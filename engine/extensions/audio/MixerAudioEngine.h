@@ -1,6 +1,7 @@
 // gxaudio::MixerAudioEngine is the platform audio engine behind SimpleAudioEngine on the desktop:
-// SDL2_mixer decoding WAV and Ogg Vorbis files, with one music stream and a pool of effect
-// channels. One shared engine opens the audio device when it is made and closes it at `end`;
+// SDL2_mixer decoding WAV and Ogg Vorbis files (told apart by their first bytes, whatever the
+// name; a file of another kind never reaches SDL2_mixer's other decoders), with one music stream
+// and a pool of effect channels. One shared engine opens the audio device when it is made and closes it at `end`;
 // the next call makes a fresh one. Without an audio device it logs once per process and stays
 // silent, and every call still does what it can (volumes are kept). Effects are loaded once per
 // path and kept until `end`. Only full paths are played: a path that is not absolute is a name
@@ -59,6 +60,13 @@ public:
     void stopSamples(uint32_t id);
     // The device's sample rate and channel count; false while no device is open.
     bool outputFormat(int* rate, int* channels) const;
+
+    // The readers of sound files the engine loads its files with (the fuzz target reads memory
+    // with them): a WAV or Ogg Vorbis file, decoded whole as an effect in the device's format or
+    // opened as music. Each takes the source and closes it; null, with SDL's error text saying
+    // why, for a file of another kind or a damaged one. Effects need the device open.
+    static Mix_Chunk* loadEffect(SDL_RWops* source);
+    static Mix_Music* loadMusic(SDL_RWops* source);
 
 private:
     struct ChunkDeleter {

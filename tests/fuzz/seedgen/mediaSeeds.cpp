@@ -15,9 +15,6 @@ namespace {
 constexpr const char* kSoundTarget = "fuzz_sound";
 constexpr const char* kMovieTarget = "fuzz_movie";
 
-// fuzz_sound's first byte picks the music decoder as a name's ending would: ".ogg", ".wav", other.
-enum MusicEnding : uint8_t { kEndingOgg = 0, kEndingWav = 1, kEndingOther = 2 };
-
 void appendLittleEndian(Bytes& bytes, uint32_t value, int size)
 {
     for (int i = 0; i < size; ++i) {
@@ -182,62 +179,6 @@ std::vector<WavFormat> wavFormats()
     };
 }
 
-// The 80-bit extended float of a whole sample rate, as AIFF stores it.
-Bytes extendedRate(uint32_t rate)
-{
-    int exponent = 31;
-    while ((rate & 0x80000000u) == 0) {
-        rate <<= 1;
-        --exponent;
-    }
-    Bytes bytes;
-    appendBigEndian(bytes, static_cast<uint32_t>(16383 + exponent), 2);
-    appendBigEndian(bytes, rate, 4);
-    appendBigEndian(bytes, 0, 4);
-    return bytes;
-}
-
-Bytes aiffFile()
-{
-    constexpr uint32_t kFrames = 200;
-    Bytes common;
-    appendBigEndian(common, 1, 2);
-    appendBigEndian(common, kFrames, 4);
-    appendBigEndian(common, 16, 2);
-    const Bytes rate = extendedRate(8000);
-    common.insert(common.end(), rate.begin(), rate.end());
-    Bytes sound;
-    appendBigEndian(sound, 0, 4);
-    appendBigEndian(sound, 0, 4);
-    const Bytes samples = sineBytes(kFrames * 2);
-    sound.insert(sound.end(), samples.begin(), samples.end());
-    Bytes body;
-    appendText(body, "AIFF");
-    appendChunk(body, "COMM", common, true);
-    appendChunk(body, "SSND", sound, true);
-    Bytes file;
-    appendChunk(file, "FORM", body, true);
-    return file;
-}
-
-Bytes vocFile()
-{
-    Bytes file;
-    appendText(file, "Creative Voice File\x1A");
-    appendLittleEndian(file, 26, 2);
-    appendLittleEndian(file, 0x010A, 2);
-    appendLittleEndian(file, 0x1129, 2);
-    const Bytes samples = sineBytes(300);
-    // A sound block: its length, the time constant of 8000 Hz and 8-bit unsigned samples.
-    file.push_back(1);
-    appendLittleEndian(file, static_cast<uint32_t>(samples.size() + 2), 3);
-    file.push_back(static_cast<uint8_t>(256 - 1000000 / 8000));
-    file.push_back(0);
-    file.insert(file.end(), samples.begin(), samples.end());
-    file.push_back(0);
-    return file;
-}
-
 std::vector<float> tone(int sampleRate, double seconds)
 {
     std::vector<float> samples(static_cast<size_t>(sampleRate * seconds));
@@ -259,8 +200,7 @@ void writeOggSeed(SeedCorpus& corpus)
         corpus.fail("Ogg Vorbis: " + error);
         return;
     }
-    corpus.addSteered(kSoundTarget, "vorbis.ogg", kEndingOgg, ogg);
-    corpus.addSteered(kSoundTarget, "vorbis-unnamed", kEndingOther, ogg);
+    corpus.add(kSoundTarget, "vorbis.ogg", ogg);
 }
 
 struct MovieSeed {
@@ -296,10 +236,8 @@ void writeMovie(SeedCorpus& corpus, const MovieSeed& seed)
 void writeSoundSeeds(SeedCorpus& corpus)
 {
     for (const WavFormat& format : wavFormats()) {
-        corpus.addSteered(kSoundTarget, format.name, kEndingWav, wavFile(format));
+        corpus.add(kSoundTarget, format.name, wavFile(format));
     }
-    corpus.addSteered(kSoundTarget, "sound.aiff", kEndingOther, aiffFile());
-    corpus.addSteered(kSoundTarget, "sound.voc", kEndingOther, vocFile());
     writeOggSeed(corpus);
 }
 

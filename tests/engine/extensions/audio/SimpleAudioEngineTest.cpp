@@ -90,6 +90,33 @@ TEST_F(SimpleAudioEngineTest, MusicPlaysAndReplacesTheMusicPlaying)
     EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 0);
 }
 
+// The engine reads WAV and Ogg Vorbis, told apart by the first bytes whatever the name says; the
+// other formats SDL2_mixer knows (AIFF, VOC, and through the music readers MOD, MIDI, MP3, FLAC,
+// Opus) never reach their decoders.
+TEST_F(SimpleAudioEngineTest, OnlyWavAndOggVorbisFilesArePlayedWhateverTheirNames)
+{
+    const struct {
+        const char* name;
+        std::string contents;
+        bool plays;
+    } cases[] = {
+        {"sounds/wave.ogg", squareWaveWav(1.0f), true},
+        {"sounds/voice.wav", squareWaveVoc(), false},
+        {"sounds/song.aif", squareWaveAiff(), false},
+    };
+    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+    for (const auto& c : cases) {
+        root.write(c.name, c.contents);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(audio->playEffect(c.name, false) != 0, c.plays) << c.name;
+        audio->playBackgroundMusic(c.name, false);
+        EXPECT_EQ(Mix_PlayingMusic(), c.plays ? 1 : 0) << c.name;
+        Mix_HaltMusic();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(countLogLines(log), c.plays ? 0 : 2) << log;
+    }
+}
+
 TEST_F(SimpleAudioEngineTest, EndShutsThePlatformEngineDownAndTheNextCallMakesAFreshOne)
 {
     SimpleAudioEngine::getInstance()->playEffect("sounds/tap.wav", true);
