@@ -32,8 +32,12 @@ constexpr const char* kProtocols = "file";
 // libav reads a movie in memory through a buffer of this size.
 constexpr int kMemoryBufferBytes = 4096;
 
+// Options handed to libav, freed with whatever it left unused.
 struct Options {
+    Options() = default;
     ~Options() { av_dict_free(&entries); }
+    Options(const Options&) = delete;
+    Options& operator=(const Options&) = delete;
     AVDictionary* entries = nullptr;
 };
 
@@ -92,31 +96,37 @@ struct OpenedInput {
 };
 using Input = std::unique_ptr<OpenedInput>;
 
+// The I/O through which libav reads the bytes; null when memory runs out.
+libav::IOContext memoryIO(MemoryReader* reader)
+{
+    auto* buffer = static_cast<uint8_t*>(av_malloc(kMemoryBufferBytes));
+    if (buffer == nullptr) {
+        return nullptr;
+    }
+    libav::IOContext io(avio_alloc_context(buffer, kMemoryBufferBytes, 0, reader, readMemory, nullptr, seekMemory));
+    if (io == nullptr) {
+        av_free(buffer);
+    }
+    return io;
+}
+
 // Opens the file at the path, or the bytes when given.
 Input openInput(const std::string& path, const std::vector<uint8_t>* bytes, const AVIOInterruptCB& interrupt,
     std::string* problem)
 {
     auto input = std::make_unique<OpenedInput>();
+    if (bytes != nullptr) {
+        input->reader = MemoryReader{bytes->data(), bytes->size(), 0};
+        input->io = memoryIO(&input->reader);
+    }
     AVFormatContext* context = avformat_alloc_context();
-    if (context == nullptr) {
+    if (context == nullptr || (bytes != nullptr && input->io == nullptr)) {
+        avformat_free_context(context);
         *problem = "out of memory";
         return nullptr;
     }
     context->interrupt_callback = interrupt;
-    if (bytes != nullptr) {
-        input->reader = MemoryReader{bytes->data(), bytes->size(), 0};
-        auto* buffer = static_cast<uint8_t*>(av_malloc(kMemoryBufferBytes));
-        input->io.reset(buffer == nullptr ? nullptr
-                                          : avio_alloc_context(buffer, kMemoryBufferBytes, 0, &input->reader,
-                                                readMemory, nullptr, seekMemory));
-        if (input->io == nullptr) {
-            av_free(buffer);
-            avformat_free_context(context);
-            *problem = "out of memory";
-            return nullptr;
-        }
-        context->pb = input->io.get();
-    }
+    context->pb = input->io.get();
     Options options;
     av_dict_set(&options.entries, "format_whitelist", kDemuxers, 0);
     av_dict_set(&options.entries, "codec_whitelist", kDecoders, 0);
