@@ -90,10 +90,10 @@ TEST_F(SimpleAudioEngineTest, MusicPlaysAndReplacesTheMusicPlaying)
     EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 0);
 }
 
-// The engine reads WAV and Ogg Vorbis, told apart by the first bytes whatever the name says; the
-// other formats SDL2_mixer knows (AIFF, VOC, and through the music readers MOD, MIDI, MP3, FLAC,
-// Opus) never reach their decoders.
-TEST_F(SimpleAudioEngineTest, OnlyWavAndOggVorbisFilesArePlayedWhateverTheirNames)
+// The engine reads whole WAV and Ogg Vorbis files, told apart by the first bytes whatever the name
+// says; the other formats SDL2_mixer knows (AIFF, VOC, and through the music readers MOD, MIDI,
+// MP3, FLAC, Opus) never reach their decoders.
+TEST_F(SimpleAudioEngineTest, OnlyWholeWavAndOggVorbisFilesArePlayedWhateverTheirNames)
 {
     const struct {
         const char* name;
@@ -101,6 +101,8 @@ TEST_F(SimpleAudioEngineTest, OnlyWavAndOggVorbisFilesArePlayedWhateverTheirName
         bool plays;
     } cases[] = {
         {"sounds/wave.ogg", squareWaveWav(1.0f), true},
+        // SDL would decode what is there, but sizes its buffer by the length the chunk states.
+        {"sounds/cut.wav", squareWaveWav(1.0f).substr(0, 1000), false},
         {"sounds/voice.wav", squareWaveVoc(), false},
         {"sounds/song.aif", squareWaveAiff(), false},
     };
