@@ -304,8 +304,15 @@ bool MixerAudioEngine::outputFormat(int* rate, int* channels) const
 
 Mix_Chunk* MixerAudioEngine::loadEffect(SDL_RWops* source)
 {
-    // SDL2_mixer tells WAV from Ogg by the same bytes, and starts no decoder that is not open.
-    return acceptSoundFile(source) != MUS_NONE ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    if (acceptSoundFile(source) == MUS_NONE) {
+        return nullptr;
+    }
+    // SDL2_mixer tells WAV from Ogg by the same bytes, and starts no decoder that is not open. An
+    // effect is decoded whole, so the source is closed here: SDL2_mixer left it open (and lost)
+    // when an Ogg file failed to decode.
+    Mix_Chunk* effect = Mix_LoadWAV_RW(source, 0);
+    SDL_RWclose(source);
+    return effect;
 }
 
 Mix_Music* MixerAudioEngine::loadMusic(SDL_RWops* source)

@@ -103,6 +103,8 @@ TEST_F(SimpleAudioEngineTest, OnlyWholeWavAndOggVorbisFilesArePlayedWhateverThei
         {"sounds/wave.ogg", squareWaveWav(1.0f), true},
         // SDL would decode what is there, but sizes its buffer by the length the chunk states.
         {"sounds/cut.wav", squareWaveWav(1.0f).substr(0, 1000), false},
+        // An Ogg page header cut short; the leak checker sees the file's reader if it is lost.
+        {"sounds/broken.ogg", std::string("OggS\0?\0\0", 8), false},
         {"sounds/voice.wav", squareWaveVoc(), false},
         {"sounds/song.aif", squareWaveAiff(), false},
     };
