@@ -6,9 +6,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/core/base/GxLog.h"
+#include "engine/extensions/audio/gxSoundFileCheck.h"
 
 namespace gxaudio {
 
@@ -43,67 +43,16 @@ bool isFullPath(const std::string& path)
     return !path.empty() && path[0] == '/';
 }
 
-constexpr Sint64 kSignatureBytes = 12;
-constexpr Sint64 kChunkHeaderBytes = 8;
-
-// The decoder a sound file's first bytes call for: MUS_WAV for "RIFF" with "WAVE" at 8, MUS_OGG for
-// "OggS", MUS_NONE for anything else.
-Mix_MusicType soundFileType(SDL_RWops* source)
-{
-    uint8_t head[kSignatureBytes] = {};
-    const size_t read = SDL_RWread(source, head, 1, sizeof head);
-    if (read == sizeof head && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
-        return MUS_WAV;
-    }
-    if (read >= 4 && std::memcmp(head, "OggS", 4) == 0) {
-        return MUS_OGG;
-    }
-    return MUS_NONE;
-}
-
-// Whether every chunk of a WAV file lies inside the file (a few bytes of padding may follow the
-// last). SDL sizes its buffers by the lengths the chunks state: a data chunk claiming gigabytes
-// the file does not hold had it ask for them.
-bool wavChunksFit(SDL_RWops* source, Sint64 start)
-{
-    const Sint64 end = SDL_RWsize(source);
-    Sint64 at = start + kSignatureBytes;
-    while (end >= 0 && end - at >= kChunkHeaderBytes) {
-        uint8_t header[kChunkHeaderBytes] = {};
-        if (SDL_RWseek(source, at, RW_SEEK_SET) != at || SDL_RWread(source, header, 1, sizeof header) != sizeof header) {
-            return false;
-        }
-        const Sint64 length = static_cast<Sint64>(header[4] | header[5] << 8 | header[6] << 16 |
-                                                  static_cast<uint32_t>(header[7]) << 24);
-        if (length > end - at - kChunkHeaderBytes) {
-            return false;
-        }
-        // Chunks start on even offsets.
-        at += kChunkHeaderBytes + length + (length & 1);
-    }
-    return end >= 0;
-}
-
-// The kind of a WAV or Ogg Vorbis source, left where it was; MUS_NONE, with the source closed and
-// SDL's error text set, for a missing source, one of another kind or a WAV file cut short.
+// The kind of a WAV or Ogg Vorbis source fit to play; MUS_NONE, with the source closed and SDL's
+// error text set, for a missing source or any other.
 Mix_MusicType acceptSoundFile(SDL_RWops* source)
 {
     if (source == nullptr) {
         return MUS_NONE;
     }
-    const Sint64 start = SDL_RWtell(source);
-    const Mix_MusicType type = start >= 0 ? soundFileType(source) : MUS_NONE;
-    const char* problem = type == MUS_NONE ? "not a WAV or Ogg Vorbis file" : nullptr;
-    if (type == MUS_WAV && !wavChunksFit(source, start)) {
-        problem = "a chunk of the WAV file runs past its end";
-    }
-    if (problem == nullptr && SDL_RWseek(source, start, RW_SEEK_SET) != start) {
-        problem = "the file cannot be read";
-    }
-    if (problem != nullptr) {
+    const Mix_MusicType type = checkSoundFile(source);
+    if (type == MUS_NONE) {
         SDL_RWclose(source);
-        SDL_SetError("%s", problem);
-        return MUS_NONE;
     }
     return type;
 }

@@ -1,7 +1,7 @@
 // gxaudio::MixerAudioEngine is the platform audio engine behind SimpleAudioEngine on the desktop:
 // SDL2_mixer decoding WAV and Ogg Vorbis files (told apart by their first bytes, whatever the
-// name; a file of another kind never reaches SDL2_mixer's other decoders), with one music stream
-// and a pool of effect channels. One shared engine opens the audio device when it is made and closes it at `end`;
+// name, and checked first: see gxSoundFileCheck.h), with one music stream and a pool of effect
+// channels. One shared engine opens the audio device when it is made and closes it at `end`;
 // the next call makes a fresh one. Without an audio device it logs once per process and stays
 // silent, and every call still does what it can (volumes are kept). Effects are loaded once per
 // path and kept until `end`. Only full paths are played: a path that is not absolute is a name

@@ -1,0 +1,23 @@
+// The check the audio engine makes of a sound file before SDL2_mixer reads it. The engine plays
+// WAV and Ogg Vorbis only, told apart by their first bytes; SDL2_mixer on its own would sniff any
+// format it knows, sizes its buffers by the lengths a WAV file's chunks state, and overflows its
+// resampler's sizes for sample rates of a few megahertz. So the check walks a WAV file's chunks
+// (each must lie inside the file) and reads its format chunk, reads every link of an Ogg stream
+// through libvorbisfile, and admits only channel counts and sample rates SDL converts soundly.
+// Used by MixerAudioEngine's readers; main thread only.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+namespace gxaudio {
+
+// The most channels and the highest sample rate a sound file may have.
+constexpr int kMaxSoundChannels = 8;
+constexpr long kMaxSoundRate = 384000;
+
+// MUS_WAV or MUS_OGG for a file SDL2_mixer may read, with the source back where it was; MUS_NONE,
+// with SDL's error text saying why, for anything else (the source is then left anywhere).
+Mix_MusicType checkSoundFile(SDL_RWops* source);
+
+}  // namespace gxaudio
