@@ -63,8 +63,9 @@ public:
 
     // The readers of sound files the engine loads its files with (the fuzz target reads memory
     // with them): a WAV or Ogg Vorbis file, decoded whole as an effect in the device's format or
-    // opened as music. Each takes the source and closes it; null, with SDL's error text saying
-    // why, for a file of another kind or a damaged one. Effects need the device open.
+    // opened as music. Each takes the source: an effect closes it at once, music when it is freed.
+    // Null, with SDL's error text saying why, for a file of another kind or a damaged one. Effects
+    // need the device open.
     static Mix_Chunk* loadEffect(SDL_RWops* source);
     static Mix_Music* loadMusic(SDL_RWops* source);
 
