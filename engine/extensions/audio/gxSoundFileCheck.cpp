@@ -25,7 +25,7 @@ uint32_t littleEndian(const uint8_t* bytes, int size)
 
 bool isPlayableFormat(long channels, long rate)
 {
-    return channels >= 1 && channels <= kMaxSoundChannels && rate >= 1 && rate <= kMaxSoundRate;
+    return channels >= 1 && channels <= kMaxSoundChannels && rate >= kMinSoundRate && rate <= kMaxSoundRate;
 }
 
 bool fail(const char* problem)

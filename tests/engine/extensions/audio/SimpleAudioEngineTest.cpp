@@ -169,6 +169,9 @@ TEST_F(SimpleAudioEngineTest, OnlyWholeWavAndOggVorbisFilesArePlayedWhateverThei
         // SDL's resampler miscounts its buffers for rates of a few megahertz.
         {"sounds/fast.ogg", oggWithRate(toneOgg(), 4202304), false},
         {"sounds/fast.wav", wavWithRate(squareWaveWav(1.0f), 4202304), false},
+        // Converted to the device's rate, a sound of a few hertz grows by the ratio of the rates.
+        {"sounds/slow.wav", wavWithRate(squareWaveWav(0.01f), 2), false},
+        {"sounds/slow.ogg", oggWithRate(toneOgg(), 400), false},
         {"sounds/voice.wav", squareWaveVoc(), false},
         {"sounds/song.aif", squareWaveAiff(), false},
     };
