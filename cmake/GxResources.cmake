@@ -46,6 +46,39 @@ function(gx_copy_resources target)
   add_dependencies(gx_resources ${target})
 endfunction()
 
+# gx_copy_pages(<target> <source folder>)
+# The game's own web pages, used as they are: <name>.ja.html and <name>.en.html become
+# "<name>.html" in that language's folder, where the lookup by name finds the page in the device's
+# language; a style sheet <name>.css goes to the root, which every page links as "../<name>.css".
+# The pages' pictures are the game's own, linked where the build draws them.
+function(gx_copy_pages target directory)
+  file(GLOB sources CONFIGURE_DEPENDS ${directory}/*.html ${directory}/*.css)
+  set(outputs)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    get_filename_component(file ${source} NAME)
+    if(file MATCHES "^([a-z0-9-]+)\\.(ja|en)\\.html$")
+      gx_language_folder("${CMAKE_MATCH_2}" folder)
+      set(output ${GX_GENERATED_ASSETS_DIR}/${folder}${CMAKE_MATCH_1}.html)
+    elseif(file MATCHES "^([a-z0-9-]+)\\.css$")
+      set(output ${GX_GENERATED_ASSETS_DIR}/${file})
+    else()
+      message(FATAL_ERROR "${relative}: a page is named <name>.ja.html or <name>.en.html, a style sheet <name>.css")
+    endif()
+    gx_claim_output(${output} ${relative})
+    get_filename_component(output_directory ${output} DIRECTORY)
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${output_directory}
+      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${output}
+      DEPENDS ${source}
+      COMMENT "Copying the page ${relative}"
+      VERBATIM)
+    list(APPEND outputs ${output})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+  add_dependencies(gx_resources ${target})
+endfunction()
+
 # gx_render_pictures(<target> <source folder>)
 # Every SVG below the folder is a picture, drawn in points (its width and height are its size on
 # screen). A file <name>.svg becomes <name>.png at scale 1 in "resources-iphone" and at scale 2 in

@@ -1,5 +1,6 @@
 #include "game/core/Common.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "game/core/SqlStatement.h"
 #include "game/core/gameStatements.h"
 #include "game/core/masterData.h"
+#include "game/core/masterSettings.h"
 
 namespace {
 
@@ -30,6 +32,14 @@ std::string readTextFile(const char* name)
         return std::string();
     }
     return std::string(reinterpret_cast<const char*>(bytes.get()), size);
+}
+
+// A number as a log line shows it: short, in full up to ten digits.
+std::string numberText(double number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", number);
+    return text;
 }
 
 }  // namespace
@@ -51,15 +61,18 @@ Common::~Common() = default;
 bool Common::loadConfig()
 {
     const bool japanese = NativeAccess::getInstance()->isJapanese();
-    return parseConfig(readTextFile(japanese ? kConfigFileJapanese : kConfigFileOther));
+    const char* fileName = japanese ? kConfigFileJapanese : kConfigFileOther;
+    return parseConfig(readTextFile(fileName), fileName);
 }
 
-bool Common::parseConfig(std::string text)
+bool Common::parseConfig(std::string text, const std::string& fileName)
 {
+    configFile = fileName;
+    m_reportedFallbacks.clear();
     std::string error;
     if (!parseMasterData(std::move(text), config, error)) {
         configError = error;
-        gx::engineLog("%s", configError.c_str());
+        gx::engineLog("%s: %s", configFile.c_str(), configError.c_str());
         return false;
     }
     configError.clear();
@@ -71,9 +84,38 @@ void Common::showConfigError()
     NativeAccess::getInstance()->showAlert(configError);
 }
 
+void Common::reportFallback(const std::string& what, const std::string& problem) const
+{
+    // A document that did not parse has been reported once already; everything falls back.
+    if (config.is<picojson::null>() || !m_reportedFallbacks.insert(what).second) {
+        return;
+    }
+    gx::engineLog("%s: %s %s; the default is used", configFile.c_str(), what.c_str(), problem.c_str());
+}
+
 const picojson::value& Common::setting(const std::string& key) const
 {
     return masterMember(masterMember(config, kSettingsTable), key);
+}
+
+std::optional<double> Common::checkedNumber(const std::string& key, long index, const picojson::value& value) const
+{
+    if (value.is<picojson::null>()) {
+        reportFallback(settingName(key, index), "is missing");
+        return std::nullopt;
+    }
+    if (!value.is<double>()) {
+        reportFallback(settingName(key, index), "is not a number");
+        return std::nullopt;
+    }
+    const double number = value.get<double>();
+    const SettingRule* rule = findSettingRule(key);
+    if (rule != nullptr && !settingNumberFits(*rule, number)) {
+        reportFallback(settingName(key, index),
+            "is " + numberText(number) + ", outside " + numberText(rule->min) + " to " + numberText(rule->max));
+        return std::nullopt;
+    }
+    return number;
 }
 
 std::string Common::getConfigString(const std::string& key, const std::optional<std::string>& fallback) const
@@ -82,22 +124,61 @@ std::string Common::getConfigString(const std::string& key, const std::optional<
     if (value.is<std::string>()) {
         return value.get<std::string>();
     }
-    if (!value.is<picojson::null>()) {
-        gx::engineLog("Common: setting %s is not a string", key.c_str());
-    }
+    reportFallback(key, value.is<picojson::null>() ? "is missing" : "is not a text");
     return fallback.value_or(key);
 }
 
 double Common::getConfigNumber(const std::string& key, double fallback) const
 {
-    const picojson::value& value = setting(key);
-    if (value.is<double>()) {
-        return value.get<double>();
+    return checkedNumber(key, kWholeSetting, setting(key)).value_or(fallback);
+}
+
+bool Common::isListSetting(const std::string& key) const
+{
+    const picojson::value& list = setting(key);
+    if (list.is<picojson::array>()) {
+        return true;
     }
-    if (!value.is<picojson::null>()) {
-        gx::engineLog("Common: setting %s is not a number", key.c_str());
+    reportFallback(key, list.is<picojson::null>() ? "is missing" : "is not a list");
+    return false;
+}
+
+std::string Common::settingName(const std::string& key, long index)
+{
+    return index == kWholeSetting ? key : key + "[" + std::to_string(index) + "]";
+}
+
+size_t Common::getConfigListCount(const std::string& key) const
+{
+    if (!isListSetting(key)) {
+        return 0;
     }
-    return fallback;
+    const size_t count = masterCount(setting(key));
+    if (count == 0) {
+        reportFallback(key, "is empty");
+    }
+    return count;
+}
+
+double Common::getConfigListNumber(const std::string& key, long index, double fallback) const
+{
+    if (!isListSetting(key)) {
+        return fallback;
+    }
+    return checkedNumber(key, index, masterElement(setting(key), index)).value_or(fallback);
+}
+
+std::string Common::getConfigListString(const std::string& key, long index) const
+{
+    if (!isListSetting(key)) {
+        return std::string();
+    }
+    const picojson::value& element = masterElement(setting(key), index);
+    if (!element.is<std::string>()) {
+        reportFallback(settingName(key, index), element.is<picojson::null>() ? "is missing" : "is not a text");
+        return std::string();
+    }
+    return element.get<std::string>();
 }
 
 double Common::getJulianNow()

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/core/math/GxGeometry.h"
@@ -60,23 +61,39 @@ public:
     static constexpr const char* kConfigFileOther = "config.eng.json";
     // The table of single settings inside the document.
     static constexpr const char* kSettingsTable = "config";
+    // How log lines name a document parsed without a file name.
+    static constexpr const char* kUnnamedConfig = "master data";
 
     // Master data
     // Chooses the file by the device language, reads it through the file utilities and parses
     // it (parseConfig). A missing file reads as an empty text, which does not parse.
     bool loadConfig();
     // Strips the comments and parses the first JSON value of the text into `config`; text after
-    // it is ignored. On failure `config` stays as it was, `configError` gets the error text and
-    // the engine log a line; false.
-    bool parseConfig(std::string text);
+    // it is ignored. `fileName` names the document in log lines. On failure `config` stays as it
+    // was, `configError` gets the error text and the engine log a line naming the file; false.
+    // Every key starts unreported again.
+    bool parseConfig(std::string text, const std::string& fileName = kUnnamedConfig);
     // Shows configError in a plain alert with one "OK" button.
     void showConfigError();
 
-    // The string setting of that key; when it is missing or null, the fallback, or without one
-    // the key text itself. A value of another type reads as missing, with a log line.
+    // A setting that falls back to its default is logged once per document and key, naming the
+    // file and the key (reportFallback), never again at later lookups: frames may read settings.
+    // The string setting of that key; when it is missing, null or not a string, the fallback, or
+    // without one the key text itself.
     std::string getConfigString(const std::string& key, const std::optional<std::string>& fallback = std::nullopt) const;
-    // The number setting of that key; the fallback when it is missing, null or not a number.
+    // The number setting of that key; the fallback when it is missing, null, not a number or
+    // outside the range the game can use (masterSettings.h).
     double getConfigNumber(const std::string& key, double fallback) const;
+    // The list setting of that key: its length (0 when it is missing, not a list or empty); its
+    // element `index`, a number inside the key's range or else the fallback, a text or else the
+    // empty text.
+    size_t getConfigListCount(const std::string& key) const;
+    double getConfigListNumber(const std::string& key, long index, double fallback) const;
+    std::string getConfigListString(const std::string& key, long index) const;
+    // Writes "<file>: <what> <problem>; the default is used" to the engine log the first time
+    // this `what` is reported for the current document; later reports are silent. For the readers
+    // of the tables too ("pomvi_born[2].time").
+    void reportFallback(const std::string& what, const std::string& problem) const;
 
     // Clock
     // The current UTC time as a Julian day number from the database's clock; -1.0 without one.
@@ -88,6 +105,8 @@ public:
     picojson::value config;
     // Empty while the master data is good; the error text of the document otherwise.
     std::string configError;
+    // The file the master data was read from, for log lines.
+    std::string configFile = kUnnamedConfig;
 
     // Scenes and popups
     // The screen of the scene file `name` (".gxbi" appended by the reader) at the window size,
@@ -167,9 +186,19 @@ private:
     bool isLeavingScene() const;
     // The setting's value, or null when it (or the settings table) is missing.
     const picojson::value& setting(const std::string& key) const;
+    // True when the setting is a list; reported otherwise.
+    bool isListSetting(const std::string& key) const;
+    // How log lines name a setting ("KEY") or an element of a list setting ("KEY[3]").
+    static constexpr long kWholeSetting = -1;
+    static std::string settingName(const std::string& key, long index);
+    // The number (the setting itself, or element `index` of it) if it fits the key's rule;
+    // reported and nullopt otherwise.
+    std::optional<double> checkedNumber(const std::string& key, long index, const picojson::value& value) const;
 
     // The object id of the scene that was running when the last change was accepted; 0 before.
     uint32_t m_leavingSceneId = 0;
+    // The settings and fields already reported as falling back, for the current document.
+    mutable std::set<std::string> m_reportedFallbacks;
 };
 
 // True when the point lies in the node's hit box: the rectangle from (x - width, y - height / 2)

@@ -113,8 +113,8 @@ void Pomvi::initDisplay()
     tiredGauge = common->getConfigNumber("POMVI_TIRED_GAUGE", 0.0);
     displayNode = GxSprite::create();
     markSprite = nullptr;
-    tapWidth = static_cast<int>(common->getConfigNumber("POMVI_TAP_WIDTH", 0.0));
-    tapHeight = static_cast<int>(common->getConfigNumber("POMVI_TAP_HEIGHT", 0.0));
+    tapWidth = masterInt(common->getConfigNumber("POMVI_TAP_WIDTH", 0.0));
+    tapHeight = masterInt(common->getConfigNumber("POMVI_TAP_HEIGHT", 0.0));
     if (tapWidth == 0) {
         tapWidth = kDefaultTapWidth;
     }
@@ -189,13 +189,14 @@ void Pomvi::showSecretMark()
 std::string Pomvi::kindText(int kindIndex, const char* field)
 {
     const picojson::value& rows = masterMember(Common::getInstance()->config, kKindTable);
+    const auto rowName = [kindIndex] { return std::string(kKindTable) + "[" + std::to_string(kindIndex) + "]"; };
     if (kindIndex < 0 || static_cast<size_t>(kindIndex) >= masterCount(rows)) {
-        gx::engineLog("Pomvi: kind %d is not in the table %s", kindIndex, kKindTable);
+        Common::getInstance()->reportFallback(rowName(), "is not in the table");
         return std::string();
     }
     std::string text = masterString(masterMember(masterElement(rows, kindIndex), field), std::string());
     if (text.empty()) {
-        gx::engineLog("Pomvi: kind %d has no %s", kindIndex, field);
+        Common::getInstance()->reportFallback(rowName() + "." + field, "is missing or empty");
     }
     return text;
 }

@@ -86,21 +86,6 @@ const CachedAnimation* loadAnimation(const std::string& fileName, int kind)
     return &cache.animations.emplace(fileName, CachedAnimation{images, data}).first->second;
 }
 
-const picojson::value& settingList(const char* key)
-{
-    return masterMember(masterMember(Common::getInstance()->config, Common::kSettingsTable), key);
-}
-
-// The text at the index of a settings list; empty, with a log line, when there is none.
-std::string listText(const char* key, size_t index)
-{
-    std::string text = masterString(masterElement(settingList(key), static_cast<long>(index)), std::string());
-    if (text.empty()) {
-        gx::engineLog("PomviFA: no text %zu in the list %s", index, key);
-    }
-    return text;
-}
-
 std::string animationExtension()
 {
     return Common::getInstance()->getConfigString(kExtensionKey);
@@ -232,13 +217,12 @@ std::string PomviFA::motionFileName()
         namePart = Common::getInstance()->getConfigString(kMotionNameKeys[motion]);
     } else if (motion == kMotionIdle) {
         const char* listKey = tired ? kTiredIdleListKey : kIdleListKey;
-        const size_t count = masterCount(settingList(listKey));
+        const size_t count = Common::getInstance()->getConfigListCount(listKey);
         if (count == 0) {
-            gx::engineLog("PomviFA: the list %s is empty", listKey);
             return std::string();
         }
         idleVariant = static_cast<int>(static_cast<size_t>(GameRandom::idleVariant().next()) % count);
-        namePart = listText(listKey, static_cast<size_t>(idleVariant));
+        namePart = Common::getInstance()->getConfigListString(listKey, idleVariant);
     } else {
         gx::engineLog("PomviFA: motion %d has no animation", motion);
         return std::string();
@@ -295,13 +279,12 @@ void PomviFA::playTouchEffect()
 
 void PomviFA::playRandomEffect(const char* listKey)
 {
-    const size_t count = masterCount(settingList(listKey));
+    const size_t count = Common::getInstance()->getConfigListCount(listKey);
     if (count == 0) {
-        gx::engineLog("PomviFA: the list %s is empty", listKey);
         return;
     }
-    const auto index = static_cast<size_t>(drawUnit() * static_cast<double>(count));
-    const std::string name = listText(listKey, index);
+    const auto index = static_cast<long>(drawUnit() * static_cast<double>(count));
+    const std::string name = Common::getInstance()->getConfigListString(listKey, index);
     if (name.empty()) {
         return;
     }

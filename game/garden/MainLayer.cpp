@@ -3,6 +3,8 @@
 // the gold earned in one transaction.
 #include "game/garden/MainLayer.h"
 
+#include <algorithm>
+
 #include "engine/core/base/GxLog.h"
 #include "engine/core/director/GxDirector.h"
 #include "engine/render/textures/GxTextureCache.h"
@@ -84,8 +86,8 @@ MainLayer::MainLayer()
     gardenRect = gx::GxRect(0.0f, box.bottom, window.width, window.height - box.top - box.bottom);
 
     const double configured = Common::getInstance()->getConfigNumber("POMVI_CHILDREN_MAX", 0.0);
-    // A negative count (or one that is not a number) gives a garden without slots.
-    const int slotCount = configured > 0.0 && configured < 2147483647.0 ? static_cast<int>(configured) : 0;
+    // A count the game cannot use has fallen back to 0 already: a garden without slots.
+    const int slotCount = std::max(0, masterInt(configured));
     loadChildrenTable(slotCount);
 
     SqlStatement shipped(sql::kSumShipped);

@@ -72,6 +72,24 @@ float bornLagSetting()
     return lag.get();
 }
 
+// The most seconds between two births and children in one birth group that the garden can use.
+constexpr double kMaxBirthSeconds = 365.0 * 86400.0;
+constexpr double kMaxBirthGroup = 64.0;
+
+// A field of the births row of the love level; 0, reported, when it is missing, not a number or
+// outside 0 to `max` (a group of -2 or a wait of 1e300 seconds would keep every child unborn).
+double birthSetting(int loveLevel, const char* field, double max)
+{
+    const picojson::value& value = masterMember(masterElement(masterTable("pomvi_born"), loveLevel), field);
+    const double number = masterNumber(value, -1.0);
+    if (number >= 0.0 && number <= max) {
+        return number;
+    }
+    Common::getInstance()->reportFallback("pomvi_born[" + std::to_string(loveLevel) + "]." + field,
+        value.is<double>() ? "is outside the range the garden can use" : "is missing or not a number");
+    return 0.0;
+}
+
 // True when the kind has a row in `pomvi`; false with `answered` clear when the query failed.
 bool kindIsOwned(int kind, bool* answered)
 {
@@ -113,9 +131,8 @@ void MainLayer::scheduleBirths()
             next = std::max(next, slot.born_time);
         }
     }
-    const picojson::value& births = masterElement(masterTable("pomvi_born"), loveLevel);
-    const double interval = masterNumber(masterMember(births, "time"), 0.0) / kSecondsPerDay;
-    const double group = masterNumber(masterMember(births, "count"), 0.0);
+    const double interval = birthSetting(loveLevel, "time", kMaxBirthSeconds) / kSecondsPerDay;
+    const double group = birthSetting(loveLevel, "count", kMaxBirthGroup);
     next += interval;
 
     std::vector<size_t> dated;

@@ -6,7 +6,6 @@
 #include "engine/render/textures/GxTexture2D.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/Common.h"
-#include "game/core/masterData.h"
 #include "game/garden/MainLayer.h"
 
 namespace {
@@ -25,11 +24,6 @@ constexpr int kPoseMotions[5][2] = {
     {Pomvi::kMotionEating, Pomvi::kMotionEating},
 };
 
-const picojson::value& setting(const char* key)
-{
-    return masterMember(masterMember(Common::getInstance()->config, "config"), key);
-}
-
 float number(const char* key, double fallback)
 {
     return static_cast<float>(Common::getInstance()->getConfigNumber(key, fallback));
@@ -38,14 +32,14 @@ float number(const char* key, double fallback)
 // Element `index` of a per-level array of numbers; 0 past its end.
 float levelNumber(const char* key, int index)
 {
-    return static_cast<float>(masterNumber(masterElement(setting(key), index), 0.0));
+    return static_cast<float>(Common::getInstance()->getConfigListNumber(key, index, 0.0));
 }
 
 // A love effect playing the animation of the list's entry for the pose, added to the panel at
 // the point; null when the entry is empty or its file cannot be read.
 gx::extension::FAPlayer* makeLoveEffect(const char* listKey, int pose, gx::GxNode* panel, const gx::GxPoint& point)
 {
-    const std::string name = masterString(masterElement(setting(listKey), pose), "");
+    const std::string name = Common::getInstance()->getConfigListString(listKey, pose);
     if (name.empty() || panel == nullptr) {
         return nullptr;
     }

@@ -1,6 +1,5 @@
 // The garden entering its scene, its frame, the food gauge, the physics world, and the hooks of
 // scene changes and of the game going to the background and back.
-#include <cmath>
 
 #include "engine/core/actions/interval/GxScaleTo.h"
 #include "engine/core/base/GxLog.h"
@@ -246,8 +245,12 @@ void MainLayer::showFood()
 int MainLayer::loveFromTable() const
 {
     const picojson::value& cell = masterElement(masterElement(masterTable("love"), pomvi1), pomvi2);
-    const double level = masterNumber(cell, 0.0);
-    return std::isfinite(level) && std::fabs(level) < 2147483647.0 ? static_cast<int>(level) : 0;
+    if (!cell.is<double>()) {
+        Common::getInstance()->reportFallback(
+            "love[" + std::to_string(pomvi1) + "][" + std::to_string(pomvi2) + "]", "is not a number");
+        return 0;
+    }
+    return masterInt(cell.get<double>());
 }
 
 void MainLayer::showTutorialImage(float startScale, float growSeconds)

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "native/desktop/browser/housePages.h"
+
 struct DesktopSettings {
     // Environment settings.
     static constexpr const char* kStoreHostSetting = "GX_STORE_HOST";
@@ -16,8 +18,9 @@ struct DesktopSettings {
     static constexpr const char* kRecommendPathSetting = "GX_RECOMMEND_PATH";
     static constexpr const char* kBundleIdSetting = "GX_BUNDLE_ID";
 
-    // The store's web site, where the review page lives.
-    std::string storeHost = "itunes.apple.com";
+    // The store's web site, where the review page lives. The desktop edition is sold in no store,
+    // so by default its review page is the game's own (see housePages.h).
+    std::string storeHost = kHouseHost;
     // The sites of the two share pages.
     std::string twitterHost = "twitter.com";
     std::string facebookHost = "www.facebook.com";

@@ -25,7 +25,7 @@ const std::map<std::string, PictureSize> kSizes = {
     {"ad-house-banner.png", {320, 50}}, {"ad-icon-strip.png", {120, 48}}, {"fullad-back.png", {320, 270}},
     {"fullad-close-bn.png", {40, 40}}, {"fullad-close-bp.png", {40, 40}}, {"fullad-house.png", {300, 250}},
 };
-const std::set<std::string> kWithText = {"ad-house-banner.png", "fullad-house.png"};
+const std::set<std::string> kWithText = {"ad-house-banner.png", "ad-icon-strip.png", "fullad-house.png"};
 
 using AdPicturesTest = BuiltAssetsTest;
 

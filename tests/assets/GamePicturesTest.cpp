@@ -205,7 +205,7 @@ TEST_F(GamePicturesTest, PicturesHoldingTextComeInACopyPerLanguage)
         "balloon_wonderful.png", "wonderful1.png", "wonderful2.png", "wonderful3.png", "shop-item-sold.png",
         "gohan-pick-gohan-bn.png", "gohan-pick-oniwa-bn.png", "help_garden1.png", "help_ship1.png", "help_shop1.png",
         "help_book1.png", "wall_ad_button.png", "common-button-ok-bn.png", "common-button-cancel-bn.png",
-        "common-button-yes-bn.png", "common-button-no-bn.png"};
+        "common-button-yes-bn.png", "common-button-no-bn.png", "title-logo.png"};
     for (const GameLookup& lookup : gameLookups()) {
         // Japanese devices search only "Published-iOS"; the others "Published-iOS-eng" first.
         const bool japanese = lookup.searchPaths.size() == 1;

@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes to the reader of the downloaded recommendation list, as the daily
 // recommendation does with what the service answers: an answer is either refused with a reason or
-// yields a list whose entries read back with every link a web address.
+// yields a list whose entries read back with every link a web address, and a link on the host of
+// the game's own pages names one plain page or gives the reason it names none.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "native/desktop/browser/housePages.h"
 #include "native/desktop/browser/webAddress.h"
 #include "native/desktop/recommend/recommendList.h"
 
@@ -29,6 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (const Recommendation& entry : *entries) {
         if (entry.link && checkAddress(*entry.link, std::string()).kind != AddressKind::kWeb) {
+            std::abort();
+        }
+        // A link may name the game's own pages: a plain page name, or a reason why not.
+        const HousePage page = entry.link ? housePageOf(*entry.link) : HousePage();
+        if (page.onHouseHost && page.name.empty() == page.reason.empty()) {
+            std::abort();
+        }
+        if (page.name.find('/') != std::string::npos) {
             std::abort();
         }
     }

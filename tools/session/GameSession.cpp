@@ -10,14 +10,15 @@
 #include "engine/core/math/GxAffineTransform.h"
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/scene/GxScene.h"
+#include "engine/platform/app/GxApplication.h"
 #include "engine/platform/app/GxDevice.h"
 #include "engine/platform/files/GxFileUtils.h"
 #include "engine/platform/files/GxFileUtilsIOS.h"
 #include "engine/platform/view/GxEGLView.h"
-#include "engine/platform/view/GxHeadlessGLView.h"
 #include "engine/render/layers/GxMenuItem.h"
 #include "game/app/AppDelegate.h"
 #include "game/core/GxBaseLayer.h"
+#include "game/core/NativeAccess.h"
 #include "game/core/SqlStatement.h"
 #include "native/ads/DesktopAds.h"
 #include "native/ads/UIWebFullAd.h"
@@ -26,6 +27,7 @@
 #include "native/services/NativeAccessObjC.h"
 #include "native/shell/AppController.h"
 #include "tests/support/SqlTestClock.h"
+#include "tools/session/SessionGLView.h"
 
 using gx::GxDirector;
 using gx::GxPoint;
@@ -49,7 +51,7 @@ std::string demangled(const char* name)
 }  // namespace
 
 GameSession::GameSession()
-    : m_surface(std::make_unique<gx::GxHeadlessGLView>())
+    : m_surface(std::make_unique<SessionGLView>())
 {
 }
 
@@ -67,7 +69,9 @@ bool GameSession::launch(const Options& options)
     gx::test::SqlTestClock::install();
     m_julianDay = options.julianDay;
     gx::test::SqlTestClock::setJulianDay(m_julianDay);
-    NativeAccessObjC::getInstance()->device().setPreferredLanguages(std::vector<std::string>{options.language});
+    // As the shell's --language: the desktop's device, installed below in place of any other,
+    // reads its preferred languages from this locale.
+    gx::setPreferredLocaleOverride(options.language.c_str());
     if (!m_surface->init(*gx::findScreenMode(640, 1136))) {
         std::fprintf(stderr, "session: the headless surface did not open\n");
         return false;
@@ -76,6 +80,12 @@ bool GameSession::launch(const Options& options)
     // The desktop's services as the shell installs them, with the browser a recorder.
     Browser::setLauncher(std::make_unique<BrowserRecorder>());
     native::installDesktopPlatform();
+    // The game picks its master data and pictures by the language when it is made, just below.
+    const bool japanese = gx::GxApplication::languageOfLocale(options.language) == gx::kLanguageJapanese;
+    if (options.language.empty() || NativeAccess::getInstance()->isJapanese() != japanese) {
+        std::fprintf(stderr, "session: the device does not take the language \"%s\"\n", options.language.c_str());
+        return false;
+    }
     m_application = std::make_unique<AppDelegate>();
     if (!m_application->didFinishLaunching()) {
         std::fprintf(stderr, "session: the game did not start\n");

@@ -1,6 +1,7 @@
 // GameSession: the whole game, as the player meets it, driven from a program without a display.
-// It launches the game's own application object over the built resources on the tall phone's
-// headless surface (640 x 1136, the 320 x 568 design at scale 2), with the desktop's platform
+// It launches the game's own application object over the built resources as on the tall phone's
+// screen (640 x 1136, the 320 x 568 design at scale 2; the frames land on a few pixels, see
+// SessionGLView), in the device language the session asks for, with the desktop's platform
 // services as the shell installs them (the browser a recorder), runs the frame loop on fixed
 // frames of a sixtieth of a second, keeps the database's clock where the session puts it (so
 // waits on the wall clock take no real time), and delivers the finger through the GL view as the
@@ -21,9 +22,9 @@
 #include "engine/platform/view/GxRefreshSource.h"
 
 class AppDelegate;
+class SessionGLView;
 
 namespace gx {
-class GxHeadlessGLView;
 class GxMenuItem;
 class GxNode;
 }  // namespace gx
@@ -35,7 +36,8 @@ public:
         std::string resources;
         // The documents folder that holds "sqlite.db".
         std::string data;
-        // The device's preferred language.
+        // The device's preferred locale, as the shell's --language takes it ("ja", "en_US"): it
+        // picks the master data and the pictures the game reads.
         std::string language = "ja";
         // The database's "now" at launch, as a Julian day.
         double julianDay = 2456445.0;
@@ -50,7 +52,7 @@ public:
     GameSession& operator=(const GameSession&) = delete;
 
     // The game's start-up up to its first frame; false, with a line on standard error, when the
-    // surface or the game cannot start.
+    // surface or the game cannot start or the device does not report the language asked for.
     bool launch(const Options& options);
     // Going to the background (the game saves), the database flush of a quitting application, and
     // the engine's shutdown.
@@ -122,7 +124,7 @@ private:
     gx::GxPoint toFrame(gx::GxPoint point) const;
     void touch(int phase, gx::GxPoint point);
 
-    std::unique_ptr<gx::GxHeadlessGLView> m_surface;
+    std::unique_ptr<SessionGLView> m_surface;
     std::unique_ptr<AppDelegate> m_application;
     // The director's clock: one frame later each time the session runs one.
     gx::GxImmediateRefreshSource m_clock;

@@ -8,11 +8,15 @@
 // tell from the database and the journal alone whether a write was lost, half done or done twice:
 // the database must hold one of the states the open step allows, or what the last finished step
 // left.
+//
+// The journal is a text of records, one a line, each written whole by one append: "run" when a
+// run opens it, "begin INDEX NAME; may HOLDINGS; may HOLDINGS..." before a step and "end
+// HOLDINGS" after it. A step and its allowed states are one record, so a kill can never leave a
+// step without them; a last record the kill cut short has no line end and counts as not written.
 #pragma once
 
 #include <picojson.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,14 +35,15 @@ struct Holdings {
     static Holdings read(const Query& query);
 
     bool matches(const Holdings& other) const;
-    // "gold=G sold=S children=C foods=F", and back; false for a text that is not one.
+    // "gold=G sold=S children=C foods=F", and back; false for a text that is not exactly one (a
+    // missing or extra field, a number out of range, anything after the last).
     std::string text() const;
     static bool parse(const std::string& text, Holdings* holdings);
 };
 
 // Gold the store has sold that the game has not credited yet: the points of the packs (the master
-// data's "gold" rows) the store's journal holds as purchased without a credit row. `texts` yields
-// the first column of each row.
+// data's "gold" rows of the product, as the game credits them) the store's journal holds as
+// purchased without a credit row. `texts` yields the first column of each row.
 long long pendingCreditPoints(const picojson::value& packs,
                               const std::function<std::vector<std::string>(const char* sql)>& texts);
 
@@ -55,25 +60,29 @@ public:
         Holdings left;
     };
 
-    // Appends to the file; lines reach the disk one by one, before what they announce happens.
+    // Appends to the file, after cutting off a last record an earlier run left unfinished; each
+    // record reaches the disk whole, before what it announces happens.
     explicit SessionJournal(const std::string& path);
     ~SessionJournal();
     SessionJournal(const SessionJournal&) = delete;
     SessionJournal& operator=(const SessionJournal&) = delete;
-    bool isOpen() const { return m_file != nullptr; }
+    bool isOpen() const { return m_fd >= 0; }
 
-    void begin(int index, const std::string& name, const std::vector<Holdings>& allowed);
-    void end(const Holdings& left);
+    // False, with a line on standard error, when the record could not be written whole.
+    bool begin(int index, const std::string& name, const std::vector<Holdings>& allowed);
+    bool end(const Holdings& left);
 
-    // The steps of a journal file, run by run (each "run" line starts one); a last line the kill
-    // cut short is left out.
+    // The steps of a journal file, run by run (each "run" record starts one). A last record the
+    // kill cut short is left out, and so is any record that does not read whole (with it the end
+    // of its step).
     static std::vector<Entry> read(const std::string& path);
     // The runs that opened the journal (a run killed before it did is not one).
     static int runs(const std::string& path);
 
 private:
-    void line(const std::string& text);
-    static std::vector<std::string> completeLines(const std::string& path);
+    bool record(const std::string& text);
+    // The records of the file's text that end with their line end.
+    static std::vector<std::string> completeRecords(const std::string& path);
 
-    std::FILE* m_file = nullptr;
+    int m_fd = -1;
 };

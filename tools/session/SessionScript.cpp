@@ -1,7 +1,10 @@
 #include "tools/session/SessionScript.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <limits>
+#include <thread>
 
 #include "engine/extensions/widgets/GxTableView.h"
 #include "engine/extensions/widgets/GxTableViewCell.h"
@@ -19,6 +22,7 @@
 #include "game/screens/parents/ParentsLayer.h"
 #include "game/screens/shop/ShopDetailLayer.h"
 #include "game/screens/shop/ShopLayer.h"
+#include "native/services/NativeAccessObjC.h"
 #include "native/store/LocalStore.h"
 #include "native/views/AlertView.h"
 #include "tools/session/GameSession.h"
@@ -54,6 +58,37 @@ std::string expectScreen(GameSession& session, const std::string& name)
 MainLayer* garden(GameSession& session)
 {
     return dynamic_cast<MainLayer*>(session.runningScreen());
+}
+
+// What a step says when the game lacks a part its resources should have made (a picture or a
+// scene file missing or broken): the session cannot judge the game on them.
+std::string damaged(const std::string& what)
+{
+    return "damaged resource: " + what;
+}
+
+// Taps the middle of a part of the screen; an error naming the part when the screen has none.
+std::string tapPart(GameSession& session, gx::GxNode* part, const std::string& what)
+{
+    if (part == nullptr) {
+        return damaged("the screen has no " + what);
+    }
+    session.tapNode(part);
+    return {};
+}
+
+// The gold the garden shows; an error when the garden is gone or shows no gold.
+std::string shownGold(GameSession& session, int* gold)
+{
+    const MainLayer* place = garden(session);
+    if (place == nullptr) {
+        return "the garden gave way to " + session.screenName();
+    }
+    if (!place->goldNumber) {
+        return damaged("the garden shows no gold (its digit pictures did not load)");
+    }
+    *gold = place->goldNumber->getNumber();
+    return {};
 }
 
 std::string stillInTheGarden(GameSession& session);
@@ -151,6 +186,9 @@ std::string enterGardenFromTitle(GameSession& session)
 std::string readTheTutorial(GameSession& session)
 {
     MainLayer* place = garden(session);
+    if (place == nullptr) {
+        return stillInTheGarden(session);
+    }
     if (place->tutorialStep == 0 && GameSession::queryNumber("select tutorial from common") == 1) {
         // Seen on an earlier day.
         return {};
@@ -196,6 +234,9 @@ std::string waitForBirths(GameSession& session)
 std::string swipeAndFlick(GameSession& session)
 {
     MainLayer* place = garden(session);
+    if (place == nullptr) {
+        return stillInTheGarden(session);
+    }
     // The finger goes down on a child clear of the buttons, then passes over the others upwards,
     // so that the flick ends high in the garden (a finger lifted without a swipe over the panel's
     // corner of the window opens the parent selection).
@@ -237,23 +278,27 @@ std::string shipChildren(GameSession& session)
     // Children just born cannot be picked up until their birth has played.
     session.runSeconds(2.0);
     closeShareDialogs(session);
-    if (childrenOnShow(garden(session)).empty()) {
-        std::string error = waitForBirths(session);
-        if (!error.empty()) {
-            return error;
-        }
+    std::string error = stillInTheGarden(session);
+    if (error.empty() && childrenOnShow(garden(session)).empty()) {
+        error = waitForBirths(session);
     }
-    const int gold = garden(session)->goldNumber->getNumber();
+    int gold = 0;
+    if (error.empty()) {
+        error = shownGold(session, &gold);
+    }
+    if (!error.empty()) {
+        return error;
+    }
     // A flicked child may tumble instead of reaching the box; the player flicks again.
     constexpr int kFlicks = 5;
-    std::string error;
-    for (int flick = 0; flick < kFlicks && garden(session)->goldNumber->getNumber() <= gold; ++flick) {
+    int risen = gold;
+    for (int flick = 0; flick < kFlicks && risen <= gold; ++flick) {
         error = swipeAndFlick(session);
-        if (!error.empty() && garden(session) == nullptr) {
-            return error;
+        const std::string shown = shownGold(session, &risen);
+        if (!shown.empty()) {
+            return error.empty() ? shown : error;
         }
     }
-    const int risen = garden(session)->goldNumber->getNumber();
     if (risen > gold) {
         std::printf("gold %d -> %d\n", gold, risen);
         return {};
@@ -272,7 +317,11 @@ std::string backgroundAndReturn(GameSession& session)
     if (!error.empty()) {
         return error;
     }
-    const int shown = garden(session)->goldNumber->getNumber();
+    int shown = 0;
+    error = shownGold(session, &shown);
+    if (!error.empty()) {
+        return error;
+    }
     session.goToBackground();
     const long long saved = GameSession::queryNumber("select gold from common");
     session.returnToForeground();
@@ -289,6 +338,9 @@ std::string backgroundAndReturn(GameSession& session)
 std::string openFromMenuBar(GameSession& session, GxPoint button, const std::string& screen)
 {
     session.runSeconds(0.5);
+    // An alert (the review request a return to the foreground brings on a later day) takes every
+    // touch until it is answered.
+    answerAlerts(session);
     session.tap(button);
     std::string error = expectScreen(session, screen);
     if (!error.empty()) {
@@ -331,7 +383,7 @@ std::string openTheParentSelection(GameSession& session)
 {
     MainLayer* place = garden(session);
     if (place == nullptr || !place->spParentsBack) {
-        return "no parents' panel";
+        return damaged("the garden has no parents' panel");
     }
     session.runSeconds(1.0);
     place = garden(session);
@@ -357,10 +409,37 @@ std::string reportState(GameSession& /*session*/)
 
 // ---- what the database holds ----
 
-long long masterValue(const char* table, int row, const char* field)
+// An amount of gold from the master data, as the game reads it: a number an int holds, its whole
+// part. A value beyond (or NaN) is a damaged resource, said in `error`.
+struct MasterAmount {
+    long long value = 0;
+    std::string error;
+};
+
+MasterAmount masterAmount(double number, const std::string& what)
 {
-    return static_cast<long long>(
-        masterNumber(masterMember(masterElement(masterMember(Common::getInstance()->config, table), row), field), 0.0));
+    if (!(number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())) {
+        return {0, damaged("the master data's " + what + " is no amount of gold")};
+    }
+    return {masterInt(number), {}};
+}
+
+// A field of a row of a table of the master data, as an amount.
+MasterAmount masterAmount(const char* table, int row, const char* field)
+{
+    const picojson::value& record = masterElement(masterMember(Common::getInstance()->config, table), row);
+    return masterAmount(masterNumber(masterMember(record, field), 0.0),
+                        std::string(table) + " " + std::to_string(row) + " \"" + field + "\"");
+}
+
+// The step's play, or in its place the failure of a damaged amount it is judged by.
+std::function<std::string(GameSession&)> judgedBy(const MasterAmount& amount,
+                                                  std::function<std::string(GameSession&)> play)
+{
+    if (amount.error.empty()) {
+        return play;
+    }
+    return [error = amount.error](GameSession&) { return error; };
 }
 
 // What a garden on show writes when the game leaves it or goes to the background: every slot as
@@ -499,17 +578,30 @@ std::string buyFirstCard(GameSession& session, int tab)
     if (!error.empty()) {
         return error;
     }
-    auto* shop = dynamic_cast<ShopLayer*>(session.runningScreen());
-    session.tapNode(shop->tabButton(tab));
+    const gx::RetainRef<ShopLayer> shop = dynamic_cast<ShopLayer*>(session.runningScreen());
+    error = tapPart(session, shop->tabButton(tab), "tab " + std::to_string(tab));
+    if (!error.empty()) {
+        return error;
+    }
     session.runSeconds(0.5);
+    gx::GxNode* cards = shop->tableView() != nullptr ? shop->tableView()->container() : nullptr;
+    if (cards == nullptr) {
+        return damaged("the shop has no cards");
+    }
     // The first column's upper card.
-    session.tap(shop->tableView()->container()->localToWorld(GxPoint(ShopLayer::kColumnWidth / 2.0f, 200.0f)));
+    session.tap(cards->localToWorld(GxPoint(ShopLayer::kColumnWidth / 2.0f, 200.0f)));
     session.runSeconds(0.5);
-    auto* popup = GameSession::lastInTree<ShopDetailLayer>(shop);
+    auto* popup = GameSession::lastInTree<ShopDetailLayer>(shop.get());
     if (popup == nullptr || popup->itemKey() != 0) {
         return "the first card opens no popup of its item";
     }
-    session.tapNode(popup->buyButton());
+    // The item's name as the player reads it, in the language of the master data.
+    const gx::GxLabelTTF* title = popup->label("txtTitle");
+    std::printf("popup \"%s\"\n", title != nullptr ? title->getString() : "");
+    error = tapPart(session, popup->buyButton(), "Buy button");
+    if (!error.empty()) {
+        return error;
+    }
     session.runFrames(3);
     if (const AlertView* confirmation = AlertView::topmost()) {
         session.tapRect(confirmation->buttonRect(LocalStore::kBuyButtonIndex));
@@ -517,21 +609,21 @@ std::string buyFirstCard(GameSession& session, int tab)
     } else if (tab == ShopLayer::kTabGold) {
         return "the store did not ask to confirm the purchase";
     }
-    const DialogLayer* dialog = GameSession::lastInTree<DialogLayer>(shop);
+    const DialogLayer* dialog = GameSession::lastInTree<DialogLayer>(shop.get());
     const std::string message =
         dialog != nullptr && dialog->getMessageLabel() != nullptr ? dialog->getMessageLabel()->getString() : "";
     if (message != Common::getInstance()->getConfigString("MESSAGE_SHOP_THANKS") || !answerDialog(session)) {
         return "no thanks for the purchase, but \"" + message + "\"";
     }
-    if (GameSession::lastInTree<ShopDetailLayer>(shop) != nullptr) {
+    if (GameSession::lastInTree<ShopDetailLayer>(shop.get()) != nullptr) {
         return "the popup stays after the purchase";
     }
-    const std::string shown = shopGold(shop);
+    const std::string shown = shopGold(shop.get());
     const std::string held = std::to_string(GameSession::queryNumber("select gold from common"));
     return shown == held ? "" : "the shop shows " + shown + " gold, the database holds " + held;
 }
 
-std::string buyAGoldPack(GameSession& session)
+std::string buyAGoldPack(GameSession& session, long long pack)
 {
     const long long before = GameSession::queryNumber("select gold from common");
     std::string error = buyFirstCard(session, ShopLayer::kTabGold);
@@ -539,7 +631,7 @@ std::string buyAGoldPack(GameSession& session)
         return error;
     }
     const long long after = GameSession::queryNumber("select gold from common");
-    if (after != before + masterValue("gold", 0, "point")) {
+    if (after != before + pack) {
         return "the pack took the gold from " + std::to_string(before) + " to " + std::to_string(after);
     }
     return GameSession::queryNumber("select count(*) from store_journal") == 0 ? "" : "the purchase is not finished";
@@ -564,13 +656,24 @@ std::string placeTheFood(GameSession& session)
     if (!error.empty()) {
         return error;
     }
-    session.tapNode(garden(session)->btFood.get());
-    error = expectScreen(session, "GohanLayer");
+    // The step before bought one; none held means a start killed after placing it, before it
+    // could note the step done (the picker would offer to buy the food instead).
+    if (GameSession::queryNumber("select coalesce(sum(qty), 0) from gohan where key = 0") <= 0) {
+        std::printf("no food to place: an earlier start placed it\n");
+        return {};
+    }
+    error = tapPart(session, garden(session)->btFood.get(), "food button");
+    if (error.empty()) {
+        error = expectScreen(session, "GohanLayer");
+    }
     if (!error.empty()) {
         return error;
     }
     session.runSeconds(1.0);
-    auto* picker = dynamic_cast<GohanLayer*>(session.runningScreen());
+    const gx::RetainRef<GohanLayer> picker = dynamic_cast<GohanLayer*>(session.runningScreen());
+    if (!picker) {
+        return "the picker gave way to " + session.screenName();
+    }
     gx::extension::GxTableViewCell* row = cellOf(picker->tableView(), 0);
     if (row == nullptr) {
         return "the picker lists no food";
@@ -581,7 +684,10 @@ std::string placeTheFood(GameSession& session)
         return "the held food's row is not selected";
     }
     const long long held = GameSession::queryNumber("select qty from gohan where key = 0");
-    session.tapNode(picker->pickupButton());
+    error = tapPart(session, picker->pickupButton(), "Pick up button");
+    if (!error.empty()) {
+        return error;
+    }
     session.runSeconds(0.3);
     if (answerDialog(session)) {
         // Refused: a food waits or is eaten already.
@@ -589,7 +695,7 @@ std::string placeTheFood(GameSession& session)
             return "the picker refused a food with none in the garden";
         }
         // The picker's close button comes just before Pick up.
-        const std::vector<gx::GxMenuItem*> buttons = GameSession::usableMenuItems(picker);
+        const std::vector<gx::GxMenuItem*> buttons = GameSession::usableMenuItems(picker.get());
         const auto pickup = std::find(buttons.begin(), buttons.end(), picker->pickupButton());
         if (pickup == buttons.begin() || pickup == buttons.end()) {
             return "the picker has no close button";
@@ -620,7 +726,11 @@ std::string chooseNewParents(GameSession& session)
         return error;
     }
     session.runSeconds(1.0);
-    auto* parents = dynamic_cast<ParentsLayer*>(session.runningScreen());
+    // Held for the step, whatever the frames it runs do to the scene.
+    const gx::RetainRef<ParentsLayer> parents = dynamic_cast<ParentsLayer*>(session.runningScreen());
+    if (!parents) {
+        return "the parent selection gave way to " + session.screenName();
+    }
     const int father = parents->leftKind();
     int chosen = -1;
     {
@@ -638,6 +748,9 @@ std::string chooseNewParents(GameSession& session)
     }
     gx::extension::GxTableViewCell* column =
         cellOf(parents->tableView(), static_cast<uint32_t>(chosen / ParentsLayer::kKindsPerColumn));
+    if (column == nullptr) {
+        return "the parent selection does not show the column of kind " + std::to_string(chosen);
+    }
     const int rowFromBottom = ParentsLayer::kKindsPerColumn - 1 - chosen % ParentsLayer::kKindsPerColumn;
     session.tap(column->localToWorld(GxPoint(ParentsLayer::kColumnWidth / 2.0f,
                                              parents->rowOffsetY() + (rowFromBottom + 0.5f) * parents->rowHeight())));
@@ -647,7 +760,7 @@ std::string chooseNewParents(GameSession& session)
     }
     const std::string name = parents->label("txtMaleName") != nullptr ? parents->label("txtMaleName")->getString() : "";
     // The menu holds Cancel, then OK.
-    const std::vector<gx::GxMenuItem*> buttons = GameSession::usableMenuItems(parents);
+    const std::vector<gx::GxMenuItem*> buttons = GameSession::usableMenuItems(parents.get());
     if (buttons.size() < 2) {
         return "the parent selection has no OK";
     }
@@ -662,6 +775,31 @@ std::string chooseNewParents(GameSession& session)
     return name == kindText(chosen, "name") ? "" : "the panel named the father \"" + name + "\"";
 }
 
+// Frames until the gacha shows its result; false when it does not. The movie is decoded on a
+// thread of its own at the machine's pace, so while it is loaded the frames wait for it in real
+// time (up to far longer than it takes); once it is gone the result must come within a minute of
+// the game's time.
+bool waitForTheResult(GameSession& session, const GachaLayer& gacha)
+{
+    constexpr auto kLongestMovie = std::chrono::seconds(120);
+    constexpr auto kMovieFramePause = std::chrono::milliseconds(2);
+    constexpr int kResultFrames = 60 * GameSession::kFramesPerSecond;
+    const auto deadline = std::chrono::steady_clock::now() + kLongestMovie;
+    int framesWithoutMovie = 0;
+    while (!gacha.isResultShown()) {
+        if (NativeAccessObjC::getInstance()->movie().isLoaded()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(kMovieFramePause);
+        } else if (++framesWithoutMovie > kResultFrames) {
+            return false;
+        }
+        session.runFrames(1);
+    }
+    return true;
+}
+
 // The kind the gacha drew in this run; -1 before.
 int drawnKind = -1;
 
@@ -672,19 +810,22 @@ std::string runTheGacha(GameSession& session)
     if (!error.empty()) {
         return error;
     }
-    auto* gacha = dynamic_cast<GachaLayer*>(session.runningScreen());
+    const gx::RetainRef<GachaLayer> gacha = dynamic_cast<GachaLayer*>(session.runningScreen());
     const long long before = GameSession::queryNumber("select gold from common");
     if (before < gacha->getPrice()) {
-        return "only " + std::to_string(before) + " gold for the gacha";
+        // The first day earns a pack's gold before the gacha: only a start going on after a kill
+        // that came once the draw was paid, before the step was noted done, is short.
+        std::printf("only %lld gold for another draw: an earlier start drew\n", before);
+        return {};
     }
-    session.tapNode(gacha->getRunButton());
+    error = tapPart(session, gacha->getRunButton(), "Run button");
+    if (!error.empty()) {
+        return error;
+    }
     if (!answerDialog(session)) {
         return "the gacha did not ask to confirm";
     }
-    for (int frame = 0; frame < 60 * GameSession::kFramesPerSecond && !gacha->isResultShown(); ++frame) {
-        session.runFrames(1);
-    }
-    if (!gacha->isResultShown() || gacha->getResultPomvi() == nullptr) {
+    if (!waitForTheResult(session, *gacha) || gacha->getResultPomvi() == nullptr) {
         return "the movie did not end on a drawn kind";
     }
     drawnKind = gacha->getResultPomvi()->getKind();
@@ -708,13 +849,21 @@ std::string readTheDrawnKind(GameSession& session)
     if (!error.empty()) {
         return error;
     }
-    const int kind = drawnKind >= 0
-                         ? drawnKind
-                         : static_cast<int>(GameSession::queryNumber("select key from pomvi order by rowid desc limit 1"));
-    auto* book = dynamic_cast<DictionaryLayer*>(session.runningScreen());
+    const long long found =
+        drawnKind >= 0 ? drawnKind : GameSession::queryNumber("select key from pomvi order by rowid desc limit 1");
+    const size_t kinds = masterCount(masterMember(Common::getInstance()->config, "pomvi"));
+    if (found < 0 || static_cast<unsigned long long>(found) >= kinds) {
+        return "the collection's last kind " + std::to_string(found) + " is none of the master data's " +
+               std::to_string(kinds);
+    }
+    const int kind = static_cast<int>(found);
+    const gx::RetainRef<DictionaryLayer> book = dynamic_cast<DictionaryLayer*>(session.runningScreen());
     const int page = kind / DictionaryLayer::kKindsPerPage;
     for (int turn = 0; turn < 8 && book->currentPage() != page; ++turn) {
-        session.tapNode(book->getNextButton());
+        error = tapPart(session, book->getNextButton(), "next page button");
+        if (!error.empty()) {
+            return error;
+        }
         session.runSeconds(1.0);
     }
     gx::extension::GxTableViewCell* cell = cellOf(book->getTableView(), static_cast<uint32_t>(page));
@@ -733,34 +882,36 @@ std::string readTheDrawnKind(GameSession& session)
     if (!error.empty()) {
         return error;
     }
-    auto* detail = dynamic_cast<DicdetailLayer*>(session.runningScreen());
+    const gx::RetainRef<DicdetailLayer> detail = dynamic_cast<DicdetailLayer*>(session.runningScreen());
     const std::string name = detail->label("txtName") != nullptr ? detail->label("txtName")->getString() : "";
     if (name != kindText(kind, "name")) {
         return "the detail of kind " + std::to_string(kind) + " is named \"" + name + "\"";
     }
     session.runSeconds(0.5);
-    session.tapNode(detail->getBack());
-    return expectScreen(session, "DictionaryLayer");
+    error = tapPart(session, detail->getBack(), "back button");
+    return error.empty() ? expectScreen(session, "DictionaryLayer") : error;
 }
 
 }  // namespace
 
 std::vector<SessionScript::Step> SessionScript::steps()
 {
-    const long long pack = masterValue("gold", 0, "point");
-    const long long food = masterValue("gohan", 0, "price");
-    const long long gacha = static_cast<long long>(Common::getInstance()->getConfigNumber("GACHA_PRICE", 0.0));
+    const MasterAmount pack = masterAmount("gold", 0, "point");
+    const MasterAmount food = masterAmount("gohan", 0, "price");
+    const MasterAmount gacha =
+        masterAmount(Common::getInstance()->getConfigNumber("GACHA_PRICE", 0.0), "\"GACHA_PRICE\"");
     return {
         {"title to garden", enterGardenFromTitle, startsTheGame},
         {"tutorial", readTheTutorial, keepsHoldings},
         {"births", waitForBirths, mayBear},
         {"shipping", shipChildren, mayBear},
         {"background and return", backgroundAndReturn, keepsHoldings},
-        {"gold pack", buyAGoldPack, changesHoldings(pack, 0, 0)},
-        {"food", buyAFood, changesHoldings(-food, 0, 1)},
+        {"gold pack", judgedBy(pack, [pack](GameSession& session) { return buyAGoldPack(session, pack.value); }),
+         changesHoldings(pack.value, 0, 0)},
+        {"food", judgedBy(food, buyAFood), changesHoldings(-food.value, 0, 1)},
         {"food placed", placeTheFood, changesHoldings(0, 0, -1)},
         {"new parents", chooseNewParents, keepsHoldings},
-        {"gacha", runTheGacha, changesHoldings(-gacha, 1, 0)},
+        {"gacha", judgedBy(gacha, runTheGacha), changesHoldings(-gacha.value, 1, 0)},
         {"collection book", readTheDrawnKind, keepsHoldings},
         {"help", readAHelpTopic, keepsHoldings},
         {"back to the garden", backToTheGarden, keepsHoldings},

@@ -1,20 +1,27 @@
 // gx_session: the whole game played without a display, for soak runs and the kill harness.
 //
-//   gx_session --resources DIR --data DIR MODE [--seed N]
+//   gx_session --resources DIR --data DIR MODE [--seed N] [--language LOCALE] [--day D]
 //   modes:
 //     --monkey [--minutes N | --frames N]   random taps, swipes and flicks over every screen;
 //                                          exit 4 when a screen's live objects grew visit after visit
 //     --script [--journal FILE [--from-journal]]
 //                                          the scripted session, a line per step; exit 5 at the first
-//                                          step that finds the game not as it should be. With a
+//                                          step that finds the game not as it should be, or its
+//                                          resources damaged ("damaged resource: ..."). With a
 //                                          journal, each step's holdings go to the file (see
 //                                          SessionLedger.h); --from-journal enters the garden, then
 //                                          goes on at the step the journal's last run had not finished
 //     --resume                              starts again on the saved state and checks it
+//   --language LOCALE   the device's preferred locale, as the shell's (ja by default; en plays on
+//                       the English master data)
 //   --day D   the database's "now" at launch, as a Julian day (a later start is a later day)
 //
-// Exit codes: 0 when all went well, 1 when the game cannot start, 2 for a malformed command line.
+// Exit codes: 0 when all went well, 1 when the game cannot start (or the journal cannot be
+// written), 2 for a malformed command line (a number out of its range among them).
 #include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,14 +39,72 @@ constexpr int kExitUsage = 2;
 constexpr int kExitGrowth = 4;
 constexpr int kExitStepFailed = 5;
 
+constexpr int kFramesPerMinute = 60 * GameSession::kFramesPerSecond;
+
 struct PlayerOptions {
     GameSession::Options session;
     std::string mode;
     unsigned seed = 1;
-    long frames = 0;
+    int frames = 0;
     std::string journal;
     bool fromJournal = false;
 };
+
+// The whole text as a number from `least` to `most`; false for anything else.
+template <class Number>
+bool parseWhole(const char* text, Number least, Number most, Number* value)
+{
+    const char* end = text + std::char_traits<char>::length(text);
+    Number number{};
+    const auto [stop, error] = std::from_chars(text, end, number);
+    if (error != std::errc() || stop != end || number < least || number > most) {
+        return false;
+    }
+    *value = number;
+    return true;
+}
+
+// The whole text as a finite number above 0.
+bool parseDay(const char* text, double* day)
+{
+    char* end = nullptr;
+    const double number = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(number) || !(number > 0.0)) {
+        return false;
+    }
+    *day = number;
+    return true;
+}
+
+// One option's value into the options; false for an unknown option or a value out of its range.
+bool readValue(const std::string& name, const char* value, PlayerOptions* options)
+{
+    int minutes = 0;
+    if (name == "--resources") {
+        options->session.resources = value;
+    } else if (name == "--data") {
+        options->session.data = value;
+    } else if (name == "--language") {
+        options->session.language = value;
+        return !options->session.language.empty();
+    } else if (name == "--seed") {
+        return parseWhole(value, 0u, UINT_MAX, &options->seed);
+    } else if (name == "--frames") {
+        return parseWhole(value, 0, INT_MAX, &options->frames);
+    } else if (name == "--minutes") {
+        if (!parseWhole(value, 0, INT_MAX / kFramesPerMinute, &minutes)) {
+            return false;
+        }
+        options->frames = minutes * kFramesPerMinute;
+    } else if (name == "--journal") {
+        options->journal = value;
+    } else if (name == "--day") {
+        return parseDay(value, &options->session.julianDay);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 bool readOptions(int argc, char** argv, PlayerOptions* options)
 {
@@ -56,33 +121,18 @@ bool readOptions(int argc, char** argv, PlayerOptions* options)
         if (i + 1 >= argc) {
             return false;
         }
-        const char* value = argv[++i];
-        if (name == "--resources") {
-            options->session.resources = value;
-        } else if (name == "--data") {
-            options->session.data = value;
-        } else if (name == "--seed") {
-            options->seed = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
-        } else if (name == "--frames") {
-            options->frames = std::strtol(value, nullptr, 10);
-        } else if (name == "--journal") {
-            options->journal = value;
-        } else if (name == "--day") {
-            options->session.julianDay = std::strtod(value, nullptr);
-        } else if (name == "--minutes") {
-            options->frames = std::strtol(value, nullptr, 10) * 60L * GameSession::kFramesPerSecond;
-        } else {
+        if (!readValue(name, argv[++i], options)) {
             return false;
         }
     }
     return !options->mode.empty() && !options->session.resources.empty() && !options->session.data.empty() &&
-           options->frames >= 0 && options->session.julianDay > 0.0 && (!options->fromJournal || !options->journal.empty());
+           (!options->fromJournal || !options->journal.empty());
 }
 
 int playMonkey(GameSession& session, const PlayerOptions& options)
 {
     SessionMonkey monkey(session, options.seed);
-    monkey.play(options.frames > 0 ? static_cast<int>(options.frames) : 60 * GameSession::kFramesPerSecond);
+    monkey.play(options.frames > 0 ? options.frames : kFramesPerMinute);
     for (const auto& [screen, counts] : monkey.visits()) {
         std::printf("visited %s %zu times, %u live objects at the last visit\n", screen.c_str(), counts.size(),
                     counts.back());
@@ -115,8 +165,8 @@ int playSteps(GameSession& session, const std::vector<SessionScript::Step>& step
     for (size_t index = 0; index < steps.size(); index = index == 0 ? std::max<size_t>(from, 1) : index + 1) {
         const SessionScript::Step& step = steps[index];
         const std::vector<Holdings> allowed = step.plan(session, SessionScript::holdings());
-        if (journal != nullptr) {
-            journal->begin(static_cast<int>(index), step.name, allowed);
+        if (journal != nullptr && !journal->begin(static_cast<int>(index), step.name, allowed)) {
+            return kExitCannotStart;
         }
         std::string error = step.run(session);
         const Holdings left = SessionScript::holdings();
@@ -128,8 +178,8 @@ int playSteps(GameSession& session, const std::vector<SessionScript::Step>& step
             std::printf("step failed: %s: %s\n", step.name.c_str(), error.c_str());
             return kExitStepFailed;
         }
-        if (journal != nullptr) {
-            journal->end(left);
+        if (journal != nullptr && !journal->end(left)) {
+            return kExitCannotStart;
         }
         std::printf("step done: %s\n", step.name.c_str());
         std::fflush(stdout);
@@ -145,7 +195,8 @@ int main(int argc, char** argv)
     if (!readOptions(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: gx_session --resources DIR --data DIR (--monkey [--minutes N | --frames N] | "
-                     "--script [--journal FILE [--from-journal]] | --resume) [--seed N] [--day D]\n");
+                     "--script [--journal FILE [--from-journal]] | --resume) [--seed N] [--language LOCALE] "
+                     "[--day D]\n");
         return kExitUsage;
     }
     std::srand(options.seed);

@@ -12,6 +12,7 @@
 #include "game/core/gameStatements.h"
 #include "game/core/masterData.h"
 #include "game/core/screenBinding.h"
+#include "game/screens/common/screenLabel.h"
 #include "game/screens/scrollPaging.h"
 
 using gx::GxPoint;
@@ -44,6 +45,7 @@ constexpr float kMenuBarRoom = 100.0f;
 const GxPoint kTitlePosition(160.0f, 299.0f);
 const GxPoint kPageLabelPosition(250.0f, 299.0f);
 const gx::gxColor3B kBlack{0, 0, 0};
+const GxPoint kLabelAnchor(0.5f, 0.5f);
 
 // One slot of a page, placed column by column: where its creature and name stand on the page's
 // background, and where a tap hits it (x, y above the cell's half height, width, height).
@@ -242,22 +244,21 @@ GxTableViewCell* DictionaryLayer::makeCell(uint32_t index)
             static_cast<int>(index) * kKindsPerPage + slot);
     }
     background->addChild(makeLabel(kTitlePlaceholder, kTitleFontSetting, kTitleSizeSetting, kTitlePosition));
-    gx::GxLabelTTF* pageLabel = makeLabel(kPagePlaceholder, kPageFontSetting, kPageSizeSetting, kPageLabelPosition);
-    pageLabel->setHorizontalAlignment(gx::kTextHAlignRight);
+    gx::GxNode* pageLabel = makeLabel(kPagePlaceholder, kPageFontSetting, kPageSizeSetting, kPageLabelPosition);
+    if (auto* label = dynamic_cast<gx::GxLabelTTF*>(pageLabel)) {
+        label->setHorizontalAlignment(gx::kTextHAlignRight);
+    }
     background->addChild(pageLabel);
     return cell;
 }
 
-gx::GxLabelTTF* DictionaryLayer::makeLabel(const char* placeholder, const char* fontKey, const char* sizeKey,
+gx::GxNode* DictionaryLayer::makeLabel(const char* placeholder, const char* fontKey, const char* sizeKey,
     const GxPoint& position)
 {
     Common* common = Common::getInstance();
     const std::string font = common->getConfigString(fontKey);
     const int size = masterInt(common->getConfigNumber(sizeKey, 0.0));
-    gx::GxLabelTTF* label = gx::GxLabelTTF::createWithFont(placeholder, font.c_str(), static_cast<float>(size));
-    label->setPosition(position);
-    label->setColor(kBlack);
-    return label;
+    return makeScreenLabel(placeholder, font.c_str(), static_cast<float>(size), kBlack, kLabelAnchor, position);
 }
 
 void DictionaryLayer::addPomviIcon(gx::GxSprite* background, const GxPoint& iconPosition, const GxPoint& namePosition,

@@ -94,8 +94,9 @@ private:
         int kind);
     // Labels and creatures of a cell for the page.
     void fillCell(gx::extension::GxTableViewCell* cell, uint32_t page);
-    // The text of a master-data label setting as a new black label.
-    static gx::GxLabelTTF* makeLabel(const char* placeholder, const char* fontKey, const char* sizeKey,
+    // A new black label in the font and size of the master-data settings; never null
+    // (makeScreenLabel), so every label keeps its place among the page's children.
+    static gx::GxNode* makeLabel(const char* placeholder, const char* fontKey, const char* sizeKey,
         const gx::GxPoint& position);
     // The width of a page of the table.
     float pageWidth() const;

@@ -15,6 +15,7 @@
 #include "game/core/gameStatements.h"
 #include "game/core/screenBinding.h"
 #include "game/core/textFormat.h"
+#include "game/screens/common/screenLabel.h"
 #include "game/screens/scrollPaging.h"
 #include "game/screens/shop/ShopDetailLayer.h"
 
@@ -101,12 +102,10 @@ void setLabelText(gx::GxLabelTTF* label, const std::string& text)
     }
 }
 
-gx::GxLabelTTF* makeLabel(const char* text, float fontSize, const GxPoint& anchor, const GxPoint& at)
+gx::GxNode* makeLabel(const char* text, float fontSize, const gx::gxColor3B& colour, const GxPoint& anchor,
+    const GxPoint& at)
 {
-    gx::GxLabelTTF* label = gx::GxLabelTTF::createWithFont(text, kCellFont, fontSize);
-    label->setAnchorPoint(anchor);
-    label->setPosition(at);
-    return label;
+    return makeScreenLabel(text, kCellFont, fontSize, colour, anchor, at);
 }
 
 }  // namespace
@@ -297,13 +296,10 @@ GxTableViewCell* GohanLayer::buildCell(bool odd)
     background->addChild(selection);
 
     const float height = background->getContentSize().height;
-    gx::GxLabelTTF* name = makeLabel(kFirstName, kNameFontSize, GxPoint(0.0f, 1.0f), GxPoint(kTextX, kRowHeight));
-    name->setColor(kBlack);
-    background->addChild(name);
-    gx::GxLabelTTF* count = makeLabel(kFirstCount, kCountFontSize, GxPoint(0.0f, 0.0f), GxPoint(kTextX, kCountY));
-    count->setColor(kBlack);
-    background->addChild(count);
-    background->addChild(makeLabel(kFirstLive, kLiveFontSize, GxPoint(1.0f, 0.0f), GxPoint(kRowWidth, 0.0f)));
+    background->addChild(makeLabel(kFirstName, kNameFontSize, kBlack, GxPoint(0.0f, 1.0f), GxPoint(kTextX, kRowHeight)));
+    background->addChild(makeLabel(kFirstCount, kCountFontSize, kBlack, GxPoint(0.0f, 0.0f), GxPoint(kTextX, kCountY)));
+    background->addChild(
+        makeLabel(kFirstLive, kLiveFontSize, kWhite, GxPoint(1.0f, 0.0f), GxPoint(kRowWidth, 0.0f)));
 
     gx::GxSprite* thumbnail = gx::GxSprite::createWithFile(kFirstThumbnail);
     if (thumbnail == nullptr) {

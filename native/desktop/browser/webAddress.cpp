@@ -61,16 +61,6 @@ bool percentDecode(const std::string& text, std::string* out)
     return true;
 }
 
-std::string lowercase(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 // The scheme of an address (lowercase), or empty when it does not start with one.
 std::string schemeOf(const std::string& address)
 {
@@ -86,7 +76,7 @@ std::string schemeOf(const std::string& address)
             return std::string();
         }
     }
-    return lowercase(address.substr(0, colon));
+    return asciiLowercase(address.substr(0, colon));
 }
 
 AddressCheck refuse(const std::string& reason)
@@ -137,7 +127,7 @@ AddressCheck checkFileAddress(const std::string& address, size_t afterScheme, co
     if (rest.compare(0, 2, "//") == 0) {
         const size_t pathStart = rest.find('/', 2);
         const std::string host = rest.substr(2, pathStart == std::string::npos ? std::string::npos : pathStart - 2);
-        if (!host.empty() && lowercase(host) != "localhost") {
+        if (!host.empty() && asciiLowercase(host) != "localhost") {
             return refuse("a file address names no other host");
         }
         rest = pathStart == std::string::npos ? std::string() : rest.substr(pathStart);
@@ -176,6 +166,16 @@ std::string percentEscape(const std::string& text)
         }
     }
     return out;
+}
+
+std::string asciiLowercase(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
 }
 
 std::string fileAddress(const std::string& absolutePath)

@@ -15,6 +15,9 @@ std::string percentEscape(const std::string& text);
 // The file: address of an absolute path; each segment escaped, the slashes kept.
 std::string fileAddress(const std::string& absolutePath);
 
+// The text with its ASCII capitals made small (schemes and host names compare without case).
+std::string asciiLowercase(std::string text);
+
 // What an address is allowed to be opened as.
 enum class AddressKind {
     kRefused,

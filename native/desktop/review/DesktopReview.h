@@ -3,8 +3,10 @@
 // "REVIEW_BT_RUN", "REVIEW_BT_NEVER"): run and never mark the game-state database so that the
 // player is not asked again ("update common set boot = -1;", flushed with the next background
 // flush), and run then opens the review page; later only closes the alert. The review page is the
-// store's web page of "APP_ID", opened in the user's browser. Installed in NativeAccessObjC by the
-// desktop services; main thread only.
+// store's web page of "APP_ID", opened in the user's browser; the desktop edition is in no store,
+// so its store host is by default the host of the game's own pages, where the review path leads
+// to the game's review page among its resources (see housePages.h). Installed in
+// NativeAccessObjC by the desktop services; main thread only.
 #pragma once
 
 #include <string>

@@ -41,7 +41,7 @@ protected:
         freshGameState();
         SqlTestClock::setJulianDay(kLaunchDay);
         NativeAccessObjC::getInstance()->device().setPreferredLanguages(std::vector<std::string>{"ja"});
-        ASSERT_TRUE(surface.init(*findScreenMode(640, 1136)));
+        ASSERT_TRUE(surface.init(*findScreenMode(surfaceWidth, surfaceHeight)));
         GxDirector::getInstance()->setClock(&clock);
     }
     void TearDown() override
@@ -66,6 +66,9 @@ protected:
     ScopedSetting dataDirectory{GxFileUtilsIOS::kDataDirectorySetting, documents.path()};
     // A silent audio device that still plays.
     ScopedSetting audio{"SDL_AUDIODRIVER", std::string("dummy")};
+    // The phone's surface in pixels; a fixture of another phone sets it before SetUp.
+    int surfaceWidth = 640;
+    int surfaceHeight = 1136;
     GxHeadlessGLView surface;
     FakeClock clock;
 };

@@ -46,7 +46,7 @@ TEST_F(CommonConfigTest, ADamagedDocumentIsRefusedWithTheLineAndTheRestOfIt)
         const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_FALSE(parsed) << c.text;
         EXPECT_EQ(common->configError, c.error) << c.text;
-        EXPECT_EQ(output, std::string("gx: ") + c.error + "\n") << c.text;
+        EXPECT_EQ(output, std::string("gx: master data: ") + c.error + "\n") << c.text;
         EXPECT_TRUE(common->config.is<picojson::null>());
     }
 }
@@ -82,6 +82,63 @@ TEST_F(CommonConfigTest, LookupsGiveTheirDefaultsForMissingNullAndMistypedSettin
     EXPECT_DOUBLE_EQ(common->getConfigNumber("MISSING", 0.2), 0.2);
     EXPECT_DOUBLE_EQ(common->getConfigNumber("EMPTY", 0.4), 0.4);
     EXPECT_DOUBLE_EQ(common->getConfigNumber("WRONG_NUMBER", 1.5), 1.5);
+}
+
+TEST_F(CommonConfigTest, ASettingThatFallsBackIsLoggedOnceWithTheFileAndTheKey)
+{
+    const struct {
+        const char* setting;  // the member of "config", as JSON
+        const char* key;
+        bool list;            // read as element 1 of a list of numbers
+        double fallback;
+        double read;
+        const char* logged;   // the log line, without "gx: config.json: " before it
+    } cases[] = {
+        {R"("POMVI_CHILDREN_MAX": "12")", "POMVI_CHILDREN_MAX", false, 0, 0,
+            "POMVI_CHILDREN_MAX is not a number; the default is used"},
+        {R"("POMVI_CHILDREN_MAX": 1e9)", "POMVI_CHILDREN_MAX", false, 0, 0,
+            "POMVI_CHILDREN_MAX is 1000000000, outside 1 to 64; the default is used"},
+        {R"("POMVI_CHILDREN_MAX": 12)", "POMVI_CHILDREN_MAX", false, 0, 12, nullptr},
+        {R"("DICTIONARY_PAGE_FONT_SIZE": -3)", "DICTIONARY_PAGE_FONT_SIZE", false, 0, 0,
+            "DICTIONARY_PAGE_FONT_SIZE is -3, outside 1 to 256; the default is used"},
+        {R"("POMVI_WALK_SPEED": 0)", "POMVI_WALK_SPEED", false, 30, 30,
+            "POMVI_WALK_SPEED is 0, outside 1 to 10000; the default is used"},
+        {R"("VOLUME_SE": 1.5)", "VOLUME_SE", false, 0.5, 0.5, "VOLUME_SE is 1.5, outside 0 to 1; the default is used"},
+        {R"("BORN_LAG": null)", "BORN_LAG", false, 0.4, 0.4, "BORN_LAG is missing; the default is used"},
+        {R"("OTHER": 1)", "FADE_SPEED", false, 0.2, 0.2, "FADE_SPEED is missing; the default is used"},
+        {R"("LEFT_PARENT_Y": [70, "72"])", "LEFT_PARENT_Y", true, 0, 0,
+            "LEFT_PARENT_Y[1] is not a number; the default is used"},
+        {R"("LEFT_PARENT_Y": [70, 1e7])", "LEFT_PARENT_Y", true, 0, 0,
+            "LEFT_PARENT_Y[1] is 10000000, outside -4096 to 4096; the default is used"},
+        {R"("LEFT_PARENT_Y": [70])", "LEFT_PARENT_Y", true, 0, 0, "LEFT_PARENT_Y[1] is missing; the default is used"},
+        {R"("LEFT_PARENT_Y": 70)", "LEFT_PARENT_Y", true, 0, 0, "LEFT_PARENT_Y is not a list; the default is used"},
+        {R"("LEFT_PARENT_Y": [70, 72])", "LEFT_PARENT_Y", true, 0, 72, nullptr},
+    };
+    for (const auto& c : cases) {
+        Common* common = Common::getInstance();
+        ASSERT_TRUE(common->parseConfig(std::string(R"({"config": {)") + c.setting + "}}", "config.json"));
+        // Read three times, as a frame would: the line comes once.
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 3; ++i) {
+            const double read = c.list ? common->getConfigListNumber(c.key, 1, c.fallback)
+                                       : common->getConfigNumber(c.key, c.fallback);
+            EXPECT_DOUBLE_EQ(read, c.read) << c.setting;
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(output, c.logged ? std::string("gx: config.json: ") + c.logged + "\n" : std::string()) << c.setting;
+    }
+    // Texts: a text of another type reads as its default, and says so once.
+    Common* common = Common::getInstance();
+    ASSERT_TRUE(common->parseConfig(R"({"config": {"SE_EXT": 7, "POMVI_LOVE_EFFECT": ["", 3]}})", "config.eng.json"));
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(common->getConfigString("SE_EXT"), "SE_EXT");
+        EXPECT_EQ(common->getConfigListString("POMVI_LOVE_EFFECT", 0), "");
+        EXPECT_EQ(common->getConfigListString("POMVI_LOVE_EFFECT", 1), "");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "gx: config.eng.json: SE_EXT is not a text; the default is used\n"
+        "gx: config.eng.json: POMVI_LOVE_EFFECT[1] is not a text; the default is used\n");
 }
 
 TEST_F(CommonConfigTest, LookupsInATreeOfAnotherShapeGiveTheirDefaults)
@@ -151,7 +208,7 @@ TEST_F(CommonConfigTest, AMissingFileFailsAndItsErrorIsShownInAnAlert)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(common->loadConfig());
     const std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_NE(output.find("gx: syntax error at line 1 near: \n"), std::string::npos);
+    EXPECT_NE(output.find("gx: config.eng.json: syntax error at line 1 near: \n"), std::string::npos) << output;
     EXPECT_EQ(common->configError, "syntax error at line 1 near: ");
 
     NativeAccessObjC::getInstance()->requestLog().clear();

@@ -4,69 +4,15 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/core/Common.h"
 #include "game/core/masterData.h"
+#include "game/core/masterSettings.h"
 #include "tests/game/core/GameStateTestSupport.h"
 
 namespace gx::test {
 namespace {
-
-// Every setting the game reads, by the type it reads it as.
-const char* const kNumberSettings[] = {
-    "FADE_SPEED", "VOLUME_SE", "VOLUME_BGM", "REVIEW_PAST_DAY", "REVIEW_INTERVAL_COUNT", "POMVI_TAP_WIDTH",
-    "POMVI_TAP_HEIGHT", "POMVI_TIRED_GAUGE", "POMVI_COLLISION", "POMVI_RANDOM_MOTION_TIME_MIN",
-    "POMVI_RANDOM_MOTION_TIME_MAX", "POMVI_KEEP_MOTION_RATE", "POMVI_KEEP_MOTION_RATE_DEC",
-    "POMVI_KEEP_MOTION_RATE_TIRED", "POMVI_KEEP_MOTION_RATE_DEC_TIRED", "POMVI_KEEP_WALK_RATE",
-    "POMVI_KEEP_WALK_RATE_DEC", "POMVI_KEEP_WALK_RATE_TIRED", "POMVI_KEEP_WALK_RATE_DEC_TIRED", "POMVI_WALK_SPEED",
-    "POMVI_WALK_SPEED_TIRED", "POMVI_TRACE_TUMBLE_RATE", "POMVI_TRACE_TUMBLE_RATE_TIRED", "POMVI_SE_BOW_RATE",
-    "POMVI_SHIPPING_X", "POMVI_SHIPPING_Y", "POMVI_SHIPPING_SPEED", "POMVI_SHIPPING_SPEED_TIRED",
-    "POMVI_SHIPPING_TUMBLE_RATE", "POMVI_SHIPPING_TUMBLE_RATE_TIRED", "POMVI_BASE_SCALE", "POMVI_PARENT_SCALE",
-    "GARDEN_TOP", "GARDEN_BOTTOM", "POMVI_CHILDREN_MAX", "MAIN_GOLD_X", "MAIN_GOLD_Y", "MAIN_BALLOON_X",
-    "MAIN_BALLOON_Y", "MAIN_TAP_END_LAG", "BORN_LAG",
-    "LEFT_PARENT_EATING_X", "LEFT_PARENT_EATING_Y", "RIGHT_PARENT_EATING_X", "RIGHT_PARENT_EATING_Y",
-    "MAIN_LOVE_EFFECT_CENTER_X", "MAIN_LOVE_EFFECT_CENTER_Y", "MAIN_LOVE_EFFECT_LEFT_X", "MAIN_LOVE_EFFECT_LEFT_Y",
-    "MAIN_LOVE_EFFECT_RIGHT_X", "MAIN_LOVE_EFFECT_RIGHT_Y", "POMVI_TIRED_TIME", "POMVI_UNKO_TIME",
-    "POMVI_FLIC_BORDER", "POMVI_CHILD_MIN_SCALE", "POMVI_CHILD_MAX_SCALE", "POMVI_LOCUS_TIME_MIN",
-    "POMVI_LOCUS_TIME_MAX", "POMVI_LOCUS_SCALE_BEGIN", "POMVI_LOCUS_RANGE_X", "POMVI_LOCUS_RANGE_Y",
-    "POMVI_LOCUS_ANGULAR_VELOCITY", "WONDERFUL_NOEFFECT_WAIT_TIME", "WONDERFUL_BEGIN_Y", "WONDERFUL_FADEIN_TIME",
-    "WONDERFUL_FADEIN_Y", "WONDERFUL_EFFECT_WAIT_TIME", "WONDERFUL_FADEOUT_TIME", "WONDERFUL_FADEOUT_SCALE",
-    "USE_DEBUG_MODE", "SHOP_ITEM_NAME_FONT_SIZE", "SHOP_ITEM_PRICE_FONT_SIZE", "GACHA_PRICE", "GACHA_POMVI_X",
-    "GACHA_POMVI_Y", "POMVI_GACHA_SCALE", "POMVI_DICTIONARY_SCALE", "DICTIONARY_POMVI_NAME_FONT_SIZE",
-    "DICTIONARY_CATEGORY_NAME_FONT_SIZE", "DICTIONARY_PAGE_FONT_SIZE", "DICDETAIL_POMVI_X", "DICDETAIL_POMVI_Y",
-    "POMVI_DICDETAIL_SCALE", "USE_16BIT_TEXTURE", "ICON_AD_WIDTH", "ICON_AD_HEIGHT", "ICON_AD_POSITION_X",
-    "ICON_AD_MARGIN", "IS_RELOAD_PAGE_CHANGE", "WALL_AD_BUTTON_WIDTH", "WALL_AD_BUTTON_HEIGHT",
-    "WALL_AD_BUTTON_POSITION_X", "WALL_AD_BUTTON_POSITION_Y", "IMOBILE_PUBLISHEDR_ID", "IIMOBILE_MEDIA_ID",
-    "IMOBILE_SPOT_ID", "IMOBILE_TEST_MODE"};
-const char* const kStringSettings[] = {
-    "SE_EXT", "BGM_EXT", "APP_ID", "GOOGLE_ANALYTICS_ID", "FA_EXT", "POMVI_PREFIX_IMPASSIVE", "POMVI_PREFIX_LOVE0",
-    "POMVI_PREFIX_LOVE1", "POMVI_PREFIX_LOVE2", "POMVI_PREFIX_LOVE3_FRONT", "POMVI_PREFIX_LOVE3_BACK",
-    "POMVI_PREFIX_EATING", "POMVI_PREFIX_ADVENT", "POMVI_PREFIX_TIRED", "POMVI_PREFIX_TAPPED",
-    "POMVI_PREFIX_HEAD_TAPPED", "POMVI_PREFIX_LEG_TAPPED", "POMVI_PREFIX_WALK_FRONT", "POMVI_PREFIX_WALK_BACK",
-    "POMVI_PREFIX_WALKGOHAN_FRONT", "POMVI_PREFIX_WALKGOHAN_BACK", "POMVI_PREFIX_TUMBLE_FRONT",
-    "POMVI_PREFIX_TUMBLE_BACK", "POMVI_PREFIX_SHIPPING1", "POMVI_PREFIX_SHIPPING2", "MESSAGE_MAIN_NEW_TITLE",
-    "MESSAGE_MAIN_NEW_BODY", "MESSAGE_MAIN_NEW_SHARE", "MESSAGE_MAIN_ROUND_POINT_TITLE",
-    "MESSAGE_MAIN_ROUND_POINT_BODY", "MESSAGE_MAIN_ROUND_POINT_SHARE", "SHOP_ITEM_NAME_FONT_NAME",
-    "SHOP_ITEM_PRICE_FONT_NAME", "MESSAGE_SHOP_HOUSE_MOVING", "MESSAGE_SHOP_HOUSE_MOVING_COMPLEATE", "PRICE_UNIT",
-    "REAL_PRICE_UNIT", "GOHAN_UNIT", "MESSAGE_SHOP_NOMONEY", "MESSAGE_SHOP_BUYITEM_ERROR", "MESSAGE_SHOP_THANKS",
-    "MESSAGE_GACHA_NOMONEY", "MESSAGE_GACHA_CONFIRM", "MESSAGE_GOHAN_ALERT_EATING", "MESSAGE_GOHAN_ALERT_EXISTS",
-    "MESSAGE_GOHAN_ALERT_NOGARDEN", "MESSAGE_GOHAN_ALERT_SELECTGARDEN", "MESSAGE_GOHAN_ALERT_SELECTGOHAN",
-    "MESSAGE_GOHAN_ALERT_UPDATE_FAILED", "MESSAGE_GOHAN_GARDEN_HAVE", "MESSAGE_GOHAN_GARDEN_LIVE",
-    "MESSAGE_GOHAN_GARDEN_NOTHING", "MESSAGE_GOHAN_GOHAN_NOTHING", "MESSAGE_GOHAN_GOHAN_UNIT",
-    "MESSAGE_PARENTS_ALERT_UPDATE_FAILED", "DICTIONARY_POMVI_NAME_FONT_NAME",
-    "DICTIONARY_CATEGORY_NAME_FONT_NAME", "DICTIONARY_PAGE_FONT_NAME", "DICTIONARY_NAME_SECRET",
-    "DICTIONARY_CATEGORY_SECRET", "DICDETAIL_POINT_LABEL", "DICDETAIL_POINT_UNIT", "DICDETAIL_SALE_LABEL",
-    "DICDETAIL_SALE_UNIT", "DICDETAIL_MESSAGE_LABEL", "DICDETAIL_MESSAGE_BEGIN", "DICDETAIL_MESSAGE_END",
-    "GAME_FEAT_ID", "ADTYPE", "NEND_ID", "NEND_SPOT_ID", "ADMOB_AD_UNIT_ID", "MEDIBAAD_SID", "ICON_AD_URL",
-    "WALL_AD_BUTTON_IMAGE_NAME", "FULL_AD_URL", "FULL_AD_URL_S", "FULL_AD_LOCAL", "FACEBOOK_APP_ID",
-    "FACEBOOK_SHARE_URL", "FACEBOOK_SHARE_URL_S", "MESSAGE_SHOP_BUYITEM_CONNECTION", "REVIEW_TITLE",
-    "REVIEW_MESSAGE", "REVIEW_BT_LATER", "REVIEW_BT_RUN", "REVIEW_BT_NEVER", "OSSM_TITLE", "OSSM_BACK",
-    "OSSM_FILE_NAME", "INTRO_APPLI_URL"};
-const char* const kStringListSettings[] = {
-    "POMVI_PREFIX_RANDOM", "POMVI_PREFIX_RANDOM_TIRED", "POMVI_BORN_EFFECT", "POMVI_TOUCH_EFFECT",
-    "POMVI_LOVE_EFFECT", "POMVI_LOVE_SIDE_EFFECT"};
-const char* const kNumberListSettings[] = {
-    "LEFT_PARENT_X", "LEFT_PARENT_Y", "RIGHT_PARENT_X", "RIGHT_PARENT_Y"};
 
 // The tables of the master data and the number of kinds, foods and gardens the game's own data
 // defines; the shapes below are checked against these.
@@ -103,29 +49,54 @@ protected:
 
 const char* const kFiles[] = {"config.json", "config.eng.json"};
 
-TEST_F(MasterDataFileTest, EverySettingIsThereWithTheTypeTheGameReads)
+// The rules the game checks its settings against (masterSettings.h), as a list.
+std::vector<SettingRule> rules()
+{
+    size_t count = 0;
+    const SettingRule* first = settingRules(&count);
+    return std::vector<SettingRule>(first, first + count);
+}
+
+bool fitsRule(const SettingRule& rule, const picojson::value& value)
+{
+    switch (rule.type) {
+    case SettingType::kNumber:
+        return value.is<double>() && settingNumberFits(rule, value.get<double>());
+    case SettingType::kText:
+        return value.is<std::string>();
+    case SettingType::kNumberList:
+    case SettingType::kTextList:
+        break;
+    }
+    if (masterCount(value) == 0) {
+        return false;
+    }
+    for (const picojson::value& element : value.get<picojson::array>()) {
+        const bool fits = rule.type == SettingType::kTextList
+                              ? element.is<std::string>()
+                              : element.is<double>() && settingNumberFits(rule, element.get<double>());
+        if (!fits) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(MasterDataFileTest, EverySettingIsThereWithTheTypeAndRangeTheGameReads)
 {
     for (const char* fileName : kFiles) {
         const picojson::value& settings = masterMember(parsed(fileName), "config");
-        for (const char* key : kNumberSettings) {
-            EXPECT_TRUE(masterMember(settings, key).is<double>()) << fileName << " " << key;
+        std::set<std::string> ruled;
+        for (const SettingRule& rule : rules()) {
+            EXPECT_TRUE(ruled.insert(rule.key).second) << "two rules for " << rule.key;
+            EXPECT_TRUE(fitsRule(rule, masterMember(settings, rule.key))) << fileName << " " << rule.key;
         }
-        for (const char* key : kStringSettings) {
-            EXPECT_TRUE(masterMember(settings, key).is<std::string>()) << fileName << " " << key;
+        // A setting the game has no rule for is one it never reads: a misspelt key.
+        for (const auto& [key, value] : settings.get<picojson::object>()) {
+            EXPECT_EQ(ruled.count(key), 1u) << fileName << " " << key;
         }
-        for (const char* key : kStringListSettings) {
-            const picojson::value& list = masterMember(settings, key);
-            ASSERT_GT(masterCount(list), 0u) << fileName << " " << key;
-            for (const picojson::value& element : list.get<picojson::array>()) {
-                EXPECT_TRUE(element.is<std::string>()) << fileName << " " << key;
-            }
-        }
-        for (const char* key : kNumberListSettings) {
-            const picojson::value& list = masterMember(settings, key);
-            ASSERT_EQ(masterCount(list), kLoveLevels) << fileName << " " << key;
-            for (const picojson::value& element : list.get<picojson::array>()) {
-                EXPECT_TRUE(element.is<double>()) << fileName << " " << key;
-            }
+        for (const char* key : {"LEFT_PARENT_X", "LEFT_PARENT_Y", "RIGHT_PARENT_X", "RIGHT_PARENT_Y"}) {
+            EXPECT_EQ(masterCount(masterMember(settings, key)), kLoveLevels) << fileName << " " << key;
         }
         EXPECT_EQ(masterCount(masterMember(settings, "POMVI_LOVE_EFFECT")), kPoses) << fileName;
         EXPECT_EQ(masterCount(masterMember(settings, "POMVI_LOVE_SIDE_EFFECT")), kPoses) << fileName;
@@ -164,7 +135,14 @@ TEST_F(MasterDataFileTest, TheKindTablesCoverEveryKindAndPair)
             EXPECT_TRUE(!colour.empty() && colour.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) << fileName;
         }
         EXPECT_EQ(masterCount(masterMember(root, "pomvi_category")) * kKindsPerPage, kKinds) << fileName;
-        EXPECT_EQ(masterCount(masterMember(root, "pomvi_born")), kLoveLevels) << fileName;
+        ASSERT_EQ(masterCount(masterMember(root, "pomvi_born")), kLoveLevels) << fileName;
+        // The garden waits at most a year between births, in groups of 1 to 64 children.
+        for (const picojson::value& births : masterMember(root, "pomvi_born").get<picojson::array>()) {
+            const double seconds = masterNumber(masterMember(births, "time"), -1);
+            const double group = masterNumber(masterMember(births, "count"), -1);
+            EXPECT_TRUE(seconds >= 0 && seconds <= 365 * 86400) << fileName << " " << seconds;
+            EXPECT_TRUE(group >= 1 && group <= 64) << fileName << " " << group;
+        }
         for (const char* pairTable : {"love", "child_rate"}) {
             const picojson::value& table = masterMember(root, pairTable);
             ASSERT_EQ(masterCount(table), kKinds) << fileName << " " << pairTable;
@@ -186,6 +164,41 @@ TEST_F(MasterDataFileTest, TheKindTablesCoverEveryKindAndPair)
             EXPECT_LT(masterNumber(masterMember(draw, "pomvi"), kKinds), kKinds) << fileName;
             EXPECT_GT(masterNumber(masterMember(draw, "rate"), 0), 0) << fileName;
         }
+    }
+}
+
+TEST_F(MasterDataFileTest, EveryKindHasItsOwnBirthplaceNoteAndComment)
+{
+    // The book's detail page and the parent selection show these side by side, kind after kind:
+    // a text shared by two kinds reads as filler.
+    for (const char* fileName : kFiles) {
+        const picojson::value& kinds = masterMember(parsed(fileName), "pomvi");
+        ASSERT_EQ(masterCount(kinds), kKinds) << fileName;
+        for (const char* field : {"birth", "message", "comment"}) {
+            std::set<std::string> texts;
+            for (const picojson::value& kind : kinds.get<picojson::array>()) {
+                const std::string text = masterString(masterMember(kind, field), "");
+                EXPECT_FALSE(text.empty()) << fileName << " " << field;
+                EXPECT_TRUE(texts.insert(text).second) << fileName << " " << field << " repeats \"" << text << "\"";
+                // The name is shown above the texts; a text that only repeats it says nothing.
+                EXPECT_EQ(text.find(masterString(masterMember(kind, "name"), "?")), std::string::npos)
+                    << fileName << " " << field << " \"" << text << "\"";
+            }
+        }
+    }
+}
+
+TEST_F(MasterDataFileTest, TheBooksCountIsLabelledAsTheKindsShippedOrDrawn)
+{
+    // The detail page's count is the kind's "qty", which both shipping and the gacha raise.
+    const struct {
+        const char* fileName;
+        const char* label;
+    } cases[] = {{"config.json", "出荷とガチャ"}, {"config.eng.json", "Shipped or drawn"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(masterString(masterMember(masterMember(parsed(c.fileName), "config"), "DICDETAIL_SALE_LABEL"), ""),
+            c.label)
+            << c.fileName;
     }
 }
 
@@ -292,8 +305,11 @@ TEST_F(MasterDataFileTest, CreaturesAndMilestonesNameTheirPicturesAndAnimationsP
                 masterMember(masterElement(masterMember(other, "pomvi"), static_cast<long>(kind)), field)) << kind << " " << field;
         }
     }
-    for (const char* key : kStringListSettings) {
-        EXPECT_EQ(masterMember(masterMember(japanese, "config"), key), masterMember(masterMember(other, "config"), key)) << key;
+    for (const SettingRule& rule : rules()) {
+        if (rule.type == SettingType::kTextList) {
+            EXPECT_EQ(masterMember(masterMember(japanese, "config"), rule.key),
+                masterMember(masterMember(other, "config"), rule.key)) << rule.key;
+        }
     }
 }
 
@@ -303,8 +319,10 @@ TEST_F(MasterDataFileTest, TheJapaneseAndOtherFilesDifferOnlyInTexts)
     const picojson::value other = parsed("config.eng.json");
     const picojson::value& japaneseSettings = masterMember(japanese, "config");
     const picojson::value& otherSettings = masterMember(other, "config");
-    for (const char* key : kNumberSettings) {
-        EXPECT_EQ(masterMember(japaneseSettings, key), masterMember(otherSettings, key)) << key;
+    for (const SettingRule& rule : rules()) {
+        if (rule.type == SettingType::kNumber || rule.type == SettingType::kNumberList) {
+            EXPECT_EQ(masterMember(japaneseSettings, rule.key), masterMember(otherSettings, rule.key)) << rule.key;
+        }
     }
     for (const char* table : {"love", "child_rate", "gacha", "fullad", "round_point", "pomvi_born"}) {
         EXPECT_EQ(masterMember(japanese, table), masterMember(other, table)) << table;

@@ -276,10 +276,10 @@ TEST_F(PomviFATest, MissingKindsListsAndFilesAreLoggedAndLeaveTheCreatureWithout
         int motion;
         const char* log;
     } cases[] = {
-        {"kind beyond the table", 7, 0, "gx: Pomvi: kind 7 is not in the table pomvi\n"},
-        {"negative kind", -3, 0, "gx: Pomvi: kind -3 is not in the table pomvi\n"},
-        {"empty idle list", 0, 20, "gx: PomviFA: the list POMVI_PREFIX_RANDOM is empty\n"},
-        {"idle list of a tired creature missing", 0, 20, "gx: PomviFA: the list POMVI_PREFIX_RANDOM_TIRED is empty\n"},
+        {"kind beyond the table", 7, 0, "gx: master data: pomvi[7] is not in the table; the default is used\n"},
+        {"negative kind", -3, 0, "gx: master data: pomvi[-3] is not in the table; the default is used\n"},
+        {"empty idle list", 0, 20, "gx: master data: POMVI_PREFIX_RANDOM is empty; the default is used\n"},
+        {"idle list of a tired creature missing", 0, 20, "gx: master data: POMVI_PREFIX_RANDOM_TIRED is missing; the default is used\n"},
         {"motion without an animation", 0, 30, "gx: PomviFA: motion 30 has no animation\n"},
     };
     for (const auto& c : cases) {

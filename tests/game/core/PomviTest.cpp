@@ -11,7 +11,7 @@ namespace {
 
 using PomviTest = CreatureTest;
 
-TEST_F(PomviTest, TapRectangleStandsOnThePositionCentredAndScaledAndOnlyZeroSizesAreReplaced)
+TEST_F(PomviTest, TapRectangleStandsOnThePositionCentredAndScaledAndZeroOrNegativeSizesAreReplaced)
 {
     struct Case {
         const char* settings;
@@ -23,7 +23,8 @@ TEST_F(PomviTest, TapRectangleStandsOnThePositionCentredAndScaledAndOnlyZeroSize
         {"", 0.5f, {100.0f, 200.0f}, {85.0f, 200.0f, 30.0f, 75.0f}},
         {"\"POMVI_TAP_WIDTH\": 0, \"POMVI_TAP_HEIGHT\": 0", 1.0f, {0.0f, 0.0f}, {-30.0f, 0.0f, 60.0f, 150.0f}},
         {"\"POMVI_TAP_WIDTH\": 40.9, \"POMVI_TAP_HEIGHT\": 80.5", 2.0f, {10.0f, 5.0f}, {-30.0f, 5.0f, 80.0f, 160.0f}},
-        {"\"POMVI_TAP_WIDTH\": -20, \"POMVI_TAP_HEIGHT\": -0.5", 1.0f, {50.0f, 50.0f}, {60.0f, 50.0f, -20.0f, 150.0f}},
+        // Negative sizes are outside what the game can use: they read as missing.
+        {"\"POMVI_TAP_WIDTH\": -20, \"POMVI_TAP_HEIGHT\": -0.5", 1.0f, {50.0f, 50.0f}, {20.0f, 50.0f, 60.0f, 150.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -107,7 +108,7 @@ TEST_F(PomviTest, SecretPictureOfAKindOutsideTheTableIsLoggedAndLeftOut)
         testing::internal::CaptureStdout();
         creature->setMotion(Pomvi::kMotionSecret);
         const std::string output = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(output, "gx: Pomvi: kind " + std::to_string(kind) + " is not in the table pomvi\n");
+        EXPECT_EQ(output, "gx: master data: pomvi[" + std::to_string(kind) + "] is not in the table; the default is used\n");
         EXPECT_EQ(creature->getMotion(), 22);
         EXPECT_FALSE(creature->markSprite);
     }
@@ -119,7 +120,7 @@ TEST_F(PomviTest, SecretPictureMissingFromTheKindsRowIsLoggedAndLeftOut)
     RetainRef<TestCreature> withoutText = makeCreature<TestCreature>(0, 0);
     testing::internal::CaptureStdout();
     withoutText->setMotion(Pomvi::kMotionSecret);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "gx: Pomvi: kind 0 has no secret\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "gx: master data: pomvi[0].secret is missing or empty; the default is used\n");
     EXPECT_FALSE(withoutText->markSprite);
 
     RetainRef<TestCreature> withoutFile = makeCreature<TestCreature>(1, 0);

@@ -54,12 +54,14 @@ int killCount()
 // The master data's gold packs.
 picojson::value s_packs;
 
-// The game's database as the test reads it, with its own connection.
+// The game's database as the test reads it, with its own connection. A kill in the middle of a
+// transaction leaves its rollback journal beside the file; the connection may write, so that it
+// rolls that back as the game's next start does (a read-only one cannot read the file then).
 class SavedGame {
 public:
     explicit SavedGame(const std::string& path)
     {
-        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             sqlite3_close(m_db);
             m_db = nullptr;
         }
@@ -88,7 +90,7 @@ public:
     long long number(const char* sql)
     {
         const std::vector<std::string> rows = texts(sql);
-        return rows.empty() ? -1 : std::atoll(rows.front().c_str());
+        return rows.empty() ? -1 : std::strtoll(rows.front().c_str(), nullptr, 10);
     }
     std::vector<std::string> texts(const char* sql)
     {

@@ -22,16 +22,26 @@ inline std::string readAll(const std::string& path)
     return text.str();
 }
 
+// What the session program is started with besides its arguments.
+struct SessionSetting {
+    // The resource root.
+    std::string resources = GX_TEST_BUILT_ASSETS_DIR;
+    // "NAME=value" entries in place of the test's own (the machine's locale, say).
+    std::vector<std::string> environment;
+};
+
 class SessionProgram {
 public:
     // Starts gx_session with these arguments after the resource root and data directory; its
     // output goes to `outputPath`. False when it cannot start.
-    bool start(const std::string& data, const std::vector<std::string>& arguments, const std::string& outputPath)
+    bool start(const std::string& data, const std::vector<std::string>& arguments, const std::string& outputPath,
+               const SessionSetting& setting = SessionSetting())
     {
-        std::vector<std::string> all = {GX_SESSION_PROGRAM, "--resources", GX_TEST_BUILT_ASSETS_DIR, "--data", data};
+        std::vector<std::string> all = {GX_SESSION_PROGRAM, "--resources", setting.resources, "--data", data};
         all.insert(all.end(), arguments.begin(), arguments.end());
         ChildProcess::Options options;
         options.output = ChildProcess::Stream::toFile(outputPath);
+        options.environment = setting.environment;
         return m_process.start(all, options);
     }
     // Waits for the end; the exit code, or 128 + the signal that ended it.

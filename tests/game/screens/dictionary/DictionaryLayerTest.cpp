@@ -134,6 +134,31 @@ TEST_F(DictionaryLayerTest, FoundKindsShowTheirFigureAndNameOthersTheirSecret)
     EXPECT_EQ(textOf(second, 0 * 2 + 1), "???");
 }
 
+TEST_F(DictionaryLayerTest, FontSizesTheEngineRefusesStillGiveEveryPageItsLabels)
+{
+    const char* sizes[] = {"1e9", "-5", "3000", "\"16\"", "[11]", "null"};
+    const char* keys[] = {"DICTIONARY_POMVI_NAME_FONT_SIZE", "DICTIONARY_CATEGORY_NAME_FONT_SIZE",
+        "DICTIONARY_PAGE_FONT_SIZE"};
+    for (const char* size : sizes) {
+        useMasterData(kGachaRows);
+        picojson::value value;
+        ASSERT_TRUE(picojson::parse(value, size).empty()) << size;
+        picojson::object& settings = Common::getInstance()->config.get<picojson::object>()["config"].get<picojson::object>();
+        for (const char* key : keys) {
+            settings[key] = value;
+        }
+        DictionaryLayer* book = openBook(0);
+        ASSERT_NE(book, nullptr) << size;
+        GxNode* page = pageBackground(book, 0);
+        ASSERT_NE(page, nullptr) << size;
+        EXPECT_EQ(textOf(page, DictionaryLayer::kTitleChild), "Meadow") << size;
+        EXPECT_EQ(textOf(page, DictionaryLayer::kPageLabelChild), "1/3") << size;
+        for (int slot = 0; slot < 4; ++slot) {
+            EXPECT_EQ(textOf(page, slot * 2 + 1), "Name " + std::to_string(slot)) << size;
+        }
+    }
+}
+
 TEST_F(DictionaryLayerTest, TappingAFoundKindClearsItsNewMarkAndOpensItsPageOnce)
 {
     ASSERT_TRUE(run("insert into pomvi(key, qty, new) values(5, 2, 1)"));

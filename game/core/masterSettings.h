@@ -1,0 +1,31 @@
+// The single settings of the master data's "config" table as the game reads them: each key with
+// the type it is read as and, for numbers, the values the game can use. Common's lookups check a
+// value against its rule and answer the caller's default, with one log line per key, when it is
+// of another type or outside its range (a font size of a million, a speed of 0, a slot count of
+// -3); the master-data tests check the shipped files against the same rules.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+enum class SettingType {
+    kNumber,
+    kText,
+    kNumberList,
+    kTextList,
+};
+
+struct SettingRule {
+    const char* key;
+    SettingType type;
+    // The closed range of a number, or of every number of a list; unused for texts.
+    double min;
+    double max;
+};
+
+// The rule of the key; null for a key the game does not read through these lookups.
+const SettingRule* findSettingRule(const std::string& key);
+// Every rule, for the tests that check the shipped files.
+const SettingRule* settingRules(size_t* count);
+// True when the number lies inside the rule's range (a rule for texts takes any number).
+bool settingNumberFits(const SettingRule& rule, double number);

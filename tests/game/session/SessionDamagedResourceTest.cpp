@@ -1,0 +1,83 @@
+// The session program over resources that are not as the build makes them: the step that meets
+// the damage says what is damaged and the program ends with its exit code, never with a crash or
+// with numbers it cannot hold.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/engine/platform/FileTestSupport.h"
+#include "tests/game/session/SessionProgramSupport.h"
+
+namespace gx::test {
+namespace {
+
+constexpr int kExitStepFailed = 5;
+
+// The build's resources seen through links, one a file, so that a case damages its own copy of a
+// few files only.
+void linkResources(const std::string& root)
+{
+    namespace fs = std::filesystem;
+    const fs::path built(GX_TEST_BUILT_ASSETS_DIR);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(built)) {
+        const fs::path target = fs::path(root) / fs::relative(entry.path(), built);
+        if (entry.is_directory()) {
+            fs::create_directories(target);
+        } else {
+            fs::create_symlink(entry.path(), target);
+        }
+    }
+}
+
+// The master data with one text replaced; "" when the text is not in it.
+std::string masterDataWith(const std::string& from, const std::string& to)
+{
+    std::string text = readAll(std::string(GX_TEST_BUILT_ASSETS_DIR) + "/config.json");
+    const size_t at = text.find(from);
+    return at == std::string::npos ? "" : text.replace(at, from.size(), to);
+}
+
+TEST(SessionDamagedResourceTest, TheScriptNamesTheDamagedResourceAndFailsItsStep)
+{
+    const struct {
+        const char* what;
+        std::function<void(const TemporaryDirectory&)> damage;
+        const char* failure;
+    } cases[] = {
+        {"the garden's digit pictures missing",
+         [](const TemporaryDirectory& root) {
+             root.remove("resources-iphonehd/numberfont-point.png");
+             root.remove("resources-iphone/numberfont-point.png");
+         },
+         "step failed: shipping: damaged resource: the garden shows no gold"},
+        {"a gold pack of more gold than a number holds",
+         [](const TemporaryDirectory& root) {
+             const std::string damaged = masterDataWith("\"point\": 300,", "\"point\": 1e300,");
+             ASSERT_FALSE(damaged.empty());
+             root.remove("config.json");
+             root.write("config.json", damaged);
+         },
+         "step failed: gold pack: damaged resource: the master data's gold 0 \"point\" is no amount of gold"},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory resources;
+        linkResources(resources.path());
+        c.damage(resources);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure()) << c.what;
+        TemporaryDirectory data;
+        TemporaryDirectory logs;
+        const std::string output = logs.path() + "script.txt";
+        SessionSetting setting;
+        setting.resources = resources.path();
+        SessionProgram script;
+        ASSERT_TRUE(script.start(data.path(), {"--script"}, output, setting));
+        EXPECT_EQ(script.wait(), kExitStepFailed) << c.what << "\n" << readAll(output);
+        EXPECT_NE(readAll(output).find(c.failure), std::string::npos) << c.what << "\n" << readAll(output);
+    }
+}
+
+}  // namespace
+}  // namespace gx::test

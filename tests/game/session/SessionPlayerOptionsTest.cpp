@@ -1,0 +1,44 @@
+// The session program's command line: a number it cannot take whole and in its range is a
+// malformed command line, refused before the game starts, never cut to another value.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/engine/platform/FileTestSupport.h"
+#include "tests/game/session/SessionProgramSupport.h"
+
+namespace gx::test {
+namespace {
+
+constexpr int kExitUsage = 2;
+
+TEST(SessionPlayerOptionsTest, NumbersOutOfTheirRangeAreAMalformedCommandLine)
+{
+    const std::vector<std::vector<std::string>> commandLines = {
+        {"--seed", "4294967296"},
+        {"--seed", "-1"},
+        {"--seed", "12x"},
+        {"--frames", "2147483648"},
+        {"--frames", "-5"},
+        {"--minutes", "9999999999999999"},
+        {"--minutes", "600000"},
+        {"--day", "inf"},
+        {"--day", "nan"},
+        {"--day", "2456445.5x"},
+        {"--day", "0"},
+        {"--language", ""},
+    };
+    TemporaryDirectory data;
+    TemporaryDirectory logs;
+    for (const std::vector<std::string>& options : commandLines) {
+        std::vector<std::string> arguments = {"--resume"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        SessionProgram program;
+        ASSERT_TRUE(program.start(data.path(), arguments, logs.path() + "output.txt"));
+        EXPECT_EQ(program.wait(), kExitUsage) << options[0] << " " << options[1];
+    }
+}
+
+}  // namespace
+}  // namespace gx::test

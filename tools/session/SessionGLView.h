@@ -1,0 +1,34 @@
+// SessionGLView: the platform GL view of a session played without a display. The game lays out,
+// takes touches and draws as on the tall phone's screen (the size it reports), but the frames
+// land on a pbuffer of a few pixels: nobody looks at them, and filling the whole screen in
+// software was most of a session's time. Every draw call still runs, with its vertices; only the
+// pixels outside the small buffer are left out. GameSession opens one per process.
+#pragma once
+
+#include "engine/platform/app/GxDevice.h"
+#include "engine/platform/view/GxHeadlessGLContext.h"
+#include "engine/platform/view/GxPlatformGLView.h"
+
+class SessionGLView : public gx::GxPlatformGLView {
+public:
+    // The side of the pbuffer the frames land on, in pixels.
+    static constexpr int kDrawnPixels = 8;
+
+    SessionGLView() = default;
+
+    // Opens the small pbuffer and registers as the platform view of a screen of that mode (whose
+    // scale becomes the screen scale). False (with one log line) when EGL cannot make the context.
+    bool init(const gx::GxScreenMode& mode);
+
+    // GxPlatformGLView: the screen's size; the frame is finished before the next one starts.
+    int pixelWidth() const override { return m_mode.width; }
+    int pixelHeight() const override { return m_mode.height; }
+    void present() override { m_context.swapBuffers(); }
+    void layOut() override {}
+    void setKeyboardFocus(bool /*focused*/) override {}
+    void removeFromWindow() override {}
+
+private:
+    gx::GxHeadlessGLContext m_context;
+    gx::GxScreenMode m_mode{};
+};
