@@ -1,7 +1,11 @@
 #include "engine/extensions/audio/EffectPreloader.h"
 
+#include <SDL_thread.h>
+
 #include <algorithm>
 #include <utility>
+
+#include "engine/extensions/audio/MixerAudioEngine.h"
 
 namespace gxaudio {
 
@@ -63,8 +67,9 @@ void EffectPreloader::run()
         m_queue.pop_front();
         const std::string path = m_decoding;
         lock.unlock();
-        // Decoding reads only the open device's format; the mixer plays on meanwhile.
-        Decoded decoded{Chunk(Mix_LoadWAV(path.c_str())), std::string()};
+        // Decoding reads only the open device's format; the mixer plays on meanwhile. The file is
+        // checked and read as the engine reads every effect.
+        Decoded decoded{Chunk(MixerAudioEngine::loadEffectFile(path)), std::string()};
         if (decoded.chunk == nullptr) {
             decoded.problem = Mix_GetError();
         }
@@ -74,6 +79,10 @@ void EffectPreloader::run()
         m_decodedOne.notify_all();
     }
     m_running = false;
+    lock.unlock();
+    // SDL keeps the error text a failed read leaves per thread, and frees it by itself only on
+    // the threads it started.
+    SDL_TLSCleanup();
 }
 
 }  // namespace gxaudio

@@ -1,5 +1,6 @@
 // gxaudio::MixerAudioEngine is the platform audio engine behind SimpleAudioEngine on the desktop:
-// SDL2_mixer decoding WAV and Ogg Vorbis files, with one music stream and a pool of effect
+// SDL2_mixer decoding WAV and Ogg Vorbis files (told apart by their first bytes, whatever the
+// name, and checked first: see gxSoundFileCheck.h), with one music stream and a pool of effect
 // channels. One shared engine opens the audio device when it is made and closes it at `end`;
 // the next call makes a fresh one. Without an audio device it logs once per process and stays
 // silent, and every call still does what it can (volumes are kept). Effects are loaded once per
@@ -64,6 +65,16 @@ public:
     // The device's sample rate and channel count; false while no device is open.
     bool outputFormat(int* rate, int* channels) const;
 
+    // The readers of sound files the engine loads its files with (the fuzz target reads memory
+    // with them): a WAV or Ogg Vorbis file, decoded whole as an effect in the device's format or
+    // opened as music. Each takes the source: an effect closes it at once, music when it is freed.
+    // Null, with SDL's error text saying why, for a file of another kind or a damaged one. Effects
+    // need the device open. Safe on any thread (the effect preloader's decodes with them).
+    static Mix_Chunk* loadEffect(SDL_RWops* source);
+    // The effect of the file at the path, read with loadEffect.
+    static Mix_Chunk* loadEffectFile(const std::string& path);
+    static Mix_Music* loadMusic(SDL_RWops* source);
+
 private:
     struct MusicDeleter {
         void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
@@ -79,8 +90,6 @@ private:
     // The loaded effect of the path: taken from the preloader or loaded on first use; null
     // (reported once) when it cannot be.
     Mix_Chunk* effect(const std::string& path);
-    // Decodes the file here; null, with a log line, when it cannot be.
-    static Chunk loadEffect(const std::string& path);
 
     bool m_open = false;
     float m_musicVolume = 1.0f;

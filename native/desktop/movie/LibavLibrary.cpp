@@ -117,23 +117,27 @@ bool LibavLibrary::load(const Files& files, std::string* problem)
     }
 // Each function under its own name, in the library that has it.
 #define GX_LIBAV_LOOK_UP(library, function) lookUp(library, #function, &function, problem)
-    return GX_LIBAV_LOOK_UP(format, avformat_alloc_context) && GX_LIBAV_LOOK_UP(format, avformat_open_input) &&
-           GX_LIBAV_LOOK_UP(format, avformat_find_stream_info) && GX_LIBAV_LOOK_UP(format, avformat_close_input) &&
-           GX_LIBAV_LOOK_UP(format, av_find_best_stream) && GX_LIBAV_LOOK_UP(format, av_read_frame) &&
-           GX_LIBAV_LOOK_UP(format, av_guess_frame_rate) && GX_LIBAV_LOOK_UP(codec, avcodec_alloc_context3) &&
-           GX_LIBAV_LOOK_UP(codec, avcodec_free_context) && GX_LIBAV_LOOK_UP(codec, avcodec_parameters_to_context) &&
-           GX_LIBAV_LOOK_UP(codec, avcodec_open2) && GX_LIBAV_LOOK_UP(codec, avcodec_send_packet) &&
-           GX_LIBAV_LOOK_UP(codec, avcodec_receive_frame) && GX_LIBAV_LOOK_UP(codec, av_packet_alloc) &&
-           GX_LIBAV_LOOK_UP(codec, av_packet_free) && GX_LIBAV_LOOK_UP(codec, av_packet_unref) &&
-           GX_LIBAV_LOOK_UP(util, av_log_set_level) && GX_LIBAV_LOOK_UP(util, av_strerror) &&
-           GX_LIBAV_LOOK_UP(util, av_frame_alloc) && GX_LIBAV_LOOK_UP(util, av_frame_free) &&
-           GX_LIBAV_LOOK_UP(util, av_frame_unref) && GX_LIBAV_LOOK_UP(util, av_get_media_type_string) &&
-           GX_LIBAV_LOOK_UP(util, av_channel_layout_check) && GX_LIBAV_LOOK_UP(util, av_channel_layout_copy) &&
-           GX_LIBAV_LOOK_UP(util, av_channel_layout_default) && GX_LIBAV_LOOK_UP(util, av_channel_layout_uninit) &&
-           GX_LIBAV_LOOK_UP(scale, sws_getCachedContext) && GX_LIBAV_LOOK_UP(scale, sws_scale) &&
-           GX_LIBAV_LOOK_UP(scale, sws_freeContext) && GX_LIBAV_LOOK_UP(resample, swr_alloc_set_opts2) &&
-           GX_LIBAV_LOOK_UP(resample, swr_init) && GX_LIBAV_LOOK_UP(resample, swr_convert) &&
-           GX_LIBAV_LOOK_UP(resample, swr_get_out_samples) && GX_LIBAV_LOOK_UP(resample, swr_free);
+    return GX_LIBAV_LOOK_UP(format, avformat_alloc_context) && GX_LIBAV_LOOK_UP(format, avformat_free_context) &&
+           GX_LIBAV_LOOK_UP(format, avformat_open_input) && GX_LIBAV_LOOK_UP(format, avformat_find_stream_info) &&
+           GX_LIBAV_LOOK_UP(format, avformat_close_input) && GX_LIBAV_LOOK_UP(format, av_find_best_stream) &&
+           GX_LIBAV_LOOK_UP(format, av_read_frame) && GX_LIBAV_LOOK_UP(format, av_guess_frame_rate) &&
+           GX_LIBAV_LOOK_UP(format, avio_alloc_context) && GX_LIBAV_LOOK_UP(format, avio_context_free) &&
+           GX_LIBAV_LOOK_UP(codec, avcodec_alloc_context3) && GX_LIBAV_LOOK_UP(codec, avcodec_free_context) &&
+           GX_LIBAV_LOOK_UP(codec, avcodec_parameters_to_context) && GX_LIBAV_LOOK_UP(codec, avcodec_open2) &&
+           GX_LIBAV_LOOK_UP(codec, avcodec_send_packet) && GX_LIBAV_LOOK_UP(codec, avcodec_receive_frame) &&
+           GX_LIBAV_LOOK_UP(codec, av_packet_alloc) && GX_LIBAV_LOOK_UP(codec, av_packet_free) &&
+           GX_LIBAV_LOOK_UP(codec, av_packet_unref) && GX_LIBAV_LOOK_UP(util, av_log_set_level) &&
+           GX_LIBAV_LOOK_UP(util, av_strerror) && GX_LIBAV_LOOK_UP(util, av_malloc) && GX_LIBAV_LOOK_UP(util, av_free) &&
+           GX_LIBAV_LOOK_UP(util, av_freep) && GX_LIBAV_LOOK_UP(util, av_dict_set) &&
+           GX_LIBAV_LOOK_UP(util, av_dict_free) && GX_LIBAV_LOOK_UP(util, av_frame_alloc) &&
+           GX_LIBAV_LOOK_UP(util, av_frame_free) && GX_LIBAV_LOOK_UP(util, av_frame_unref) &&
+           GX_LIBAV_LOOK_UP(util, av_get_media_type_string) && GX_LIBAV_LOOK_UP(util, av_channel_layout_check) &&
+           GX_LIBAV_LOOK_UP(util, av_channel_layout_copy) && GX_LIBAV_LOOK_UP(util, av_channel_layout_default) &&
+           GX_LIBAV_LOOK_UP(util, av_channel_layout_uninit) && GX_LIBAV_LOOK_UP(scale, sws_getCachedContext) &&
+           GX_LIBAV_LOOK_UP(scale, sws_scale) && GX_LIBAV_LOOK_UP(scale, sws_freeContext) &&
+           GX_LIBAV_LOOK_UP(resample, swr_alloc_set_opts2) && GX_LIBAV_LOOK_UP(resample, swr_init) &&
+           GX_LIBAV_LOOK_UP(resample, swr_convert) && GX_LIBAV_LOOK_UP(resample, swr_get_out_samples) &&
+           GX_LIBAV_LOOK_UP(resample, swr_free);
 #undef GX_LIBAV_LOOK_UP
 }
 

@@ -42,12 +42,15 @@ public:
 
     // libavformat
     decltype(&::avformat_alloc_context) avformat_alloc_context = nullptr;
+    decltype(&::avformat_free_context) avformat_free_context = nullptr;
     decltype(&::avformat_open_input) avformat_open_input = nullptr;
     decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;
     decltype(&::avformat_close_input) avformat_close_input = nullptr;
     decltype(&::av_find_best_stream) av_find_best_stream = nullptr;
     decltype(&::av_read_frame) av_read_frame = nullptr;
     decltype(&::av_guess_frame_rate) av_guess_frame_rate = nullptr;
+    decltype(&::avio_alloc_context) avio_alloc_context = nullptr;
+    decltype(&::avio_context_free) avio_context_free = nullptr;
     // libavcodec
     decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
     decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
@@ -61,6 +64,11 @@ public:
     // libavutil
     decltype(&::av_log_set_level) av_log_set_level = nullptr;
     decltype(&::av_strerror) av_strerror = nullptr;
+    decltype(&::av_malloc) av_malloc = nullptr;
+    decltype(&::av_free) av_free = nullptr;
+    decltype(&::av_freep) av_freep = nullptr;
+    decltype(&::av_dict_set) av_dict_set = nullptr;
+    decltype(&::av_dict_free) av_dict_free = nullptr;
     decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
     decltype(&::av_frame_free) av_frame_free = nullptr;
     decltype(&::av_frame_unref) av_frame_unref = nullptr;

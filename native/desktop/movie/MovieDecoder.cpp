@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "native/desktop/movie/libavHandles.h"
@@ -22,21 +24,119 @@ const libav::LibavLibrary& av()
     return *libav::LibavLibrary::get();
 }
 
-libav::Input openInput(const std::string& path, const AVIOInterruptCB& interrupt, std::string* problem)
+// What the game's movie is made of; anything else is refused before libav reads further.
+constexpr const char* kDemuxers = "mov,mp4,m4a,3gp,3g2,mj2";
+constexpr const char* kDecoders = "mpeg4,aac";
+constexpr const char* kProtocols = "file";
+// libav reads a movie in memory through a buffer of this size.
+constexpr int kMemoryBufferBytes = 4096;
+
+// Options handed to libav, freed with whatever it left unused.
+struct Options {
+    Options() = default;
+    ~Options() { av().av_dict_free(&entries); }
+    Options(const Options&) = delete;
+    Options& operator=(const Options&) = delete;
+    AVDictionary* entries = nullptr;
+};
+
+// The bytes of a movie in memory with a read position.
+struct MemoryReader {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t position = 0;
+};
+
+int readMemory(void* opaque, uint8_t* buffer, int count)
 {
+    auto* reader = static_cast<MemoryReader*>(opaque);
+    const size_t taken = std::min(reader->size - reader->position, static_cast<size_t>(std::max(count, 0)));
+    if (taken == 0) {
+        return AVERROR_EOF;
+    }
+    std::memcpy(buffer, reader->data + reader->position, taken);
+    reader->position += taken;
+    return static_cast<int>(taken);
+}
+
+int64_t seekMemory(void* opaque, int64_t offset, int whence)
+{
+    auto* reader = static_cast<MemoryReader*>(opaque);
+    const auto size = static_cast<int64_t>(reader->size);
+    int64_t base = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+        return size;
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        base = static_cast<int64_t>(reader->position);
+        break;
+    case SEEK_END:
+        base = size;
+        break;
+    default:
+        return AVERROR(EINVAL);
+    }
+    // Both sides are checked before they are added, so the sum cannot overflow.
+    if (offset < -base || offset > size - base) {
+        return AVERROR(EINVAL);
+    }
+    reader->position = static_cast<size_t>(base + offset);
+    return base + offset;
+}
+
+// An opened movie: libav's context and, for a movie in memory, the I/O it reads through. The
+// members go in reverse order, so the context is closed before its I/O and reader.
+struct OpenedInput {
+    MemoryReader reader;
+    libav::IOContext io;
+    libav::Input context;
+};
+using Input = std::unique_ptr<OpenedInput>;
+
+// The I/O through which libav reads the bytes; null when memory runs out.
+libav::IOContext memoryIO(MemoryReader* reader)
+{
+    auto* buffer = static_cast<uint8_t*>(av().av_malloc(kMemoryBufferBytes));
+    if (buffer == nullptr) {
+        return nullptr;
+    }
+    libav::IOContext io(av().avio_alloc_context(buffer, kMemoryBufferBytes, 0, reader, readMemory, nullptr, seekMemory));
+    if (io == nullptr) {
+        av().av_free(buffer);
+    }
+    return io;
+}
+
+// Opens the file at the path, or the bytes when given.
+Input openInput(const std::string& path, const std::vector<uint8_t>* bytes, const AVIOInterruptCB& interrupt,
+    std::string* problem)
+{
+    auto input = std::make_unique<OpenedInput>();
+    if (bytes != nullptr) {
+        input->reader = MemoryReader{bytes->data(), bytes->size(), 0};
+        input->io = memoryIO(&input->reader);
+    }
     AVFormatContext* context = av().avformat_alloc_context();
-    if (context == nullptr) {
+    if (context == nullptr || (bytes != nullptr && input->io == nullptr)) {
+        av().avformat_free_context(context);
         *problem = "out of memory";
         return nullptr;
     }
     context->interrupt_callback = interrupt;
+    context->pb = input->io.get();
+    Options options;
+    av().av_dict_set(&options.entries, "format_whitelist", kDemuxers, 0);
+    av().av_dict_set(&options.entries, "codec_whitelist", kDecoders, 0);
+    av().av_dict_set(&options.entries, "protocol_whitelist", kProtocols, 0);
     // On failure libav frees the context itself.
-    const int opened = av().avformat_open_input(&context, path.c_str(), nullptr, nullptr);
+    const int opened = av().avformat_open_input(&context, bytes != nullptr ? "" : path.c_str(), nullptr, &options.entries);
     if (opened < 0) {
         *problem = "cannot be opened (" + libav::errorText(opened) + ")";
         return nullptr;
     }
-    libav::Input input(context);
+    input->context.reset(context);
     const int found = av().avformat_find_stream_info(context, nullptr);
     if (found < 0) {
         *problem = "has no readable streams (" + libav::errorText(found) + ")";
@@ -68,7 +168,9 @@ OpenedStream openStream(AVFormatContext* input, AVMediaType type, std::string* p
     // One thread per decoder: the decoder's own thread is the only one the movie starts.
     codec->thread_count = 1;
     if (result >= 0) {
-        result = av().avcodec_open2(codec.get(), decoder, nullptr);
+        Options options;
+        av().av_dict_set(&options.entries, "codec_whitelist", kDecoders, 0);
+        result = av().avcodec_open2(codec.get(), decoder, &options.entries);
     }
     if (result < 0) {
         *problem = "cannot be decoded (" + libav::errorText(result) + ")";
@@ -173,7 +275,21 @@ libav::Resampler makeResampler(const AVCodecContext* codec, AVChannelLayout* inp
 
 MovieDecoder::MovieDecoder(std::string path, SoundFormat sound)
     : m_path(std::move(path))
+    , m_inMemory(false)
     , m_soundFormat(sound)
+{
+    start();
+}
+
+MovieDecoder::MovieDecoder(std::vector<uint8_t> bytes, SoundFormat sound)
+    : m_bytes(std::move(bytes))
+    , m_inMemory(true)
+    , m_soundFormat(sound)
+{
+    start();
+}
+
+void MovieDecoder::start()
 {
     m_spares.reserve(kQueuedFrames + 2);
     ++s_runningThreads;
@@ -260,7 +376,7 @@ int MovieDecoder::interrupted(void* decoder)
 void MovieDecoder::run()
 {
     // Every file of the resources has a full path; another name was found nowhere.
-    if (m_path.empty() || m_path[0] != '/') {
+    if (!m_inMemory && (m_path.empty() || m_path[0] != '/')) {
         fail("is not among the resources");
         return;
     }
@@ -282,8 +398,8 @@ void MovieDecoder::decodeSound()
     }
     // A sound track that cannot be read leaves the movie silent; the picture decides its fate.
     std::string ignored;
-    libav::Input input = openInput(m_path, {&MovieDecoder::interrupted, this}, &ignored);
-    OpenedStream audio = input ? openStream(input.get(), AVMEDIA_TYPE_AUDIO, &ignored) : OpenedStream();
+    const Input input = openInput(m_path, m_inMemory ? &m_bytes : nullptr, {&MovieDecoder::interrupted, this}, &ignored);
+    OpenedStream audio = input ? openStream(input->context.get(), AVMEDIA_TYPE_AUDIO, &ignored) : OpenedStream();
     if (audio.index < 0 || audio.codec->sample_rate <= 0) {
         return;
     }
@@ -315,7 +431,7 @@ void MovieDecoder::decodeSound()
         return got >= 0;
     };
     const AVCodecContext* codec = audio.codec.get();
-    decodeStream(input.get(), audio.index, audio.codec.get(), m_stopping, [&](AVFrame* frame) {
+    decodeStream(input->context.get(), audio.index, audio.codec.get(), m_stopping, [&](AVFrame* frame) {
         // The resampler was set up for the stream's format; a frame of another one ends the track.
         if (frame->format != codec->sample_fmt || frame->sample_rate != codec->sample_rate ||
             frame->ch_layout.nb_channels != inputChannels || frame->nb_samples <= 0) {
@@ -331,19 +447,20 @@ void MovieDecoder::decodeSound()
 void MovieDecoder::decodeVideo()
 {
     std::string problem;
-    libav::Input input = openInput(m_path, {&MovieDecoder::interrupted, this}, &problem);
-    if (input == nullptr) {
+    const Input opened = openInput(m_path, m_inMemory ? &m_bytes : nullptr, {&MovieDecoder::interrupted, this}, &problem);
+    if (opened == nullptr) {
         fail(problem);
         return;
     }
-    OpenedStream video = openStream(input.get(), AVMEDIA_TYPE_VIDEO, &problem);
+    AVFormatContext* input = opened->context.get();
+    OpenedStream video = openStream(input, AVMEDIA_TYPE_VIDEO, &problem);
     if (video.index < 0) {
         fail(problem);
         return;
     }
     AVStream* stream = input->streams[video.index];
     const double timeBase = av_q2d(stream->time_base);
-    const AVRational rate = av().av_guess_frame_rate(input.get(), stream, nullptr);
+    const AVRational rate = av().av_guess_frame_rate(input, stream, nullptr);
     const double frameDuration = rate.num > 0 && rate.den > 0
                                      ? std::clamp(1.0 / av_q2d(rate), kMinFrameDuration, kMaxFrameGap)
                                      : kDefaultFrameDuration;
@@ -352,7 +469,7 @@ void MovieDecoder::decodeVideo()
     double start = 0.0;
     double last = 0.0;
     std::string pictureProblem;
-    problem = decodeStream(input.get(), video.index, video.codec.get(), m_stopping, [&](AVFrame* frame) {
+    problem = decodeStream(input, video.index, video.codec.get(), m_stopping, [&](AVFrame* frame) {
         if (frame->width <= 0 || frame->height <= 0 || frame->width > kMaxSide || frame->height > kMaxSide) {
             pictureProblem = "has a picture of an unusable size";
             return false;

@@ -28,6 +28,14 @@ struct ScalerDeleter {
 struct ResamplerDeleter {
     void operator()(SwrContext* context) const { LibavLibrary::get()->swr_free(&context); }
 };
+// A custom I/O context, with the buffer libav may have replaced since it was made.
+struct IOContextDeleter {
+    void operator()(AVIOContext* context) const
+    {
+        LibavLibrary::get()->av_freep(&context->buffer);
+        LibavLibrary::get()->avio_context_free(&context);
+    }
+};
 
 using Input = std::unique_ptr<AVFormatContext, InputDeleter>;
 using Codec = std::unique_ptr<AVCodecContext, CodecDeleter>;
@@ -35,6 +43,7 @@ using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
 using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
 using Scaler = std::unique_ptr<SwsContext, ScalerDeleter>;
 using Resampler = std::unique_ptr<SwrContext, ResamplerDeleter>;
+using IOContext = std::unique_ptr<AVIOContext, IOContextDeleter>;
 
 // libav's error text of a code.
 inline std::string errorText(int code)
