@@ -52,6 +52,8 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate()
 {
+    // Nobody is left to tell.
+    Common::getInstance()->database.setProblemHandler(nullptr);
     if (!Common::getInstance()->database.reopen()) {
         gx::engineLog("AppDelegate: the game state was not flushed on quitting");
     }
@@ -91,6 +93,9 @@ bool AppDelegate::didFinishLaunching()
     director->runWithScene(title);
     common->checkReview();
     setUpSound();
+    // Over the title, in the game's language: what became of the save, and from now on whenever
+    // the game cannot save.
+    common->tellSaveProblems();
     return true;
 }
 

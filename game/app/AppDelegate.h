@@ -2,8 +2,9 @@
 // by the shell before the window opens, it loads the master data (the shell picks the colour
 // format from it). Launching sets up the display and resource lookup for the device's frame and
 // language, creates the game-state tables and the first-launch rows, registers the screen loaders,
-// runs the title scene "Top", runs the review check and starts the music; with master data that
-// did not parse it shows the error instead and starts nothing. Going to the background pauses the
+// runs the title scene "Top", runs the review check, starts the music and tells the player of a
+// save that could not be read or cannot be written; with master data that did not parse it shows
+// the error instead and starts nothing. Going to the background pauses the
 // director, lets the running screen save, flushes the database and releases the audio engine;
 // coming back restores them and runs the review check again.
 #pragma once

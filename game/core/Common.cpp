@@ -8,6 +8,7 @@
 #include "engine/core/scene/GxNode.h"
 #include "engine/extensions/audio/SimpleAudioEngine.h"
 #include "engine/platform/files/GxFileUtils.h"
+#include "game/core/GameRandom.h"
 #include "game/core/KeptSetting.h"
 #include "game/core/NativeAccess.h"
 #include "game/core/SqlStatement.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr const char* kReadMode = "rb";
 constexpr double kNoJulianDay = -1.0;
+// A seed has been set (by the creation of Common, or before it by a test or a replay).
+bool s_randomSeeded = false;
 
 // The whole file of the name as text; empty when it cannot be read.
 std::string readTextFile(const char* name)
@@ -50,9 +53,18 @@ Common* Common::getInstance()
     return &instance;
 }
 
+void Common::seedRandom(uint32_t seed)
+{
+    s_randomSeeded = true;
+    std::srand(seed);
+    GameRandom::game() = GameRandom(seed);
+}
+
 Common::Common()
 {
-    std::srand(kRandomSeed);
+    if (!s_randomSeeded) {
+        seedRandom(GameRandom::freshSeed());
+    }
     database.openDefault();
 }
 

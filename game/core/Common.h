@@ -48,14 +48,19 @@ enum SceneTransition : int {
 class Common {
 public:
     // Creation
-    // The one instance, created on first use: seeds the random generator and opens the database.
+    // The one instance, created on first use: seeds the random draws (unless seedRandom came
+    // first) and opens the database.
     static Common* getInstance();
     virtual ~Common();
     Common(const Common&) = delete;
     Common& operator=(const Common&) = delete;
 
-    // The game's only seeding of rand(): all 32 bits set.
-    static constexpr unsigned kRandomSeed = 4294967295u;
+    // Randomness
+    // Starts the game's draws (GameRandom::game()) and the C library's rand() from the seed. The
+    // creation of Common does it once per start with a fresh seed, so no two starts draw alike;
+    // tests and replays call this to repeat a run's draws, before or after the creation (a seed
+    // set before is kept).
+    static void seedRandom(uint32_t seed);
     // The master data of a device whose first language is Japanese, and of every other device.
     static constexpr const char* kConfigFileJapanese = "config.json";
     static constexpr const char* kConfigFileOther = "config.eng.json";
@@ -95,6 +100,16 @@ public:
     // of the tables too ("pomvi_born[2].time").
     void reportFallback(const std::string& what, const std::string& problem) const;
 
+    // Save problems
+    // Tells the player, in an alert in the game's language, what opening the database found (a
+    // damaged save set aside and a new game begun, a save that cannot be written), and from now on
+    // each such problem as it arises, once, however many statements fail. Start-up calls it once
+    // the master data's texts are loaded and alerts can be shown.
+    void tellSaveProblems();
+    // The texts of those alerts; "%s" in the first is where the damaged save was kept.
+    static constexpr const char* kSaveDamagedMessage = "MESSAGE_SAVE_DAMAGED";
+    static constexpr const char* kSaveFailedMessage = "MESSAGE_SAVE_FAILED";
+
     // Clock
     // The current UTC time as a Julian day number from the database's clock; -1.0 without one.
     double getJulianNow();
@@ -105,6 +120,8 @@ public:
     picojson::value config;
     // Empty while the master data is good; the error text of the document otherwise.
     std::string configError;
+    // True when a document has parsed and no error came since: the game's data and texts are there.
+    bool hasConfig() const { return configError.empty() && !config.is<picojson::null>(); }
     // The file the master data was read from, for log lines.
     std::string configFile = kUnnamedConfig;
 
@@ -186,6 +203,7 @@ private:
     bool isLeavingScene() const;
     // The setting's value, or null when it (or the settings table) is missing.
     const picojson::value& setting(const std::string& key) const;
+    void tellSaveProblem(SqlDatabase::Problem problem);
     // True when the setting is a list; reported otherwise.
     bool isListSetting(const std::string& key) const;
     // How log lines name a setting ("KEY") or an element of a list setting ("KEY[3]").

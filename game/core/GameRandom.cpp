@@ -1,5 +1,10 @@
 #include "game/core/GameRandom.h"
 
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <chrono>
+
 namespace {
 
 constexpr double kRange = 2147483648.0;
@@ -35,9 +40,21 @@ GameRandom::GameRandom(uint32_t seed)
     }
 }
 
+uint32_t GameRandom::freshSeed()
+{
+    uint32_t seed = 0;
+    if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof seed)) {
+        return seed;
+    }
+    // Two starts never share both the moment in nanoseconds and the process id.
+    const auto ticks = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const uint64_t mixed = ticks ^ (static_cast<uint64_t>(getpid()) << 32) ^ (ticks >> 32);
+    return static_cast<uint32_t>(mixed ^ (mixed >> 32));
+}
+
 GameRandom& GameRandom::game()
 {
-    static GameRandom generator(kGameSeed);
+    static GameRandom generator(freshSeed());
     return generator;
 }
 

@@ -1,12 +1,13 @@
 // GameRandom: the game's random sources. Every draw of the game (idle times, walk targets,
-// pickup sounds, tumbles, effects, the kinds and places of children, the sparkles of a trail)
-// comes from one generator seeded once with 4294967295, which gives the numbers the C library's
-// rand() gives after that seed; a draw is a value divided by 2^31, in [0, 1). The creature's
+// pickup sounds, tumbles, effects, the kinds and places of children, the sparkles of a trail, the
+// gacha's kind) comes from one generator, which gives the numbers the C library's rand() gives
+// after the same seed; a draw is a value divided by 2^31, in [0, 1). Common seeds it once per
+// start from a non-repeatable source (freshSeed), so no two starts replay the same game. The creature's
 // idle-animation variant comes from a second generator that the game never seeds (the numbers of
 // the C library's random() without a seed). Each keeps its own state, so drawing from one never
 // shifts the other, and nothing else in the process that calls rand() shifts either.
 //
-// Tests restart the game's generator from a seed of their own (`game() = GameRandom(seed)`),
+// Tests and replays restart the game's generator from a seed of their own (Common::seedRandom),
 // predict its draws with a copy, or script the next draws outright (`scriptDraws`).
 #pragma once
 
@@ -19,14 +20,16 @@
 class GameRandom {
 public:
     // Creation
-    // The seed the game starts its generator with, once per process.
-    static constexpr uint32_t kGameSeed = 4294967295u;
     // The seed of the generator the game never seeds.
     static constexpr uint32_t kUnseeded = 1u;
     // The sequence of the C library's additive generator started from the seed (0 counts as 1).
     explicit GameRandom(uint32_t seed);
 
-    // The game's generator, seeded with kGameSeed on first use.
+    // A seed no earlier start can have given: from the system's entropy source, or from the clock
+    // and the process id when that has none to give.
+    static uint32_t freshSeed();
+
+    // The game's generator; until Common seeds it, from a fresh seed of its own.
     static GameRandom& game();
     // The generator of the creatures' idle-animation variants.
     static GameRandom& idleVariant();

@@ -31,14 +31,13 @@ public:
 
     // Store
     bool buyCanMake();
-    // Buys the product of the store identifier; the result function is called once, later. On
-    // true the caller credits the purchase at once, within the call, as an increment of the gold,
-    // and leaves the flush to the platform side: the credit commits together with the platform
-    // side's mark of the transaction.
+    // Buys the product of the store identifier; the result function is called once, later. True
+    // comes only once the game has credited the purchase (the platform side has the game's
+    // GoldCredits do it), so the caller writes nothing.
     void buyItem(const std::string& productId, NativePurchaseResult result, void* context);
     // The caller that passed this context to buyItem goes away (a popup being destroyed): its
     // result function is never called after this, so no result reaches a freed object. A purchase
-    // still under way is then credited by the platform side itself.
+    // still under way is credited all the same.
     void buyForget(void* context);
 
     // Movie

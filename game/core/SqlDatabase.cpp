@@ -1,8 +1,14 @@
 #include "game/core/SqlDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/core/base/GxLog.h"
 #include "engine/platform/files/GxFileUtils.h"
@@ -13,10 +19,68 @@ namespace {
 // A statement that reads the file's schema: it fails on a file that is not a database or whose
 // header is damaged, which opening alone does not notice.
 constexpr const char* kReadabilityCheck = "select count(*) from sqlite_master;";
+// The files SQLite keeps beside a database, which belong to it: a journal left by an interrupted
+// write must never meet another database of the name.
+constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+// More damaged files than this beside the save is not worth another name.
+constexpr int kMaxDamagedNames = 99;
 
-bool isReadableDatabase(sqlite3* connection)
+bool exists(const std::string& path)
 {
-    return sqlite3_exec(connection, kReadabilityCheck, nullptr, nullptr, nullptr) == SQLITE_OK;
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
+// SQLite's reason for a failure, with the system's when it gave one.
+std::string reasonOf(sqlite3* connection, int resultCode)
+{
+    std::string reason = connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(resultCode);
+    const int systemError = connection != nullptr ? sqlite3_system_errno(connection) : 0;
+    if (systemError != 0) {
+        reason += std::string(" (") + std::strerror(systemError) + ")";
+    }
+    return reason;
+}
+
+bool isDamaged(int resultCode)
+{
+    const int primary = resultCode & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Failures of the file or the disk under it, as opposed to a statement the database refuses.
+bool isStorageFailure(int resultCode)
+{
+    switch (resultCode & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_PERM:
+    case SQLITE_NOLFS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The free name for a damaged file (no file of it nor of its companions exists); empty when none.
+std::string freeDamagedName(const std::string& path)
+{
+    for (int number = 1; number <= kMaxDamagedNames; ++number) {
+        std::string name = path + SqlDatabase::kDamagedSuffix;
+        if (number > 1) {
+            name += "-" + std::to_string(number);
+        }
+        const bool taken = exists(name) || std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes),
+                                               [&name](const char* suffix) { return exists(name + suffix); });
+        if (!taken) {
+            return name;
+        }
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -38,21 +102,123 @@ bool SqlDatabase::open(const std::string& fileName)
         return false;
     }
     const std::string path = directory + fileName;
-    sqlite3* connection = nullptr;
-    const int result = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (result != SQLITE_OK) {
-        gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), sqlite3_errstr(result));
-        sqlite3_close(connection);
+    if (path != m_path) {
+        // Another file has problems of its own.
+        m_path = path;
+        m_openFailed = false;
+        m_damagedKeptAs.clear();
+        m_cannotSave = false;
+    } else if (m_openFailed) {
+        // Once per start: the log has said why, and trying again would only say it again.
         return false;
     }
-    if (!isReadableDatabase(connection)) {
-        // The file stays as it is: whatever it still holds may be recovered by hand.
-        gx::engineLog("SqlDatabase: %s is not a readable database (%s); refused", path.c_str(), sqlite3_errmsg(connection));
-        sqlite3_close(connection);
+    sqlite3* connection = connect(path);
+    if (connection == nullptr) {
+        m_openFailed = true;
+        cannotSave();
         return false;
     }
     m_connection = connection;
+    checkWritable(connection, directory, path);
     return true;
+}
+
+sqlite3* SqlDatabase::connect(const std::string& path)
+{
+    bool setAsideDone = false;
+    for (;;) {
+        sqlite3* connection = nullptr;
+        int result = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (result == SQLITE_OK) {
+            result = sqlite3_exec(connection, kReadabilityCheck, nullptr, nullptr, nullptr);
+        }
+        if (result == SQLITE_OK) {
+            return connection;
+        }
+        const std::string reason = reasonOf(connection, result);
+        sqlite3_close(connection);
+        if (!isDamaged(result) || setAsideDone) {
+            gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), reason.c_str());
+            return nullptr;
+        }
+        std::string error;
+        const std::string keptAs = setAside(path, &error);
+        if (keptAs.empty()) {
+            gx::engineLog("SqlDatabase: %s cannot be read (%s) and cannot be set aside (%s); not opened",
+                path.c_str(), reason.c_str(), error.c_str());
+            return nullptr;
+        }
+        gx::engineLog("SqlDatabase: %s cannot be read (%s); kept untouched as %s, a new one is started",
+            path.c_str(), reason.c_str(), keptAs.c_str());
+        m_damagedKeptAs = keptAs;
+        setAsideDone = true;
+        tell(Problem::DamagedFileSetAside);
+    }
+}
+
+std::string SqlDatabase::setAside(const std::string& path, std::string* error)
+{
+    const std::string keptAs = freeDamagedName(path);
+    if (keptAs.empty()) {
+        *error = "no free name beside it";
+        return std::string();
+    }
+    if (std::rename(path.c_str(), keptAs.c_str()) != 0) {
+        *error = std::strerror(errno);
+        return std::string();
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+        const std::string companion = path + suffix;
+        if (exists(companion) && std::rename(companion.c_str(), (keptAs + suffix).c_str()) != 0) {
+            // A new database must not start beside the old one's journal, which it would take for its own.
+            *error = companion + ": " + std::strerror(errno);
+            return std::string();
+        }
+    }
+    return keptAs;
+}
+
+void SqlDatabase::checkWritable(sqlite3* connection, const std::string& directory, const std::string& path)
+{
+    if (m_cannotSave) {
+        return;
+    }
+    std::string reason;
+    if (sqlite3_db_readonly(connection, "main") == 1) {
+        reason = "the file is read-only";
+    } else if (faccessat(AT_FDCWD, directory.c_str(), W_OK, AT_EACCESS) != 0) {
+        // SQLite writes its journal beside the file: without it nothing can be written.
+        reason = std::string("its directory cannot be written: ") + std::strerror(errno);
+    } else {
+        return;
+    }
+    gx::engineLog("SqlDatabase: %s cannot be written (%s); the game cannot save", path.c_str(), reason.c_str());
+    cannotSave();
+}
+
+void SqlDatabase::noteFailure(int resultCode)
+{
+    if (m_cannotSave || !isStorageFailure(resultCode)) {
+        return;
+    }
+    gx::engineLog("SqlDatabase: %s cannot be saved: %s", m_path.c_str(), reasonOf(m_connection, resultCode).c_str());
+    cannotSave();
+}
+
+void SqlDatabase::cannotSave()
+{
+    if (m_cannotSave) {
+        return;
+    }
+    m_cannotSave = true;
+    tell(Problem::CannotSave);
+}
+
+void SqlDatabase::tell(Problem problem)
+{
+    if (m_problemHandler) {
+        m_problemHandler(problem);
+    }
 }
 
 bool SqlDatabase::openDefault()

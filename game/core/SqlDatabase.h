@@ -4,9 +4,14 @@
 // connection (reopen, its flush) at the moments that matter (a purchase, a gacha draw, going to
 // the background).
 //
-// A file that cannot be opened, or that is not a database SQLite can read, is refused with a log
-// line and left untouched on disk, so a damaged file never loses what it still holds; the game
-// then goes on without a connection and each statement fails with its own log line.
+// What was saved is never lost to a failure. A file SQLite cannot read as a database is set aside
+// untouched (renamed, with its journal, to the first free name of "sqlite.db.damaged",
+// "sqlite.db.damaged-2", ... beside it) and a new one is started in its place. A file that cannot
+// be opened at all is tried once per start, with one log line naming it and SQLite's reason; the
+// game then goes on without a connection and each statement fails with its own log line. A file
+// or directory that cannot be written, and a write refused for want of storage (a full disk, an
+// I/O error), leave the game unable to save: the problem handler hears of each new problem once,
+// so that the player is told (Common does).
 //
 // SQLite refuses to close a connection while statements are prepared on it, so the database knows
 // the SqlStatements alive on its connection: a flush (or the destructor) finalises them first,
@@ -14,6 +19,7 @@
 // A flush inside an open transaction is refused, since closing would roll the transaction back.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +30,16 @@ class SqlDatabase {
 public:
     // Creation
     static constexpr const char* kDefaultFileName = "sqlite.db";
+    // What the name of a damaged file set aside ends with (then "-2", "-3", ... when taken).
+    static constexpr const char* kDamagedSuffix = ".damaged";
+
+    // A problem the player is to be told of.
+    enum class Problem {
+        // The file could not be read and was set aside; a new one was started (damagedFileKeptAs).
+        DamagedFileSetAside,
+        // The game cannot save: what is done from now on may not be kept.
+        CannotSave,
+    };
 
     SqlDatabase() = default;
     // Closes an open connection.
@@ -33,8 +49,9 @@ public:
 
     // Behaviour
     // True at once when a connection is open. Otherwise opens (creating when missing) the file of
-    // that name in the documents directory; false with a log line when there is no documents
-    // directory, SQLite cannot open the file or the file is not a readable database.
+    // that name in the documents directory, setting a damaged one aside first; false with a log
+    // line when there is no documents directory or the file cannot be opened (a file that failed
+    // once is not tried again: false without a word).
     bool open(const std::string& fileName);
     bool openDefault();
     // The game's flush: finalises the statements still open, closes the connection and opens the
@@ -47,17 +64,46 @@ public:
     // The open connection, or null.
     sqlite3* connection() const { return m_connection; }
 
+    // Save problems, for the file opened last (a file of another path starts without any)
+    // Where a damaged file was set aside; empty when none was.
+    const std::string& damagedFileKeptAs() const { return m_damagedKeptAs; }
+    // False once the game cannot save: the file could not be opened, it or its directory cannot
+    // be written, or a write was refused for want of storage.
+    bool canSave() const { return !m_cannotSave; }
+    // Called when a problem arises: a damaged file set aside, the game found unable to save (once
+    // per file, not per failed statement). Null for none.
+    void setProblemHandler(std::function<void(Problem)> handler) { m_problemHandler = std::move(handler); }
+
 private:
     friend class SqlStatement;
 
     // A statement prepared on this connection registers while it holds its SQLite statement.
     void attach(SqlStatement* statement);
     void detach(SqlStatement* statement);
+    // A statement failed with the SQLite result code; a failure of the storage means the game
+    // cannot save.
+    void noteFailure(int resultCode);
     // Finalises every attached statement, so that nothing keeps the connection from closing.
     void finalizeStatements();
     // True when no connection is left open.
     bool close();
+    // Opens the file, setting it aside and starting a new one when it cannot be read as a
+    // database; null (logged) when no connection can be made.
+    sqlite3* connect(const std::string& path);
+    // Renames the damaged file and its journal to a free name beside it: the new name, or empty
+    // (with the reason in `error`) when it cannot be done and the file stays where it was.
+    static std::string setAside(const std::string& path, std::string* error);
+    // Notes that the opened file cannot be written, when it is so.
+    void checkWritable(sqlite3* connection, const std::string& directory, const std::string& path);
+    void cannotSave();
+    void tell(Problem problem);
 
     sqlite3* m_connection = nullptr;
     std::vector<SqlStatement*> m_statements;
+    // The file opened (or tried) last, and whether that failed.
+    std::string m_path;
+    bool m_openFailed = false;
+    std::string m_damagedKeptAs;
+    bool m_cannotSave = false;
+    std::function<void(Problem)> m_problemHandler;
 };

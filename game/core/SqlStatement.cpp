@@ -7,16 +7,17 @@
 
 SqlStatement::SqlStatement(const char* sql)
 {
+    // The database is opened once, by Common: a connection that could not be made is not tried
+    // again for every statement.
     SqlDatabase& database = Common::getInstance()->database;
-    if (!database.isOpen()) {
-        database.openDefault();
-    }
     sqlite3* connection = database.connection();
-    if (connection == nullptr || sqlite3_prepare_v2(connection, sql, -1, &m_statement, nullptr) != SQLITE_OK
-        || m_statement == nullptr) {
+    const int result =
+        connection != nullptr ? sqlite3_prepare_v2(connection, sql, -1, &m_statement, nullptr) : SQLITE_CANTOPEN;
+    if (connection == nullptr || result != SQLITE_OK || m_statement == nullptr) {
         gx::engineLog("sqlError:%s", sql);
         if (connection != nullptr) {
             gx::engineLog("sqlError: %s", sqlite3_errmsg(connection));
+            database.noteFailure(result);
         }
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
@@ -120,6 +121,9 @@ int SqlStatement::stepOnce()
     if (result != SQLITE_ROW && result != SQLITE_DONE) {
         m_failed = true;
         gx::engineLog("sqlError:%s: %s", sqlite3_sql(m_statement), sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+        if (m_database != nullptr) {
+            m_database->noteFailure(result);
+        }
     }
     return result;
 }

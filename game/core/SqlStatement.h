@@ -4,7 +4,8 @@
 // Values only ever reach SQLite as bound parameters, never as text pasted into a statement.
 //
 // Every failure (a statement that cannot be prepared, a bind out of range, a step that SQLite
-// refuses) is written to the engine log and reported by the result; a statement that could not
+// refuses) is written to the engine log and reported by the result, and a failure of the storage
+// is also told to the database (the game then cannot save); a statement that could not
 // be prepared yields no row and fails every change. Reading a column when no row is current, or
 // a column the statement does not return, gives -1 (integers) or 0.0 (doubles). A flush of the
 // database while the statement lives finalises it (SqlDatabase::reopen): from then on it behaves
@@ -20,7 +21,8 @@ struct sqlite3_stmt;
 class SqlStatement {
 public:
     // Creation
-    // Opens the game's database first when it has no connection, then prepares the text.
+    // Prepares the text on the game's database; without a connection the statement is one that
+    // could not be prepared.
     explicit SqlStatement(const char* sql);
     ~SqlStatement();
     SqlStatement(const SqlStatement&) = delete;

@@ -71,8 +71,8 @@ constexpr SettingRule textList(const char* key)
 constexpr SettingRule kRules[] = {
     // Start-up, scene changes, sound, the review prompt.
     seconds("FADE_SPEED"), rate("VOLUME_SE"), rate("VOLUME_BGM"), number("REVIEW_PAST_DAY", 0.0, 3650.0),
-    number("REVIEW_INTERVAL_COUNT", 0.0, 1.0e6), text("SE_EXT"), text("BGM_EXT"), text("APP_ID"),
-    text("GOOGLE_ANALYTICS_ID"),
+    number("REVIEW_INTERVAL_COUNT", 0.0, 1.0e6), text("SE_EXT"), text("BGM_EXT"), text("MESSAGE_SAVE_DAMAGED"),
+    text("MESSAGE_SAVE_FAILED"), text("APP_ID"), text("GOOGLE_ANALYTICS_ID"),
     // The creatures.
     number("POMVI_TAP_WIDTH", 0.0, kMaxTapSize), number("POMVI_TAP_HEIGHT", 0.0, kMaxTapSize),
     seconds("POMVI_TIRED_GAUGE"), number("POMVI_COLLISION", 0.0, 256.0),
@@ -115,11 +115,12 @@ constexpr SettingRule kRules[] = {
     // The shop and its item popup.
     fontSize("SHOP_ITEM_NAME_FONT_SIZE"), fontSize("SHOP_ITEM_PRICE_FONT_SIZE"), text("SHOP_ITEM_NAME_FONT_NAME"),
     text("SHOP_ITEM_PRICE_FONT_NAME"), text("MESSAGE_SHOP_HOUSE_MOVING"), text("MESSAGE_SHOP_HOUSE_MOVING_COMPLEATE"),
-    text("PRICE_UNIT"), text("REAL_PRICE_UNIT"), text("GOHAN_UNIT"), text("MESSAGE_SHOP_NOMONEY"),
+    text("PRICE_UNIT"), text("REAL_PRICE_UNIT"), text("GOHAN_UNIT"), text("GOHAN_UNIT_ONE"),
+    text("MESSAGE_SHOP_NOMONEY"),
     text("MESSAGE_SHOP_BUYITEM_ERROR"), text("MESSAGE_SHOP_THANKS"),
     // The gacha.
     number("GACHA_PRICE", 0.0, kMaxGold), point("GACHA_POMVI_X"), point("GACHA_POMVI_Y"), scale("POMVI_GACHA_SCALE"),
-    text("MESSAGE_GACHA_NOMONEY"), text("MESSAGE_GACHA_CONFIRM"),
+    text("MESSAGE_GACHA_NOMONEY"), text("MESSAGE_GACHA_CONFIRM"), text("MESSAGE_GACHA_MOVIE_ERROR"),
     // The food and garden picker and the parent selection.
     text("MESSAGE_GOHAN_ALERT_EATING"), text("MESSAGE_GOHAN_ALERT_EXISTS"), text("MESSAGE_GOHAN_ALERT_NOGARDEN"),
     text("MESSAGE_GOHAN_ALERT_SELECTGARDEN"), text("MESSAGE_GOHAN_ALERT_SELECTGOHAN"),
@@ -143,7 +144,11 @@ constexpr SettingRule kRules[] = {
     text("ADTYPE"), text("NEND_ID"), text("NEND_SPOT_ID"), text("ADMOB_AD_UNIT_ID"), text("MEDIBAAD_SID"),
     text("ICON_AD_URL"), text("WALL_AD_BUTTON_IMAGE_NAME"), text("FULL_AD_URL"), text("FULL_AD_URL_S"),
     text("FULL_AD_LOCAL"), text("FACEBOOK_APP_ID"), text("FACEBOOK_SHARE_URL"), text("FACEBOOK_SHARE_URL_S"),
-    text("MESSAGE_SHOP_BUYITEM_CONNECTION"), text("REVIEW_TITLE"), text("REVIEW_MESSAGE"), text("REVIEW_BT_LATER"),
+    text("MESSAGE_SHOP_BUYITEM_CONNECTION"), text("STORE_ALERT_ERROR_TITLE"), text("STORE_ALERT_OK"),
+    text("STORE_CONFIRM_BUY"), text("STORE_CONFIRM_CANCEL"), text("MESSAGE_STORE_INVALID_ITEM"),
+    text("MESSAGE_STORE_CANCELLED"), text("MESSAGE_STORE_NOT_ALLOWED"), text("MESSAGE_STORE_UNCONFIRMED"),
+    text("MESSAGE_STORE_UNREACHABLE"), text("MESSAGE_STORE_INTERRUPTED"), text("MESSAGE_STORE_CREDIT_NEXT_START"),
+    text("REVIEW_TITLE"), text("REVIEW_MESSAGE"), text("REVIEW_BT_LATER"),
     text("REVIEW_BT_RUN"), text("REVIEW_BT_NEVER"), text("OSSM_TITLE"), text("OSSM_BACK"), text("OSSM_FILE_NAME"),
     text("INTRO_APPLI_URL"),
 };

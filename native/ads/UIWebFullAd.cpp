@@ -1,5 +1,6 @@
 #include "native/ads/UIWebFullAd.h"
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -152,7 +153,11 @@ void UIWebFullAd::buildCloseButton()
     gx::GxTexture2D* texture = m_close->getTexture();
     const float width = static_cast<float>(texture->getPixelsWide()) * scale;
     const float height = static_cast<float>(texture->getPixelsHigh()) * scale;
-    const gx::GxPoint centre(m_pageRect.maxX(), m_pageRect.maxY());
+    // On the page's top-right corner, pulled in just enough to show whole on a screen whose edge
+    // the corner nearly meets.
+    const float screenWidth = adScreenSize().width;
+    const gx::GxPoint centre(
+        std::min(m_pageRect.maxX(), screenWidth - kCloseScreenMargin - width / 2), m_pageRect.maxY());
     m_closeRect = gx::GxRect(centre.x - width / 2, centre.y - height / 2, width, height);
     for (gx::GxSprite* state : {m_close, m_closePressed}) {
         if (state != nullptr) {

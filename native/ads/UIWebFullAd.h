@@ -2,7 +2,7 @@
 // full-ad counter picks a placement (an entry of the master table "fullad"). Over the dimmed screen
 // it shows, in a frame, a 300 x 250 picture: the local file named by "FULL_AD_LOCAL" in the
 // documents directory when there is one that decodes, else the game's own; and a close button at
-// the picture's top-right corner. A desktop draws no web page, so a tap on the picture is the ad's
+// the picture's top-right corner (pulled in from the screen's edge so that it shows whole). A desktop draws no web page, so a tap on the picture is the ad's
 // link: it reports "全面広告タップ(from:<name>) <address>" as a screen view and opens the remote
 // address ("http://" + "FULL_AD_URL", or "https://" + "FULL_AD_URL_S" when that is empty) in the
 // browser, and the ad stays up; the close button reports "全面広告閉じた(from:<name>) " and hides
@@ -32,6 +32,8 @@ public:
     static constexpr const char* kFramePicture = "fullad-back.png";
     static constexpr const char* kClosePicture = "fullad-close-bn.png";
     static constexpr const char* kClosePressedPicture = "fullad-close-bp.png";
+    // Room the close button keeps from the screen's right edge.
+    static constexpr float kCloseScreenMargin = 4.0f;
     // The game's own picture, shown when the documents directory holds none.
     static constexpr const char* kHousePicture = "fullad-house.png";
     static constexpr const char* kLocalFileSetting = "FULL_AD_LOCAL";

@@ -14,6 +14,7 @@
 #include "engine/render/textures/GxTexture2D.h"
 #include "game/app/AppDelegate.h"
 #include "game/core/Common.h"
+#include "game/core/GoldCredits.h"
 #include "game/core/GxBaseLayer.h"
 #include "native/ads/DesktopAds.h"
 #include "native/desktop/DesktopServices.h"
@@ -119,6 +120,8 @@ int AppController::run()
             // The surface still holds the last frame: the director has not shut down yet.
             if (!m_options.screenshotPath.empty() && !surface.writeScreenshot(m_options.screenshotPath)) {
                 exitCode = kExitFailure;
+            } else if (!common->database.canSave()) {
+                exitCode = kExitNotSaved;
             }
         } else if (!common->configError.empty()) {
             showLaunchAlerts(surface, loop);
@@ -193,8 +196,8 @@ void installDesktopPlatform(LocalStore::Mode storeMode)
     NativeAccessObjC* platform = NativeAccessObjC::getInstance();
     DesktopServices::install();
     platform->installAds(std::make_unique<DesktopAds>(&platform->requestLog(), AdSettings::fromEnvironment()));
-    platform->installStore(
-        std::make_unique<StorePurchases>(std::make_unique<LocalStore>(storeMode), &platform->requestLog()));
+    platform->installStore(std::make_unique<StorePurchases>(std::make_unique<LocalStore>(storeMode),
+        GoldCredits::getInstance(), &platform->requestLog()));
 }
 
 void releaseDesktopPlatform()

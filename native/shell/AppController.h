@@ -6,7 +6,8 @@
 // `resume`, each told to the game once; closing the window, Ctrl-C, SIGTERM and the end of a
 // counted run all go through `pause` and then `terminate` (the database flush), so quitting never
 // loses what the player did. Master data that did not parse starts no game: its alert is shown
-// (in the window, or as one log line headless) and the exit code says so.
+// (in the window, or as one log line headless) and the exit code says so; so does it when the game
+// could not save what the player did.
 #pragma once
 
 #include "engine/platform/view/GxPlatformGLView.h"
@@ -37,8 +38,9 @@ SurfaceFormat chooseSurfaceFormat(const Common& common);
 // The desktop's platform services in place of the facade's recording stubs (movie, share,
 // review, analytics, web pages, the ads, the store in the given mode), and their release before
 // the engine shuts down. The shell's run does both; programs that drive the game without the
-// shell's loop do the same. The store side observes the store from then on: purchases an earlier
-// run did not finish are reported (and credited) on the first frames.
+// shell's loop do the same. The store side observes the store from then on and has the game
+// credit each purchase (GoldCredits): purchases an earlier run did not finish are reported (and
+// credited) on the first frames.
 void installDesktopPlatform(LocalStore::Mode storeMode = LocalStore::Mode::Ask);
 void releaseDesktopPlatform();
 

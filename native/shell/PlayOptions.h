@@ -27,6 +27,8 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 // The game's master data did not parse: its error was shown and no game started.
 constexpr int kExitMasterData = 3;
+// The game ran but could not save the game state (the player was told).
+constexpr int kExitNotSaved = 4;
 
 struct PlayOptions {
     bool headless = false;

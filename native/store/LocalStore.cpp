@@ -8,12 +8,12 @@
 #include "engine/core/director/GxScheduler.h"
 #include "game/core/Common.h"
 #include "game/core/masterData.h"
+#include "native/store/StoreTexts.h"
 #include "native/views/AlertView.h"
 
 namespace {
 
 constexpr const char* kGoldTable = "gold";
-constexpr const char* kPriceUnitSetting = "REAL_PRICE_UNIT";
 
 const struct {
     const char* name;
@@ -86,8 +86,7 @@ LocalStore::~LocalStore()
 
 std::optional<StoreProduct> LocalStore::productFor(const std::string& identifier)
 {
-    Common* common = Common::getInstance();
-    const picojson::value& rows = masterMember(common->config, kGoldTable);
+    const picojson::value& rows = masterMember(Common::getInstance()->config, kGoldTable);
     for (size_t i = 0; i < masterCount(rows); ++i) {
         const picojson::value& row = masterElement(rows, static_cast<long>(i));
         if (masterString(masterMember(row, "itemid"), "") != identifier) {
@@ -98,7 +97,7 @@ std::optional<StoreProduct> LocalStore::productFor(const std::string& identifier
         product.title = masterString(masterMember(row, "name"), identifier);
         product.description = masterString(masterMember(row, "description"), "");
         product.price = masterNumber(masterMember(row, "price"), 0);
-        product.priceText = wholeNumberText(product.price) + common->getConfigString(kPriceUnitSetting);
+        product.priceText = wholeNumberText(product.price) + StoreTexts::get(StoreTexts::kPriceUnit);
         return product;
     }
     return std::nullopt;
@@ -174,7 +173,7 @@ void LocalStore::confirmPayment(const std::string& transaction, bool buy)
     if (buy) {
         settle(transaction, StoreTransactionState::Purchased, "");
     } else {
-        settle(transaction, StoreTransactionState::Failed, kCancelledError);
+        settle(transaction, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kCancelled));
     }
 }
 
@@ -229,7 +228,7 @@ void LocalStore::deliverPending()
 void LocalStore::answerRequest(const PendingRequest& request)
 {
     if (m_mode == Mode::Fail) {
-        const std::string error = kConnectionError;
+        const std::string error = StoreTexts::get(StoreTexts::kUnreachable);
         request.delegate->productsRequestFailed(&error);
         return;
     }
@@ -252,10 +251,10 @@ void LocalStore::decidePayment(const PendingPayment& payment)
         settle(payment.transaction, StoreTransactionState::Purchased, "");
         return;
     case Mode::Cancel:
-        settle(payment.transaction, StoreTransactionState::Failed, kCancelledError);
+        settle(payment.transaction, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kCancelled));
         return;
     case Mode::Refuse:
-        settle(payment.transaction, StoreTransactionState::Failed, kNotAllowedError);
+        settle(payment.transaction, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kNotAllowed));
         return;
     default:
         askPlayer(payment);
@@ -271,16 +270,17 @@ void LocalStore::askPlayer(const PendingPayment& payment)
     const std::string transaction = payment.transaction;
     const std::weak_ptr<LocalStore*> store = m_self;
     m_awaitingPlayer.push_back(transaction);
-    AlertView* confirmation = AlertView::show(product.title, message, {kBuyButton, kCancelButton},
-        [store, transaction](int button) {
-            if (const std::shared_ptr<LocalStore*> alive = store.lock()) {
-                (*alive)->confirmPayment(transaction, button == kBuyButtonIndex);
-            }
-        });
+    const std::vector<std::string> buttons = {
+        StoreTexts::get(StoreTexts::kBuyButton), StoreTexts::get(StoreTexts::kCancelButton)};
+    AlertView* confirmation = AlertView::show(product.title, message, buttons, [store, transaction](int button) {
+        if (const std::shared_ptr<LocalStore*> alive = store.lock()) {
+            (*alive)->confirmPayment(transaction, button == kBuyButtonIndex);
+        }
+    });
     if (confirmation == nullptr) {
         // Nothing can be shown, so the player cannot answer: the payment must not wait for ever.
         m_awaitingPlayer.pop_back();
-        settle(transaction, StoreTransactionState::Failed, kUnconfirmedError);
+        settle(transaction, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kUnconfirmed));
     }
 }
 

@@ -1,10 +1,12 @@
 // LocalStore: the desktop's store, standing in for the phone's. It sells what the master data's
 // "gold" rows list (product identifier "itemid", title "name", description "description", price
-// "price"), the first row of an identifier standing for it. A payment asks the player in an
-// in-game confirmation (the product, its price, Buy / Cancel): Buy makes the transaction
-// purchased, Cancel failed. Its transactions live in a journal in the game's database file
-// (StoreJournal), so one that was purchased but not finished is reported again when an observer
-// registers, in this run or the next, as a real store does.
+// "price" followed by the unit "REAL_PRICE_UNIT"), the first row of an identifier standing for it.
+// A payment asks the player in an in-game confirmation (the product, its price, buy / cancel):
+// buy makes the transaction purchased, cancel failed. What the player reads (the buttons, the
+// reasons a transaction or a request fails) is in the player's language (StoreTexts). Its
+// transactions live in a journal in the game's database file (StoreJournal), so one that was
+// purchased but not finished is reported again when an observer registers, in this run or the
+// next, as a real store does.
 //
 // Like a real store it answers later, never inside the call: answers, automatic decisions and the
 // changed transactions wait for the next frame (deliverPending, called by the scheduler), where
@@ -40,15 +42,8 @@ public:
     // "ask", "buy", "cancel", "refuse", "fail", "invalid".
     static std::optional<Mode> modeNamed(const std::string& name);
 
-    // The confirmation's buttons, in this order.
-    static constexpr const char* kBuyButton = "Buy";
-    static constexpr const char* kCancelButton = "Cancel";
+    // The confirmation's buttons are buy, then cancel (StoreTexts, as every text of the store).
     static constexpr int kBuyButtonIndex = 0;
-    // The errors of failed transactions and requests, as the player reads them.
-    static constexpr const char* kCancelledError = "The purchase was cancelled.";
-    static constexpr const char* kNotAllowedError = "Payments are not allowed on this device.";
-    static constexpr const char* kUnconfirmedError = "The purchase could not be confirmed.";
-    static constexpr const char* kConnectionError = "The store cannot be reached.";
 
     // Creation
     explicit LocalStore(Mode mode = Mode::Ask);

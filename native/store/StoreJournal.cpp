@@ -2,6 +2,7 @@
 
 #include "engine/core/base/GxLog.h"
 #include "game/core/SqlStatement.h"
+#include "native/store/StoreTexts.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool StoreJournal::open()
     if (opened) {
         SqlStatement interrupted(kFailInterrupted);
         interrupted.bindInt(kFailed);
-        interrupted.bindText(kInterruptedError);
+        interrupted.bindText(StoreTexts::get(StoreTexts::kInterrupted));
         interrupted.bindInt(kPurchasing);
         opened = interrupted.execute();
     }

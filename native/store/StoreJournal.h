@@ -1,8 +1,7 @@
 // StoreJournal: the desktop store's record of its transactions, a table of its own in the game's
 // database file. Each change is one statement, so a crash or a kill at any moment leaves every
 // transaction as it last was: a purchase the player confirmed stays purchased until the game
-// finishes it, also across runs. Sharing the file lets the game's side commit its credit together
-// with its own mark of the transaction (StoreCredits); the game's tables are not touched here.
+// finishes it, also across runs. The game's tables are not touched here.
 // Used by LocalStore only; main thread only.
 #pragma once
 
@@ -15,12 +14,9 @@
 class StoreJournal {
 public:
     static constexpr const char* kTable = "store_journal";
-    // What a payment left waiting for the player's answer by an earlier run fails with: the
-    // player never confirmed it, so nothing was paid.
-    static constexpr const char* kInterruptedError = "The purchase was interrupted before it was confirmed.";
-
     // Creates the table when it is missing and fails the payments an earlier run left waiting for
-    // the player. Runs once (later calls give the first result): the store makes one journal per
+    // the player (they were never confirmed, so nothing was paid), with the reason in the player's
+    // language. Runs once (later calls give the first result): the store makes one journal per
     // run. False with a log line when the database cannot be used.
     bool open();
 

@@ -1,17 +1,17 @@
 #include "native/store/StorePurchases.h"
 
-#include <sqlite3.h>
-
 #include "engine/core/base/GxLog.h"
-#include "game/core/Common.h"
-#include "game/core/SqlTransaction.h"
-#include "native/store/StoreCredits.h"
+#include "native/store/StoreTexts.h"
 #include "native/views/ActivityIndicatorView.h"
 #include "native/views/AlertView.h"
 
-StorePurchases::StorePurchases(std::unique_ptr<StorePaymentQueue> store, NativeRequestLog* log)
+using Credit = PurchaseCreditor::Credit;
+
+StorePurchases::StorePurchases(std::unique_ptr<StorePaymentQueue> store, PurchaseCreditor* creditor,
+    NativeRequestLog* log)
     : NativeStore(log)
     , m_store(std::move(store))
+    , m_creditor(creditor)
 {
     m_store->addTransactionObserver(this);
 }
@@ -58,7 +58,7 @@ void StorePurchases::productsReceived(const StoreProductsResponse& response)
         for (const StoreProduct& product : response.products) {
             gx::engineLog("store: product %s", product.identifier.c_str());
         }
-        AlertView::show(kInvalidTitle, kInvalidMessage, {kOkButton});
+        showAlert(StoreTexts::get(StoreTexts::kInvalidItem));
         endPurchase();
         report(false);
         return;
@@ -74,9 +74,7 @@ void StorePurchases::productsRequestFailed(const std::string* error)
     if (!takeProductAnswer()) {
         return;
     }
-    const std::string message =
-        error != nullptr ? *error : Common::getInstance()->getConfigString(kConnectionMessageSetting);
-    AlertView::show(kErrorTitle, message, {kOkButton});
+    showAlert(error != nullptr ? *error : StoreTexts::get(StoreTexts::kConnection));
     endPurchase();
     report(false);
 }
@@ -97,101 +95,83 @@ void StorePurchases::transactionsUpdated(StorePaymentQueue& queue, const std::ve
 {
     // The mode at the start of the batch holds for the whole batch.
     const bool crediting = m_buySkipQueue;
+    bool creditWaits = false;
     for (const StoreTransaction& transaction : transactions) {
-        if (crediting) {
-            settleUnawaited(queue, transaction);
-        } else {
-            handleWhileWaiting(queue, transaction);
-        }
+        const bool settled =
+            crediting ? settleUnawaited(queue, transaction) : handleWhileWaiting(queue, transaction);
+        creditWaits = creditWaits || !settled;
+    }
+    // One word for the whole batch, after the buyer has heard of its purchase.
+    if (creditWaits) {
+        tellCreditNextStart();
     }
 }
 
-void StorePurchases::handleWhileWaiting(StorePaymentQueue& queue, const StoreTransaction& transaction)
+bool StorePurchases::handleWhileWaiting(StorePaymentQueue& queue, const StoreTransaction& transaction)
 {
     switch (transaction.state) {
     case StoreTransactionState::Restored:
         finish(queue, transaction);
         hideIndicator();
-        return;
+        return true;
     case StoreTransactionState::Purchased:
     case StoreTransactionState::Failed:
         break;
     default:
         // Still purchasing: the store reports it again when it is settled.
-        return;
+        return true;
     }
     if (!belongsToPurchase(transaction)) {
-        settleUnawaited(queue, transaction);
-        return;
+        return settleUnawaited(queue, transaction);
     }
     if (transaction.state == StoreTransactionState::Failed) {
         failPurchase(queue, transaction);
-        return;
+        return true;
     }
-    if (m_buyFinishedCallback == nullptr) {
-        // The buyer went away meanwhile; the purchase is credited here like any other.
-        settleUnawaited(queue, transaction);
-        endPurchase();
-        return;
-    }
-    completePurchase(queue, transaction);
+    return completePurchase(queue, transaction);
 }
 
 bool StorePurchases::belongsToPurchase(const StoreTransaction& transaction) const
 {
-    // A transaction credited before is one reported again, never the purchase in progress.
-    return !m_requestedProduct.empty() && transaction.productIdentifier == m_requestedProduct
-           && !StoreCredits::isCredited(transaction.identifier);
+    return !m_requestedProduct.empty() && transaction.productIdentifier == m_requestedProduct;
 }
 
-void StorePurchases::settleUnawaited(StorePaymentQueue& queue, const StoreTransaction& transaction)
+bool StorePurchases::settleUnawaited(StorePaymentQueue& queue, const StoreTransaction& transaction)
 {
-    if (transaction.state == StoreTransactionState::Purchased) {
-        if (!StoreCredits::creditFromMasterData(transaction.identifier, transaction.productIdentifier)) {
-            // Not finished: the store reports it again at a later launch, where it is credited.
-            return;
-        }
-        flush();
+    if (transaction.state == StoreTransactionState::Purchased
+        && m_creditor->creditPurchase(transaction.identifier, transaction.productIdentifier) == Credit::NotNow) {
+        // Not finished: the store reports it again at the next start, where it is credited.
+        return false;
     }
     finish(queue, transaction);
+    return true;
 }
 
-void StorePurchases::completePurchase(StorePaymentQueue& queue, const StoreTransaction& transaction)
+bool StorePurchases::completePurchase(StorePaymentQueue& queue, const StoreTransaction& transaction)
 {
-    SqlTransaction writes;
-    if (!writes.isActive() || !StoreCredits::mark(transaction.identifier)) {
-        // Left unfinished: the store reports it again at the next launch, where it is credited.
-        AlertView::show(kErrorTitle, kNotRecordedMessage, {kOkButton});
+    switch (m_creditor->creditPurchase(transaction.identifier, transaction.productIdentifier)) {
+    case Credit::AlreadyCredited:
+        // An earlier purchase of the product reported again, not the one in progress: that one
+        // is still to come.
+        finish(queue, transaction);
+        return true;
+    case Credit::Credited:
+        finish(queue, transaction);
         endPurchase();
-        report(false);
-        return;
+        report(true);
+        return true;
+    case Credit::NotNow:
+        break;
     }
+    // Left unfinished: the store reports it again at the next start, where it is credited.
     endPurchase();
-    // The buyer credits the purchase now, inside the database transaction that marks it, and
-    // must not flush: closing the connection would roll the transaction back.
-    const int changesBefore = databaseChanges();
-    report(true);
-    if (databaseChanges() == changesBefore) {
-        // The buyer's credit was not written: the mark must not stay without it, or the purchase
-        // would be finished and never credited.
-        writes.rollback();
-        gx::engineLog("store: transaction %s was not credited; it is credited at the next launch",
-            transaction.identifier.c_str());
-        AlertView::show(kErrorTitle, kNotRecordedMessage, {kOkButton});
-        return;
-    }
-    if (!writes.commit()) {
-        gx::engineLog("store: the credit of transaction %s was rolled back; it is credited at the next launch",
-            transaction.identifier.c_str());
-        return;
-    }
-    flush();
-    finish(queue, transaction);
+    report(false);
+    return false;
 }
 
 void StorePurchases::failPurchase(StorePaymentQueue& queue, const StoreTransaction& transaction)
 {
-    AlertView::show(kErrorTitle, transaction.error, {kOkButton});
+    showAlert(transaction.error);
     finish(queue, transaction);
     endPurchase();
     report(false);
@@ -199,8 +179,8 @@ void StorePurchases::failPurchase(StorePaymentQueue& queue, const StoreTransacti
 
 void StorePurchases::finish(StorePaymentQueue& queue, const StoreTransaction& transaction)
 {
-    if (queue.finishTransaction(transaction)) {
-        StoreCredits::forget(transaction.identifier);
+    if (queue.finishTransaction(transaction) && transaction.state == StoreTransactionState::Purchased) {
+        m_creditor->purchaseFinished(transaction.identifier);
     }
 }
 
@@ -225,6 +205,21 @@ void StorePurchases::report(bool success)
     }
 }
 
+void StorePurchases::showAlert(const std::string& message)
+{
+    AlertView::show(StoreTexts::get(StoreTexts::kErrorTitle), message, {StoreTexts::get(StoreTexts::kOkButton)});
+}
+
+void StorePurchases::tellCreditNextStart()
+{
+    if (!StoreTexts::available()) {
+        // The player sees the master data's own error; the purchase waits for a good start.
+        gx::engineLog("store: a purchase waits to be credited at the next start");
+        return;
+    }
+    showAlert(StoreTexts::get(StoreTexts::kCreditNextStart));
+}
+
 void StorePurchases::showIndicator()
 {
     if (ActivityIndicatorView* indicator = ActivityIndicatorView::shared()) {
@@ -237,15 +232,4 @@ void StorePurchases::hideIndicator()
     if (ActivityIndicatorView* indicator = ActivityIndicatorView::find()) {
         indicator->stopAnimating();
     }
-}
-
-int StorePurchases::databaseChanges()
-{
-    sqlite3* connection = Common::getInstance()->database.connection();
-    return connection != nullptr ? sqlite3_total_changes(connection) : 0;
-}
-
-void StorePurchases::flush()
-{
-    Common::getInstance()->database.reopen();
 }

@@ -6,28 +6,57 @@
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/input/GxTouch.h"
 #include "engine/core/input/GxTouchDispatcher.h"
+#include "engine/extensions/widgets/GxScale9Sprite.h"
+#include "engine/platform/files/GxFileUtils.h"
 #include "engine/render/layers/GxLayerColor.h"
+#include "engine/render/sprites/GxSprite.h"
 #include "engine/render/text/GxLabelTTF.h"
+#include "engine/render/textures/GxTextureCache.h"
 #include "native/views/NativeOverlay.h"
 
 namespace {
 
-constexpr const char* kFontName = "DejaVu Sans";
+// The game's dialogs' font (the system sans here, with the CJK font for Japanese).
+constexpr const char* kFontName = "Helvetica";
 constexpr float kTitleSize = 17.0f;
-constexpr float kMessageSize = 13.0f;
+constexpr float kMessageSize = 14.0f;
 constexpr float kButtonTextSize = 16.0f;
-constexpr float kPanelWidth = 270.0f;
-constexpr float kPadding = 16.0f;
+constexpr float kSmallestButtonTextSize = 11.0f;
+// The frame: its picture, whose width is the alert's, and the parts of it that keep their size.
+constexpr const char* kFramePicture = "dialog-alert-frame.png";
+constexpr float kPanelWidth = 280.0f;
+constexpr float kFrameHeight = 120.0f;
+constexpr float kFrameTop = 44.0f;
+constexpr float kFrameBottom = 24.0f;
+// The rows that stretch, from the picture's top-left corner (the width is the picture's own).
+constexpr gx::GxRect kFrameMiddle(20.0f, kFrameTop, kPanelWidth - 40.0f, kFrameHeight - kFrameTop - kFrameBottom);
+// Room inside the card: texts to its sides, title to message, message to buttons, between
+// buttons, last button to the card's bottom; and the card to the screen's edges.
+constexpr float kPadding = 20.0f;
 constexpr float kTextGap = 6.0f;
-constexpr float kButtonHeight = 44.0f;
-constexpr float kHairline = 1.0f;
-constexpr gx::gxColor4B kDimColor = {0, 0, 0, 110};
-constexpr gx::gxColor4B kPanelColor = {246, 244, 238, 250};
-constexpr gx::gxColor4B kLineColor = {200, 196, 188, 255};
-constexpr gx::gxColor4B kButtonColor = {246, 244, 238, 0};
-constexpr gx::gxColor4B kPressedColor = {220, 216, 206, 255};
-constexpr gx::gxColor3B kTextColor = {40, 38, 34};
-constexpr gx::gxColor3B kButtonTextColor = {32, 110, 190};
+constexpr float kButtonsGap = 14.0f;
+constexpr float kButtonGap = 8.0f;
+constexpr float kBottomPadding = 16.0f;
+constexpr float kScreenMargin = 12.0f;
+// The game's plain buttons without a label: small ones side by side or alone, large ones stacked.
+struct ButtonLook {
+    const char* normal;
+    const char* pressed;
+    float width;
+    float height;
+};
+constexpr ButtonLook kSmallButton = {"common-button-small-bn.png", "common-button-small-bp.png", 100.0f, 40.0f};
+constexpr ButtonLook kLargeButton = {"common-button-large-bn.png", "common-button-large-bp.png", 200.0f, 48.0f};
+// Room a button's title keeps from the button's ends.
+constexpr float kButtonTextMargin = 10.0f;
+constexpr gx::gxColor4B kDimColor = {0, 0, 0, 128};
+// The colours of the card and the buttons, drawn when the resources lack their pictures.
+constexpr gx::gxColor4B kCardColor = {255, 246, 224, 255};
+constexpr gx::gxColor4B kButtonColor = {255, 196, 92, 255};
+constexpr gx::gxColor4B kPressedColor = {233, 139, 36, 255};
+// As the share dialog's title and the dialogs' messages.
+constexpr gx::gxColor3B kTitleColor = {200, 90, 40};
+constexpr gx::gxColor3B kTextColor = {90, 60, 30};
 
 // The alerts on the screen, oldest first.
 std::vector<AlertView*>& shownAlerts()
@@ -57,6 +86,43 @@ gx::GxLayerColor* colourBox(const gx::gxColor4B& colour, float x, float y, float
     box->setContentSize(gx::GxSize(width, height));
     box->setPosition(gx::GxPoint(x, y));
     return box;
+}
+
+// The texture of a picture of the game's resources; null, quietly, when they have none.
+gx::GxTexture2D* pictureTexture(const char* name)
+{
+    const std::string path = gx::GxFileUtils::getInstance()->resolveDataPath(name);
+    return path.empty() ? nullptr : gx::GxTextureCache::getInstance()->loadTexture(path.c_str());
+}
+
+// The button's face: its picture, else a box of its colour; centred in the rectangle.
+gx::GxNode* buttonFace(const char* picture, const gx::gxColor4B& colour, const gx::GxRect& rect)
+{
+    if (gx::GxTexture2D* texture = pictureTexture(picture)) {
+        gx::GxSprite* face = gx::GxSprite::createWithTexture(texture);
+        face->setPosition(gx::GxPoint(rect.minX() + rect.size.width / 2, rect.minY() + rect.size.height / 2));
+        return face;
+    }
+    return colourBox(colour, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
+}
+
+// A button's title on one line within the width: the largest size down to the smallest that
+// fits (a title of the store's or a web service's may be long).
+gx::GxLabelTTF* buttonTitle(const std::string& text, float width)
+{
+    gx::GxLabelTTF* label = nullptr;
+    for (float size = kButtonTextSize; size >= kSmallestButtonTextSize; size -= 1.0f) {
+        label = gx::GxLabelTTF::createWithFont(text.c_str(), kFontName, size);
+        if (label == nullptr || label->getContentSize().width <= width) {
+            break;
+        }
+    }
+    return label;
+}
+
+const ButtonLook& buttonLookFor(size_t buttons)
+{
+    return buttons > 2 ? kLargeButton : kSmallButton;
 }
 
 }  // namespace
@@ -104,79 +170,120 @@ bool AlertView::build()
     const gx::GxSize window = gx::GxDirector::getInstance()->getWinSize();
     addChild(colourBox(kDimColor, 0, 0, window.width, window.height));
 
-    std::vector<gx::GxLabelTTF*> texts = makeTextLabels();
-    float textHeight = 2 * kPadding;
+    const float fixedHeight = kFrameTop + kButtonsGap + buttonsHeight() + kBottomPadding;
+    std::vector<gx::GxLabelTTF*> texts = makeTextLabels(window.height - 2 * kScreenMargin - fixedHeight);
+    float textHeight = 0.0f;
     for (const gx::GxLabelTTF* label : texts) {
         textHeight += label->getContentSize().height;
     }
     textHeight += kTextGap * static_cast<float>(texts.size() > 1 ? texts.size() - 1 : 0);
-    // Two buttons sit side by side; one or three take a row each, as phone alerts do.
-    const size_t rows = m_buttons.size() == 2 ? 1 : m_buttons.size();
-    const float buttonsHeight = kButtonHeight * static_cast<float>(rows);
-    const float height = textHeight + buttonsHeight;
-    m_panel = colourBox(kPanelColor, (window.width - kPanelWidth) / 2, (window.height - height) / 2, kPanelWidth, height);
+    const float height = std::max(kFrameHeight, fixedHeight + textHeight);
+
+    m_panel = makeCard(height);
+    m_panel->setPosition(gx::GxPoint((window.width - kPanelWidth) / 2, (window.height - height) / 2));
     addChild(m_panel);
 
-    float top = height - kPadding;
+    float top = height - kFrameTop;
     for (gx::GxLabelTTF* label : texts) {
         label->setAnchorPoint(gx::GxPoint(0.5f, 1.0f));
         label->setPosition(gx::GxPoint(kPanelWidth / 2, top));
         m_panel->addChild(label);
         top -= label->getContentSize().height + kTextGap;
     }
-    layOutButtons(buttonsHeight);
+    layOutButtons(kBottomPadding + buttonsHeight());
     setTouchEnabled(true);
     return true;
 }
 
-std::vector<gx::GxLabelTTF*> AlertView::makeTextLabels() const
+gx::GxNode* AlertView::makeCard(float height)
+{
+    const std::string path = gx::GxFileUtils::getInstance()->resolveDataPath(kFramePicture);
+    auto* card = path.empty() ? nullptr : new gx::extension::GxScale9Sprite();
+    if (card != nullptr && gx::gxFinishCreate(card, card->initWithFileInsets(kFrameMiddle, path.c_str())) != nullptr) {
+        card->setAnchorPoint(gx::GxPoint(0.0f, 0.0f));
+        card->setContentSize(gx::GxSize(kPanelWidth, height));
+        return card;
+    }
+    return colourBox(kCardColor, 0, 0, kPanelWidth, height);
+}
+
+std::vector<gx::GxLabelTTF*> AlertView::makeTextLabels(float maxMessageHeight) const
 {
     std::vector<gx::GxLabelTTF*> labels;
-    const struct {
-        const std::string& text;
-        float size;
-    } lines[] = {{m_title, kTitleSize}, {m_message, kMessageSize}};
-    for (const auto& line : lines) {
-        gx::GxLabelTTF* label = line.text.empty() ? nullptr
-                                                  : gx::GxLabelTTF::createWithDimensions(line.text.c_str(), kFontName,
-                                                        line.size, gx::GxSize(kPanelWidth - 2 * kPadding, 0),
-                                                        gx::kTextHAlignCenter);
-        if (label != nullptr) {
-            label->setColor(kTextColor);
-            labels.push_back(label);
+    const float width = kPanelWidth - 2 * kPadding;
+    if (!m_title.empty()) {
+        if (gx::GxLabelTTF* title = gx::GxLabelTTF::createWithDimensions(
+                m_title.c_str(), kFontName, kTitleSize, gx::GxSize(width, 0), gx::kTextHAlignCenter)) {
+            title->setColor(kTitleColor);
+            labels.push_back(title);
+            maxMessageHeight -= title->getContentSize().height + kTextGap;
+        }
+    }
+    if (!m_message.empty()) {
+        gx::GxLabelTTF* message = gx::GxLabelTTF::createWithDimensions(
+            m_message.c_str(), kFontName, kMessageSize, gx::GxSize(width, 0), gx::kTextHAlignCenter);
+        // A message taller than the screen keeps the lines that fit.
+        if (message != nullptr && message->getContentSize().height > maxMessageHeight) {
+            message->setDimensions(gx::GxSize(width, std::max(maxMessageHeight, kMessageSize)));
+        }
+        if (message != nullptr) {
+            message->setColor(kTextColor);
+            labels.push_back(message);
         }
     }
     return labels;
 }
 
+float AlertView::buttonsHeight() const
+{
+    const ButtonLook& look = buttonLookFor(m_buttons.size());
+    const size_t rows = m_buttons.size() == 2 ? 1 : m_buttons.size();
+    return look.height * static_cast<float>(rows) + kButtonGap * static_cast<float>(rows - 1);
+}
+
 void AlertView::layOutButtons(float top)
 {
+    const ButtonLook& look = buttonLookFor(m_buttons.size());
     const bool sideBySide = m_buttons.size() == 2;
-    const float width = sideBySide ? kPanelWidth / 2 : kPanelWidth;
     const gx::GxPoint panelOrigin = m_panel->getPosition();
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-        const float x = sideBySide ? width * static_cast<float>(i) : 0.0f;
-        const float y = top - kButtonHeight * static_cast<float>(sideBySide ? 1 : i + 1);
-        gx::GxLayerColor* back = colourBox(kButtonColor, x, y, width, kButtonHeight);
-        m_panel->addChild(back);
-        m_buttonBacks.push_back(back);
-        m_buttonRects.emplace_back(panelOrigin.x + x, panelOrigin.y + y, width, kButtonHeight);
-        m_panel->addChild(colourBox(kLineColor, x, y + kButtonHeight - kHairline, width, kHairline));
-        if (sideBySide && i == 1) {
-            m_panel->addChild(colourBox(kLineColor, x, y, kHairline, kButtonHeight));
-        }
-        gx::GxLabelTTF* label = gx::GxLabelTTF::createWithFont(m_buttons[i].c_str(), kFontName, kButtonTextSize);
-        if (label != nullptr) {
-            label->setColor(kButtonTextColor);
-            label->setPosition(gx::GxPoint(x + width / 2, y + kButtonHeight / 2));
-            m_panel->addChild(label);
-        }
+        const float centreX = sideBySide ? kPanelWidth / 2 + (i == 0 ? -1.0f : 1.0f) * (look.width / 2 + kButtonGap)
+                                         : kPanelWidth / 2;
+        const float row = sideBySide ? 0.0f : static_cast<float>(i);
+        const gx::GxRect rect(centreX - look.width / 2, top - look.height - row * (look.height + kButtonGap),
+            look.width, look.height);
+        m_faces.push_back(addButton(i, rect));
+        m_buttonRects.emplace_back(panelOrigin.x + rect.minX(), panelOrigin.y + rect.minY(), look.width, look.height);
     }
+    highlight(-1);
+}
+
+AlertView::ButtonFaces AlertView::addButton(size_t button, const gx::GxRect& rect)
+{
+    const ButtonLook& look = buttonLookFor(m_buttons.size());
+    ButtonFaces faces;
+    faces.normal = buttonFace(look.normal, kButtonColor, rect);
+    faces.pressed = buttonFace(look.pressed, kPressedColor, rect);
+    m_panel->addChild(faces.normal);
+    m_panel->addChild(faces.pressed);
+    if (gx::GxLabelTTF* title = buttonTitle(m_buttons[button], look.width - 2 * kButtonTextMargin)) {
+        title->setColor(kTextColor);
+        title->setPosition(gx::GxPoint(rect.minX() + rect.size.width / 2, rect.minY() + rect.size.height / 2));
+        m_panel->addChild(title);
+    }
+    return faces;
 }
 
 gx::GxRect AlertView::buttonRect(size_t button) const
 {
     return button < m_buttonRects.size() ? m_buttonRects[button] : gx::GxRect();
+}
+
+gx::GxRect AlertView::panelRect() const
+{
+    const gx::GxPoint& origin = m_panel->getPosition();
+    const gx::GxSize& size = m_panel->getContentSize();
+    return gx::GxRect(origin.x, origin.y, size.width, size.height);
 }
 
 int AlertView::buttonAt(const gx::GxPoint& point) const
@@ -192,11 +299,10 @@ int AlertView::buttonAt(const gx::GxPoint& point) const
 void AlertView::highlight(int button)
 {
     m_pressed = button;
-    for (size_t i = 0; i < m_buttonBacks.size(); ++i) {
+    for (size_t i = 0; i < m_faces.size(); ++i) {
         const bool pressed = static_cast<int>(i) == button;
-        m_buttonBacks[i]->setColor({pressed ? kPressedColor.r : kButtonColor.r, pressed ? kPressedColor.g : kButtonColor.g,
-            pressed ? kPressedColor.b : kButtonColor.b});
-        m_buttonBacks[i]->setOpacity(pressed ? kPressedColor.a : kButtonColor.a);
+        m_faces[i].normal->setVisible(!pressed);
+        m_faces[i].pressed->setVisible(pressed);
     }
 }
 

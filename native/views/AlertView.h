@@ -1,9 +1,11 @@
 // AlertView: the desktop's system alert. A modal box drawn by the engine in the overlay over the
-// game (a dimmed screen, a panel with the title, the message and one to three buttons) that claims
-// and swallows every touch until a button is chosen; the chosen button's index (in the order the
-// buttons were given) goes to the handler after the alert has left the screen, so a handler may
-// show the next alert. Every alert also writes one log line, so headless runs show it too. Without
-// a GL view (nothing can be drawn) the alert is only logged and its handler is never called.
+// game, in the look of the game's own dialogs: a dimmed screen, the dialog frame (as tall as the
+// alert needs) with the title, the message and one to three of the game's buttons, each labelled
+// with its title; it claims and swallows every touch until a button is chosen. The chosen
+// button's index (in the order the buttons were given) goes to the handler after the alert has
+// left the screen, so a handler may show the next alert. Every alert also writes one log line, so
+// headless runs show it too. Without a GL view (nothing can be drawn) the alert is only logged and
+// its handler is never called; without the game's pictures it is drawn in their colours.
 // Used by the platform services for their errors, confirmations and prompts; main thread only.
 #pragma once
 
@@ -16,7 +18,7 @@
 
 namespace gx {
 class GxLabelTTF;
-class GxLayerColor;
+class GxNode;
 }  // namespace gx
 
 class AlertView : public gx::GxLayer {
@@ -42,6 +44,8 @@ public:
     const std::vector<std::string>& buttons() const { return m_buttons; }
     // A button's rectangle in GL points (for hit tests and for tests that tap it).
     gx::GxRect buttonRect(size_t button) const;
+    // The card's rectangle in GL points.
+    gx::GxRect panelRect() const;
 
     // Behaviour: what a tap on the button does; an index out of range is ignored.
     void choose(size_t button);
@@ -54,12 +58,24 @@ public:
     void addToTouchDispatcher() override;
 
 private:
+    // A button's two faces: the normal one, and the pressed one shown while a finger is on it.
+    struct ButtonFaces {
+        gx::GxNode* normal = nullptr;
+        gx::GxNode* pressed = nullptr;
+    };
+
     AlertView(std::string title, std::string message, std::vector<std::string> buttons, Handler handler);
     ~AlertView() override;
     bool build();
-    std::vector<gx::GxLabelTTF*> makeTextLabels() const;
-    // Lays the buttons out below `top`, in the panel's points.
+    std::vector<gx::GxLabelTTF*> makeTextLabels(float maxMessageHeight) const;
+    // The height the buttons take, with the gaps between them.
+    float buttonsHeight() const;
+    // Lays the buttons out with their top edge at `top`, in the panel's points.
     void layOutButtons(float top);
+    // The card of the given height: the dialog frame, else a box of its colour.
+    static gx::GxNode* makeCard(float height);
+    // The button's face and its title.
+    ButtonFaces addButton(size_t button, const gx::GxRect& rect);
     // The button under a point in GL points, or -1.
     int buttonAt(const gx::GxPoint& point) const;
     void highlight(int button);
@@ -68,8 +84,8 @@ private:
     std::string m_message;
     std::vector<std::string> m_buttons;
     Handler m_handler;
-    gx::GxLayerColor* m_panel = nullptr;
-    std::vector<gx::GxLayerColor*> m_buttonBacks;
+    gx::GxNode* m_panel = nullptr;
+    std::vector<ButtonFaces> m_faces;
     std::vector<gx::GxRect> m_buttonRects;
     int m_pressed = -1;
     bool m_chosen = false;

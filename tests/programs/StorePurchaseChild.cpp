@@ -5,7 +5,7 @@
 // killed:
 //   --purchases N     purchases of "gold.pack1" (300 gold each)
 //   --kill-at POINT   none; purchase (the store has the purchase, the game has not credited it:
-//                     inside the buyer's result function, before its credit); credit (the credit is
+//                     the game is asked to credit it and dies first); credit (the credit is
 //                     committed, the store not told to finish it yet)
 // Output lines: "launched <gold> <journal rows> <credit marks>", "ready", "done <gold>". GX_DATA_DIR
 // must be set: the run never touches the player's own game state.
@@ -19,9 +19,9 @@
 
 #include "engine/core/director/GxDirector.h"
 #include "game/core/Common.h"
+#include "game/core/GoldCredits.h"
 #include "game/core/SqlStatement.h"
 #include "game/core/gameDatabaseSetup.h"
-#include "game/core/gameStatements.h"
 #include "native/store/LocalStore.h"
 #include "native/store/StorePurchases.h"
 
@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* kMasterData = R"({"config": {}, "fullad": [],
   "gold": [{"itemid": "gold.pack1", "point": 300, "price": 120, "name": "300 Gold", "description": ""}]})";
-constexpr int kPoints = 300;
 // Far more deliveries than a purchase takes; a run that needs them all has gone wrong.
 constexpr int kMaxDeliveries = 100;
 
@@ -69,19 +68,32 @@ private:
 
 KillPoint g_killAt = KillPoint::None;
 
-// The shop's item popup: credits its pack on success, within the call.
-void creditPurchase(void* /*context*/, bool success)
+// The game's credit, dying before it when the kill point says so.
+class ChildCreditor : public PurchaseCreditor {
+public:
+    void arm() { m_armed = true; }
+    Credit creditPurchase(const std::string& transaction, const std::string& productIdentifier) override
+    {
+        if (m_armed && g_killAt == KillPoint::Purchase) {
+            awaitKill();
+        }
+        return GoldCredits::getInstance()->creditPurchase(transaction, productIdentifier);
+    }
+    void purchaseFinished(const std::string& transaction) override
+    {
+        GoldCredits::getInstance()->purchaseFinished(transaction);
+    }
+
+private:
+    bool m_armed = false;
+};
+
+// The shop's item popup: hears the outcome; the game has credited the purchase by then.
+void purchaseResult(void* /*context*/, bool success)
 {
     if (!success) {
         std::printf("failed\n");
-        return;
     }
-    if (g_killAt == KillPoint::Purchase) {
-        awaitKill();
-    }
-    SqlStatement add(sql::kAddGold);
-    add.bindInt(kPoints);
-    add.execute();
 }
 
 int queryInt(const char* text)
@@ -147,7 +159,8 @@ int main(int argc, char** argv)
     }
     auto owned = std::make_unique<ChildStore>(g_killAt);
     ChildStore& store = *owned;
-    StorePurchases side(std::move(owned), nullptr);
+    ChildCreditor creditor;
+    StorePurchases side(std::move(owned), &creditor, nullptr);
     if (!deliverAll(store)) {
         return 1;
     }
@@ -155,8 +168,9 @@ int main(int argc, char** argv)
         tableRows("store_credited"));
     std::fflush(stdout);
     store.arm();
+    creditor.arm();
     for (int i = 0; i < purchases; ++i) {
-        side.buyItem("gold.pack1", creditPurchase, nullptr);
+        side.buyItem("gold.pack1", purchaseResult, nullptr);
         if (!deliverAll(store)) {
             return 1;
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/base/GxArray.h"
+#include "engine/core/base/RetainRef.h"
 #include "engine/core/math/GxAffineTransform.h"
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/scene/GxScene.h"
@@ -72,7 +73,12 @@ bool GameSession::launch(const Options& options)
     // As the shell's --language: the desktop's device, installed below in place of any other,
     // reads its preferred languages from this locale.
     gx::setPreferredLocaleOverride(options.language.c_str());
-    if (!m_surface->init(*gx::findScreenMode(640, 1136))) {
+    const gx::GxScreenMode* mode = gx::findScreenMode(options.screenWidth, options.screenHeight);
+    if (mode == nullptr) {
+        std::fprintf(stderr, "session: no phone has a %dx%d screen\n", options.screenWidth, options.screenHeight);
+        return false;
+    }
+    if (!m_surface->init(*mode, options.drawWholeScreen)) {
         std::fprintf(stderr, "session: the headless surface did not open\n");
         return false;
     }
@@ -118,6 +124,30 @@ void GameSession::runFrames(int frames)
         m_clock.waitForRefreshes();
         GxDirector::getInstance()->mainLoop();
         ++m_framesRun;
+    }
+}
+
+void GameSession::runFramesUnseen(int frames)
+{
+    GxDirector* director = GxDirector::getInstance();
+    for (int i = 0; i < frames; ++i) {
+        // The scene may change in the frame: the one hidden is the one shown again.
+        gx::RetainRef<gx::GxNode> scene(director->getRunningScene());
+        gx::RetainRef<gx::GxNode> overlay(director->getOverlayNode());
+        const bool sceneShown = scene && scene->isVisible();
+        const bool overlayShown = overlay && overlay->isVisible();
+        for (gx::GxNode* node : {scene.get(), overlay.get()}) {
+            if (node != nullptr) {
+                node->setVisible(false);
+            }
+        }
+        runFrames(1);
+        if (scene) {
+            scene->setVisible(sceneShown);
+        }
+        if (overlay) {
+            overlay->setVisible(overlayShown);
+        }
     }
 }
 
@@ -244,6 +274,11 @@ bool GameSession::closeFullScreenAd()
 gx::GxSize GameSession::designSize() const
 {
     return GxDirector::getInstance()->getWinSize();
+}
+
+bool GameSession::writeScreenshot(const std::string& path) const
+{
+    return m_surface->writeScreenshot(path);
 }
 
 gx::GxNode* GameSession::runningScreen() const

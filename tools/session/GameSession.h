@@ -1,7 +1,8 @@
 // GameSession: the whole game, as the player meets it, driven from a program without a display.
-// It launches the game's own application object over the built resources as on the tall phone's
-// screen (640 x 1136, the 320 x 568 design at scale 2; the frames land on a few pixels, see
-// SessionGLView), in the device language the session asks for, with the desktop's platform
+// It launches the game's own application object over the built resources as on a phone's screen
+// (the tall phone's 640 x 1136, the 320 x 568 design at scale 2, unless told otherwise; the frames
+// land on a few pixels unless they are to be looked at, see SessionGLView), in the device
+// language the session asks for, with the desktop's platform
 // services as the shell installs them (the browser a recorder), runs the frame loop on fixed
 // frames of a sixtieth of a second, keeps the database's clock where the session puts it (so
 // waits on the wall clock take no real time), and delivers the finger through the GL view as the
@@ -41,6 +42,12 @@ public:
         std::string language = "ja";
         // The database's "now" at launch, as a Julian day.
         double julianDay = 2456445.0;
+        // The phone's screen in pixels: 640 x 1136 (the tall phone), 640 x 960 or 320 x 480.
+        int screenWidth = 640;
+        int screenHeight = 1136;
+        // The frames drawn at the screen's whole size, for a look at them (a tour's pictures, the
+        // backdrops the text-fit test reads); otherwise they land on a few pixels.
+        bool drawWholeScreen = false;
     };
     // Frames per second of the session's fixed frames.
     static constexpr int kFramesPerSecond = gx::GxImmediateRefreshSource::kRefreshesPerSecond;
@@ -59,6 +66,9 @@ public:
     void quit();
 
     void runFrames(int frames);
+    // Frames of the game's time with nothing drawn (the running scene and the overlay hidden
+    // while they run): a wait no one looks at costs no drawing.
+    void runFramesUnseen(int frames);
     // Every frame run since the launch.
     long framesRun() const { return m_framesRun; }
     void runSeconds(double seconds);
@@ -108,6 +118,8 @@ public:
 
     // The design's size in points.
     gx::GxSize designSize() const;
+    // Writes the last frame drawn as a PNG file; false, with a log line, when it cannot.
+    bool writeScreenshot(const std::string& path) const;
     // The running screen (the running scene's first child), or null during a transition.
     gx::GxNode* runningScreen() const;
     // The running screen's class, e.g. "MainLayer"; "" during a transition or with no scene.

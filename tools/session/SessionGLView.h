@@ -1,9 +1,13 @@
 // SessionGLView: the platform GL view of a session played without a display. The game lays out,
-// takes touches and draws as on the tall phone's screen (the size it reports), but the frames
-// land on a pbuffer of a few pixels: nobody looks at them, and filling the whole screen in
-// software was most of a session's time. Every draw call still runs, with its vertices; only the
-// pixels outside the small buffer are left out. GameSession opens one per process.
+// takes touches and draws as on the phone's screen (the size it reports), but unless the frames
+// are to be looked at they land on a pbuffer of a few pixels: filling the whole screen in software
+// was most of a session's time. Every draw call still runs, with its vertices; only the pixels
+// outside the small buffer are left out. A tour that writes its pictures, or a test that reads
+// what lies under a text, draws on a pbuffer of the whole screen instead. GameSession opens one
+// per process.
 #pragma once
+
+#include <string>
 
 #include "engine/platform/app/GxDevice.h"
 #include "engine/platform/view/GxHeadlessGLContext.h"
@@ -11,14 +15,15 @@
 
 class SessionGLView : public gx::GxPlatformGLView {
 public:
-    // The side of the pbuffer the frames land on, in pixels.
+    // The side of the small pbuffer the frames land on, in pixels.
     static constexpr int kDrawnPixels = 8;
 
     SessionGLView() = default;
 
-    // Opens the small pbuffer and registers as the platform view of a screen of that mode (whose
-    // scale becomes the screen scale). False (with one log line) when EGL cannot make the context.
-    bool init(const gx::GxScreenMode& mode);
+    // Opens the pbuffer (the screen's whole size when `wholeScreen`, else the small one) and
+    // registers as the platform view of a screen of that mode (whose scale becomes the screen
+    // scale). False (with one log line) when EGL cannot make the context.
+    bool init(const gx::GxScreenMode& mode, bool wholeScreen = false);
 
     // GxPlatformGLView: the screen's size; the frame is finished before the next one starts.
     int pixelWidth() const override { return m_mode.width; }
@@ -27,6 +32,10 @@ public:
     void layOut() override {}
     void setKeyboardFocus(bool /*focused*/) override {}
     void removeFromWindow() override {}
+
+    // Writes the last frame drawn as a PNG of the pbuffer's size. False with one log line when
+    // it cannot.
+    bool writeScreenshot(const std::string& path) const;
 
 private:
     gx::GxHeadlessGLContext m_context;

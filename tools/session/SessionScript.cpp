@@ -339,8 +339,9 @@ std::string openFromMenuBar(GameSession& session, GxPoint button, const std::str
 {
     session.runSeconds(0.5);
     // An alert (the review request a return to the foreground brings on a later day) takes every
-    // touch until it is answered.
+    // touch until it is answered, and so does a full-screen ad until it is closed.
     answerAlerts(session);
+    session.closeFullScreenAd();
     session.tap(button);
     std::string error = expectScreen(session, screen);
     if (!error.empty()) {

@@ -1,6 +1,6 @@
-// gx_session: the whole game played without a display, for soak runs and the kill harness.
+// gx_session: the whole game played without a display, for soak runs, the kill harness and tours.
 //
-//   gx_session --resources DIR --data DIR MODE [--seed N] [--language LOCALE] [--day D]
+//   gx_session --resources DIR --data DIR MODE [--seed N] [--language LOCALE] [--day D] [--size WxH]
 //   modes:
 //     --monkey [--minutes N | --frames N]   random taps, swipes and flicks over every screen;
 //                                          exit 4 when a screen's live objects grew visit after visit;
@@ -13,9 +13,13 @@
 //                                          SessionLedger.h); --from-journal enters the garden, then
 //                                          goes on at the step the journal's last run had not finished
 //     --resume                              starts again on the saved state and checks it
+//     --tour DIR                            every screen, popup, dialog and alert in turn, each
+//                                          written as DIR/<stop>.png; exit 6 when a screen of the
+//                                          tour cannot be reached or a picture cannot be written
 //   --language LOCALE   the device's preferred locale, as the shell's (ja by default; en plays on
 //                       the English master data)
 //   --day D   the database's "now" at launch, as a Julian day (a later start is a later day)
+//   --size WxH     the phone's screen: 640x1136 (the default), 640x960 or 320x480
 //
 // Exit codes: 0 when all went well, 1 when the game cannot start (or the journal cannot be
 // written), 2 for a malformed command line (a number out of its range among them).
@@ -30,10 +34,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/app/GxDevice.h"
+#include "game/core/Common.h"
 #include "tools/session/GameSession.h"
 #include "tools/session/SessionLedger.h"
 #include "tools/session/SessionMonkey.h"
 #include "tools/session/SessionScript.h"
+#include "tools/session/SessionTour.h"
 
 namespace {
 
@@ -41,6 +48,7 @@ constexpr int kExitCannotStart = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitGrowth = 4;
 constexpr int kExitStepFailed = 5;
+constexpr int kExitTourStopped = 6;
 
 constexpr int kFramesPerMinute = 60 * GameSession::kFramesPerSecond;
 
@@ -51,6 +59,7 @@ struct PlayerOptions {
     int frames = 0;
     std::string journal;
     bool fromJournal = false;
+    std::string tourDirectory;
 };
 
 // The whole text as a number from `least` to `most`; false for anything else.
@@ -79,6 +88,23 @@ bool parseDay(const char* text, double* day)
     return true;
 }
 
+// "640x960" as the screen of one of the phones.
+bool parseScreenSize(const char* text, GameSession::Options* options)
+{
+    const std::string size = text;
+    const size_t cross = size.find('x');
+    int width = 0;
+    int height = 0;
+    if (cross == std::string::npos || !parseWhole(size.substr(0, cross).c_str(), 1, INT_MAX, &width) ||
+        !parseWhole(size.substr(cross + 1).c_str(), 1, INT_MAX, &height) ||
+        gx::findScreenMode(width, height) == nullptr) {
+        return false;
+    }
+    options->screenWidth = width;
+    options->screenHeight = height;
+    return true;
+}
+
 // One option's value into the options; false for an unknown option or a value out of its range.
 bool readValue(const std::string& name, const char* value, PlayerOptions* options)
 {
@@ -103,6 +129,12 @@ bool readValue(const std::string& name, const char* value, PlayerOptions* option
         options->journal = value;
     } else if (name == "--day") {
         return parseDay(value, &options->session.julianDay);
+    } else if (name == "--size") {
+        return parseScreenSize(value, &options->session);
+    } else if (name == "--tour") {
+        options->mode = "tour";
+        options->tourDirectory = value;
+        options->session.drawWholeScreen = true;
     } else {
         return false;
     }
@@ -193,6 +225,21 @@ int playSteps(GameSession& session, const std::vector<SessionScript::Step>& step
     return 0;
 }
 
+int playTour(GameSession& session, const PlayerOptions& options)
+{
+    SessionTour tour(session);
+    int failedPictures = 0;
+    const bool reached = tour.run([&](const std::string& stop) {
+        const std::string path = options.tourDirectory + "/" + stop + ".png";
+        if (!session.writeScreenshot(path)) {
+            ++failedPictures;
+        }
+        std::printf("%s\n", path.c_str());
+        std::fflush(stdout);
+    });
+    return reached && failedPictures == 0 ? 0 : kExitTourStopped;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -201,17 +248,20 @@ int main(int argc, char** argv)
     if (!readOptions(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: gx_session --resources DIR --data DIR (--monkey [--minutes N | --frames N] | "
-                     "--script [--journal FILE [--from-journal]] | --resume) [--seed N] [--language LOCALE] "
-                     "[--day D]\n");
+                     "--script [--journal FILE [--from-journal]] | --resume | --tour DIR) [--seed N] "
+                     "[--language LOCALE] [--day D] [--size WxH]\n");
         return kExitUsage;
     }
-    std::srand(options.seed);
+    Common::seedRandom(options.seed);
     GameSession session;
     if (!session.launch(options.session)) {
         return kExitCannotStart;
     }
     if (options.mode == "monkey") {
         return playMonkey(session, options);
+    }
+    if (options.mode == "tour") {
+        return playTour(session, options);
     }
     if (options.mode == "resume") {
         return playSteps(session, SessionScript::resumeSteps(), 0, nullptr);

@@ -484,6 +484,10 @@ void GxDirector::drawScene()
     if (!m_paused) {
         m_scheduler->update(m_deltaTime);
     }
+    // After the update: a release that came with its press could not be seen before it.
+    if (m_openGLView != nullptr) {
+        m_openGLView->deliverWaitingTouches();
+    }
     GxQuadBatcher::flush();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (m_nextScene != nullptr) {

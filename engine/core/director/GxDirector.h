@@ -67,7 +67,8 @@ public:
     virtual void stopAnimation() = 0;
     virtual void startAnimation() = 0;
     virtual void mainLoop() = 0;
-    // One frame. The GL view also calls it after re-laying out its surface, outside the frame loop.
+    // One frame: the scheduler's update, then the GL view's touches that waited for a frame, then
+    // the drawing. The GL view also calls it after re-laying out its surface, outside the frame loop.
     void drawScene();
     // The main loop's next pass shuts the director down instead of drawing.
     void requestShutdown() { m_shutdownRequested = true; }

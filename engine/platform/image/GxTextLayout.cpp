@@ -24,6 +24,24 @@ bool isCjk(char32_t c)
         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
+// Characters a Japanese or Chinese line never starts with (closing brackets and quotes, sentence
+// and clause marks, the prolonged-sound mark) and never ends with (opening brackets and quotes):
+// a break next to them moves back to the character before, as the phone's word wrap does.
+constexpr char32_t kNoLineStart[] = U"\u3001\u3002\uff0c\uff0e\u30fb\uff1a\uff1b\uff1f\uff01\u30fc\u2026\u2025"
+                                    U"\u300d\u300f\uff09\u3011\u3009\u300b\u3015\uff5d\uff3d\u201d\u2019"
+                                    U"\u309d\u309e\u30fd\u30fe\u3005";
+constexpr char32_t kNoLineEnd[] = U"\u300c\u300e\uff08\u3010\u3008\u300a\u3014\uff5b\uff3b\u201c\u2018";
+
+bool isAmong(char32_t c, const char32_t* set)
+{
+    for (; *set != 0; ++set) {
+        if (*set == c) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Decodes one UTF-8 sequence at `text`; advances past it (at least one byte).
 char32_t decodeUtf8(const unsigned char*& text)
 {
@@ -124,7 +142,8 @@ std::vector<GxTextLine> GxTextLayout::wrap(const std::u32string& paragraph, floa
             const char32_t c = paragraph[end];
             const bool space = isSpace(c);
             const bool afterText = end > start && !isSpace(paragraph[end - 1]);
-            if (!space && afterText && (isCjk(c) || isCjk(paragraph[end - 1]))) {
+            if (!space && afterText && (isCjk(c) || isCjk(paragraph[end - 1])) && !isAmong(c, kNoLineStart) &&
+                !isAmong(paragraph[end - 1], kNoLineEnd)) {
                 breakEnd = end;
                 breakWidth = width;
                 breakNext = end;

@@ -1,6 +1,7 @@
 // GxTextLayout: breaks text into the lines a width holds in one font. Paragraphs end at "\n"
-// (no other separator); within a paragraph, lines wrap at spaces and between CJK characters, and
-// a word longer than the width is broken between characters. GxImage measures and draws texts
+// (no other separator); within a paragraph, lines wrap at spaces and between CJK characters (never
+// before a closing mark such as "。" or "」", nor after an opening one such as "「"), and a word
+// longer than the width is broken between characters. GxImage measures and draws texts
 // through the same layout, so the measured size is the drawn size.
 #pragma once
 

@@ -169,9 +169,92 @@ GxPoint GxEGLViewProtocol::toDesignPoint(float x, float y) const
 
 void GxEGLViewProtocol::beginTouches(int count, const intptr_t ids[], const float xs[], const float ys[])
 {
+    takeReport(ReportKind::kBegin, count, ids, xs, ys);
+}
+
+void GxEGLViewProtocol::moveTouches(int count, const intptr_t ids[], const float xs[], const float ys[])
+{
+    takeReport(ReportKind::kMove, count, ids, xs, ys);
+}
+
+void GxEGLViewProtocol::endTouches(int count, const intptr_t ids[], const float xs[], const float ys[])
+{
+    takeReport(ReportKind::kEnd, count, ids, xs, ys);
+}
+
+void GxEGLViewProtocol::cancelTouches(int count, const intptr_t ids[], const float xs[], const float ys[])
+{
+    takeReport(ReportKind::kCancel, count, ids, xs, ys);
+}
+
+void GxEGLViewProtocol::takeReport(ReportKind kind, int count, const intptr_t ids[], const float xs[],
+                                   const float ys[])
+{
     if (!touchReportIsValid(count, ids, xs, ys)) {
         return;
     }
+    if (!mustWait(kind, count, ids)) {
+        deliverReport(kind, count, ids, xs, ys);
+        return;
+    }
+    const auto size = static_cast<size_t>(count);
+    m_waitingReports.push_back({kind, std::vector<intptr_t>(ids, ids + size), std::vector<float>(xs, xs + size),
+                                std::vector<float>(ys, ys + size)});
+}
+
+bool GxEGLViewProtocol::mustWait(ReportKind kind, int count, const intptr_t ids[]) const
+{
+    if (!m_waitingReports.empty()) {
+        return true;
+    }
+    if (kind != ReportKind::kEnd && kind != ReportKind::kCancel) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int slot = slotOfId(ids[i]);
+        if (slot >= 0 && (m_begunSinceFrame & (1u << slot)) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GxEGLViewProtocol::deliverWaitingTouches()
+{
+    m_begunSinceFrame = 0;
+    if (m_waitingReports.empty()) {
+        return;
+    }
+    // Taken out first: a report among them may have to wait again, behind the ones before it.
+    std::vector<WaitingReport> waiting;
+    waiting.swap(m_waitingReports);
+    for (const WaitingReport& report : waiting) {
+        takeReport(report.kind, static_cast<int>(report.ids.size()), report.ids.data(), report.xs.data(),
+                   report.ys.data());
+    }
+}
+
+void GxEGLViewProtocol::deliverReport(ReportKind kind, int count, const intptr_t ids[], const float xs[],
+                                      const float ys[])
+{
+    switch (kind) {
+    case ReportKind::kBegin:
+        deliverBegin(count, ids, xs, ys);
+        break;
+    case ReportKind::kMove:
+        deliverMove(count, ids, xs, ys);
+        break;
+    case ReportKind::kEnd:
+        deliverEndOrCancel(false, count, ids, xs, ys);
+        break;
+    case ReportKind::kCancel:
+        deliverEndOrCancel(true, count, ids, xs, ys);
+        break;
+    }
+}
+
+void GxEGLViewProtocol::deliverBegin(int count, const intptr_t ids[], const float xs[], const float ys[])
+{
     auto* touches = new GxSet();
     for (int i = 0; i < count; ++i) {
         const int slot = freeSlot();
@@ -182,6 +265,7 @@ void GxEGLViewProtocol::beginTouches(int count, const intptr_t ids[], const floa
         s_touchSlots.touches[slot] = touch;
         s_touchSlots.platformIds[slot] = ids[i];
         s_touchSlots.usedMask |= 1u << slot;
+        m_begunSinceFrame |= 1u << slot;
         const GxPoint point = toDesignPoint(xs[i], ys[i]);
         touch->setPoint(slot, point.x, point.y);
         touches->add(touch);
@@ -192,11 +276,8 @@ void GxEGLViewProtocol::beginTouches(int count, const intptr_t ids[], const floa
     touches->release();
 }
 
-void GxEGLViewProtocol::moveTouches(int count, const intptr_t ids[], const float xs[], const float ys[])
+void GxEGLViewProtocol::deliverMove(int count, const intptr_t ids[], const float xs[], const float ys[])
 {
-    if (!touchReportIsValid(count, ids, xs, ys)) {
-        return;
-    }
     GxSet* touches = takeKnownTouches(count, ids, xs, ys, false);
     if (touches->count() > 0 && m_touchDelegate != nullptr) {
         m_touchDelegate->touchesMoved(touches, nullptr);
@@ -204,26 +285,16 @@ void GxEGLViewProtocol::moveTouches(int count, const intptr_t ids[], const float
     touches->release();
 }
 
-void GxEGLViewProtocol::endTouches(int count, const intptr_t ids[], const float xs[], const float ys[])
+void GxEGLViewProtocol::deliverEndOrCancel(bool cancelled, int count, const intptr_t ids[], const float xs[],
+                                           const float ys[])
 {
-    if (!touchReportIsValid(count, ids, xs, ys)) {
-        return;
-    }
     GxSet* touches = takeKnownTouches(count, ids, xs, ys, true);
     if (m_touchDelegate != nullptr) {
-        m_touchDelegate->touchesEnded(touches, nullptr);
-    }
-    touches->release();
-}
-
-void GxEGLViewProtocol::cancelTouches(int count, const intptr_t ids[], const float xs[], const float ys[])
-{
-    if (!touchReportIsValid(count, ids, xs, ys)) {
-        return;
-    }
-    GxSet* touches = takeKnownTouches(count, ids, xs, ys, true);
-    if (m_touchDelegate != nullptr) {
-        m_touchDelegate->touchesCancelled(touches, nullptr);
+        if (cancelled) {
+            m_touchDelegate->touchesCancelled(touches, nullptr);
+        } else {
+            m_touchDelegate->touchesEnded(touches, nullptr);
+        }
     }
     touches->release();
 }

@@ -6,10 +6,17 @@
 // delegate, the director's touch dispatcher. The director draws through it; the platform's
 // concrete view (window or headless) supplies presenting, readiness, the keyboard and closing,
 // and feeds the touch reports in.
+//
+// A finger's release reaches the game only after a frame has run since its press: a press and
+// release that arrive between two frames (a touchpad's tap, a quick click) would otherwise be
+// over before any frame update could see the finger down, and screens that read the finger once
+// per frame would miss the tap. Such a release waits for the director's next frame, and every
+// report after it waits with it, so the order of reports never changes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/math/GxGeometry.h"
 #include "engine/core/input/GxTouchDelegate.h"
@@ -75,11 +82,19 @@ public:
     // left. The touch slots are process-wide, shared by every view. A new finger takes the lowest
     // free slot, whose number becomes its touch id; reports for unknown ids are ignored, and so is
     // a finger while all slots are taken. Began and moved are delivered when some touch is in the
-    // report; ended and cancelled always, and they free the slots of their touches.
+    // report; ended and cancelled always, and they free the slots of their touches. An ended or
+    // cancelled report of a finger that began since the last frame waits for the next one, and so
+    // does every report after it (see above).
     virtual void beginTouches(int count, const intptr_t ids[], const float xs[], const float ys[]);
     virtual void moveTouches(int count, const intptr_t ids[], const float xs[], const float ys[]);
     virtual void endTouches(int count, const intptr_t ids[], const float xs[], const float ys[]);
     virtual void cancelTouches(int count, const intptr_t ids[], const float xs[], const float ys[]);
+    // A frame has run its update: the reports that waited for it are delivered in their order (a
+    // release among them of a finger that begins among them waits again, for the next frame).
+    // The director calls it once per frame.
+    void deliverWaitingTouches();
+    // Reports waiting for the next frame.
+    size_t waitingTouchReports() const { return m_waitingReports.size(); }
 
     const GxRect& getViewportRect() const { return m_viewport; }
     float getScaleX() const { return m_scaleX; }
@@ -98,6 +113,23 @@ protected:
     DesignResolutionPolicy m_resolutionPolicy = kResolutionUnset;
 
 private:
+    enum class ReportKind { kBegin, kMove, kEnd, kCancel };
+    // A report kept, with copies of its ids and positions, until the next frame.
+    struct WaitingReport {
+        ReportKind kind;
+        std::vector<intptr_t> ids;
+        std::vector<float> xs;
+        std::vector<float> ys;
+    };
+    // Delivers a report now, or keeps it for the next frame when it must wait; invalid reports are
+    // refused with a log line.
+    void takeReport(ReportKind kind, int count, const intptr_t ids[], const float xs[], const float ys[]);
+    bool mustWait(ReportKind kind, int count, const intptr_t ids[]) const;
+    void deliverReport(ReportKind kind, int count, const intptr_t ids[], const float xs[], const float ys[]);
+    void deliverBegin(int count, const intptr_t ids[], const float xs[], const float ys[]);
+    void deliverMove(int count, const intptr_t ids[], const float xs[], const float ys[]);
+    void deliverEndOrCancel(bool cancelled, int count, const intptr_t ids[], const float xs[], const float ys[]);
+
     // The pixel rectangle of a rectangle in design points.
     struct PixelRect {
         int x;
@@ -111,6 +143,10 @@ private:
     // A new set (owned by the caller) of the touches of the known ids of a report, moved to the
     // reported positions; their slots are freed when asked.
     GxSet* takeKnownTouches(int count, const intptr_t ids[], const float xs[], const float ys[], bool freeSlots) const;
+
+    // The slots (bit i for slot i) whose fingers began since the last frame.
+    uint32_t m_begunSinceFrame = 0;
+    std::vector<WaitingReport> m_waitingReports;
 };
 
 }  // namespace gx

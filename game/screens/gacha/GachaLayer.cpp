@@ -1,7 +1,6 @@
 #include "game/screens/gacha/GachaLayer.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "engine/core/input/GxTouchDispatcher.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/Common.h"
+#include "game/core/GameRandom.h"
 #include "game/core/KeptSetting.h"
 #include "game/core/NativeAccess.h"
 #include "game/core/SqlStatement.h"
@@ -28,6 +28,7 @@ constexpr const char* kSoundOk = "ok";
 constexpr const char* kPriceSetting = "GACHA_PRICE";
 constexpr const char* kNoMoneySetting = "MESSAGE_GACHA_NOMONEY";
 constexpr const char* kConfirmSetting = "MESSAGE_GACHA_CONFIRM";
+constexpr const char* kMovieErrorSetting = "MESSAGE_GACHA_MOVIE_ERROR";
 constexpr const char* kScaleSetting = "POMVI_GACHA_SCALE";
 constexpr const char* kPomviXSetting = "GACHA_POMVI_X";
 constexpr const char* kPomviYSetting = "GACHA_POMVI_Y";
@@ -39,8 +40,6 @@ constexpr int kTouchPriority = 0;
 constexpr int kReloadTag = 0;
 constexpr float kCoverFadeSeconds = 1.0f;
 constexpr uint8_t kCoverOpaque = 255;
-// rand() spans [0, 2^31).
-constexpr double kRandomRange = 2147483648.0;
 // The shop's tab of gold packs.
 constexpr int kShopGoldTab = 2;
 
@@ -131,6 +130,7 @@ void GachaLayer::onMovieFinished(void* param)
 
 void GachaLayer::showResult()
 {
+    resultPrepared = true;
     if (layerFade) {
         layerFade->setOpacity(kCoverOpaque);
     }
@@ -209,6 +209,12 @@ void GachaLayer::standResult(int kind)
 
 void GachaLayer::finishMovie()
 {
+    if (!resultPrepared) {
+        // The movie could not be played: nothing was drawn or paid, and the player is told so.
+        backToStart();
+        NativeAccess::getInstance()->showAlert(Common::getInstance()->getConfigString(kMovieErrorSetting));
+        return;
+    }
     resultShown = true;
     if (layerFade) {
         layerFade->runAction(gx::GxFadeOut::create(kCoverFadeSeconds));
@@ -217,10 +223,15 @@ void GachaLayer::finishMovie()
     moviePlaying = false;
 }
 
+void GachaLayer::backToStart()
+{
+    NativeAccess::getInstance()->playerRemove();
+    moviePlaying = false;
+}
+
 int GachaLayer::drawPomvi()
 {
-    const double unit = static_cast<double>(std::rand()) / kRandomRange;
-    return kindDrawnAt(masterMember(Common::getInstance()->config, kGachaTable), unit);
+    return kindDrawnAt(masterMember(Common::getInstance()->config, kGachaTable), GameRandom::drawUnit());
 }
 
 int GachaLayer::kindDrawnAt(const picojson::value& rows, double unit)
@@ -278,9 +289,15 @@ void GachaLayer::touchEnded(gx::GxTouch* /*touch*/, gx::GxEvent* /*event*/)
 
 void GachaLayer::willEnterForeground()
 {
-    if (moviePlaying) {
-        onMovieFinished(this);
+    if (!moviePlaying) {
+        return;
     }
+    if (!resultPrepared) {
+        // Back before the movie began: nothing was drawn or paid; the run button waits again.
+        backToStart();
+        return;
+    }
+    onMovieFinished(this);
 }
 
 gx::GxMenuItemSelector GachaLayer::resolveMenuSelector(gx::GxObject* target, const char* selectorName)

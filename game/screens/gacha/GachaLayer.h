@@ -4,9 +4,10 @@
 // is drawn by the weights of the master table "gacha", booked in the collection together with the
 // price in one transaction, and stood on the result background; when the movie has finished the
 // cover fades and the next touch loads the screen anew. A player short of gold is sent to the
-// shop's gold tab. A movie that ends without having begun (it could not be played, or the game
-// came back from the background first) reaches the result state too, without a draw and without
-// taking any gold. The screen asks for at most one scene change.
+// shop's gold tab. A movie that ends without having begun draws nothing and takes no gold: the
+// screen stays at its start, and when the movie could not be played an alert
+// ("MESSAGE_GACHA_MOVIE_ERROR") says so (back from the background before it began, nothing is
+// said). The screen asks for at most one scene change.
 #pragma once
 
 #include <picojson.h>
@@ -56,7 +57,7 @@ public:
 
     // Draws and books the result under the cover (the movie has begun).
     void showResult();
-    // The weighted draw of the master table "gacha" with the game's random generator; kNoKind for
+    // The weighted draw of the master table "gacha" with the game's draw (GameRandom); kNoKind for
     // a table without a drawable row.
     static int drawPomvi();
     // The kind the rows give for a draw `unit` in [0, 1): r = unit x the sum of the rates, each
@@ -80,7 +81,8 @@ public:
     void addToTouchDispatcher() override;
     bool touchBegan(gx::GxTouch* touch, gx::GxEvent* event) override;
     void touchEnded(gx::GxTouch* touch, gx::GxEvent* event) override;
-    // Back from the background while the movie plays: the movie counts as finished.
+    // Back from the background while the movie plays: the movie counts as finished once it has
+    // begun; before that it is dropped and the screen stays at its start.
     void willEnterForeground() override;
 
     // Properties
@@ -103,6 +105,8 @@ private:
     // The drawn creature, stood on the result background.
     void standResult(int kind);
     void finishMovie();
+    // The movie is dropped before it began: the run button waits for another run.
+    void backToStart();
 
     gx::RetainRef<gx::GxLabelTTF> txtPrice;
     gx::RetainRef<gx::GxSprite> spBack;
@@ -114,6 +118,8 @@ private:
     int dialogKind = kDialogNoMoney;
     int price = 0;
     bool moviePlaying = false;
+    // The movie began and the result was drawn under the cover.
+    bool resultPrepared = false;
     bool resultShown = false;
 };
 

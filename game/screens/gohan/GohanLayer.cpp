@@ -60,8 +60,12 @@ const RowLook kOddRow = {"gohan-cell-back-odd.png", "gohan-cell-back-odd-select.
 constexpr const char* kCellFont = "Helvetica";
 constexpr float kNameFontSize = 18.0f;
 constexpr float kCountFontSize = 12.0f;
-constexpr float kLiveFontSize = 18.0f;
+// "Living here" shares the count's line at the row's right end, clear of the row's rounded edge.
+constexpr float kLiveFontSize = 12.0f;
+constexpr float kLiveRightMargin = 10.0f;
 constexpr float kTextX = 74.0f;
+// The name hangs a little below the row's rounded top edge, the count stands on its bottom.
+constexpr float kNameTopMargin = 3.0f;
 constexpr float kCountY = 2.0f;
 constexpr const char* kFirstName = "あいうえお";
 constexpr const char* kFirstCount = "1個あります";
@@ -296,10 +300,12 @@ GxTableViewCell* GohanLayer::buildCell(bool odd)
     background->addChild(selection);
 
     const float height = background->getContentSize().height;
-    background->addChild(makeLabel(kFirstName, kNameFontSize, kBlack, GxPoint(0.0f, 1.0f), GxPoint(kTextX, kRowHeight)));
+    background->addChild(makeLabel(kFirstName, kNameFontSize, kBlack, GxPoint(0.0f, 1.0f),
+        GxPoint(kTextX, kRowHeight - kNameTopMargin)));
     background->addChild(makeLabel(kFirstCount, kCountFontSize, kBlack, GxPoint(0.0f, 0.0f), GxPoint(kTextX, kCountY)));
-    background->addChild(
-        makeLabel(kFirstLive, kLiveFontSize, kWhite, GxPoint(1.0f, 0.0f), GxPoint(kRowWidth, 0.0f)));
+    // Dark like the row's other texts: the rows are cream.
+    background->addChild(makeLabel(
+        kFirstLive, kLiveFontSize, kBlack, GxPoint(1.0f, 0.0f), GxPoint(kRowWidth - kLiveRightMargin, kCountY)));
 
     gx::GxSprite* thumbnail = gx::GxSprite::createWithFile(kFirstThumbnail);
     if (thumbnail == nullptr) {

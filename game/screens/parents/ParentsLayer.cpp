@@ -50,6 +50,9 @@ constexpr float kTallRowHeight = 80.0f;
 constexpr float kTallRowOffsetY = 18.0f;
 constexpr float kShortRowHeight = 64.0f;
 constexpr float kShortRowOffsetY = 0.0f;
+// The figures of the list scale with their rows so that each, and its new and cross marks, stands
+// on its shelf below the next one: a row this tall would show them at their full size.
+constexpr float kFullSizeRowHeight = 128.0f;
 // A parent on the board: role 0 (the love motions), facing right on the left side.
 constexpr int kParentRole = 0;
 constexpr int kLeftSide = 1;
@@ -391,6 +394,8 @@ void ParentsLayer::addFigure(GxTableViewCell* cell, int slot, int kind)
     gx::RetainRef<PomviFA> kept(figure);
     figure->release();
     gx::GxSprite* node = figure->getDisplayNode();
+    figure->scale = m_rowHeight / kFullSizeRowHeight;
+    node->setScale(figure->scale);
     m_figures[node] = kept;
     node->setPosition(GxPoint(kColumnWidth * 0.5f, m_rowOffsetY + m_rowHeight * (kKindsPerColumn - 1 - slot)));
     node->setVisible(inTable);

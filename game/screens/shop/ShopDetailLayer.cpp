@@ -20,6 +20,7 @@ constexpr const char* kScreenName = "ShopDetail";
 constexpr const char* kPriceUnit = "PRICE_UNIT";
 constexpr const char* kRealPriceUnit = "REAL_PRICE_UNIT";
 constexpr const char* kGohanUnit = "GOHAN_UNIT";
+constexpr const char* kGohanUnitOne = "GOHAN_UNIT_ONE";
 constexpr const char* kNoMoney = "MESSAGE_SHOP_NOMONEY";
 constexpr const char* kThanks = "MESSAGE_SHOP_THANKS";
 constexpr const char* kBuyError = "MESSAGE_SHOP_BUYITEM_ERROR";
@@ -37,6 +38,14 @@ const MenuHandlerEntry kHandlers[] = {
 std::string setting(const char* key)
 {
     return Common::getInstance()->getConfigString(key);
+}
+
+// The word after a count of foods: languages that tell one from many ("1 serving", "2 servings")
+// give the master data a unit for exactly one; others use the one unit for every count.
+std::string foodUnit(int64_t count)
+{
+    const std::string unit = setting(kGohanUnit);
+    return count == 1 ? Common::getInstance()->getConfigString(kGohanUnitOne, unit) : unit;
 }
 
 bool execute(SqlStatement& statement)
@@ -180,7 +189,7 @@ void ShopDetailLayer::onEnterScene()
     SqlStatement have(sql::kSelectGohanQty);
     have.bindInt(m_itemKey);
     m_haveCount = have.step() ? have.getInt("qty") : 0;
-    showAmount(txtHaveCount.get(), m_haveCount, setting(kGohanUnit));
+    showAmount(txtHaveCount.get(), m_haveCount, foodUnit(m_haveCount));
     updateCount();
 }
 
@@ -193,7 +202,7 @@ void ShopDetailLayer::showAmount(gx::GxLabelTTF* label, int64_t amount, const st
 
 void ShopDetailLayer::updateCount()
 {
-    showAmount(txtBuyCount.get(), m_buyCount, setting(kGohanUnit));
+    showAmount(txtBuyCount.get(), m_buyCount, foodUnit(m_buyCount));
     showAmount(txtTotalPrice.get(), static_cast<int64_t>(m_buyCount) * m_unitPrice, setting(kPriceUnit));
 }
 
@@ -335,22 +344,11 @@ void ShopDetailLayer::purchaseFinished(bool ok)
 {
     m_waitingForStore = false;
     if (!ok) {
-        // The store side has told the player why.
+        // The store side has told the player why (also when the purchase is credited later).
         setStoreButtonsEnabled(true);
         return;
     }
-    // Called inside the store side's database transaction, which commits this credit together
-    // with its mark of the transaction and flushes afterwards: no flush here.
-    const int points = masterInt(masterNumber(masterMember(m_row, "point"), 0));
-    SqlStatement credit(sql::kAddGold);
-    credit.bindInt(points);
-    if (!execute(credit)) {
-        // The store side sees that nothing was credited, keeps the purchase for the next launch
-        // and tells the player so; nothing to thank for here.
-        gx::engineLog("ShopDetailLayer: the purchase of %s could not be credited", m_category.c_str());
-        setStoreButtonsEnabled(true);
-        return;
-    }
+    // The game has credited the purchase (GoldCredits) before the store side reported it.
     m_gold = readGold();
     // Over the opener, so that it stays when the popup goes.
     showMessage(kThanks, nullptr, getParent());

@@ -4,14 +4,14 @@
 // one at a time for gold, gold packs for real money through the store (NativeAccess::buyItem).
 // It is modal while open: a swallowing touch receiver at -130 under its own buttons at -200.
 //
-// The popup writes the purchase itself. A gold-priced one runs in one database transaction: the
-// held gold is read there, the food's count or the garden row written and the price taken off as
-// a decrement, all committed together or not at all (a failed write is reported, never thanked
-// for). A store purchase is credited, when the store reports it, as an increment of the pack's
-// "point", inside the store side's transaction (which flushes afterwards). Then it tells its
+// The popup writes a gold-priced purchase itself, in one database transaction: the held gold is
+// read there, the food's count or the garden row written and the price taken off as a decrement,
+// all committed together or not at all (a failed write is reported, never thanked for). A store
+// purchase is credited in the game's one place for it (GoldCredits), which the store side has do
+// it before it reports success; the popup then only thanks the player. Then it tells its
 // ShopCallbackDelegate (category, item key, count; 0 when closed without buying) and removes
 // itself when the delegate answers 1. A popup that goes away while the store works is forgotten
-// by the store, which then credits the purchase itself.
+// by the store, and the purchase is credited all the same.
 #pragma once
 
 #include <picojson.h>

@@ -1,6 +1,8 @@
 #include "game/screens/shop/ShopLayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/base/GxArray.h"
 #include "engine/core/base/GxLog.h"
@@ -39,8 +41,13 @@ enum SlotChild : int { kThumbnail = 0, kNameLabel = 1, kPriceLabel = 2, kSoldMar
 constexpr float kSlotX = 44.0f;
 constexpr float kThumbnailTopMargin = 15.0f;
 constexpr float kNameTop = 45.0f;
-constexpr float kPriceTop = 27.0f;
-constexpr float kPriceRightMargin = 14.0f;
+// A name wider than its band (the card's inside, less a margin) is set in a smaller size.
+constexpr float kNameMaxWidth = 78.0f;
+constexpr float kNameLeastFontSize = 6.0f;
+constexpr float kFontSizeStep = 0.5f;
+// The price sits in its band, right-aligned before the coin (or tag) the card draws after it.
+constexpr float kPriceTop = 23.0f;
+constexpr float kPriceRightMargin = 16.0f;
 const GxSize kLabelBox(94.0f, 20.0f);
 constexpr gx::gxColor3B kLabelColour = {0, 0, 0};
 
@@ -67,16 +74,42 @@ gx::GxNode* childAt(gx::GxNode* node, int index)
     return static_cast<gx::GxNode*>(children->at(static_cast<uint32_t>(index)));
 }
 
-gx::GxLabelTTF* makeLabel(const char* fontSetting, const char* sizeSetting, gx::TextHAlign alignment)
+float configuredFontSize(const char* sizeSetting)
 {
-    Common* common = Common::getInstance();
-    const float size = static_cast<float>(masterInt(common->getConfigNumber(sizeSetting, 0)));
-    gx::GxLabelTTF* label = gx::GxLabelTTF::createWithDimensions("", common->getConfigString(fontSetting).c_str(),
-        size, kLabelBox, alignment);
+    return static_cast<float>(masterInt(Common::getInstance()->getConfigNumber(sizeSetting, 0)));
+}
+
+// A label in a box, or sized by its text when `box` is empty.
+gx::GxLabelTTF* makeLabel(const char* fontSetting, const char* sizeSetting, const GxSize& box,
+    gx::TextHAlign alignment)
+{
+    const std::string font = Common::getInstance()->getConfigString(fontSetting);
+    const float size = configuredFontSize(sizeSetting);
+    gx::GxLabelTTF* label = gx::GxLabelTTF::createWithDimensions("", font.c_str(), size, box, alignment);
     if (label != nullptr) {
         label->setColor(kLabelColour);
     }
     return label;
+}
+
+// The name in the master data's size, or in the largest smaller one its band holds.
+void showName(gx::GxLabelTTF* name, const std::string& text)
+{
+    float size = configuredFontSize(kNameFontSize);
+    name->setFontSize(size);
+    name->setString(text.c_str());
+    const float width = name->getContentSize().width;
+    if (width <= kNameMaxWidth) {
+        return;
+    }
+    // Text widths grow with the size: one step to the size that should fit, then half points
+    // down for what rounding of the glyphs adds.
+    size = std::max(kNameLeastFontSize, std::floor(size * kNameMaxWidth / width / kFontSizeStep) * kFontSizeStep);
+    name->setFontSize(size);
+    while (name->getContentSize().width > kNameMaxWidth && size > kNameLeastFontSize) {
+        size -= kFontSizeStep;
+        name->setFontSize(size);
+    }
 }
 
 }  // namespace
@@ -293,8 +326,8 @@ void ShopLayer::buildItemSlot(gx::GxSprite* slot)
     thumbnail->setAnchorPoint(GxPoint(0.5f, 1.0f));
     thumbnail->setPosition(GxPoint(size.width / 2, size.height - kThumbnailTopMargin));
 
-    gx::GxLabelTTF* name = makeLabel(kNameFont, kNameFontSize, gx::kTextHAlignCenter);
-    gx::GxLabelTTF* price = makeLabel(kPriceFont, kPriceFontSize, gx::kTextHAlignRight);
+    gx::GxLabelTTF* name = makeLabel(kNameFont, kNameFontSize, GxSize(), gx::kTextHAlignCenter);
+    gx::GxLabelTTF* price = makeLabel(kPriceFont, kPriceFontSize, kLabelBox, gx::kTextHAlignRight);
     gx::GxSprite* sold = gx::GxSprite::createWithFile(kSoldImage);
     if (name == nullptr || price == nullptr || sold == nullptr) {
         gx::engineLog("ShopLayer: a card cannot be built");
@@ -337,7 +370,7 @@ void ShopLayer::fillItemSlot(gx::GxSprite* slot, int index)
     }
     const picojson::value& row = (*m_currentItems)[static_cast<size_t>(index)];
     showWholePicture(thumbnail, masterString(masterMember(row, "thumbnail"), ""));
-    name->setString(masterString(masterMember(row, "name"), "").c_str());
+    showName(name, masterString(masterMember(row, "name"), ""));
     // Whole numbers at any size: 1000000, not 1e+06.
     price->setString(wholeNumberText(masterNumber(masterMember(row, "price"), 0)).c_str());
     sold->setVisible(m_currentOwned != nullptr && m_currentOwned->count(index) != 0);

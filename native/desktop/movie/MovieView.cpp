@@ -6,7 +6,6 @@
 
 #include "engine/core/base/GxLog.h"
 #include "engine/core/director/GxDirector.h"
-#include "engine/core/input/GxTouch.h"
 #include "engine/core/input/GxTouchDispatcher.h"
 #include "engine/extensions/audio/MixerAudioEngine.h"
 #include "engine/render/gl/gxGLStateCache.h"
@@ -76,6 +75,9 @@ MovieView* MovieView::create(const std::string& path, Event began, Event ended)
 bool MovieView::build()
 {
     setVisible(false);
+    // Over the whole game from the start: nothing under the movie takes a touch, also while the
+    // file opens and in the strip it leaves free (the draw is paid when it begins).
+    setTouchEnabled(true);
     m_decoder = std::make_unique<MovieDecoder>(m_path, soundFormat());
     scheduleUpdate();
     return true;
@@ -182,7 +184,6 @@ void MovieView::begin()
         m_sound = audio->playSamples(std::move(sound));
     }
     setVisible(true);
-    setTouchEnabled(true);
     m_state = State::kPlaying;
     call(m_began);
 }
@@ -211,9 +212,9 @@ void MovieView::stopSound()
     m_sound = 0;
 }
 
-bool MovieView::touchBegan(gx::GxTouch* touch, gx::GxEvent* /*event*/)
+bool MovieView::touchBegan(gx::GxTouch* /*touch*/, gx::GxEvent* /*event*/)
 {
-    return m_state == State::kPlaying && movieArea().containsPoint(touch->location());
+    return m_state != State::kEnded;
 }
 
 void MovieView::addToTouchDispatcher()

@@ -5,9 +5,10 @@
 // through the game's audio, and from then on shows each frame at its time, counted in frame times
 // from the first frame. Its owner learns once when playback begins and once when the movie has
 // ended (played to its end, or failed to open or decode before beginning: then it never begins).
-// Touches on the movie are swallowed; the strip below it still reaches the game. Removing the view
-// stops its decoder thread, its sound and frees its texture. Made and driven on the main thread by
-// DesktopMovie.
+// As the phone's player is a view over the whole game, it claims and swallows every touch from
+// the moment it is added until it ends, the banner strip's too: nothing of the game under it
+// reacts while the movie loads or plays. Removing the view stops its decoder thread, its sound
+// and frees its texture. Made and driven on the main thread by DesktopMovie.
 #pragma once
 
 #include <cstdint>
@@ -63,7 +64,7 @@ public:
     void stop();
     void update(float dt) override;
 
-    // Touches
+    // Touches: every one is claimed until the movie has ended.
     bool touchBegan(gx::GxTouch* touch, gx::GxEvent* event) override;
     void addToTouchDispatcher() override;
 

@@ -77,14 +77,20 @@ protected:
 using DirectorTest = DirectorFixture<::testing::Test>;
 
 // A view of a given frame size whose platform part only counts the calls. The touch slots are the
-// process's: fingers a test left down are lifted (cancelled, with no one told) when the view goes,
-// so the next test of the process finds every slot free.
+// process's: fingers a test left down, or whose release still waited for a frame, are lifted
+// (cancelled, with no one told) when the view goes, so the next test of the process finds every
+// slot free.
 class RecordingGLView : public GxEGLViewProtocol {
 public:
     RecordingGLView(float width, float height) { setFrameSize(width, height); }
     ~RecordingGLView() override
     {
         setTouchDelegate(nullptr);
+        // Frames until nothing waits, and one more, after which no finger counts as new.
+        do {
+            deliverWaitingTouches();
+        } while (waitingTouchReports() > 0);
+        deliverWaitingTouches();
         for (const intptr_t finger : m_fingers) {
             const float zero = 0.0f;
             GxEGLViewProtocol::cancelTouches(1, &finger, &zero, &zero);

@@ -61,11 +61,13 @@ protected:
             break;
         }
     }
-    // A finger that goes down and up at one place.
+    // A finger that goes down and up at one place before the next frame (a quick click), and that
+    // frame, which delivers the release.
     void tap(intptr_t finger, float x, float y)
     {
         report(Report::kBegin, finger, x, y);
         report(Report::kEnd, finger, x, y);
+        nextFrame();
     }
 
     RecordingGLView m_view{static_cast<float>(kTestSurfaceWidth), static_cast<float>(kTestSurfaceHeight)};

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,10 +27,12 @@
 #include "game/core/GxBaseLayer.h"
 #include "game/core/ScreenLayerLoader.h"
 #include "game/core/SqlStatement.h"
+#include "game/core/gameDatabaseSetup.h"
 #include "game/core/title/TopLayer.h"
 #include "native/services/NativeAccessObjC.h"
 #include "tests/engine/core/EngineTestSupport.h"
 #include "tests/game/app/LaunchTestSupport.h"
+#include "tests/game/core/SaveProblemSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/support/SqlTestClock.h"
 #include "tools/gxbi/GxbiWriter.h"
@@ -84,6 +88,17 @@ protected:
         const intptr_t finger = 1;
         GxEGLView::getInstance()->beginTouches(1, &finger, &x, &y);
         GxEGLView::getInstance()->endTouches(1, &finger, &x, &y);
+    }
+    // The plain alerts the game showed, by their messages.
+    static std::vector<std::string> alertsShown()
+    {
+        std::vector<std::string> alerts;
+        for (const NativeRequest& request : platform().requestLog().requests()) {
+            if (request.service == "device" && request.operation == "showAlert") {
+                alerts.push_back(request.argument);
+            }
+        }
+        return alerts;
     }
     void writeScene(const std::string& name, const std::string& json) const
     {
@@ -210,6 +225,78 @@ TEST_F(AppDelegateTest, MasterDataThatDoesNotParseIsShownAndStartsNothing)
     EXPECT_EQ(GxDirector::getInstance()->getOpenGLView(), nullptr);
     EXPECT_EQ(GxDirector::getInstance()->getRunningScene(), nullptr);
     EXPECT_EQ(queryInt("select count(*) from sqlite_master"), 0) << "no table was made";
+}
+
+// The game's own texts of a save that cannot be read or written, in Japanese (the device's language).
+constexpr const char* kSaveFailedJapanese =
+    "ゲームを保存できません（ディスクがいっぱいか、書き込みできない場所です）。これまでに保存した内容は残っています。";
+
+TEST_F(AppDelegateTest, ASaveThatCannotBeReadIsKeptBesideANewGameAndThePlayerIsTold)
+{
+    const std::string damaged(4096, 'x');
+    documents.write("sqlite.db", damaged);
+    testing::internal::CaptureStdout();
+    // The start's opening of the game state.
+    Common::getInstance()->database.reopen();
+    AppDelegate application;
+    ASSERT_TRUE(application.didFinishLaunching());
+    runFrames(2);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{"保存されたデータを読み込めませんでした。元のファイルは " +
+                                                      documents.path() +
+                                                      "sqlite.db.damaged としてそのまま残し、新しくはじめます。"});
+    std::ifstream kept(documents.path() + "sqlite.db.damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), damaged);
+    EXPECT_EQ(queryInt("select count(*) from common"), 1) << "a new game begins";
+    EXPECT_TRUE(Common::getInstance()->database.canSave());
+}
+
+TEST_F(AppDelegateTest, ASaveThatCannotBeWrittenIsPlayedFromAndThePlayerIsToldOnce)
+{
+    ASSERT_TRUE(createGameTables());
+    ASSERT_TRUE(writeFirstLaunchRows(picojson::value()));
+    ASSERT_TRUE(run("update common set gold = 777"));
+    {
+        ScopedReadOnly readOnly(documents.path(), 0555);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(Common::getInstance()->database.reopen());
+        AppDelegate application;
+        ASSERT_TRUE(application.didFinishLaunching());
+        runFrames(2);
+        // Playing on writes, and fails, again and again.
+        Common::getInstance()->countFullAd(0);
+        Common::getInstance()->countFullAd(0);
+        application.didEnterBackground();
+        application.willEnterForeground();
+        runFrames(2);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{kSaveFailedJapanese});
+        EXPECT_EQ(queryInt("select gold from common"), 777) << "the save is read";
+    }
+    EXPECT_EQ(queryInt("select gold from common"), 777);
+}
+
+TEST_F(AppDelegateTest, AFullDiskDuringPlayIsToldOnceAndLosesNothingSaved)
+{
+    AppDelegate application;
+    ASSERT_TRUE(application.didFinishLaunching());
+    runFrames(2);
+    ASSERT_TRUE(run("update common set gold = 321"));
+    ASSERT_EQ(alertsShown(), std::vector<std::string>{});
+    {
+        ScopedFileSizeLimit full(4096);
+        testing::internal::CaptureStdout();
+        Common::getInstance()->countFullAd(0);
+        EXPECT_FALSE(run("update common set gold = 0"));
+        application.didEnterBackground();
+        application.willEnterForeground();
+        Common::getInstance()->countFullAd(0);
+        runFrames(2);
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{kSaveFailedJapanese});
+    EXPECT_EQ(queryInt("select gold from common"), 321) << "what was saved before is kept";
+    EXPECT_EQ(queryInt("select count(*) from common"), 1);
 }
 
 }  // namespace

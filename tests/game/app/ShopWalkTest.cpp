@@ -134,7 +134,8 @@ TEST_F(ShopWalkTest, FromTheGardensMenuBarAFoodForGoldAndAGoldPackThroughTheConf
     EXPECT_EQ(gold(), afterFood);
     EXPECT_EQ(queryInt("select qty from gohan where key = 0"), 2);
 
-    // A gold pack: the gold tab, its card, buy, the store's confirmation, Buy.
+    // A gold pack: the gold tab, its card, buy, the store's confirmation in the player's language,
+    // buy.
     tapNode(shop->tabButton(ShopLayer::kTabGold));
     tapPoint(tablePoint(shop, 44, 200));
     ShopDetailLayer* pack = popupOf(shop);
@@ -145,7 +146,9 @@ TEST_F(ShopWalkTest, FromTheGardensMenuBarAFoodForGoldAndAGoldPackThroughTheConf
     runFrames(3);
     const AlertView* confirmation = AlertView::topmost();
     ASSERT_NE(confirmation, nullptr) << "the store asks the player";
-    EXPECT_EQ(confirmation->buttons(), (std::vector<std::string>{"Buy", "Cancel"}));
+    EXPECT_EQ(confirmation->title(), "300ゴールド");
+    EXPECT_EQ(confirmation->message(), "300ゴールドの袋。 120円");
+    EXPECT_EQ(confirmation->buttons(), (std::vector<std::string>{"購入する", "キャンセル"}));
     const GxRect buy = confirmation->buttonRect(0);
     tapPoint(GxPoint(buy.origin.x + buy.size.width / 2, buy.origin.y + buy.size.height / 2));
     runFrames(3);

@@ -1,26 +1,80 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "game/core/Common.h"
+#include "game/core/GameRandom.h"
 #include "native/services/NativeAccessObjC.h"
 #include "game/core/masterData.h"
 #include "tests/game/core/GameStateTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 namespace gx::test {
 namespace {
 
 using CommonConfigTest = GameStateTest;
 
-TEST_F(CommonConfigTest, CreatingCommonSeedsTheRandomGeneratorWithAllBitsSet)
+// What the child program prints before its draws.
+constexpr const char* kDrawsLine = "draws ";
+
+// The first draws of the game's generator and of rand() in a new start of the game's state, with
+// the seed set before it when one is given; a note in parentheses when the start failed.
+std::string drawsOfANewStart(const std::string& dataDirectory, std::optional<uint32_t> seed)
 {
-    Common::getInstance();
-    const int afterCreation[] = {std::rand(), std::rand(), std::rand()};
-    std::srand(4294967295u);
-    for (const int value : afterCreation) {
-        EXPECT_EQ(std::rand(), value);
+    std::vector<std::string> arguments = {GX_GAME_SEED_CHILD};
+    if (seed) {
+        arguments.push_back("--seed");
+        arguments.push_back(std::to_string(*seed));
     }
+    ChildProcess::Options options;
+    options.output = ChildProcess::Stream::toPipe();
+    options.environment = {std::string(GxFileUtilsIOS::kDataDirectorySetting) + "=" + dataDirectory};
+    ChildProcess child;
+    if (!child.start(arguments, options)) {
+        return "(did not start)";
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string line;
+    std::string draws = "(no draws)";
+    while (child.readLine(&line, deadline)) {
+        if (line.rfind(kDrawsLine, 0) == 0) {
+            draws = line.substr(std::strlen(kDrawsLine));
+        }
+    }
+    const int end = child.wait();
+    return end == 0 ? draws : "(ended with " + std::to_string(end) + ")";
+}
+
+TEST_F(CommonConfigTest, EachStartDrawsAfreshUnlessASeedWasSetBeforeIt)
+{
+    const std::string starts[] = {drawsOfANewStart(documents.path(), std::nullopt),
+        drawsOfANewStart(documents.path(), std::nullopt), drawsOfANewStart(documents.path(), std::nullopt)};
+    for (const std::string& start : starts) {
+        ASSERT_NE(start.front(), '(') << start;
+    }
+    // Two fresh 32-bit seeds alike would be a chance of one in four thousand million.
+    EXPECT_NE(starts[0], starts[1]);
+    EXPECT_NE(starts[1], starts[2]);
+    EXPECT_NE(starts[0], starts[2]);
+
+    // A seed set first is kept: the generator's and rand()'s numbers after that seed, every time.
+    constexpr uint32_t kReplaySeed = 20131;
+    GameRandom generator(kReplaySeed);
+    std::string expected;
+    for (int i = 0; i < 4; ++i) {
+        expected += std::to_string(generator.next()) + " ";
+    }
+    std::srand(kReplaySeed);
+    for (int i = 0; i < 4; ++i) {
+        expected += std::to_string(std::rand()) + " ";
+    }
+    EXPECT_EQ(drawsOfANewStart(documents.path(), kReplaySeed), expected);
+    EXPECT_EQ(drawsOfANewStart(documents.path(), kReplaySeed), expected);
 }
 
 TEST_F(CommonConfigTest, ADamagedDocumentIsRefusedWithTheLineAndTheRestOfIt)

@@ -7,7 +7,7 @@
 // a test installed.
 #pragma once
 
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
 
 #include "engine/extensions/loaders/GxNodeLoaderLibrary.h"
@@ -19,6 +19,9 @@
 #include "tests/support/SqlTestClock.h"
 
 namespace gx::test {
+
+// The seed every test starts the game's draws from, so that a test draws alike on every run.
+constexpr uint32_t kTestRandomSeed = 4294967295u;
 
 // The platform services as a new process has them: the stubs that only log their requests, in
 // place of the desktop's services a test installed; the request log empty.
@@ -44,19 +47,13 @@ inline void freshGameState()
 {
     SqlTestClock::install();
     SqlTestClock::useRealTime();
-    // The first Common of the process seeds the C library's generator as it is made; once an
-    // earlier test made it, the generator is seeded again as that creation left it.
-    static bool commonMade = false;
-    if (commonMade) {
-        std::srand(Common::kRandomSeed);
-    }
+    // Set before the first Common of the process is made, the seed is kept by its creation.
+    Common::seedRandom(kTestRandomSeed);
     Common* common = Common::getInstance();
-    commonMade = true;
     common->database.reopen();
     common->config = picojson::value();
     common->configError.clear();
     KeptSettings::forgetAll();
-    GameRandom::game() = GameRandom(GameRandom::kGameSeed);
     GameRandom::idleVariant() = GameRandom(GameRandom::kUnseeded);
     MenuLayer::currentMenu = MenuLayer::kMain;
     // The engine's loaders only: a screen's loader registered before would keep its name.

@@ -6,12 +6,15 @@
 
 namespace {
 
-TEST(GameRandomTest, TheGamesGeneratorGivesTheNumbersOfTheCLibraryAfterTheGamesSeed)
+// The seed of the tests' runs: all 32 bits set.
+constexpr uint32_t kAllBitsSet = 4294967295u;
+
+TEST(GameRandomTest, TheGamesGeneratorGivesTheNumbersOfTheCLibraryAfterTheSameSeed)
 {
     const struct {
         uint32_t seed;
         bool unseeded;
-    } cases[] = {{GameRandom::kGameSeed, false}, {20131u, false}, {0u, false}, {GameRandom::kUnseeded, true}};
+    } cases[] = {{kAllBitsSet, false}, {20131u, false}, {0u, false}, {GameRandom::kUnseeded, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seed);
         if (c.unseeded) {
@@ -26,25 +29,25 @@ TEST(GameRandomTest, TheGamesGeneratorGivesTheNumbersOfTheCLibraryAfterTheGamesS
     }
 }
 
-TEST(GameRandomTest, DrawsAreValuesOverTwoToThe31AndTheFirstOfTheGameAreFixed)
+TEST(GameRandomTest, DrawsAreValuesOverTwoToThe31AndTheFirstAfterASeedAreFixed)
 {
-    GameRandom generator(GameRandom::kGameSeed);
+    GameRandom generator(kAllBitsSet);
     GameRandom copy = generator;
     for (int i = 0; i < 3; ++i) {
         EXPECT_DOUBLE_EQ(generator.nextUnit(), copy.next() / 2147483648.0);
     }
-    // The first values after the game's seed, written out.
-    GameRandom fresh(GameRandom::kGameSeed);
+    // The first values after the seed are those of rand().
+    GameRandom fresh(kAllBitsSet);
     const int32_t first[] = {fresh.next(), fresh.next()};
-    std::srand(4294967295u);
+    std::srand(kAllBitsSet);
     EXPECT_EQ(first[0], std::rand());
     EXPECT_EQ(first[1], std::rand());
 }
 
 TEST(GameRandomTest, TheIdleVariantsGeneratorAndRandDoNotShiftTheGamesDraws)
 {
-    GameRandom expected(GameRandom::kGameSeed);
-    GameRandom::game() = GameRandom(GameRandom::kGameSeed);
+    GameRandom expected(kAllBitsSet);
+    GameRandom::game() = GameRandom(kAllBitsSet);
     for (int i = 0; i < 50; ++i) {
         GameRandom::idleVariant().next();
         std::rand();

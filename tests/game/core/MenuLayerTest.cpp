@@ -87,8 +87,10 @@ TEST_F(MenuLayerTest, EveryButtonCrossFadesToItsScreenWhoseBarGreysOutItsButton)
         const TopLevelScreen& target = kScreens[menu];
         const RetainRef<GxTexture2D> strip(cachedPicture("menu-back.png"));
         ASSERT_TRUE(strip);
-        tapNode(bar()->buttonOf(menu));
-        EXPECT_TRUE(bar()->isSceneChanging()) << target.scene;
+        // The frame of the tap already starts the transition, which keeps the bar's screen.
+        MenuLayer* leaving = bar();
+        tapNode(leaving->buttonOf(menu));
+        EXPECT_TRUE(leaving->isSceneChanging()) << target.scene;
         EXPECT_NE(cachedPicture("menu-back.png"), strip.get())
             << "the cache was dropped: " << target.scene << " reads its pictures afresh";
         EXPECT_EQ(MenuLayer::currentMenu, menu);

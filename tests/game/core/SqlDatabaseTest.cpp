@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "game/core/Common.h"
 #include "game/core/SqlDatabase.h"
 #include "game/core/SqlTransaction.h"
 #include "tests/game/core/GameStateTestSupport.h"
+#include "tests/game/core/SaveProblemSupport.h"
 
 namespace gx::test {
 namespace {
@@ -119,32 +122,155 @@ TEST_F(SqlDatabaseTest, AFlushSQLiteRefusesIsReportedAndKeepsTheConnection)
     EXPECT_TRUE(database.reopen());
 }
 
-TEST_F(SqlDatabaseTest, ADamagedFileIsRefusedAndLeftAsItWas)
+int countOf(const std::string& text, const std::string& part)
 {
-    const std::string damaged(4096, 'x');
-    documents.write("sqlite.db", damaged);
-    testing::internal::CaptureStdout();
-    SqlDatabase database;
-    EXPECT_FALSE(database.openDefault());
-    const std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_NE(output.find("not a readable database"), std::string::npos);
-    EXPECT_FALSE(database.isOpen());
-    EXPECT_EQ(fileContents(databasePath()), damaged);
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
 }
 
-TEST_F(SqlDatabaseTest, WithoutADatabaseEveryStatementFailsWithALogLine)
+using Problems = std::vector<SqlDatabase::Problem>;
+
+TEST_F(SqlDatabaseTest, ADamagedFileIsKeptUntouchedBesideANewOne)
 {
-    documents.write("sqlite.db", std::string(4096, 'x'));
-    // The game's connection, opened by the fixture on the file then empty, is opened again on it.
-    Common::getInstance()->database.reopen();
+    const struct {
+        const char* name;
+        std::string contents;
+        // Where it is kept: the second goes beside the first, never over it.
+        const char* keptAs;
+    } cases[] = {
+        {"not a database", std::string(4096, 'x'), "sqlite.db.damaged"},
+        {"a damaged header", std::string("SQLite format 3\0", 16) + std::string(4080, '\x7f'), "sqlite.db.damaged-2"},
+    };
+    for (const auto& c : cases) {
+        documents.write("sqlite.db", c.contents);
+        SqlDatabase database;
+        Problems told;
+        database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(database.openDefault()) << c.name;
+        const std::string output = testing::internal::GetCapturedStdout();
+        const std::string keptAs = documents.path() + c.keptAs;
+        EXPECT_EQ(countOf(output, "gx: "), 1) << c.name << output;
+        EXPECT_NE(output.find("gx: SqlDatabase: " + databasePath() + " cannot be read (file is not a database); "
+                              "kept untouched as " + keptAs + ", a new one is started"),
+            std::string::npos)
+            << c.name << output;
+        EXPECT_EQ(database.damagedFileKeptAs(), keptAs) << c.name;
+        EXPECT_EQ(told, Problems{SqlDatabase::Problem::DamagedFileSetAside}) << c.name;
+        EXPECT_TRUE(database.canSave()) << c.name;
+        EXPECT_EQ(fileContents(keptAs), c.contents) << c.name;
+        EXPECT_EQ(sqlite3_exec(database.connection(), "create table t(a); insert into t values(1);", nullptr, nullptr,
+                      nullptr),
+            SQLITE_OK)
+            << c.name << ": the new one takes writes";
+        EXPECT_EQ(queryFile(databasePath(), "select count(*) from t"), 1) << c.name;
+    }
+    EXPECT_EQ(fileContents(documents.path() + "sqlite.db.damaged"), cases[0].contents);
+}
+
+TEST_F(SqlDatabaseTest, AFileThatCannotBeOpenedIsTriedOncePerStartAndEveryStatementFails)
+{
+    // The documents directory would lie under a file: no database can be made there.
+    documents.write("blocker", "");
+    ScopedSetting uncreatable(GxFileUtilsIOS::kDataDirectorySetting, documents.path() + "blocker/data");
+    SqlDatabase& database = Common::getInstance()->database;
+    Problems told;
+    database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(Common::getInstance()->database.isOpen());
+    EXPECT_FALSE(database.reopen());
+    EXPECT_FALSE(database.isOpen());
     EXPECT_EQ(queryInt("select 1"), -1);
     EXPECT_FALSE(run("create table t(a INTEGER);"));
     EXPECT_DOUBLE_EQ(Common::getInstance()->getJulianNow(), -1.0);
+    EXPECT_FALSE(database.reopen()) << "a flush does not try again";
     const std::string output = testing::internal::GetCapturedStdout();
+    database.setProblemHandler(nullptr);
+    EXPECT_EQ(countOf(output, "cannot open"), 1) << output;
+    EXPECT_NE(output.find("gx: SqlDatabase: cannot open " + documents.path() +
+                          "blocker/data/sqlite.db: unable to open database file"),
+        std::string::npos)
+        << output;
     EXPECT_NE(output.find("gx: sqlError:select 1\n"), std::string::npos);
     EXPECT_NE(output.find("gx: sqlError:create table t(a INTEGER);\n"), std::string::npos);
+    EXPECT_FALSE(database.canSave());
+    EXPECT_EQ(told, Problems{SqlDatabase::Problem::CannotSave});
+}
+
+TEST_F(SqlDatabaseTest, ASaveThatCannotBeWrittenIsReadToldOnceAndKept)
+{
+    const struct {
+        const char* name;
+        // Made read-only, relative to the case's documents directory ("" for the directory).
+        const char* readOnly;
+        mode_t mode;
+        const char* reason;
+    } cases[] = {
+        {"directory", "", 0555, "its directory cannot be written: Permission denied"},
+        {"file", "sqlite.db", 0444, "the file is read-only"},
+    };
+    SqlDatabase& database = Common::getInstance()->database;
+    for (const auto& c : cases) {
+        // A directory of the case's own: each file has its problems once.
+        const std::string directory = documents.path() + c.name + "/";
+        ScopedSetting caseDirectory(GxFileUtilsIOS::kDataDirectorySetting, directory);
+        ASSERT_TRUE(database.reopen()) << c.name;
+        ASSERT_TRUE(run("create table kept(value INTEGER);")) << c.name;
+        ASSERT_TRUE(run("insert into kept(value) values(42);")) << c.name;
+        Problems told;
+        database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+        {
+            ScopedReadOnly readOnly(directory + c.readOnly, c.mode);
+            testing::internal::CaptureStdout();
+            EXPECT_TRUE(database.reopen()) << c.name << ": the save opens";
+            EXPECT_EQ(queryInt("select value from kept"), 42) << c.name << ": and reads";
+            EXPECT_FALSE(run("insert into kept(value) values(43);")) << c.name;
+            EXPECT_FALSE(run("update kept set value = 44;")) << c.name;
+            EXPECT_TRUE(database.reopen()) << c.name;
+            const std::string output = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(countOf(output, "gx: SqlDatabase:"), 1) << c.name << output;
+            EXPECT_NE(output.find("gx: SqlDatabase: " + directory + "sqlite.db cannot be written (" + c.reason +
+                                  "); the game cannot save"),
+                std::string::npos)
+                << c.name << output;
+        }
+        database.setProblemHandler(nullptr);
+        EXPECT_FALSE(database.canSave()) << c.name;
+        EXPECT_EQ(told, Problems{SqlDatabase::Problem::CannotSave}) << c.name << ": told once, not per statement";
+        EXPECT_EQ(queryFile(directory + "sqlite.db", "select group_concat(value) from kept"), 42) << c.name;
+    }
+}
+
+TEST_F(SqlDatabaseTest, AFullDiskIsToldOnceAndLosesNothingSaved)
+{
+    SqlDatabase& database = Common::getInstance()->database;
+    ASSERT_TRUE(run("create table kept(value INTEGER);"));
+    ASSERT_TRUE(run("insert into kept(value) values(1), (2), (3);"));
+    Problems told;
+    database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+    {
+        // Smaller than the file already is: nothing more can be written.
+        ScopedFileSizeLimit full(4096);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(run("insert into kept(value) select value + 10 from kept;"));
+        EXPECT_FALSE(run("update kept set value = 0;"));
+        {
+            SqlTransaction transaction;
+            run("delete from kept where value = 1;");
+            run("insert into kept(value) values(99);");
+            EXPECT_FALSE(transaction.commit());
+        }
+        EXPECT_TRUE(database.reopen());
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(countOf(output, "gx: SqlDatabase: " + databasePath() + " cannot be saved: "), 1) << output;
+    }
+    database.setProblemHandler(nullptr);
+    EXPECT_FALSE(database.canSave());
+    EXPECT_EQ(told, Problems{SqlDatabase::Problem::CannotSave}) << "told once, not per statement";
+    EXPECT_EQ(queryFile(databasePath(), "select sum(value) from kept"), 6) << "every row saved before is kept";
+    EXPECT_EQ(queryFile(databasePath(), "select count(*) from kept"), 3);
 }
 
 TEST_F(SqlDatabaseTest, NoDocumentsDirectoryRefusesToOpen)

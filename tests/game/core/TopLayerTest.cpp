@@ -100,16 +100,23 @@ TEST_F(TopLayerTest, HelpAndABackgroundTouchTogetherStartOnlyTheFirstChange)
         int marker;
         int currentMenu;
     } cases[] = {{true, kHelpMarker, MenuLayer::kHelp}, {false, kGardenMarker, MenuLayer::kMain}};
+    // A press and release with no frame after it, in surface pixels.
+    const auto click = [this](GxPoint at) {
+        const float y = static_cast<float>(kTestSurfaceHeight) - at.y;
+        report(Report::kBegin, 1, at.x, y);
+        report(Report::kEnd, 1, at.x, y);
+    };
     for (const auto& c : cases) {
         showTitle();
         MenuLayer::currentMenu = MenuLayer::kMain;
-        if (c.helpFirst) {
-            tapNode(button(kHelp));
-            tapPoint(GxPoint(160.0f, 300.0f));
-        } else {
-            tapPoint(GxPoint(160.0f, 300.0f));
-            tapNode(button(kHelp));
-        }
+        GxMenuItem* help = button(kHelp);
+        ASSERT_NE(help, nullptr);
+        const GxPoint helpPoint =
+            help->localToWorld(GxPoint(help->getContentSize().width / 2.0f, help->getContentSize().height / 2.0f));
+        const GxPoint background(160.0f, 300.0f);
+        // Both clicks come before the next frame.
+        click(c.helpFirst ? helpPoint : background);
+        click(c.helpFirst ? background : helpPoint);
         runSeconds(0.25);
         EXPECT_EQ(markerOf(runningScreen<GxLayer>()), c.marker) << c.helpFirst;
         EXPECT_EQ(MenuLayer::currentMenu, c.currentMenu) << c.helpFirst;

@@ -127,6 +127,7 @@ TEST_F(GardenPlayTest, AGardenIsPlayedFromItsFirstStartToASaleAndComesBackAsItWa
         runSeconds(0.1);
         fingerDown({160.0f, 240.0f});
         fingerUp({160.0f, 240.0f});
+        runFrames(1);
     }
     EXPECT_EQ(garden->tutorialStep, 0);
     EXPECT_EQ(queryInt("select tutorial from common"), 1);

@@ -249,6 +249,31 @@ TEST_F(TouchTest, ATapOnTheParentsPanelAndTheFoodButtonLeaveTheGardenOnce)
     }
 }
 
+TEST_F(TouchTest, ATapOnTheParentsPanelLeavesTheGardenWhateverItsLength)
+{
+    installSceneDescription("Parents", R"({"root": {"class": "GxLayer"}})");
+    const struct {
+        const char* tap;
+        int framesHeld;
+    } cases[] = {
+        // A touchpad's tap or a scripted click: press and release before the next frame.
+        {"within one frame", 0},
+        {"over one frame", 1},
+        {"a 120 ms click", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tap);
+        MainLayer* garden = quietGarden();
+        fingerDown({160.0f, 470.0f});
+        runFrames(c.framesHeld);
+        fingerUp({160.0f, 470.0f});
+        runFrames(2);
+        EXPECT_TRUE(garden->leavingScene);
+        EXPECT_FALSE(garden->touchDown);
+        EXPECT_FALSE(garden->touchHeld);
+    }
+}
+
 TEST_F(TouchTest, ThePanelsTapAreaIsItsRectangleInItsTextureReadAgainstTheWindowFromTheTop)
 {
     installSceneDescription("Parents", R"({"root": {"class": "GxLayer"}})");
@@ -284,12 +309,15 @@ TEST_F(TouchTest, TheFirstPlaysTwoCardsAreSteppedThroughByTapsOnceTheyHaveGrownI
     // A tap while the card still grows does nothing.
     fingerDown({160.0f, 240.0f});
     fingerUp({160.0f, 240.0f});
+    runFrames(1);
     EXPECT_EQ(garden->tutorialStep, 1);
     runSeconds(0.1);
     EXPECT_FALSE(garden->touchDown) << "tutorial taps are not gestures";
     testing::internal::CaptureStdout();
     fingerDown({160.0f, 240.0f});
     fingerUp({160.0f, 240.0f});
+    // The frame that delivers the release.
+    runFrames(1);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(garden->tutorialStep, 2);
     EXPECT_EQ(queryInt("select tutorial from common"), 1);
@@ -298,6 +326,7 @@ TEST_F(TouchTest, TheFirstPlaysTwoCardsAreSteppedThroughByTapsOnceTheyHaveGrownI
     runSeconds(0.1);
     fingerDown({160.0f, 240.0f});
     fingerUp({160.0f, 240.0f});
+    runFrames(1);
     EXPECT_EQ(garden->tutorialStep, 0);
     EXPECT_FALSE(garden->tutorialSprite);
     EXPECT_DOUBLE_EQ(garden->idleTime, 16.0);
@@ -322,6 +351,7 @@ TEST_F(TouchTest, WithoutATouchTheHintGrowsInAfterFifteenSecondsAndGoesFifteenSe
     ASSERT_TRUE(tapped->tutorialSprite);
     fingerDown({160.0f, 240.0f});
     fingerUp({160.0f, 240.0f});
+    runFrames(1);
     EXPECT_FALSE(tapped->tutorialSprite);
     runSeconds(40.0);
     EXPECT_FALSE(tapped->tutorialSprite);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/core/Common.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tools/session/GameSession.h"
 
@@ -17,16 +18,19 @@ namespace gx::test {
 namespace {
 
 constexpr int kSoakFrames = 60 * GameSession::kFramesPerSecond;
+constexpr uint32_t kSoakSeed = 20261214u;
 
 TEST(SessionMonkeyTest, AMinuteOfRandomPlayOverEveryScreenLeaksNothingAndKeepsTheDatabaseWhole)
 {
     TemporaryDirectory data;
+    // The game's own draws as every run of the soak has them.
+    Common::seedRandom(kSoakSeed);
     GameSession session;
     GameSession::Options options;
     options.resources = GX_TEST_BUILT_ASSETS_DIR;
     options.data = data.path();
     ASSERT_TRUE(session.launch(options));
-    SessionMonkey monkey(session, 20261214u);
+    SessionMonkey monkey(session, kSoakSeed);
     monkey.play(kSoakFrames);
 
     EXPECT_GE(monkey.visits().size(), 3u) << "the monkey wandered over the title, the garden and more";

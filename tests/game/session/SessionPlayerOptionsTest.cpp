@@ -1,5 +1,5 @@
 // The session program's command line: a number it cannot take whole and in its range is a
-// malformed command line, refused before the game starts, never cut to another value.
+// malformed command line (as is a screen no phone has), refused before the game starts, never cut to another value.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +28,10 @@ TEST(SessionPlayerOptionsTest, NumbersOutOfTheirRangeAreAMalformedCommandLine)
         {"--day", "2456445.5x"},
         {"--day", "0"},
         {"--language", ""},
+        {"--size", "640x"},
+        {"--size", "640x960x2"},
+        {"--size", "-640x960"},
+        {"--size", "800x600"},
     };
     TemporaryDirectory data;
     TemporaryDirectory logs;

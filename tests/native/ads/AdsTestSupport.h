@@ -7,12 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/input/GxTouchDispatcher.h"
-#include "engine/platform/files/GxFileUtils.h"
 #include "game/core/Common.h"
 #include "native/services/NativeAccessObjC.h"
 #include "tests/engine/core/TouchTestSupport.h"
@@ -29,15 +27,7 @@ protected:
     void SetUp() override
     {
         DesktopServiceTest::SetUp();
-        namespace fs = std::filesystem;
-        for (const char* folder : {"Published-iOS", "resources-iphone"}) {
-            const fs::path from = fs::path(GX_TEST_BUILT_ASSETS_DIR) / folder;
-            ASSERT_TRUE(fs::is_directory(from)) << from;
-            fs::copy(from, fs::path(resources.path()) / folder, fs::copy_options::recursive);
-        }
-        gx::GxFileUtils* files = gx::GxFileUtils::getInstance();
-        files->setSearchPaths({"Published-iOS"});
-        files->setResolutionDirectories({"resources-iphone"});
+        useGamePictures();
         game = gx::test::TouchReceiver::create("game", &gameTouches);
         m_director->getTouchDispatcher()->addTargetedDelegate(game, 0, true);
         NativeAccessObjC::getInstance()->requestLog().clear();

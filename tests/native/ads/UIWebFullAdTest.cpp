@@ -67,10 +67,11 @@ TEST_F(UIWebFullAdTest, TheFramedPictureAndTheCloseButtonAreCentredOnTheScreen)
     EXPECT_FALSE(ad->isShown()) << "made hidden";
     // On the 320 x 480 screen: the page at (10, 115) from the top left, so (10, 115) from the bottom
     // too; the frame 10 points around it; the 40 x 40 button (a 40-pixel picture, the window 320
-    // pixels wide) centred on the page's top-right corner, (310, 115) from the top.
+    // pixels wide) centred on the page's top edge, as near its right corner (x 310) as the screen
+    // lets it show whole: 4 points from the screen's right edge, at x 296.
     EXPECT_TRUE(ad->pageRect().equals(GxRect(10, 115, 300, 250)));
     EXPECT_TRUE(ad->frameRect().equals(GxRect(0, 105, 320, 270)));
-    EXPECT_TRUE(ad->closeButtonRect().equals(GxRect(290, 345, 40, 40)));
+    EXPECT_TRUE(ad->closeButtonRect().equals(GxRect(276, 345, 40, 40)));
     EXPECT_FALSE(ad->showsLocalPicture());
     EXPECT_EQ(drawnAt(160, 470)[0], desktop::test::kGameColour.r) << "nothing drawn while hidden";
 

@@ -2,12 +2,13 @@
 // utilities rebuilt over them, so "sqlite.db", the logs and the user defaults of a test are its
 // own), the database's test clock, the overlay tests' director and plain light scene (see
 // OverlayTestSupport.h), and a browser recorder in the browser's place, so no test ever starts a
-// browser.
+// browser. A test that draws with the game's pictures copies them into its resource root.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -70,6 +71,20 @@ protected:
         Browser::setLauncher(nullptr);
         OverlayTest::TearDown();
         gx::GxFileUtils::destroyInstance();
+    }
+
+    // The game's built pictures at scale 1 in the resource root, found as the game finds them.
+    void useGamePictures()
+    {
+        namespace fs = std::filesystem;
+        for (const char* folder : {"Published-iOS", "resources-iphone"}) {
+            const fs::path from = fs::path(GX_TEST_BUILT_ASSETS_DIR) / folder;
+            ASSERT_TRUE(fs::is_directory(from)) << from;
+            fs::copy(from, fs::path(resources.path()) / folder, fs::copy_options::recursive);
+        }
+        gx::GxFileUtils* files = gx::GxFileUtils::getInstance();
+        files->setSearchPaths({"Published-iOS"});
+        files->setResolutionDirectories({"resources-iphone"});
     }
 
     // Runs frames until the condition holds, for at most `seconds` of real time (work on other

@@ -1,6 +1,7 @@
 // The game's program run as a user runs it: headless with a screenshot of the title, which comes
-// from its scene file; with master data that does not parse; in a window under a virtual X
-// server, closed as a window manager closes it; and the tall window scaled to fit that display.
+// from its scene file; with master data that does not parse; with a save that cannot be read or
+// written; in a window under a virtual X server, closed as a window manager closes it; and the
+// tall window scaled to fit that display.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -183,6 +184,83 @@ TEST_F(PlayProgramTest, TheTitleStartsWithoutLoadingTheMovieOrDownloadLibraries)
     ASSERT_NE(loaded.find("libEGL"), std::string::npos) << "the loader's list is read";
     for (const char* library : {"libavformat", "libavcodec", "libswscale", "libswresample", "libcurl"}) {
         EXPECT_EQ(loaded.find(library), std::string::npos) << library << " is loaded before it is used";
+    }
+}
+
+TEST_F(PlayProgramTest, AGameThatCannotSaveSaysSoOnceAndEndsWithItsOwnCode)
+{
+    // The data directory would lie under a file: no game state can be made there.
+    documents.write("blocker", "");
+    const std::string dataDirectory = documents.path() + "blocker/data";
+    const ProgramResult result = runProgram({GX_PLAY_PROGRAM, "--headless", "--frames", "60", "--language", "en_US"},
+        {std::string(gx::GxFileUtilsIOS::kDataDirectorySetting) + "=" + dataDirectory, "SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(result.exitCode, kExitNotSaved) << result.output;
+    EXPECT_EQ(countOf(result.output, "gx: SqlDatabase: cannot open " + dataDirectory + "/sqlite.db: "), 1)
+        << "tried once for the whole run: " << result.output;
+    EXPECT_EQ(countOf(result.output, "gx: alert: "), 1) << result.output;
+    EXPECT_EQ(countOf(result.output,
+                  "The game cannot save: the disk is full or cannot be written. What was saved before is kept."),
+        1)
+        << "in the player's language: " << result.output;
+}
+
+TEST_F(PlayProgramTest, ASaveThatCannotBeReadOrWrittenIsToldInThePlayersLanguageAndNothingSavedIsLost)
+{
+    const std::string junk(4096, 'x');
+    const struct {
+        const char* name;
+        const char* language;
+        // A save damaged before the start; otherwise a save made by an earlier start, then a disk
+        // that takes no more (a file-size limit, its signal ignored as a full disk raises none).
+        bool damaged;
+        int exitCode;
+        // The alert, after "gx: alert: : "; "<dir>" stands for the data directory.
+        const char* alert;
+    } cases[] = {
+        {"damaged", "ja_JP", true, kExitSuccess,
+            "保存されたデータを読み込めませんでした。元のファイルは <dir>/sqlite.db.damaged としてそのまま残し、"
+            "新しくはじめます。"},
+        {"full", "en_US", false, kExitNotSaved,
+            "The game cannot save: the disk is full or cannot be written. What was saved before is kept."},
+    };
+    for (const auto& c : cases) {
+        const std::string directory = documents.path() + c.name;
+        std::filesystem::create_directory(directory);
+        const std::vector<std::string> settings = {
+            std::string(gx::GxFileUtilsIOS::kDataDirectorySetting) + "=" + directory, "SDL_AUDIODRIVER=dummy"};
+        const std::vector<std::string> play = {GX_PLAY_PROGRAM, "--headless", "--frames", "60", "--language", c.language};
+        std::vector<std::string> command = play;
+        if (c.damaged) {
+            std::ofstream(directory + "/sqlite.db", std::ios::binary) << junk;
+        } else {
+            ASSERT_EQ(runProgram(play, settings).exitCode, kExitSuccess) << c.name;
+            ASSERT_EQ(queryDatabase(directory + "/sqlite.db", "select count(*) from common"), 1) << c.name;
+            sqlite3* database = nullptr;
+            ASSERT_EQ(sqlite3_open(std::string(directory + "/sqlite.db").c_str(), &database), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(database, "update common set gold = 777", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(database);
+            // Smaller than the save: no write reaches it, since its journal cannot be written first.
+            command = {"/bin/sh", "-c", "trap '' XFSZ; exec prlimit --fsize=4096 -- \"$0\" \"$@\""};
+            command.insert(command.end(), play.begin(), play.end());
+        }
+        const ProgramResult result = runProgram(command, settings);
+        std::string alert = c.alert;
+        if (const size_t at = alert.find("<dir>"); at != std::string::npos) {
+            alert.replace(at, std::string("<dir>").size(), directory);
+        }
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.output;
+        EXPECT_EQ(countOf(result.output, "gx: alert: "), 1) << c.name << ": " << result.output;
+        EXPECT_EQ(countOf(result.output, "gx: alert: : " + alert), 1) << c.name << ": " << result.output;
+        EXPECT_EQ(queryDatabase(directory + "/sqlite.db", "select integrity_check = 'ok' from pragma_integrity_check"), 1)
+            << c.name;
+        if (c.damaged) {
+            std::ifstream kept(directory + "/sqlite.db.damaged", std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), junk)
+                << "kept untouched";
+            EXPECT_EQ(queryDatabase(directory + "/sqlite.db", "select count(*) from common"), 1) << "a new game";
+        } else {
+            EXPECT_EQ(queryDatabase(directory + "/sqlite.db", "select gold from common"), 777) << "what was saved";
+        }
     }
 }
 

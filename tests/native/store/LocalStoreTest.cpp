@@ -87,9 +87,9 @@ TEST_F(LocalStoreTest, EachModeAnswersAsItSays)
         const char* error;
     } cases[] = {
         {"buy", true, "products", 1, ""},
-        {"cancel", true, "products", 2, LocalStore::kCancelledError},
-        {"refuse", false, "products", 2, LocalStore::kNotAllowedError},
-        {"fail", true, LocalStore::kConnectionError, -1, ""},
+        {"cancel", true, "products", 2, "Called off."},
+        {"refuse", false, "products", 2, "Not on this machine."},
+        {"fail", true, "No store there.", -1, ""},
         {"invalid", true, "invalid", -1, ""},
     };
     for (const auto& c : cases) {
@@ -137,7 +137,7 @@ TEST_F(LocalStoreTest, ThePlayerConfirmsOrCancelsEachPaymentOnTheScreen)
         frame();
         EXPECT_EQ(shownAlert(), "300 Gold / A bag of gold. 120円");
         ASSERT_NE(AlertView::topmost(), nullptr);
-        EXPECT_EQ(AlertView::topmost()->buttons(), (std::vector<std::string>{"Buy", "Cancel"}));
+        EXPECT_EQ(AlertView::topmost()->buttons(), (std::vector<std::string>{"Take it", "Leave it"}));
         EXPECT_EQ(recorder.batches, std::vector<std::string>{"gold.pack1:0"}) << "purchasing while it asks";
         frames(3);
         EXPECT_EQ(recorder.batches.size(), 1u) << "the payment waits for the player";
@@ -148,7 +148,7 @@ TEST_F(LocalStoreTest, ThePlayerConfirmsOrCancelsEachPaymentOnTheScreen)
         EXPECT_EQ(recorder.batches.size(), 1u) << "the outcome is reported on the next frame";
         frame();
         EXPECT_EQ(recorder.batches.back(), buy ? "gold.pack1:1" : "gold.pack1:2");
-        EXPECT_EQ(recorder.last[0].error, buy ? "" : LocalStore::kCancelledError);
+        EXPECT_EQ(recorder.last[0].error, buy ? "" : "Called off.");
         EXPECT_TRUE(store.finishTransaction(recorder.last[0]));
     }
     EXPECT_EQ(journalRows(), 0);
@@ -198,7 +198,7 @@ TEST_F(LocalStoreTest, WhatIsNotFinishedIsReportedAgainInTheNextRun)
     // The purchase stays purchased; the unanswered payment was never paid and fails.
     EXPECT_EQ(recorder.batches, std::vector<std::string>{"gold.pack1:1 gold.pack2:2"});
     EXPECT_EQ(recorder.last[0].identifier, purchased);
-    EXPECT_EQ(recorder.last[1].error, StoreJournal::kInterruptedError);
+    EXPECT_EQ(recorder.last[1].error, "Cut short.");
 
     // A second observer hears of them too; a registered one is not told twice.
     Recorder second;

@@ -1,16 +1,20 @@
 // The game's side of store purchases against the desktop's store: every path of a purchase, the
-// purchases it credits itself (an earlier run's, another product's, one whose buyer went away),
-// and the exactly-once rule: a credit and its mark commit together, and a marked transaction is
-// never credited again.
+// purchases no buyer waits for (an earlier run's, another product's, one whose buyer went away),
+// all credited by the game's GoldCredits, and the exactly-once rule: a credit and its mark commit
+// together, a marked transaction is never credited again, and a purchase whose credit cannot be
+// written or checked stays in the store for the next start. Every text is the master data's.
 #include "native/store/StorePurchases.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "game/core/GoldCredits.h"
 #include "native/store/LocalStore.h"
-#include "native/store/StoreCredits.h"
 #include "native/views/ActivityIndicatorView.h"
 #include "tests/native/store/StoreTestSupport.h"
 
@@ -24,7 +28,7 @@ protected:
     {
         auto store = std::make_unique<LocalStore>(mode);
         m_store = store.get();
-        m_purchases = std::make_unique<StorePurchases>(std::move(store), nullptr);
+        m_purchases = std::make_unique<StorePurchases>(std::move(store), GoldCredits::getInstance(), nullptr);
     }
     void TearDown() override
     {
@@ -60,12 +64,11 @@ TEST_F(StorePurchasesTest, EveryWayAPurchaseEnds)
         const char* alert;
     } cases[] = {
         {"purchase", LocalStore::Mode::Buy, "gold.pack1", true, 300, ""},
-        {"cancel", LocalStore::Mode::Cancel, "gold.pack1", false, 0, "Error / The purchase was cancelled."},
-        {"payment refused", LocalStore::Mode::Refuse, "gold.pack1", false, 0,
-            "Error / Payments are not allowed on this device."},
-        {"request failure", LocalStore::Mode::Fail, "gold.pack1", false, 0, "Error / The store cannot be reached."},
-        {"unknown to the store", LocalStore::Mode::Invalid, "gold.pack1", false, 0, "エラー / アイテムIDが不正です"},
-        {"invalid id", LocalStore::Mode::Buy, "gold.none", false, 0, "エラー / アイテムIDが不正です"},
+        {"cancel", LocalStore::Mode::Cancel, "gold.pack1", false, 0, "Oops / Called off."},
+        {"payment refused", LocalStore::Mode::Refuse, "gold.pack1", false, 0, "Oops / Not on this machine."},
+        {"request failure", LocalStore::Mode::Fail, "gold.pack1", false, 0, "Oops / No store there."},
+        {"unknown to the store", LocalStore::Mode::Invalid, "gold.pack1", false, 0, "Oops / No such item."},
+        {"invalid id", LocalStore::Mode::Buy, "gold.none", false, 0, "Oops / No such item."},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(run("update common set gold = 0"));
@@ -77,6 +80,7 @@ TEST_F(StorePurchasesTest, EveryWayAPurchaseEnds)
         frames(4);
         EXPECT_EQ(buyer.calls, 1) << c.name;
         EXPECT_EQ(buyer.lastResult, c.success) << c.name;
+        EXPECT_EQ(buyer.goldSeen, c.gold) << c.name << ": the buyer hears of the credit once it is made";
         EXPECT_EQ(gold(), c.gold) << c.name;
         EXPECT_TRUE(goldIsInteger()) << c.name;
         EXPECT_EQ(shownAlert(), c.alert) << c.name;
@@ -96,6 +100,7 @@ TEST_F(StorePurchasesTest, ThePlayerBuysThroughTheConfirmationAndTheIndicatorRun
     frames(2);
     EXPECT_FALSE(m_purchases->isCrediting()) << "waiting for the store";
     EXPECT_EQ(shownAlert(), "300 Gold / A bag of gold. 120円");
+    EXPECT_EQ(AlertView::topmost()->buttons(), (std::vector<std::string>{"Take it", "Leave it"}));
     EXPECT_TRUE(indicatorRunning());
     const float before = ActivityIndicatorView::find()->wheelRotation();
     frames(6);
@@ -137,7 +142,8 @@ TEST_F(StorePurchasesTest, ACreditedButUnfinishedTransactionIsOnlyFinishedAtTheN
     // As if the process died between the committed credit and the finishing.
     leaveUnfinishedPurchase("gold.pack1");
     const std::string transaction = std::to_string(queryInt("select id from store_journal"));
-    ASSERT_TRUE(StoreCredits::creditFromMasterData(transaction, "gold.pack1"));
+    ASSERT_EQ(GoldCredits::getInstance()->creditPurchase(transaction, "gold.pack1"),
+        PurchaseCreditor::Credit::Credited);
     EXPECT_EQ(gold(), 300);
     EXPECT_EQ(creditMarks(), 1);
 
@@ -161,7 +167,7 @@ TEST_F(StorePurchasesTest, TwoPurchasedInOneBatchAreEachCreditedOnce)
     frame();
     EXPECT_EQ(buyer.calls, 1) << "the purchase in progress is reported once";
     EXPECT_TRUE(buyer.lastResult);
-    EXPECT_EQ(gold(), 600) << "the buyer credits one, the store side the other";
+    EXPECT_EQ(gold(), 600) << "the one in progress and the other, each credited once";
     EXPECT_EQ(journalRows(), 0);
     frames(2);
     EXPECT_EQ(buyer.calls, 1) << "and never again";
@@ -234,9 +240,9 @@ TEST_F(StorePurchasesTest, AnswersThatWouldLeaveThePurchaseWaitingFailIt)
         StoreProductsResponse response;
         const char* alert;
     } cases[] = {
-        {"no products and no invalid ids", {}, "エラー / アイテムIDが不正です"},
+        {"no products and no invalid ids", {}, "Oops / No such item."},
         {"invalid ids beside products", {{*LocalStore::productFor("gold.pack1")}, {"gold.none"}},
-            "エラー / アイテムIDが不正です"},
+            "Oops / No such item."},
     };
     launch(LocalStore::Mode::Buy);
     for (const auto& c : cases) {
@@ -266,7 +272,7 @@ TEST_F(StorePurchasesTest, ARequestFailureWithoutAnExplanationShowsTheMasterData
     Buyer buyer;
     m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
     m_purchases->productsRequestFailed(nullptr);
-    EXPECT_EQ(shownAlert(), "Error / Connecting to the store...");
+    EXPECT_EQ(shownAlert(), "Oops / Connecting to the store...");
     EXPECT_EQ(buyer.calls, 1);
     EXPECT_FALSE(buyer.lastResult);
 }
@@ -287,64 +293,150 @@ TEST_F(StorePurchasesTest, WhenTheBuyerGoesAwayTheStoreSideCreditsThePurchase)
     EXPECT_EQ(journalRows(), 0);
 }
 
-TEST_F(StorePurchasesTest, APurchaseThatCannotBeRecordedStaysInTheStoreUntilItCanBe)
+TEST_F(StorePurchasesTest, APurchaseWhoseCreditCannotBeWrittenStaysInTheStoreUntilItCanBe)
 {
-    launch(LocalStore::Mode::Buy);
-    frame();
-    // The mark cannot be written: the database refuses it.
-    EXPECT_FALSE(StoreCredits::isCredited("none"));
-    ASSERT_TRUE(run("create trigger refuse before insert on store_credited begin select raise(abort, 'full'); end;"));
-    Buyer buyer;
-    testing::internal::CaptureStdout();
-    m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
-    frames(3);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(buyer.calls, 1);
-    EXPECT_FALSE(buyer.lastResult);
-    EXPECT_EQ(shownAlert(), std::string("Error / ") + StorePurchases::kNotRecordedMessage);
-    EXPECT_EQ(gold(), 0);
-    EXPECT_EQ(journalRows(), 1) << "not finished";
-    dismissAlerts();
+    const struct {
+        const char* name;
+        // A trigger that makes the database refuse one of the credit's writes.
+        const char* refusal;
+    } cases[] = {
+        {"the mark", "create trigger refuse before insert on store_credited begin select raise(abort, 'full'); end;"},
+        {"the gold", "create trigger refuse before update on common begin select raise(abort, 'full'); end;"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(run("update common set gold = 0"));
+        launch(LocalStore::Mode::Buy);
+        Buyer first;
+        m_purchases->buyItem("gold.pack1", Buyer::onResult, &first);
+        frames(3);
+        ASSERT_EQ(gold(), 300) << c.name << ": the first purchase goes through";
 
-    // Crediting at the next launch fails the same way, and still keeps it.
-    testing::internal::CaptureStdout();
-    launch(LocalStore::Mode::Buy);
-    frame();
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(gold(), 0);
-    EXPECT_EQ(journalRows(), 1);
+        ASSERT_TRUE(run(c.refusal)) << c.name;
+        Buyer buyer;
+        testing::internal::CaptureStdout();
+        m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+        frames(3);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(buyer.calls, 1) << c.name;
+        EXPECT_FALSE(buyer.lastResult) << c.name;
+        EXPECT_EQ(shownAlert(), "Oops / Comes at the next start.") << c.name;
+        EXPECT_EQ(gold(), 300) << c.name;
+        EXPECT_EQ(creditMarks(), 0) << c.name << ": no mark without its credit";
+        EXPECT_EQ(journalRows(), 1) << c.name << ": not finished";
+        EXPECT_TRUE(m_purchases->isCrediting()) << c.name;
+        dismissAlerts();
 
-    ASSERT_TRUE(run("drop trigger refuse"));
-    launch(LocalStore::Mode::Buy);
-    frame();
-    EXPECT_EQ(gold(), 300);
-    EXPECT_EQ(journalRows(), 0);
+        // Crediting at the next start fails the same way, still keeps it and says so again.
+        testing::internal::CaptureStdout();
+        launch(LocalStore::Mode::Buy);
+        frame();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gold(), 300) << c.name;
+        EXPECT_EQ(journalRows(), 1) << c.name;
+        EXPECT_EQ(shownAlert(), "Oops / Comes at the next start.") << c.name;
+        dismissAlerts();
+
+        ASSERT_TRUE(run("drop trigger refuse")) << c.name;
+        launch(LocalStore::Mode::Buy);
+        frame();
+        EXPECT_EQ(gold(), 600) << c.name << ": credited once, from the master data";
+        EXPECT_EQ(journalRows(), 0) << c.name;
+        EXPECT_EQ(creditMarks(), 0) << c.name;
+        EXPECT_EQ(shownAlert(), "") << c.name;
+    }
 }
 
-TEST_F(StorePurchasesTest, ACreditTheBuyerCouldNotWriteLeavesThePurchaseForTheNextLaunch)
+TEST_F(StorePurchasesTest, APurchaseWhoseCreditCannotBeCheckedIsNeverTakenAsCredited)
 {
-    launch(LocalStore::Mode::Buy);
-    frame();
-    ASSERT_TRUE(run("create trigger refuse before update on common begin select raise(abort, 'full'); end;"));
-    Buyer buyer;
-    testing::internal::CaptureStdout();
-    m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
-    frames(3);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(buyer.calls, 1);
-    EXPECT_EQ(shownAlert(), std::string("Error / ") + StorePurchases::kNotRecordedMessage);
-    EXPECT_EQ(gold(), 0);
-    EXPECT_EQ(creditMarks(), 0) << "no mark without its credit";
-    EXPECT_EQ(journalRows(), 1) << "not finished";
-    EXPECT_TRUE(m_purchases->isCrediting());
-    dismissAlerts();
+    // The record of credited transactions is a table of another shape: whether a purchase was
+    // credited cannot be told, so it is neither credited nor finished, on either path.
+    const struct {
+        const char* name;
+        bool earlierRun;
+    } cases[] = {{"an earlier run's purchase at launch", true}, {"the purchase in progress", false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(run("drop table if exists store_credited"));
+        ASSERT_TRUE(run("create table store_credited(other INTEGER)"));
+        ASSERT_TRUE(run("update common set gold = 224"));
+        Buyer buyer;
+        testing::internal::CaptureStdout();
+        if (c.earlierRun) {
+            leaveUnfinishedPurchase("gold.pack1");
+            launch(LocalStore::Mode::Buy);
+        } else {
+            launch(LocalStore::Mode::Buy);
+            m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+        }
+        frames(3);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gold(), 224) << c.name;
+        EXPECT_EQ(journalRows(), 1) << c.name << ": the purchase stays open in the store";
+        EXPECT_EQ(shownAlert(), "Oops / Comes at the next start.") << c.name;
+        EXPECT_EQ(buyer.calls, c.earlierRun ? 0 : 1) << c.name;
+        EXPECT_FALSE(buyer.lastResult) << c.name;
+        dismissAlerts();
 
-    ASSERT_TRUE(run("drop trigger refuse"));
-    launch(LocalStore::Mode::Buy);
-    frame();
-    EXPECT_EQ(gold(), 300) << "credited once, from the master data";
-    EXPECT_EQ(journalRows(), 0);
-    EXPECT_EQ(creditMarks(), 0);
+        // The next start, with the record table as the game makes it.
+        ASSERT_TRUE(run("drop table store_credited"));
+        launch(LocalStore::Mode::Ask);
+        frame();
+        EXPECT_EQ(gold(), 524) << c.name;
+        EXPECT_EQ(journalRows(), 0) << c.name;
+        EXPECT_EQ(shownAlert(), "") << c.name;
+    }
+}
+
+TEST_F(StorePurchasesTest, TheStoreSpeaksThePlayersLanguage)
+{
+    const struct {
+        const char* file;
+        const char* confirmation;
+        std::vector<std::string> buttons;
+        const char* cancelled;
+        const char* invalid;
+        const char* creditNextStart;
+    } cases[] = {
+        {"config.json", "300ゴールド / 300ゴールドの袋。 120円", {"購入する", "キャンセル"},
+            "エラー / 購入はキャンセルされました。", "エラー / アイテムIDが不正です",
+            "エラー / 購入したゴールドを今は記録できませんでした。次の起動時にお届けします。"},
+        {"config.eng.json", "300 gold / A bag of 300 gold. 120 yen", {"Buy", "Cancel"},
+            "Error / The purchase was cancelled.", "Error / The item ID is not valid.",
+            "Error / The gold you bought could not be recorded now. It will be credited at the next start."},
+    };
+    for (const auto& c : cases) {
+        std::ifstream file(std::string(GX_TEST_BUILT_ASSETS_DIR) + "/" + c.file, std::ios::binary);
+        ASSERT_TRUE(Common::getInstance()->parseConfig(
+            std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())))
+            << c.file;
+        launch(LocalStore::Mode::Ask);
+        frame();
+        Buyer buyer;
+        m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+        frames(2);
+        EXPECT_EQ(shownAlert(), c.confirmation) << c.file;
+        ASSERT_NE(AlertView::topmost(), nullptr) << c.file;
+        EXPECT_EQ(AlertView::topmost()->buttons(), c.buttons) << c.file;
+        AlertView::topmost()->choose(1);
+        frame();
+        EXPECT_EQ(shownAlert(), c.cancelled) << c.file;
+        dismissAlerts();
+
+        m_purchases->buyItem("gold.none", Buyer::onResult, &buyer);
+        frame();
+        EXPECT_EQ(shownAlert(), c.invalid) << c.file;
+        dismissAlerts();
+
+        ASSERT_TRUE(run("create trigger refuse before update on common begin select raise(abort, 'full'); end;"));
+        m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+        frames(2);
+        AlertView::topmost()->choose(0);
+        testing::internal::CaptureStdout();
+        frame();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(shownAlert(), c.creditNextStart) << c.file;
+        dismissAlerts();
+        ASSERT_TRUE(run("drop trigger refuse"));
+    }
 }
 
 TEST_F(StorePurchasesTest, WithoutMasterDataAPurchaseWaitsForAGoodStart)

@@ -1,8 +1,8 @@
 // The fixture of the store tests: the overlay tests' director and game scene on the headless
 // context (alerts and the activity indicator are drawn and tapped), a fresh documents directory holding the game's database with
 // its first-launch rows, and master data that sells four gold packs, two of them under one
-// identifier. Helpers read the gold and the store's tables back, and stand in for the shop's item
-// popup as a buyer that credits its pack's points when the purchase went through.
+// identifier, with the store's texts of its own. Helpers read the gold and the store's tables back,
+// and stand in for the shop's item popup as a buyer that records what it hears.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +11,7 @@
 
 #include "engine/platform/files/GxFileUtilsIOS.h"
 #include "game/core/Common.h"
-#include "game/core/SqlStatement.h"
 #include "game/core/gameDatabaseSetup.h"
-#include "game/core/gameStatements.h"
 #include "native/views/AlertView.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/game/core/FreshGameState.h"
@@ -22,9 +20,15 @@
 
 namespace native::test {
 
-// Prices in yen; the 1000000 one must read as a whole number.
+// Prices in yen; the 1000000 one must read as a whole number. The store's texts are the test's
+// own, so each one seen proves that it came from the master data.
 constexpr const char* kStoreMasterData = R"({
-  "config": {"REAL_PRICE_UNIT": "円", "MESSAGE_SHOP_BUYITEM_CONNECTION": "Connecting to the store..."},
+  "config": {"REAL_PRICE_UNIT": "円", "MESSAGE_SHOP_BUYITEM_CONNECTION": "Connecting to the store...",
+    "STORE_ALERT_ERROR_TITLE": "Oops", "STORE_ALERT_OK": "Fine", "STORE_CONFIRM_BUY": "Take it",
+    "STORE_CONFIRM_CANCEL": "Leave it", "MESSAGE_STORE_INVALID_ITEM": "No such item.",
+    "MESSAGE_STORE_CANCELLED": "Called off.", "MESSAGE_STORE_NOT_ALLOWED": "Not on this machine.",
+    "MESSAGE_STORE_UNCONFIRMED": "Nobody confirmed it.", "MESSAGE_STORE_UNREACHABLE": "No store there.",
+    "MESSAGE_STORE_INTERRUPTED": "Cut short.", "MESSAGE_STORE_CREDIT_NEXT_START": "Comes at the next start."},
   "gold": [
     {"itemid": "gold.pack1", "point": 300, "price": 120, "name": "300 Gold", "description": "A bag of gold."},
     {"itemid": "gold.pack2", "point": 1000, "price": 1000000, "name": "1000 Gold", "description": ""},
@@ -64,23 +68,18 @@ protected:
     gx::test::ScopedSetting dataDirectory{gx::GxFileUtilsIOS::kDataDirectorySetting, documents.path()};
 };
 
-// The shop's item popup as the store sees it: on success it credits its pack's points at once,
-// as an increment, within the call.
+// The shop's item popup as the store sees it: it hears the outcome, and the gold it finds then.
 struct Buyer {
-    int points = 300;
     int calls = 0;
     bool lastResult = false;
+    int goldSeen = -1;
 
     static void onResult(void* context, bool success)
     {
         auto* buyer = static_cast<Buyer*>(context);
         ++buyer->calls;
         buyer->lastResult = success;
-        if (success) {
-            SqlStatement add(sql::kAddGold);
-            add.bindInt(buyer->points);
-            add.execute();
-        }
+        buyer->goldSeen = gx::test::queryInt("select gold from common");
     }
 };
 

@@ -47,7 +47,8 @@ protected:
         m_clock.advance(microseconds);
         m_director->mainLoop();
     }
-    // A finger down and up at a point in GL points (the view takes pixels from the top left).
+    // A finger down and up at a point in GL points (the view takes pixels from the top left)
+    // before the next frame, and that frame, which delivers the release.
     void tapAt(const gx::GxPoint& point)
     {
         const intptr_t finger = 1;
@@ -55,6 +56,7 @@ protected:
         const float y = static_cast<float>(gx::test::kTestSurfaceHeight) - point.y;
         m_view.beginTouches(1, &finger, &x, &y);
         m_view.endTouches(1, &finger, &x, &y);
+        frame();
     }
     static gx::GxPoint centreOf(const gx::GxRect& rect)
     {

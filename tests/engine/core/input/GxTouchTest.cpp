@@ -23,6 +23,8 @@ TEST_F(GxTouchDirectorTest, ViewHandsItsTouchesToTheDirectorsDispatcher)
     const float x = 5.0f;
     m_view.beginTouches(1, &id, &x, &x);
     m_view.endTouches(1, &id, &x, &x);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"R.began 0"})) << "the release waits for a frame";
+    m_director->drawScene();
     EXPECT_EQ(m_log, (std::vector<std::string>{"R.began 0", "R.ended 0"}));
 
     // Another dispatcher becomes the view's delegate; the one let go is never reached again.
@@ -34,6 +36,7 @@ TEST_F(GxTouchDirectorTest, ViewHandsItsTouchesToTheDirectorsDispatcher)
     other->addTargetedDelegate(second, 0, true);
     m_view.beginTouches(1, &id, &x, &x);
     m_view.cancelTouches(1, &id, &x, &x);
+    m_director->drawScene();
     EXPECT_EQ(m_log.back(), "Second.cancelled 0");
 }
 
@@ -54,6 +57,7 @@ TEST_F(GxTouchDirectorTest, DispatcherLetGoByTheDirectorDuringItsDispatchFinishe
     const float x = 1.0f;
     m_view.beginTouches(1, &id, &x, &x);
     m_view.endTouches(1, &id, &x, &x);
+    m_director->drawScene();
     EXPECT_EQ(m_log, (std::vector<std::string>{"First.began 0", "Standard.touchesBegan [0]"}));
 }
 

@@ -579,6 +579,8 @@ TEST_F(GxControlButtonTest, TouchesSendTheControlEventsAndFollowTheHighlight)
             default: fingerCancel(1, step.at); break;
             }
         }
+        // The frame after the touches, which delivers a release that came with its press.
+        nextFrame();
         EXPECT_EQ(log.entries, c.events) << c.what;
         EXPECT_FALSE(button->isHighlighted()) << c.what;
         EXPECT_EQ(button->state(), kControlStateNormal) << c.what;
@@ -621,6 +623,7 @@ TEST_F(GxControlButtonTest, TouchOnADisabledOrHiddenButtonIsRefusedAndNotSwallow
         log.entries.clear();
         fingerDown(1, c.at);
         fingerUp(1, c.at);
+        nextFrame();
         EXPECT_EQ(beneath->began, c.swallowed ? 0 : 1) << c.what;
         EXPECT_EQ(log.entries.empty(), !c.swallowed) << c.what;
         c.apply(false);
@@ -671,6 +674,7 @@ TEST_F(GxControlButtonTest, DisablingAPressedButtonKeepsItsDisabledLookAfterTheT
             EXPECT_FALSE(button->isHighlighted()) << c.what;
         }
         fingerUp(1, kButtonCentre);
+        nextFrame();
         EXPECT_FALSE(button->isEnabled()) << c.what;
         EXPECT_FALSE(button->isHighlighted()) << c.what;
         EXPECT_EQ(button->state(), kControlStateDisabled) << c.what;

@@ -63,17 +63,21 @@ protected:
         return view;
     }
 
-    // A finger that goes down at `from` and passes through every point of the path.
+    // A finger that goes down at `from`, stays over a frame, and passes through every point of the
+    // path; its release then goes at once.
     void drag(intptr_t finger, GxPoint from, const std::vector<GxPoint>& path)
     {
         fingerDown(finger, from);
+        nextFrame();
         for (const GxPoint& at : path) {
             fingerMove(finger, at);
         }
     }
+    // A finger down over a frame and up.
     void tapAt(GxPoint at)
     {
         fingerDown(7, at);
+        nextFrame();
         fingerUp(7, at);
     }
 
@@ -311,17 +315,20 @@ TEST_F(GxScrollViewTest, TouchesAreRefusedOutsideTheWindowDuringAnimationsAndAft
     EXPECT_EQ(view->tracked(), 0u);
     fingerUp(1, GxPoint(49, 200));
     fingerUp(2, GxPoint(150, 301));
+    nextFrame();
 
     // Edges belong to the window.
     fingerDown(1, GxPoint(50, 150));
     EXPECT_EQ(view->tracked(), 1u);
     fingerUp(1, GxPoint(50, 150));
+    nextFrame();
 
     // A third finger is tracked, a fourth is not.
     for (intptr_t finger = 1; finger <= 4; ++finger) {
         fingerDown(finger, GxPoint(100 + 20 * static_cast<float>(finger), 200));
     }
     EXPECT_EQ(view->tracked(), 3u);
+    nextFrame();
     for (intptr_t finger = 1; finger <= 4; ++finger) {
         fingerUp(finger, GxPoint(100 + 20 * static_cast<float>(finger), 200));
     }

@@ -227,6 +227,8 @@ TEST_F(GxTableViewTest, TapOnACellHighlightsItThenTouchesItWhereTheFingerWas)
     fingerDown(1, GxPoint(50, 150));
     EXPECT_EQ(rows.log, (Log{"highlighted 3"}));
     fingerUp(1, GxPoint(50, 150));
+    // The frame after the press, which delivers a release that came with it.
+    nextFrame();
     EXPECT_EQ(rows.log, (Log{"highlighted 3", "unhighlighted 3", "touched 3 at 30,30", "stopped"}));
 }
 
@@ -273,6 +275,7 @@ TEST_F(GxTableViewTest, CellHighlightEndsWithoutATouchWhenTheFingerDragsLeavesOr
     for (const Case& c : cases) {
         GxTableView* table = showTable(kVertical, kBottomUp, GxSize(200, 200));
         c.gesture();
+        nextFrame();
         EXPECT_EQ(rows.log, c.log) << c.what;
         runFrames(20);
         table->removeFromParent();

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/platform/image/GxFont.h"
 
 namespace gx::test {
 namespace {
@@ -30,6 +33,35 @@ TEST(GxTextLayoutTest, ParagraphsSplitAtNewlinesAndDecodeUtf8Safely)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GxTextLayout::paragraphsOf(c.text), c.expected) << c.what;
+    }
+}
+
+TEST(GxTextLayoutTest, JapaneseLinesNeitherStartWithAClosingMarkNorEndWithAnOpeningOne)
+{
+    // At this size every kana and mark of the CJK font is 20 pixels wide.
+    std::unique_ptr<GxFont> font = GxFont::create("", 20);
+    ASSERT_NE(font, nullptr);
+    const GxTextLayout layout(*font);
+    struct Case {
+        const char* what;
+        std::u32string text;
+        float width;
+        std::vector<size_t> lineLengths;
+    };
+    const Case cases[] = {
+        {"a question mark goes with the kana before it", U"\u3072\u304d\u307e\u3059\u304b\uff1f", 100, {4, 2}},
+        {"a full stop and a closing quote likewise", U"\u3059\u304d\u3002\u300d", 60, {1, 3}},
+        {"an opening bracket goes with the kana after it", U"\u3042\u300c\u3044\u3046\u300d", 40, {1, 2, 2}},
+        {"the prolonged-sound mark stays with its kana", U"\u30a2\u30b1\u30fc\u30ad", 40, {1, 2, 1}},
+        {"marks alone, no place to break: broken where full", U"\uff1f\uff1f\uff1f\uff1f", 40, {2, 2}},
+        {"kana without marks break anywhere", U"\u3053\u3093\u306b\u3061\u306f", 40, {2, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<size_t> lengths;
+        for (const GxTextLine& line : layout.wrap(c.text, c.width)) {
+            lengths.push_back(line.glyphs.size());
+        }
+        EXPECT_EQ(lengths, c.lineLengths) << c.what;
     }
 }
 

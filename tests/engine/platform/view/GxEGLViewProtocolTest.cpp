@@ -209,6 +209,8 @@ protected:
     void move(const Report& r) { m_view.moveTouches(r.count(), r.ids.data(), r.xs.data(), r.ys.data()); }
     void end(const Report& r) { m_view.endTouches(r.count(), r.ids.data(), r.xs.data(), r.ys.data()); }
     void cancel(const Report& r) { m_view.cancelTouches(r.count(), r.ids.data(), r.xs.data(), r.ys.data()); }
+    // The director's frame has run its update.
+    void frame() { m_view.deliverWaitingTouches(); }
 
     FrameOnlyView m_view{320, 480};
     RecordingTouchDelegate m_delegate;
@@ -218,6 +220,7 @@ TEST_F(GxEGLViewTouchTest, SixthFingerIsIgnoredWhileFiveAreDownAlsoInLaterReport
 {
     begin(Report({100, 101, 102, 103, 104, 105}));
     move(Report({100, 101, 102, 103, 104, 105}));
+    frame();
     end(Report({105}));
     end(Report({100, 101, 102, 103, 104, 105}));
     EXPECT_EQ(m_delegate.log, (std::vector<std::string>{"began [0 1 2 3 4]", "moved [0 1 2 3 4]", "ended []",
@@ -227,17 +230,77 @@ TEST_F(GxEGLViewTouchTest, SixthFingerIsIgnoredWhileFiveAreDownAlsoInLaterReport
 TEST_F(GxEGLViewTouchTest, LiftedFingerFreesItsSlotForTheNextNewFinger)
 {
     begin(Report({7, 8, 9}));
+    frame();
     cancel(Report({8}));
     begin(Report({7, 10}));
     begin(Report({7}));
     move(Report({42, 10}));
+    frame();
     end(Report({7, 9, 10}));
     EXPECT_EQ(m_delegate.log, (std::vector<std::string>{"began [0 1 2]", "cancelled [1]", "began [1]", "moved [1]",
                                                         "ended [0 1 2]"}))
         << "a known id does not begin again and an unknown one does not move";
     begin(Report({8}));
     EXPECT_EQ(m_delegate.log.back(), "began [0]");
+    frame();
     end(Report({8}));
+}
+
+TEST_F(GxEGLViewTouchTest, AReleaseThatCameWithItsPressWaitsForTheNextFrameAndLaterReportsWaitBehindIt)
+{
+    // Reports of fingers 1 and 2 (slot numbers in the log) and frames ("|"), in the order they
+    // come; the log of each step: what the delegate got at that step.
+    const struct {
+        const char* label;
+        const char* steps;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"a quick tap: the release waits for the frame", "b1 e1 |", {"b1: began [0]", "|: ended [0]"}},
+        {"a press held over a frame is released at once", "b1 | e1", {"b1: began [0]", "e1: ended [0]"}},
+        {"a cancel waits as a release does", "b1 c1 |", {"b1: began [0]", "|: cancelled [0]"}},
+        {"moves of a new finger go at once", "b1 m1 e1 |", {"b1: began [0]", "m1: moved [0]", "|: ended [0]"}},
+        {"reports behind a waiting release keep their order", "b1 e1 b2 m2 | e2 |",
+            {"b1: began [0]", "|: ended [0]", "|: began [0]", "|: moved [0]", "|: ended [0]"}},
+        {"two quick taps take a frame each", "b1 e1 b1 e1 | |",
+            {"b1: began [0]", "|: ended [0]", "|: began [0]", "|: ended [0]"}},
+        {"another finger's release is not held", "b1 | b2 e1 | e2",
+            {"b1: began [0]", "b2: began [1]", "e1: ended [0]", "e2: ended [1]"}},
+        {"a release of both fingers waits for the new one", "b1 | b2 e12 |",
+            {"b1: began [0]", "b2: began [1]", "|: ended [0 1]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> log;
+        std::string step;
+        for (const char* at = c.steps;; ++at) {
+            if (*at != ' ' && *at != '\0') {
+                step += *at;
+                continue;
+            }
+            const size_t before = m_delegate.log.size();
+            std::vector<intptr_t> fingers;
+            for (size_t i = 1; i < step.size(); ++i) {
+                fingers.push_back(step[i] - '0');
+            }
+            switch (step[0]) {
+            case 'b': begin(Report(fingers)); break;
+            case 'm': move(Report(fingers)); break;
+            case 'e': end(Report(fingers)); break;
+            case 'c': cancel(Report(fingers)); break;
+            default: frame(); break;
+            }
+            for (size_t i = before; i < m_delegate.log.size(); ++i) {
+                log.push_back(step + ": " + m_delegate.log[i]);
+            }
+            step.clear();
+            if (*at == '\0') {
+                break;
+            }
+        }
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(m_view.waitingTouchReports(), 0u);
+        m_delegate.log.clear();
+    }
 }
 
 struct ConversionCase {
@@ -272,6 +335,7 @@ TEST_F(GxEGLViewTouchTest, PixelPositionsBecomeDesignPointsFromTheViewportsTopLe
         const GxPoint point = m_delegate.keptTouch(0)->getPoint();
         EXPECT_NEAR(point.x, c.designPoint.x, 1e-3);
         EXPECT_NEAR(point.y, c.designPoint.y, 1e-3);
+        frame();
         end(Report({id}));
         m_delegate.kept.back()->release();
         m_delegate.kept.clear();
@@ -290,6 +354,7 @@ TEST_F(GxEGLViewTouchTest, TouchKeepsItsStartAndPreviousPointAndLivesOnlyWhileSo
     EXPECT_EQ(touch->getPreviousPoint().y, 40.0f);
     EXPECT_EQ(touch->getPoint().x, 50.0f);
     EXPECT_EQ(touch->getReferenceCount(), 2u) << "the slot and the receiver";
+    frame();
     end(Report({5}, 70, 80));
     EXPECT_EQ(touch->getReferenceCount(), 1u) << "the slot let go; the ended report's set is gone";
     EXPECT_EQ(touch->getPoint().y, 80.0f);
@@ -309,6 +374,7 @@ TEST_F(GxEGLViewTouchTest, ReportsWithoutIdsOrPositionsAreRefusedAndFingersAreFo
     begin(Report({id}));
     m_view.setTouchDelegate(&m_delegate);
     move(Report({id}));
+    frame();
     end(Report({id}));
     EXPECT_EQ(m_delegate.log, (std::vector<std::string>{"moved [0]", "ended [0]"}));
 }

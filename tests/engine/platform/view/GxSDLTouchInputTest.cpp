@@ -226,6 +226,8 @@ TEST_F(GxSDLTouchDeliveryTest, CollectedReportsReachTheViewAsTouchesInDesignPoin
             deliverTouchReport(report, &view);
         }
     }
+    // The frame after the events: the release and cancel of fingers that came down with them.
+    view.deliverWaitingTouches();
     EXPECT_EQ(log.entries, (std::vector<std::string>{
                                "began 0@0,0",
                                "began 1@160,240",

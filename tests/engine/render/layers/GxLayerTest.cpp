@@ -180,6 +180,8 @@ TEST_F(GxLayerTest, TouchesReachALayerOnlyWhileItIsInTheRunningScene)
     report(Report::kBegin, 12, 100, 100);
     report(Report::kMove, 12, 110, 100);
     report(Report::kEnd, 12, 110, 100);
+    EXPECT_EQ(m_touchLog, (Log{"layer.began 0", "layer.moved 0"})) << "the release waits for a frame";
+    nextFrame();
     EXPECT_EQ(m_touchLog, (Log{"layer.began 0", "layer.moved 0", "layer.ended 0"}));
 
     layer->retain();

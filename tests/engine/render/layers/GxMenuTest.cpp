@@ -187,6 +187,8 @@ TEST_F(GxMenuTest, TouchScriptsThroughTheViewSelectAndActivateTheItemUnderTheFin
         for (const Action& action : script.actions) {
             perform(action, menu, holder);
         }
+        // The frame after the touches, which delivers a release that came with its press.
+        nextFrame();
         EXPECT_EQ(m_log, script.expected);
         EXPECT_EQ(menu->getState(), kMenuStateWaiting);
         const GxMenuItem* selected = menu->getSelectedItem();
@@ -232,6 +234,7 @@ TEST_F(GxMenuTest, AMenuWhileTrackingClaimsNoSecondFinger)
     report(Report::kBegin, 2, kOnBX, kItemsY);
     report(Report::kEnd, 2, kOnBX, kItemsY);
     report(Report::kEnd, 1, kOnAX, kItemsY);
+    nextFrame();
     EXPECT_EQ(m_log, (Log{"A.select", "bystander.began 1", "A.unselect", "A.activate", "tapped A"}));
 }
 

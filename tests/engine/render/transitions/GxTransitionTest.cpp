@@ -104,7 +104,8 @@ TEST_F(GxTransitionTest, CrossFadeBlocksTouchesShowsAMixedFrameHalfwayAndEntersT
     EXPECT_EQ(pixelAt(160, 240), (Rgba{0, 0, 200, 255}));
     m_log.clear();
     tap(3, 100, 100);
-    EXPECT_EQ(m_log, (Log{"receiver.began 0", "receiver.ended 0"})) << "touches reach receivers again";
+    EXPECT_EQ(m_log, (Log{"receiver.began 0", "receiver.ended 0", "in.draw"}))
+        << "touches reach receivers again, the release in the frame after the press";
     in->release();
 }
 

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "game/core/dialogs/DialogLayer.h"
+#include "game/core/menu/MenuLayer.h"
 #include "game/screens/gacha/GachaLayer.h"
 #include "native/desktop/movie/DesktopMovie.h"
 #include "native/desktop/movie/MovieDecoder.h"
 #include "native/desktop/movie/MovieView.h"
+#include "native/views/AlertView.h"
 #include "tests/game/screens/dictionary/CollectionScreenTest.h"
 
 namespace gx::test {
@@ -122,7 +124,58 @@ TEST_F(GachaDesktopMovieTest, TheGamesMovieIsDrawnAndTheResultWaitsForItsEnd)
     EXPECT_EQ(kindRow(kind), std::make_pair(1, 1));
 }
 
-TEST_F(GachaDesktopMovieTest, AMissingOrDamagedMovieEndsInTheResultWithoutCharging)
+TEST_F(GachaDesktopMovieTest, APaidDrawIsAlwaysRevealed)
+{
+    const struct {
+        const char* name;
+        // A tap on the menu bar's book button: right after the yes while the file opens, or once
+        // the movie plays (the bar lies in the strip the picture leaves free).
+        bool tapWhileOpening;
+        bool tapWhilePlaying;
+        // The game goes to the background during the movie and comes back.
+        bool toTheBackground;
+    } cases[] = {
+        {"a tap on the menu bar while the movie opens", true, false, false},
+        {"a tap on the menu bar while the movie plays", false, true, false},
+        {"the background and back while the movie plays", false, false, true},
+    };
+    useBuiltMovie();
+    for (const auto& c : cases) {
+        setGold(100);
+        const int drawnBefore = queryInt("select sum(qty) from pomvi");
+        GachaLayer* gacha = runGacha();
+        ASSERT_NE(gacha, nullptr) << c.name;
+        ASSERT_NE(gacha->getMenu(), nullptr) << c.name;
+        GxMenuItem* book = gacha->getMenu()->buttonOf(MenuLayer::kDictionary);
+        if (c.tapWhileOpening) {
+            tapNode(book);
+            tapPoint(GxPoint(160.0f, 300.0f));
+            ASSERT_EQ(runningScreen<GachaLayer>(), gacha) << c.name << ": the gacha stays";
+        }
+        ASSERT_TRUE(frameUntil([&] { return gacha->getResultPomvi() != nullptr || gacha->isResultShown(); }))
+            << c.name;
+        ASSERT_NE(gacha->getResultPomvi(), nullptr) << c.name << ": the movie began";
+        EXPECT_EQ(gold(), 0) << c.name << ": paid when the movie began";
+        if (c.tapWhilePlaying) {
+            tapNode(book);
+            runFrames(3);
+            ASSERT_EQ(runningScreen<GachaLayer>(), gacha) << c.name << ": the gacha stays";
+            EXPECT_NE(player->view(), nullptr) << c.name << ": the movie goes on";
+        }
+        if (c.toTheBackground) {
+            gacha->didEnterBackground();
+            gacha->willEnterForeground();
+        }
+        EXPECT_FALSE(gacha->isSceneChangeStarted()) << c.name;
+        ASSERT_TRUE(frameUntil([&] { return gacha->isResultShown(); }, 120.0)) << c.name;
+        EXPECT_EQ(player->view(), nullptr) << c.name;
+        runSeconds(1.2);
+        EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0) << c.name << ": the drawn kind shows";
+        EXPECT_EQ(queryInt("select sum(qty) from pomvi"), drawnBefore + 1) << c.name << ": the kind is booked";
+    }
+}
+
+TEST_F(GachaDesktopMovieTest, AMissingOrDamagedMovieIsToldInAnAlertAndChargesNothing)
 {
     const struct {
         const char* name;
@@ -142,13 +195,23 @@ TEST_F(GachaDesktopMovieTest, AMissingOrDamagedMovieEndsInTheResultWithoutChargi
         setGold(100);
         GachaLayer* gacha = runGacha();
         ASSERT_NE(gacha, nullptr) << movie.name;
-        ASSERT_TRUE(frameUntil([&] { return gacha->isResultShown(); })) << movie.name << " keeps the gacha waiting";
+        ASSERT_TRUE(frameUntil([&] { return !gacha->isMoviePlaying(); })) << movie.name << " keeps the gacha waiting";
+        AlertView* alert = AlertView::topmost();
+        ASSERT_NE(alert, nullptr) << movie.name;
+        EXPECT_EQ(alert->message(), "No movie, no gold taken.") << movie.name;
+        EXPECT_FALSE(gacha->isResultShown()) << movie.name;
         EXPECT_EQ(gacha->getResultPomvi(), nullptr) << movie.name;
-        EXPECT_FALSE(gacha->isMoviePlaying()) << movie.name;
         EXPECT_EQ(player->view(), nullptr) << movie.name;
         EXPECT_EQ(MovieDecoder::runningThreads(), 0) << movie.name;
         EXPECT_EQ(gold(), 100) << movie.name;
         EXPECT_EQ(queryInt("select count(*) from pomvi"), 4) << movie.name;
+        // The alert's OK, and the screen is at its start for another run.
+        tapPoint(alert->buttonRect(0).origin + GxPoint(alert->buttonRect(0).size.width / 2.0f,
+            alert->buttonRect(0).size.height / 2.0f));
+        EXPECT_EQ(AlertView::topmost(), nullptr) << movie.name;
+        EXPECT_TRUE(gacha->getRunButton()->isVisible()) << movie.name;
+        EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0) << movie.name;
+        EXPECT_FALSE(gacha->isSceneChangeStarted()) << movie.name;
     }
 }
 

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/render/textures/GxTexture2D.h"
+#include "game/core/GameRandom.h"
 #include "game/core/dialogs/DialogLayer.h"
 #include "game/screens/gacha/GachaLayer.h"
+#include "native/views/AlertView.h"
 #include "tests/game/screens/dictionary/CollectionScreenTest.h"
 
 namespace gx::test {
@@ -99,12 +102,11 @@ TEST_F(GachaLayerTest, TheDrawFollowsTheRatesInOrder)
 TEST_F(GachaLayerTest, DrawsTakeTheGamesRandomSourceOneTimeInFourAgainstThreeInFour)
 {
     constexpr int kDraws = 4000;
-    std::srand(Common::kRandomSeed);
+    GameRandom copy = GameRandom::game();
     std::vector<int> expected;
     for (int i = 0; i < kDraws; ++i) {
-        expected.push_back(std::rand() / 2147483648.0 < 0.25 ? 5 : 6);
+        expected.push_back(copy.next() / 2147483648.0 < 0.25 ? 5 : 6);
     }
-    std::srand(Common::kRandomSeed);
     int fives = 0;
     for (int i = 0; i < kDraws; ++i) {
         const int kind = GachaLayer::drawPomvi();
@@ -122,9 +124,8 @@ TEST_F(GachaLayerTest, ARunTakesTheGoldWhenTheMovieBeginsAndRevealsTheKindWhenIt
     ASSERT_NE(gacha, nullptr);
     EXPECT_STREQ(gacha->getPriceLabel()->getString(), "100");
     EXPECT_TRUE(asked("analytics sendScreenView(Gacha)"));
-    std::srand(Common::kRandomSeed);
-    const int drawn = std::rand() / 2147483648.0 < 0.25 ? 5 : 6;
-    std::srand(Common::kRandomSeed);
+    GameRandom copy = GameRandom::game();
+    const int drawn = copy.next() / 2147483648.0 < 0.25 ? 5 : 6;
 
     confirmRun(gacha);
     ASSERT_TRUE(asked("movie play(gacha.mp4)"));
@@ -296,19 +297,59 @@ TEST_F(GachaLayerTest, SayingNoLeavesEverythingAsItWas)
     EXPECT_FALSE(gacha->isSceneChangeStarted());
 }
 
-TEST_F(GachaLayerTest, AMovieThatEndsWithoutBeginningReachesTheResultWithoutADrawOrAPrice)
+TEST_F(GachaLayerTest, AMovieThatCannotBePlayedIsToldInTheDevicesLanguageFromTheGamesMasterData)
+{
+    const struct {
+        const char* language;
+        const char* file;
+        const char* message;
+    } languages[] = {
+        {"ja", "config.json", "ガチャの動画を再生できませんでした。ゴールドは使われていません。"},
+        {"en", "config.eng.json", "The gacha movie could not be played. No gold was used."},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.language);
+        std::ifstream built(std::string(GX_TEST_BUILT_ASSETS_DIR) + "/" + language.file, std::ios::binary);
+        root.write(std::string("resources-iphone/") + language.file,
+            std::string(std::istreambuf_iterator<char>(built), std::istreambuf_iterator<char>()));
+        platform().device().setPreferredLanguages(std::vector<std::string>{language.language});
+        ASSERT_TRUE(Common::getInstance()->loadConfig()) << Common::getInstance()->configError;
+        setGold(300);
+        GachaLayer* gacha = openGacha();
+        ASSERT_NE(gacha, nullptr);
+        tapNode(gacha->getRunButton());
+        nextFrame();
+        DialogLayer* confirmation = openDialog(gacha);
+        ASSERT_NE(confirmation, nullptr);
+        confirmation->tappedYes(nullptr);
+        nextFrame();
+        ASSERT_TRUE(movie().finish());
+        AlertView* alert = AlertView::topmost();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->message(), language.message);
+        EXPECT_EQ(gold(), 300);
+        alert->choose(0);
+        EXPECT_TRUE(gacha->getRunButton()->isVisible());
+    }
+    platform().device().setPreferredLanguages(std::nullopt);
+}
+
+TEST_F(GachaLayerTest, AMovieThatEndsWithoutBeginningLeavesTheScreenAtItsStartWithoutADrawOrAPrice)
 {
     const struct {
         const char* name;
         bool fromBackground;
+        bool alert;
     } endings[] = {
-        // The player could not open or decode the movie: only the finished callback comes.
-        {"movie failed", false},
-        // The game came back from the background before the movie began.
-        {"back from the background", true},
+        // The player could not open or decode the movie: only the finished callback comes, and
+        // the player is told.
+        {"movie failed", false, true},
+        // The game came back from the background before the movie began: nothing to tell.
+        {"back from the background", true, false},
     };
     for (const auto& ending : endings) {
         setGold(300);
+        const int drawnBefore = queryInt("select sum(qty) from pomvi");
         GachaLayer* gacha = openGacha();
         ASSERT_NE(gacha, nullptr) << ending.name;
         confirmRun(gacha);
@@ -319,18 +360,34 @@ TEST_F(GachaLayerTest, AMovieThatEndsWithoutBeginningReachesTheResultWithoutADra
         } else {
             ASSERT_TRUE(movie().finish()) << ending.name;
         }
-        EXPECT_TRUE(gacha->isResultShown()) << ending.name;
+        AlertView* alert = AlertView::topmost();
+        if (ending.alert) {
+            ASSERT_NE(alert, nullptr) << ending.name;
+            EXPECT_EQ(alert->message(), "No movie, no gold taken.");
+            EXPECT_EQ(alert->buttons(), std::vector<std::string>{"OK"});
+            alert->choose(0);
+        } else {
+            EXPECT_EQ(alert, nullptr) << ending.name;
+        }
+        EXPECT_FALSE(gacha->isResultShown()) << ending.name;
         EXPECT_FALSE(gacha->isMoviePlaying()) << ending.name;
         EXPECT_FALSE(movie().isLoaded()) << ending.name;
         EXPECT_EQ(gacha->getResultPomvi(), nullptr) << ending.name;
         EXPECT_EQ(gold(), 300) << ending.name;
-        EXPECT_EQ(queryInt("select count(*) from pomvi"), 4) << ending.name;
-        runSeconds(1.0);
+        EXPECT_EQ(queryInt("select sum(qty) from pomvi"), drawnBefore) << ending.name;
+        // The start as it was: the run button and the price, no cover; a touch leaves nothing.
+        EXPECT_TRUE(gacha->getRunButton()->isVisible()) << ending.name;
+        EXPECT_TRUE(gacha->getPriceLabel()->isVisible()) << ending.name;
         EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0) << ending.name;
         tapPoint(GxPoint(160.0f, 300.0f));
-        GachaLayer* again = screenAfterFade<GachaLayer>();
-        ASSERT_NE(again, nullptr) << ending.name;
-        EXPECT_NE(again, gacha) << ending.name;
+        runFrames(2);
+        EXPECT_FALSE(gacha->isSceneChangeStarted()) << ending.name;
+        // Another run draws and pays as the first would have.
+        confirmRun(gacha);
+        ASSERT_TRUE(movie().begin()) << ending.name;
+        ASSERT_TRUE(movie().finish()) << ending.name;
+        EXPECT_TRUE(gacha->isResultShown()) << ending.name;
+        EXPECT_EQ(gold(), 200) << ending.name;
     }
 }
 

@@ -162,6 +162,39 @@ TEST_F(ShopDetailLayerTest, TheCountStopsAtWhatTheGoldPaysAndAtNinetyNine)
     }
 }
 
+TEST_F(ShopDetailLayerTest, ACountOfFoodsReadsInTheUnitOfItsNumber)
+{
+    const struct {
+        const char* name;
+        const char* moreSettings;
+        int held;
+        int incTaps;
+        const char* haveText;
+        const char* buyText;
+    } cases[] = {
+        {"one held, one to buy", R"("GOHAN_UNIT_ONE": " pc")", 1, 0, "1 pc", "1 pc"},
+        {"none held, two to buy", R"("GOHAN_UNIT_ONE": " pc")", 0, 1, "0 pcs", "2 pcs"},
+        {"two held, eleven to buy", R"("GOHAN_UNIT_ONE": " pc")", 2, 10, "2 pcs", "11 pcs"},
+        {"a language with one unit for every count", "", 1, 0, "1 pcs", "1 pcs"},
+    };
+    for (const auto& c : cases) {
+        useItems(itemList("Food", 1, {1}, "gohan00.png"), itemList("Garden", 1, {200}, "garden00.png"), kGoldList,
+            c.moreSettings);
+        ASSERT_TRUE(run("delete from gohan"));
+        ASSERT_TRUE(run("insert into gohan(key, qty) values(0, " + std::to_string(c.held) + ")"));
+        setGold(100);
+        ShopDetailLayer* popup = openPopup(ShopLayer::kTabGohan, 0);
+        ASSERT_NE(popup, nullptr) << c.name;
+        for (int i = 0; i < c.incTaps; ++i) {
+            tapNode(popup->incButton());
+        }
+        EXPECT_EQ(text(popup, "txtHaveCount"), c.haveText) << c.name;
+        EXPECT_EQ(text(popup, "txtBuyCount"), c.buyText) << c.name;
+        tapNode(popup->closeButton());
+        runFrames(2);
+    }
+}
+
 TEST_F(ShopDetailLayerTest, BuyingAFoodAddsToWhatIsHeldAndTakesTheGoldOnce)
 {
     const struct {
@@ -346,7 +379,7 @@ TEST_F(ShopDetailLayerTest, AStoreCreditThatCannotBeWrittenIsNotThankedForAndCom
     EXPECT_TRUE(popup->closeButton()->isEnabled());
     EXPECT_TRUE(popup->buyButton()->isEnabled());
     ASSERT_NE(AlertView::topmost(), nullptr);
-    EXPECT_EQ(AlertView::topmost()->message(), StorePurchases::kNotRecordedMessage);
+    EXPECT_EQ(AlertView::topmost()->message(), "It comes at the next start.");
     answerAlert();
     EXPECT_EQ(queryInt("select count(*) from store_journal"), 1) << "kept in the store";
 

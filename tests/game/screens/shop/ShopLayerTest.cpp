@@ -243,6 +243,32 @@ TEST_F(ShopLayerTest, PricesAreShownAsWholeNumbersAtAnySize)
     EXPECT_EQ(labelText(cardAt(shop, 0, 1), 1), "1000000");
 }
 
+TEST_F(ShopLayerTest, ANameWiderThanItsCardIsSetSmallerToFitAndAShortOneKeepsItsSize)
+{
+    // The card's inside, less a margin each side; the master data's size is 12.
+    constexpr float kBand = 78.0f;
+    const struct {
+        const char* prefix;
+        bool smaller;
+    } cases[] = {
+        {"Food", false},
+        {"はちみつケー", true},
+        {"Honey cake deluxe", true},
+    };
+    for (const auto& c : cases) {
+        useItems(itemList(c.prefix, 1, {30}, "gohan00.png"), itemList("Garden", 1, {200}, "garden00.png"));
+        ShopLayer* shop = openShop(ShopLayer::kTabGohan);
+        ASSERT_NE(shop, nullptr) << c.prefix;
+        const std::vector<GxLabelTTF*> labels = childrenOf<GxLabelTTF>(cardAt(shop, 0, 0));
+        ASSERT_FALSE(labels.empty()) << c.prefix;
+        GxLabelTTF* name = labels.front();
+        EXPECT_EQ(std::string(name->getString()), std::string(c.prefix) + " 0");
+        EXPECT_LE(name->getContentSize().width, kBand) << c.prefix;
+        EXPECT_EQ(name->getFontSize() < 12.0f, c.smaller) << c.prefix << " at " << name->getFontSize();
+        EXPECT_GE(name->getFontSize(), 6.0f) << c.prefix;
+    }
+}
+
 TEST_F(ShopLayerTest, TheShopOpensOnTheTabOfItsTagAndShowsTheHeldGold)
 {
     setGold(1234);

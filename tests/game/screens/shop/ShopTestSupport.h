@@ -14,6 +14,7 @@
 #include "engine/core/scene/GxScene.h"
 #include "engine/extensions/loaders/GxNodeLoaderLibrary.h"
 #include "game/core/Common.h"
+#include "game/core/GoldCredits.h"
 #include "game/core/dialogs/DialogLayer.h"
 #include "game/core/menu/MenuLayer.h"
 #include "game/screens/shop/ShopDetailLayer.h"
@@ -33,7 +34,11 @@ constexpr const char* kShopSettings = R"("SE_EXT": ".ogg", "FADE_SPEED": 0.2,
   "MESSAGE_SHOP_HOUSE_MOVING": "Move there?", "MESSAGE_SHOP_HOUSE_MOVING_COMPLEATE": "Moved.",
   "PRICE_UNIT": "G", "REAL_PRICE_UNIT": " yen", "GOHAN_UNIT": " pcs",
   "MESSAGE_SHOP_NOMONEY": "Not enough gold.", "MESSAGE_SHOP_BUYITEM_ERROR": "Could not buy.",
-  "MESSAGE_SHOP_THANKS": "Thank you!", "MESSAGE_SHOP_BUYITEM_CONNECTION": "Connecting...")";
+  "MESSAGE_SHOP_THANKS": "Thank you!", "MESSAGE_SHOP_BUYITEM_CONNECTION": "Connecting...",
+  "STORE_ALERT_ERROR_TITLE": "Error", "STORE_ALERT_OK": "OK", "STORE_CONFIRM_BUY": "Buy",
+  "STORE_CONFIRM_CANCEL": "Cancel", "MESSAGE_STORE_INVALID_ITEM": "アイテムIDが不正です",
+  "MESSAGE_STORE_CANCELLED": "The purchase was cancelled.", "MESSAGE_STORE_UNREACHABLE": "The store cannot be reached.",
+  "MESSAGE_STORE_CREDIT_NEXT_START": "It comes at the next start.")";
 
 // A master-data row of an item list: name "<prefix> <index>", the price, a thumbnail of the build.
 inline std::string itemRow(const std::string& prefix, int index, double price, const std::string& thumbnail,
@@ -89,9 +94,12 @@ protected:
     }
 
     // The master data: the shop's settings and these food and garden lists.
-    static void useItems(const std::string& foods, const std::string& gardens, const std::string& gold = kGoldList)
+    // More settings, when given, are "config" members (JSON text) after the shop's own.
+    static void useItems(const std::string& foods, const std::string& gardens, const std::string& gold = kGoldList,
+        const std::string& moreSettings = "")
     {
-        const std::string document = std::string(R"({"config": {)") + kShopSettings + R"(}, "gohan": )" + foods
+        const std::string settings = kShopSettings + (moreSettings.empty() ? "" : ", " + moreSettings);
+        const std::string document = std::string(R"({"config": {)") + settings + R"(}, "gohan": )" + foods
                                      + R"(, "garden": )" + gardens + R"(, "gold": )" + gold
                                      + R"(, "shop_back": ["shop_back_food.png", "shop_back_garden.png",
                                         "shop_back_gold.png"], "fullad": []})";
@@ -103,7 +111,8 @@ protected:
         auto store = std::make_unique<LocalStore>(mode);
         LocalStore* kept = store.get();
         NativeAccessObjC* platform = NativeAccessObjC::getInstance();
-        platform->installStore(std::make_unique<StorePurchases>(std::move(store), &platform->requestLog()));
+        platform->installStore(
+            std::make_unique<StorePurchases>(std::move(store), GoldCredits::getInstance(), &platform->requestLog()));
         return kept;
     }
 

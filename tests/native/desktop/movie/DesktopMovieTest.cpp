@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/input/GxTouchDispatcher.h"
 #include "engine/extensions/audio/MixerAudioEngine.h"
 #include "engine/extensions/audio/SimpleAudioEngine.h"
+#include "engine/render/layers/GxLayer.h"
 #include "game/core/NativeAccess.h"
 #include "native/desktop/movie/LibavLibrary.h"
 #include "native/desktop/movie/MovieDecoder.h"
@@ -43,6 +46,29 @@ void called(void* context)
         calls->then();
     }
 }
+
+// A layer of the game under the movie, served at the menus' priority, that counts the touches
+// it is given.
+class TouchCounter : public gx::GxLayer {
+public:
+    static TouchCounter* create()
+    {
+        auto* layer = new TouchCounter();
+        return gx::gxFinishCreate(layer, layer->init());
+    }
+    bool touchBegan(gx::GxTouch* /*touch*/, gx::GxEvent* /*event*/) override
+    {
+        ++began;
+        return true;
+    }
+    void addToTouchDispatcher() override
+    {
+        gx::GxDirector::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, kMenuPriority, true);
+    }
+
+    static constexpr int kMenuPriority = -128;
+    int began = 0;
+};
 
 class DesktopMovieTest : public DesktopServiceTest {
 protected:
@@ -128,6 +154,30 @@ TEST_F(DesktopMovieTest, TheMoviePlaysItsFramesOverTheGameAndCallsEachCallbackOn
     // Removing after the finish, or with nothing loaded, is harmless.
     NativeAccess::getInstance()->playerRemove();
     NativeAccess::getInstance()->playerRemove();
+}
+
+TEST_F(DesktopMovieTest, NothingOfTheGameTakesATouchFromThePlayUntilTheMovieHasEnded)
+{
+    TouchCounter* game = TouchCounter::create();
+    game->setTouchEnabled(true);
+    gx::GxDirector::getInstance()->getRunningScene()->addChild(game);
+    // On the picture, in the strip the picture leaves free, in a corner of the window.
+    const gx::GxPoint places[] = {{160.0f, 265.0f}, {160.0f, 25.0f}, {5.0f, 475.0f}};
+    const auto tapEverywhere = [&] {
+        for (const gx::GxPoint& place : places) {
+            tapAt(place);
+        }
+    };
+    makeMovie("gacha.mp4");
+    play("gacha.mp4");
+    tapEverywhere();
+    EXPECT_EQ(game->began, 0) << "from the moment the movie is asked for";
+    ASSERT_TRUE(frameUntil([&] { return begun.count > 0; }));
+    tapEverywhere();
+    EXPECT_EQ(game->began, 0) << "while it plays";
+    ASSERT_TRUE(frameUntil([&] { return finished.count > 0; }));
+    tapEverywhere();
+    EXPECT_EQ(game->began, 3) << "the game's again once the movie has ended";
 }
 
 TEST_F(DesktopMovieTest, AMovieThatCannotBePlayedEndsTheWaitWithoutBeginning)

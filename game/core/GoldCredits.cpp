@@ -1,0 +1,116 @@
+#include "game/core/GoldCredits.h"
+
+#include "engine/core/base/GxLog.h"
+#include "game/core/Common.h"
+#include "game/core/SqlStatement.h"
+#include "game/core/SqlTransaction.h"
+#include "game/core/gameStatements.h"
+#include "game/core/masterData.h"
+
+namespace {
+
+constexpr const char* kCreate = "CREATE TABLE IF NOT EXISTS store_credited(transaction_id TEXT PRIMARY KEY);";
+constexpr const char* kSelect = "select count(*) from store_credited where transaction_id = ?;";
+constexpr const char* kInsert = "insert into store_credited(transaction_id) values(?);";
+constexpr const char* kDelete = "delete from store_credited where transaction_id = ?;";
+constexpr const char* kGoldTable = "gold";
+
+bool runWithText(const char* sql, const std::string& value)
+{
+    SqlStatement statement(sql);
+    return statement.bindText(value) && statement.execute();
+}
+
+// The records of the transaction (0 or 1); nullopt when the table cannot answer.
+std::optional<int> countRecords(const std::string& transaction)
+{
+    {
+        SqlStatement create(kCreate);
+        if (!create.execute()) {
+            return std::nullopt;
+        }
+    }
+    SqlStatement select(kSelect);
+    if (!select.bindText(transaction) || !select.step()) {
+        return std::nullopt;
+    }
+    return select.getIntAt(0);
+}
+
+}  // namespace
+
+GoldCredits* GoldCredits::getInstance()
+{
+    static GoldCredits instance;
+    return &instance;
+}
+
+std::vector<int> GoldCredits::pointsOf(const std::string& productIdentifier)
+{
+    std::vector<int> points;
+    const picojson::value& rows = masterMember(Common::getInstance()->config, kGoldTable);
+    for (size_t i = 0; i < masterCount(rows); ++i) {
+        const picojson::value& row = masterElement(rows, static_cast<long>(i));
+        if (masterString(masterMember(row, "itemid"), "") == productIdentifier) {
+            points.push_back(masterInt(masterNumber(masterMember(row, "point"), 0)));
+        }
+    }
+    return points;
+}
+
+PurchaseCreditor::Credit GoldCredits::creditPurchase(const std::string& transaction,
+    const std::string& productIdentifier)
+{
+    if (!Common::getInstance()->hasConfig()) {
+        gx::engineLog("GoldCredits: no master data to credit transaction %s from; it waits", transaction.c_str());
+        return Credit::NotNow;
+    }
+    SqlTransaction writes;
+    if (!writes.isActive()) {
+        gx::engineLog("GoldCredits: transaction %s cannot be credited now; it waits", transaction.c_str());
+        return Credit::NotNow;
+    }
+    const std::optional<bool> credited = isCredited(transaction);
+    if (!credited) {
+        return Credit::NotNow;
+    }
+    if (*credited) {
+        return Credit::AlreadyCredited;
+    }
+    if (!writeCredit(transaction, productIdentifier) || !writes.commit()) {
+        gx::engineLog("GoldCredits: transaction %s was not credited; it waits", transaction.c_str());
+        return Credit::NotNow;
+    }
+    // Committed: a failed flush loses nothing, the next one writes it out.
+    Common::getInstance()->database.reopen();
+    return Credit::Credited;
+}
+
+std::optional<bool> GoldCredits::isCredited(const std::string& transaction)
+{
+    // A table that cannot answer (of another shape, unreadable) never counts as "credited": the
+    // purchase would be finished with nothing added.
+    const std::optional<int> count = countRecords(transaction);
+    if (!count) {
+        gx::engineLog("GoldCredits: whether transaction %s was credited cannot be told", transaction.c_str());
+        return std::nullopt;
+    }
+    return *count != 0;
+}
+
+bool GoldCredits::writeCredit(const std::string& transaction, const std::string& productIdentifier)
+{
+    for (const int point : pointsOf(productIdentifier)) {
+        SqlStatement add(sql::kAddGold);
+        if (!add.bindInt(point) || !add.execute()) {
+            return false;
+        }
+    }
+    return runWithText(kInsert, transaction);
+}
+
+void GoldCredits::purchaseFinished(const std::string& transaction)
+{
+    // A record left behind only costs a row: the store never reports a finished transaction again.
+    runWithText(kDelete, transaction);
+}

@@ -1,0 +1,108 @@
+// The game's one place that credits a gold pack bought in the store: every "gold" row of the
+// product adds its points, the gold and the record of the transaction commit together, a recorded
+// transaction is never credited again, and whatever cannot be checked or written credits nothing
+// and asks the store to keep the purchase.
+#include "game/core/GoldCredits.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "game/core/gameDatabaseSetup.h"
+#include "tests/game/core/GameStateTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+using Credit = PurchaseCreditor::Credit;
+
+constexpr const char* kMasterData = R"({"config": {}, "fullad": [], "gold": [
+    {"itemid": "gold.pack1", "point": 300}, {"itemid": "gold.twin", "point": 100},
+    {"itemid": "gold.twin", "point": 250.9}]})";
+
+class GoldCreditsTest : public GameStateTest {
+protected:
+    void SetUp() override
+    {
+        GameStateTest::SetUp();
+        ASSERT_TRUE(Common::getInstance()->parseConfig(kMasterData));
+        ASSERT_TRUE(createGameTables());
+        ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config));
+    }
+    static Credit credit(const std::string& transaction, const std::string& product)
+    {
+        return GoldCredits::getInstance()->creditPurchase(transaction, product);
+    }
+    static int gold() { return queryInt("select gold from common"); }
+    static int records() { return queryInt("select count(*) from store_credited"); }
+};
+
+TEST_F(GoldCreditsTest, EachTransactionIsCreditedOnceByEveryRowOfItsProduct)
+{
+    const struct {
+        const char* transaction;
+        const char* product;
+        Credit credit;
+        int gold;
+        int records;
+    } steps[] = {
+        {"1", "gold.pack1", Credit::Credited, 300, 1},
+        {"1", "gold.pack1", Credit::AlreadyCredited, 300, 1},
+        // Both rows of the identifier, each as a whole number: 100 + 250.
+        {"2", "gold.twin", Credit::Credited, 650, 2},
+        // A product no row sells is worth nothing, and is done with.
+        {"3", "gold.none", Credit::Credited, 650, 3},
+        {"2", "gold.twin", Credit::AlreadyCredited, 650, 3},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(credit(step.transaction, step.product), step.credit) << step.transaction << " " << step.product;
+        EXPECT_EQ(gold(), step.gold) << step.transaction << " " << step.product;
+        EXPECT_EQ(records(), step.records) << step.transaction << " " << step.product;
+        EXPECT_EQ(queryInt("select typeof(gold) = 'integer' from common"), 1);
+    }
+    GoldCredits::getInstance()->purchaseFinished("1");
+    EXPECT_EQ(records(), 2) << "the record goes with the finished transaction";
+}
+
+TEST_F(GoldCreditsTest, WhatCannotBeCheckedOrWrittenCreditsNothing)
+{
+    const struct {
+        const char* name;
+        const char* sabotage;
+    } cases[] = {
+        {"a record table of another shape", "create table store_credited(other INTEGER);"},
+        {"the gold refused", "create trigger refuse before update on common begin select raise(abort, 'no'); end;"},
+        {"the record refused",
+            "create table store_credited(transaction_id TEXT PRIMARY KEY); create trigger refuse before insert on "
+            "store_credited begin select raise(abort, 'no'); end;"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(run("drop table if exists store_credited;"));
+        ASSERT_TRUE(run("drop trigger if exists refuse;"));
+        ASSERT_TRUE(run("update common set gold = 224;"));
+        ASSERT_EQ(sqlite3_exec(Common::getInstance()->database.connection(), c.sabotage, nullptr, nullptr, nullptr),
+            SQLITE_OK)
+            << c.name;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(credit("7", "gold.pack1"), Credit::NotNow) << c.name;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gold(), 224) << c.name;
+        // No record (the table may be gone with the rolled-back transaction that made it).
+        EXPECT_LE(queryInt("select count(*) from store_credited"), 0) << c.name;
+    }
+
+    ASSERT_TRUE(run("drop trigger if exists refuse;"));
+    ASSERT_TRUE(run("drop table store_credited;"));
+    Common::getInstance()->configError = "syntax error at line 1 near: ";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(credit("7", "gold.pack1"), Credit::NotNow) << "no master data to credit from";
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gold(), 224);
+    Common::getInstance()->configError.clear();
+    EXPECT_EQ(credit("7", "gold.pack1"), Credit::Credited);
+    EXPECT_EQ(gold(), 524);
+}
+
+}  // namespace
+}  // namespace gx::test

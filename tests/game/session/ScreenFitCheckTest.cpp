@@ -1,0 +1,154 @@
+// The screen check itself, on small screens made for each fault a tester met: a count label whose
+// text needs more than its box, a name wider than its card, a close button past the screen's
+// edge, a question mark alone on its line, white text on cream, an English word in the Japanese
+// game; and screens that fit, which it passes.
+#include "tests/game/session/ScreenFitCheck.h"
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene/GxScene.h"
+#include "engine/render/layers/GxLayerColor.h"
+#include "engine/render/sprites/GxSprite.h"
+#include "engine/render/text/GxLabelTTF.h"
+#include "engine/render/textures/GxTexture2D.h"
+#include "tests/engine/core/EngineTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+constexpr gxColor4B kCream = {255, 246, 224, 255};
+constexpr gxColor3B kInk = {90, 60, 30};
+constexpr gxColor3B kWhite = {255, 255, 255};
+
+// A card of one opaque colour, its bottom-left corner at the point.
+GxSprite* card(const GxRect& rect)
+{
+    const std::vector<uint32_t> pixels(static_cast<size_t>(rect.size.width * rect.size.height), 0xFFE0F6FFu);
+    auto* texture = new GxTexture2D();
+    texture->initWithData(pixels.data(), kGxTexturePixelFormatRGBA8888, static_cast<uint32_t>(rect.size.width),
+        static_cast<uint32_t>(rect.size.height), rect.size);
+    GxSprite* sprite = GxSprite::createWithTexture(texture);
+    texture->release();
+    sprite->setAnchorPoint(GxPoint(0, 0));
+    sprite->setPosition(rect.origin);
+    return sprite;
+}
+
+GxLabelTTF* label(const char* text, float size, const GxSize& box, const gxColor3B& colour, const GxPoint& at)
+{
+    GxLabelTTF* made = GxLabelTTF::createWithDimensions(text, "Helvetica", size, box, kTextHAlignCenter);
+    made->setColor(colour);
+    made->setPosition(at);
+    return made;
+}
+
+class ScreenFitCheckTest : public DirectorGLTest {
+protected:
+    void SetUp() override
+    {
+        DirectorGLTest::SetUp();
+        m_director->setGLView(&m_view);
+    }
+
+    // The faults of a screen of cream holding what the case builds.
+    std::vector<std::string> faultsOf(const std::function<void(GxNode*)>& build, ScreenLanguage language)
+    {
+        GxScene* scene = GxScene::create();
+        scene->addChild(GxLayerColor::createWithColor(kCream));
+        build(scene);
+        if (m_director->getRunningScene() == nullptr) {
+            m_director->runWithScene(scene);
+        } else {
+            m_director->replaceScene(scene);
+        }
+        drawFrame();
+        drawFrame();
+        const ScreenFitCheck check({});
+        return check.faults({scene}, GxSize(kTestSurfaceWidth, kTestSurfaceHeight), language, [this] {
+            drawFrame();
+            Backdrop backdrop;
+            backdrop.width = kTestSurfaceWidth;
+            backdrop.height = kTestSurfaceHeight;
+            backdrop.pixels.resize(static_cast<size_t>(kTestSurfaceWidth * kTestSurfaceHeight) * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kTestSurfaceWidth, kTestSurfaceHeight, GL_RGBA, GL_UNSIGNED_BYTE, backdrop.pixels.data());
+            return backdrop;
+        });
+    }
+
+    void drawFrame()
+    {
+        m_clock.advance(16667);
+        m_director->mainLoop();
+    }
+};
+
+TEST_F(ScreenFitCheckTest, EachFaultATesterMetIsFoundAndAScreenThatFitsPasses)
+{
+    const struct {
+        const char* what;
+        ScreenLanguage language;
+        std::function<void(GxNode*)> build;
+        // A part of the one fault line expected; empty for none.
+        const char* fault;
+    } cases[] = {
+        {"\"1 servings\" at 18 points in a 90 x 24 box", ScreenLanguage::kOther,
+            [](GxNode* screen) { screen->addChild(label("1 servings", 18, GxSize(90, 24), kInk, GxPoint(160, 240))); },
+            "the text needs 44 points of height, its box has 24"},
+        {"\"1 serving\" at 16 points in a 100 x 24 box", ScreenLanguage::kOther,
+            [](GxNode* screen) { screen->addChild(label("1 serving", 16, GxSize(100, 24), kInk, GxPoint(160, 240))); },
+            ""},
+        {"a name wider than its card", ScreenLanguage::kOther,
+            [](GxNode* screen) {
+                GxSprite* slot = card(GxRect(100, 200, 88, 120));
+                slot->addChild(label("A very long name", 14, GxSize(0, 0), kInk, GxPoint(44, 30)));
+                screen->addChild(slot);
+            },
+            "reaches out of GxSprite"},
+        {"a name inside its card", ScreenLanguage::kOther,
+            [](GxNode* screen) {
+                GxSprite* slot = card(GxRect(100, 200, 88, 120));
+                slot->addChild(label("Clover", 14, GxSize(0, 0), kInk, GxPoint(44, 30)));
+                screen->addChild(slot);
+            },
+            ""},
+        {"a button past the screen's right edge", ScreenLanguage::kOther,
+            [](GxNode* screen) { screen->addChild(card(GxRect(300, 400, 40, 40))); }, "leaves the screen"},
+        {"a question mark alone on its last line", ScreenLanguage::kJapanese,
+            [](GxNode* screen) {
+                screen->addChild(label("\xE3\x81\x82\xE3\x81\x84\xEF\xBC\x9F\xEF\xBC\x9F\xEF\xBC\x9F", 20,
+                    GxSize(40, 0), kInk, GxPoint(160, 240)));
+            },
+            "its closing punctuation stands alone on the last line"},
+        {"white text on cream", ScreenLanguage::kOther,
+            [](GxNode* screen) { screen->addChild(label("Living here", 18, GxSize(0, 0), kWhite, GxPoint(160, 240))); },
+            "its colour stands out from what lies behind it"},
+        {"an English word in the Japanese game", ScreenLanguage::kJapanese,
+            [](GxNode* screen) { screen->addChild(label("TAP TO START", 20, GxSize(0, 0), kInk, GxPoint(160, 240))); },
+            "a Latin word in a game playing in Japanese"},
+        {"OK and a unit in the Japanese game", ScreenLanguage::kJapanese,
+            [](GxNode* screen) { screen->addChild(label("OK 10G", 20, GxSize(0, 0), kInk, GxPoint(160, 240))); }, ""},
+        {"Japanese in the English game", ScreenLanguage::kOther,
+            [](GxNode* screen) {
+                screen->addChild(label("\xE3\x81\x8B\xE3\x81\x86", 20, GxSize(0, 0), kInk, GxPoint(160, 240)));
+            },
+            "Japanese in a game playing in another language"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> faults = faultsOf(c.build, c.language);
+        if (std::string(c.fault).empty()) {
+            EXPECT_TRUE(faults.empty()) << c.what << ": " << (faults.empty() ? "" : faults.front());
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1u) << c.what << (faults.empty() ? "" : ": " + faults.front());
+        EXPECT_NE(faults.front().find(c.fault), std::string::npos) << c.what << ": " << faults.front();
+    }
+}
+
+}  // namespace
+}  // namespace gx::test
