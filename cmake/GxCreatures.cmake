@@ -12,6 +12,9 @@
 # - Each kind's thumbnail ("thumbnail" of the kind, its master-data "image" name) and secret
 #   silhouette ("secret"), painted by gx-creaturegen from frame 0 of motions/impassive.json and the
 #   rendered sheets at both scales.
+# - The atlas of sheets.json ("pomvi-creatures.png"), the rendered sheets it places copied into one
+#   picture at both scales; the animations draw from it, so a screen of creatures draws from one
+#   texture.
 #
 # Every output has its own rule and depends on exactly the sources it is made from, so a rebuild
 # with nothing changed does nothing and a changed template remakes only its animations. Ninja makes
@@ -58,16 +61,53 @@ function(gx_creature_still list_var name resolution zoom sheet layout rig kind t
   set(${list_var} ${${list_var}} ${output} PARENT_SCOPE)
 endfunction()
 
+# The layout's atlas at each scale, from the sheets rendered at that scale.
+#   gx_creature_atlas(<list-var> <layout>)
+function(gx_creature_atlas list_var layout)
+  file(READ ${layout} text)
+  string(JSON atlas_image ERROR_VARIABLE no_atlas GET "${text}" atlas image)
+  if(no_atlas)
+    return()
+  endif()
+  string(JSON count LENGTH "${text}" atlas places)
+  set(pictures)
+  set(index 0)
+  while(index LESS count)
+    string(JSON picture MEMBER "${text}" atlas places ${index})
+    list(APPEND pictures ${picture})
+    math(EXPR index "${index} + 1")
+  endwhile()
+  set(outputs ${${list_var}})
+  foreach(variant "resources-iphone:1" "resources-iphonehd:2")
+    string(REPLACE ":" ";" parts ${variant})
+    list(GET parts 0 resolution)
+    list(GET parts 1 zoom)
+    set(folder ${GX_GENERATED_ASSETS_DIR}/${resolution})
+    set(output ${folder}/${atlas_image})
+    gx_claim_output(${output} ${layout})
+    list(TRANSFORM pictures PREPEND ${folder}/ OUTPUT_VARIABLE sheets)
+    add_custom_command(OUTPUT ${output}
+      COMMAND gx_creaturegen_tool atlas ${layout} ${folder} ${zoom} ${output}
+      DEPENDS ${layout} ${sheets} gx_creaturegen_tool
+      COMMENT "Gathering the creature sheets at scale ${zoom}"
+      VERBATIM)
+    list(APPEND outputs ${output})
+  endforeach()
+  set(${list_var} ${outputs} PARENT_SCOPE)
+endfunction()
+
 # gx_make_creatures(<target> <source folder>)
 function(gx_make_creatures target directory)
   gx_render_pictures(${target}_sheets ${directory}/sheets)
   set(layout ${directory}/sheets.json)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${layout})
   set(rig ${directory}/rig.json)
   set(still_template ${directory}/motions/impassive.json)
   file(GLOB kinds CONFIGURE_DEPENDS ${directory}/kinds/*.json)
   file(GLOB motions CONFIGURE_DEPENDS ${directory}/motions/*.json)
   file(GLOB effects CONFIGURE_DEPENDS ${directory}/effects/*.json)
   set(outputs)
+  gx_creature_atlas(outputs ${layout})
   foreach(kind IN LISTS kinds)
     get_filename_component(image ${kind} NAME_WE)
     foreach(motion IN LISTS motions)

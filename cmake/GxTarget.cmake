@@ -56,8 +56,8 @@ endfunction()
 
 # gx_add_fuzz_target(<name> SOURCE <file> DEPENDS <libs...>)
 # A libFuzzer target over one reader of outside input; built only with GX_FUZZ, into
-# <build>/fuzz/<name>, where tools/run-fuzzers finds it. Seeds, when the target has any, live in
-# tests/fuzz/seeds/<name>/.
+# <build>/fuzz/<name>, where tools/run-fuzzers finds it. Its seeds are the hand-kept ones of
+# tests/fuzz/seeds/<name>/ and those the build writes into <build>/fuzz-seeds/<name>/.
 function(gx_add_fuzz_target name)
   cmake_parse_arguments(ARG "" "SOURCE" "DEPENDS" ${ARGN})
   if(NOT GX_FUZZ)

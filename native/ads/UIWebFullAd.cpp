@@ -10,6 +10,7 @@
 #include "engine/core/input/GxTouchDispatcher.h"
 #include "engine/platform/files/GxFileUtils.h"
 #include "engine/platform/image/GxImage.h"
+#include "engine/platform/image/GxImageDecoders.h"
 #include "engine/render/layers/GxLayerColor.h"
 #include "engine/render/sprites/GxSprite.h"
 #include "engine/render/textures/GxTexture2D.h"
@@ -118,6 +119,13 @@ gx::GxSprite* UIWebFullAd::loadLocalPicture(const std::string& name)
     std::vector<char> bytes(static_cast<size_t>(size));
     file.seekg(0);
     if (!file.read(bytes.data(), size)) {
+        return nullptr;
+    }
+    // The master data names a PNG picture, and the player's own file is read as nothing else: a
+    // file of the data directory never reaches the other decoders.
+    if (gx::imageContainerOf(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) !=
+        gx::GxImageContainer::kPng) {
+        gx::engineLog("ads: the full-screen ad's local file %s is not a PNG picture", printableForLog(path).c_str());
         return nullptr;
     }
     gx::RetainRef<gx::GxImage> image(new gx::GxImage());

@@ -12,44 +12,11 @@
 #include "engine/core/base/GxByteReader.h"
 #include "engine/extensions/animation/FAData.h"
 #include "engine/extensions/animation/faRecords.h"
-#include "tools/fabagen/FabaWriter.h"
+#include "tests/fuzz/fuzzSamples.h"
 
 namespace {
 
 using gx::extension::FAData;
-
-std::vector<uint8_t> sampleAnimation()
-{
-    fabagen::Animation animation;
-    animation.images = {"a.png", "b.png"};
-    animation.parts = {{"head", 0}, {"tail", 1}, {"none", -1}};
-    fabagen::PartRecord plain;
-    plain.width = 8;
-    plain.height = 4;
-    fabagen::PartRecord full = plain;
-    full.part = 1;
-    full.origin = fabagen::Pair{1, 2};
-    full.rotation = 30;
-    full.scale = fabagen::Pair{2, 0.5f};
-    full.opacity = 128;
-    full.flipX = true;
-    full.corners = {std::array<int, 2>{1, 2}, std::nullopt, std::nullopt, std::array<int, 2>{-3, 4}};
-    full.blendType = 1;
-    full.colors = {{1, 2, 3}, {4, 5, 6}};
-    fabagen::UserData text;
-    text.part = 2;
-    text.integer = 5;
-    text.rect = std::array<int32_t, 4>{1, 2, 3, 4};
-    text.point = std::array<int32_t, 2>{5, 6};
-    text.string = "odd";
-    fabagen::UserData even;
-    even.string = "even";
-    animation.frames = {{{plain, full}, {text, even}}, {{full}, {}}, {}};
-    std::vector<uint8_t> bytes;
-    std::string error;
-    fabagen::writeFaba(animation, &bytes, &error);
-    return bytes;
-}
 
 // Reads a whole name, so that a name running past the bytes shows.
 volatile size_t s_touched = 0;
@@ -96,7 +63,7 @@ void tryAnimation(std::vector<uint8_t> bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::vector<uint8_t> sample = sampleAnimation();
+    static const std::vector<uint8_t> sample = fuzzsamples::animation();
     tryAnimation(std::vector<uint8_t>(data, data + size));
     if (size < 2) {
         return 0;

@@ -148,6 +148,11 @@ Bytes encodeJpeg(int width, int height, int components, const Bytes& samples, in
 
 Bytes encodeTiff(int width, int height, TiffAlpha alpha, const Bytes& samples, bool lzw)
 {
+    return encodeTiffCompressed(width, height, alpha, samples, lzw ? COMPRESSION_LZW : COMPRESSION_NONE);
+}
+
+Bytes encodeTiffCompressed(int width, int height, TiffAlpha alpha, const Bytes& samples, uint16_t compression)
+{
     std::string path = ::testing::TempDir() + "gx_image_fixture_XXXXXX";
     const int fd = mkstemp(path.data());
     if (fd < 0) {
@@ -165,7 +170,7 @@ Bytes encodeTiff(int width, int height, TiffAlpha alpha, const Bytes& samples, b
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, lzw ? COMPRESSION_LZW : COMPRESSION_NONE);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
     if (alpha != TiffAlpha::kNone) {
         const uint16_t kind = alpha == TiffAlpha::kAssociated ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);

@@ -61,6 +61,8 @@ enum class TiffAlpha { kNone, kAssociated, kUnassociated };
 // Interleaved 8-bit RGB (3 samples) or RGBA (4 samples, alpha of the given kind), uncompressed
 // or LZW-compressed, one strip per row.
 Bytes encodeTiff(int width, int height, TiffAlpha alpha, const Bytes& samples, bool lzw);
+// The same with any compression libtiff writes (COMPRESSION_...).
+Bytes encodeTiffCompressed(int width, int height, TiffAlpha alpha, const Bytes& samples, uint16_t compression);
 
 // Lossless WebP of RGBA pixels.
 Bytes encodeWebPLossless(int width, int height, const Bytes& rgba);

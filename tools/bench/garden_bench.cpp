@@ -1,11 +1,13 @@
 // gx_garden_bench: plays the garden headless with every slot of "POMVI_CHILDREN_MAX" holding a
 // child and both parents animating, and prints the main thread's CPU time per frame: the median
-// and the worst frame, and the mean.
+// and the worst frame, and the mean, beside the GL draw calls of a frame.
 //
 //   gx_garden_bench [frames]      (default 1200 frames, 20 seconds of play)
 //
 // The garden is the game's own: its scene file, pictures and master data from the built resource
 // root (copied to a temporary folder, with a temporary game state), opened as the game opens it.
+// GX_RESOURCE_ROOT names another resource root to copy, such as an earlier build's, so that two
+// builds can be measured side by side.
 // The children idle and walk as the master data says, and every two seconds a finger swipes
 // across all of them and drags them about before letting go, which hides and shows the parents.
 // A creature animation the resources do not hold yet is replaced by a stand-in of eight parts and
@@ -177,6 +179,20 @@ public:
     double at = 0.0;
 };
 
+// The resource root the run copies: GX_RESOURCE_ROOT when set, else this build's.
+std::string builtResources()
+{
+    const char* root = std::getenv("GX_RESOURCE_ROOT");
+    return root != nullptr && *root != '\0' ? root : GX_BENCH_BUILT_ASSETS_DIR;
+}
+
+void reportDrawCalls(std::vector<uint32_t> calls)
+{
+    std::sort(calls.begin(), calls.end());
+    std::printf("GL draw calls per frame: median %u, fewest %u, most %u\n", calls[calls.size() / 2], calls.front(),
+        calls.back());
+}
+
 void report(const char* what, std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
@@ -204,7 +220,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::error_code copied;
-    fs::copy(GX_BENCH_BUILT_ASSETS_DIR, resources.path(), fs::copy_options::recursive, copied);
+    fs::copy(builtResources(), resources.path(), fs::copy_options::recursive, copied);
     if (copied) {
         std::fprintf(stderr, "garden bench: the built resources cannot be copied: %s\n", copied.message().c_str());
         return 1;
@@ -233,15 +249,20 @@ int main(int argc, char** argv)
     }
     std::printf("%d children, both parents animating, %ld frames; %d stand-in creature animations\n", slots, frames,
         standIns);
-    gx::GxScheduler* scheduler = gx::GxDirector::getInstance()->getScheduler();
+    gx::GxDirector* director = gx::GxDirector::getInstance();
+    // The statistics display would reset the draw-call count in the middle of a frame's count.
+    director->setDisplayStats(false);
+    gx::GxScheduler* scheduler = director->getScheduler();
     auto* first = new UpdateProbe();
     auto* last = new UpdateProbe();
     scheduler->scheduleFrameUpdate(first, gx::kSchedulerPrioritySystem, false);
     scheduler->scheduleFrameUpdate(last, std::numeric_limits<int32_t>::max(), false);
     std::vector<double> times;
     std::vector<double> logic;
+    std::vector<uint32_t> drawCalls;
     times.reserve(static_cast<size_t>(frames));
     logic.reserve(static_cast<size_t>(frames));
+    drawCalls.reserve(static_cast<size_t>(frames));
     for (long frame = -kWarmUpFrames; frame < frames; ++frame) {
         const long phase = (frame + kWarmUpFrames) % kSwipeEvery;
         if (phase == 0) {
@@ -254,12 +275,15 @@ int main(int argc, char** argv)
         } else if (phase == kDragFrames) {
             harness.fingerUp(gx::GxPoint(30.0f, 200.0f));
         }
+        // The director counts draw calls without resetting them while its statistics are off.
+        const uint32_t drawsBefore = gx::gxDrawCallCount;
         const double start = threadSeconds();
         harness.frame();
         const double spent = threadSeconds() - start;
         if (frame >= 0) {
             times.push_back(spent);
             logic.push_back(last->at - first->at);
+            drawCalls.push_back(gx::gxDrawCallCount - drawsBefore);
         }
     }
     int shown = 0;
@@ -267,6 +291,7 @@ int main(int argc, char** argv)
         shown += child ? 1 : 0;
     }
     std::printf("children shown at the end: %d\n", shown);
+    reportDrawCalls(drawCalls);
     report("main-thread CPU per frame", times);
     report("of which the frame's logic (scheduled updates, no drawing)", logic);
     scheduler->unscheduleFrameUpdate(first);

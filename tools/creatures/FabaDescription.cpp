@@ -1,5 +1,6 @@
 #include "tools/creatures/FabaDescription.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -61,12 +62,19 @@ FabaDescription::FabaDescription(const Figure& figure, const SheetLayout& layout
     for (int sheet = 0; sheet < layout.sheetCount(); ++sheet) {
         const bool isKind = layout.sheetName(sheet) == SheetLayout::kKindSheet;
         const bool listed = isKind ? !figure.kindImage.empty() : layout.isAlwaysListed(sheet) || shown.count(sheet) > 0;
+        const std::string& picture = isKind ? figure.kindImage : layout.sheetImage(sheet);
+        const AtlasPlace* place = listed ? layout.atlasPlace(picture) : nullptr;
+        m_sheetPlaces.push_back(place != nullptr ? *place : AtlasPlace());
         if (!listed) {
             m_sheetImages.push_back(-1);
             continue;
         }
-        m_sheetImages.push_back(static_cast<int>(m_images.size()));
-        m_images.push_back(isKind ? figure.kindImage : layout.sheetImage(sheet));
+        const std::string& image = place != nullptr ? layout.atlasImage() : picture;
+        const auto known = std::find(m_images.begin(), m_images.end(), image);
+        m_sheetImages.push_back(static_cast<int>(known - m_images.begin()));
+        if (known == m_images.end()) {
+            m_images.push_back(image);
+        }
     }
     int next = 0;
     for (const FigurePart& part : figure.parts) {
@@ -78,9 +86,11 @@ picojson::value FabaDescription::record(const PlacedPart& placed, bool withColou
 {
     picojson::object out;
     const Cell& cell = *placed.cell;
+    const AtlasPlace& place = m_sheetPlaces[static_cast<size_t>(cell.sheet)];
     out["part"] = picojson::value(static_cast<double>(m_tableIndex[static_cast<size_t>(placed.part)]));
-    out["rect"] = picojson::value(picojson::array{picojson::value(quarters(cell.x)), picojson::value(quarters(cell.y)),
-        picojson::value(quarters(cell.width)), picojson::value(quarters(cell.height))});
+    out["rect"] = picojson::value(picojson::array{picojson::value(quarters(cell.x + place.x)),
+        picojson::value(quarters(cell.y + place.y)), picojson::value(quarters(cell.width)),
+        picojson::value(quarters(cell.height))});
     out["position"] = pair(quarters(placed.placement.position.x), quarters(placed.placement.position.y));
     // The file measures the origin from the rectangle's bottom edge, as a sprite's anchor is.
     out["origin"] = pair(quarters(placed.origin.x), quarters(cell.height - placed.origin.y));

@@ -59,6 +59,46 @@ public:
         return cells(where + ", cell", *cellsValue, sheet, cellsOut);
     }
 
+    // "atlas": {"image": ..., "size": [w, h], "places": {picture: [x, y]}}, each place inside.
+    bool atlas(const picojson::value& value, std::string* image, int size[2], std::map<std::string, AtlasPlace>* places)
+    {
+        const Object* entry = nullptr;
+        if (!object("atlas", value, &entry) || !onlyKeys("atlas", *entry, {"image", "size", "places"})) {
+            return false;
+        }
+        const picojson::value* imageValue = member(*entry, "image");
+        const picojson::value* sizeValue = member(*entry, "size");
+        const picojson::value* placesValue = member(*entry, "places");
+        if (imageValue == nullptr || sizeValue == nullptr || placesValue == nullptr) {
+            return fail("atlas", "\"image\", \"size\" and \"places\" are required");
+        }
+        long long wholeSize[2] = {};
+        if (!text("atlas, image", *imageValue, image) || !integers("atlas, size", *sizeValue, 2, wholeSize)) {
+            return false;
+        }
+        if (image->empty() || wholeSize[0] <= 0 || wholeSize[1] <= 0) {
+            return fail("atlas", "a picture name and a positive size are expected");
+        }
+        size[0] = static_cast<int>(wholeSize[0]);
+        size[1] = static_cast<int>(wholeSize[1]);
+        const Object* byPicture = nullptr;
+        if (!object("atlas, places", *placesValue, &byPicture) || byPicture->empty()) {
+            return fail("atlas, places", "the pictures the atlas holds are expected");
+        }
+        for (const auto& [picture, corner] : *byPicture) {
+            const std::string where = "atlas, places, " + picture;
+            long long at[2] = {};
+            if (!integers(where, corner, 2, at)) {
+                return false;
+            }
+            if (at[0] < 0 || at[1] < 0 || at[0] >= size[0] || at[1] >= size[1]) {
+                return fail(where, "a place inside the atlas is expected");
+            }
+            (*places)[picture] = AtlasPlace{static_cast<int>(at[0]), static_cast<int>(at[1])};
+        }
+        return true;
+    }
+
     bool layout(const picojson::value& root, std::vector<std::string>* names, std::vector<std::string>* images,
         std::vector<bool>* always, std::vector<std::map<std::string, Cell>>* cellMaps)
     {
@@ -94,14 +134,33 @@ bool SheetLayout::read(const picojson::value& root, std::string* error)
     std::vector<std::string> images;
     std::vector<bool> always;
     std::vector<std::map<std::string, Cell>> cellMaps;
-    if (!LayoutReader(error).layout(root, &names, &images, &always, &cellMaps)) {
+    LayoutReader reader(error);
+    if (!reader.layout(root, &names, &images, &always, &cellMaps)) {
         return false;
     }
+    std::string atlasImage;
+    int atlasSize[2] = {0, 0};
+    std::map<std::string, AtlasPlace> places;
+    const picojson::value* atlas = root.is<picojson::object>()
+        ? gxtool::JsonChecker::member(root.get<picojson::object>(), "atlas") : nullptr;
+    if (atlas != nullptr && !reader.atlas(*atlas, &atlasImage, atlasSize, &places)) {
+        return false;
+    }
+    m_atlasImage = atlasImage;
+    m_atlasWidth = atlasSize[0];
+    m_atlasHeight = atlasSize[1];
+    m_atlasPlaces = places;
     m_sheets.clear();
     for (size_t index = 0; index < names.size(); ++index) {
         m_sheets.push_back({names[index], images[index], always[index], cellMaps[index]});
     }
     return true;
+}
+
+const AtlasPlace* SheetLayout::atlasPlace(const std::string& image) const
+{
+    const auto found = m_atlasPlaces.find(image);
+    return found != m_atlasPlaces.end() ? &found->second : nullptr;
 }
 
 int SheetLayout::sheetIndex(const std::string& name) const

@@ -8,7 +8,15 @@
 //
 //   {"sheets": [{"name": "kind", "cells": {"head": [0, 0, 64, 58, 32, 52]}},
 //               {"name": "effects", "image": "pomvi-effects.png", "always": true, "cells": {...}},
-//               {"name": "banner", "image": "wonderful1.png", "cells": {"banner": [...]}}]}
+//               {"name": "banner", "image": "wonderful1.png", "cells": {"banner": [...]}}],
+//    "atlas": {"image": "pomvi-creatures.png", "size": [1024, 800],
+//              "places": {"pomvi00-parts.png": [0, 0], "pomvi-effects.png": [768, 640]}}}
+//
+// The optional atlas gathers sheet pictures into one picture, so that every creature and effect
+// draws from one texture and a screen of them takes one draw call: each picture named in
+// "places" is copied whole to its place (the top-left corner, in whole points) in a picture of
+// "size" points, and an animation lists the atlas instead of those sheets, its rectangles moved by
+// the place. Pictures not placed (the banners) stay pictures of their own.
 #pragma once
 
 #include <picojson.h>
@@ -18,6 +26,12 @@
 #include <vector>
 
 namespace creatures {
+
+// A whole point of the atlas.
+struct AtlasPlace {
+    int x = 0;
+    int y = 0;
+};
 
 struct Cell {
     int sheet = 0;
@@ -46,6 +60,15 @@ public:
     bool isAlwaysListed(int sheet) const { return m_sheets[static_cast<size_t>(sheet)].always; }
     int sheetIndex(const std::string& name) const;
 
+    // The atlas: its picture (empty without an atlas), its size in points and where each sheet
+    // picture lies in it, by picture name.
+    const std::string& atlasImage() const { return m_atlasImage; }
+    int atlasWidth() const { return m_atlasWidth; }
+    int atlasHeight() const { return m_atlasHeight; }
+    const std::map<std::string, AtlasPlace>& atlasPlaces() const { return m_atlasPlaces; }
+    // Where the picture lies in the atlas; null when it is not in it.
+    const AtlasPlace* atlasPlace(const std::string& image) const;
+
 private:
     struct Sheet {
         std::string name;
@@ -54,6 +77,10 @@ private:
         std::map<std::string, Cell> cells;
     };
     std::vector<Sheet> m_sheets;
+    std::string m_atlasImage;
+    int m_atlasWidth = 0;
+    int m_atlasHeight = 0;
+    std::map<std::string, AtlasPlace> m_atlasPlaces;
 };
 
 }  // namespace creatures

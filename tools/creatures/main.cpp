@@ -7,6 +7,8 @@
 //   gx-creaturegen still LAYOUT RIG KIND TEMPLATE SHEETS ZOOM OUT.png [--secret]
 //       frame 0 of the template as the kind's thumbnail, or with --secret as its silhouette,
 //       painted from the parts sheets rendered at ZOOM in the folder SHEETS
+//   gx-creaturegen atlas LAYOUT SHEETS ZOOM OUT.png
+//       the layout's atlas, from the sheets rendered at ZOOM in the folder SHEETS
 //
 // The formats are described in LAYOUT's SheetLayout.h, FigureReader.h and StillPainter.h.
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "tools/creatures/Figure.h"
 #include "tools/creatures/FigureReader.h"
 #include "tools/creatures/Poser.h"
+#include "tools/creatures/SheetAtlas.h"
 #include "tools/creatures/SheetLayout.h"
 #include "tools/creatures/StillPainter.h"
 
@@ -36,8 +39,9 @@ int usage()
     std::fprintf(stderr,
         "usage: %s motion LAYOUT RIG KIND TEMPLATE OUT.json\n"
         "       %s effect LAYOUT TEMPLATE OUT.json\n"
-        "       %s still LAYOUT RIG KIND TEMPLATE SHEETS ZOOM OUT.png [--secret]\n",
-        kProgram, kProgram, kProgram);
+        "       %s still LAYOUT RIG KIND TEMPLATE SHEETS ZOOM OUT.png [--secret]\n"
+        "       %s atlas LAYOUT SHEETS ZOOM OUT.png\n",
+        kProgram, kProgram, kProgram, kProgram);
     return 2;
 }
 
@@ -123,16 +127,23 @@ int effect(char** args)
     return made ? 0 : 1;
 }
 
-// The parts sheets of the figure, rendered at the zoom, by sheet index.
+// The sheets a still is painted from, rendered at the zoom, by sheet index: the kind's parts
+// sheet and the pictures every animation lists (a still shows no others). Stills are painted
+// from the sheets themselves, not the atlas, so that a kind's drawing repaints its stills only.
 bool readSheets(const Sources& sources, const std::string& folder, std::vector<RgbaImage>* sheets)
 {
-    const FabaDescription description(sources.figure, sources.layout);
-    for (const std::string& image : description.images()) {
-        RgbaImage sheet;
-        if (!gxtool::readRgbaPng(folder + "/" + image, &sheet.width, &sheet.height, &sheet.pixels, kProgram)) {
+    const SheetLayout& layout = sources.layout;
+    for (int sheet = 0; sheet < layout.sheetCount(); ++sheet) {
+        const bool isKind = layout.sheetName(sheet) == SheetLayout::kKindSheet;
+        sheets->emplace_back();
+        if (!isKind && !layout.isAlwaysListed(sheet)) {
+            continue;
+        }
+        const std::string image = isKind ? sources.figure.kindImage : layout.sheetImage(sheet);
+        RgbaImage& picture = sheets->back();
+        if (!gxtool::readRgbaPng(folder + "/" + image, &picture.width, &picture.height, &picture.pixels, kProgram)) {
             return false;
         }
-        sheets->push_back(std::move(sheet));
     }
     return true;
 }
@@ -173,21 +184,51 @@ bool paintStill(const Sources& sources, const std::string& folder, double zoom, 
     return gxtool::writeRgbaPng(out, picture.width, picture.height, picture.pixels, kProgram);
 }
 
+// A zoom of the command line; false when it is not a number above 0 up to 8.
+bool readZoom(const char* text, double* zoom)
+{
+    char* end = nullptr;
+    *zoom = std::strtod(text, &end);
+    return end != text && *end == '\0' && *zoom > 0.0 && *zoom <= 8.0;
+}
+
 int still(int count, char** args)
 {
     const bool secret = count == 8 && std::string(args[7]) == "--secret";
     if (count == 8 && !secret) {
         return usage();
     }
-    char* end = nullptr;
-    const double zoom = std::strtod(args[5], &end);
-    if (end == args[5] || *end != '\0' || zoom <= 0.0 || zoom > 8.0) {
+    double zoom = 0.0;
+    if (!readZoom(args[5], &zoom)) {
         return usage();
     }
     Sources sources;
     const bool made = sources.readLayout(args[0]) && sources.readRig(args[1]) && sources.readKind(args[2]) &&
                       sources.readTemplate(args[3]) && paintStill(sources, args[4], zoom, secret, args[6]);
     return made ? 0 : 1;
+}
+
+int atlas(char** args)
+{
+    double zoom = 0.0;
+    if (!readZoom(args[2], &zoom)) {
+        return usage();
+    }
+    Sources sources;
+    if (!sources.readLayout(args[0])) {
+        return 1;
+    }
+    const std::string folder = args[1];
+    const PictureReader read = [&folder](const std::string& picture, RgbaImage* out) {
+        return gxtool::readRgbaPng(folder + "/" + picture, &out->width, &out->height, &out->pixels, kProgram);
+    };
+    RgbaImage painted;
+    std::string error;
+    if (!paintAtlas(sources.layout, zoom, read, &painted, &error)) {
+        refuse(args[0], "atlas, " + error);
+        return 1;
+    }
+    return gxtool::writeRgbaPng(args[3], painted.width, painted.height, painted.pixels, kProgram) ? 0 : 1;
 }
 
 }  // namespace
@@ -208,6 +249,9 @@ int main(int argc, char** argv)
     }
     if (command == "still" && (count == 7 || count == 8)) {
         return still(count, args);
+    }
+    if (command == "atlas" && count == 4) {
+        return atlas(args);
     }
     return usage();
 }

@@ -3,7 +3,8 @@
 //   gx_session --resources DIR --data DIR MODE [--seed N] [--language LOCALE] [--day D] [--size WxH]
 //   modes:
 //     --monkey [--minutes N | --frames N]   random taps, swipes and flicks over every screen;
-//                                          exit 4 when a screen's live objects grew visit after visit
+//                                          exit 4 when a screen's live objects grew visit after visit;
+//                                          the last line counts the actions and gives the peak RSS
 //     --script [--journal FILE [--from-journal]]
 //                                          the scripted session, a line per step; exit 5 at the first
 //                                          step that finds the game not as it should be, or its
@@ -22,6 +23,8 @@
 //
 // Exit codes: 0 when all went well, 1 when the game cannot start (or the journal cannot be
 // written), 2 for a malformed command line (a number out of its range among them).
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -173,7 +176,10 @@ int playMonkey(GameSession& session, const PlayerOptions& options)
     for (const std::string& line : growth) {
         std::printf("grew: %s\n", line.c_str());
     }
-    std::printf("%d actions\n", monkey.actions());
+    // The process's largest resident size so far: a run whose memory keeps growing shows it here.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%d actions, peak RSS %.1f MB\n", monkey.actions(), static_cast<double>(usage.ru_maxrss) / 1024.0);
     return growth.empty() ? 0 : kExitGrowth;
 }
 

@@ -25,6 +25,7 @@
 #include "engine/render/drawing/GxDrawNode.h"
 #include "engine/render/text/GxLabelAtlas.h"
 #include "engine/render/text/GxLabelBMFont.h"
+#include "engine/render/gl/GxQuadBatcher.h"
 #include "engine/render/gl/GxShaderCache.h"
 #include "engine/render/sprites/GxSpriteFrameCache.h"
 #include "engine/render/textures/GxTexture2D.h"
@@ -274,6 +275,8 @@ void GxDirector::setProjection(int32_t projection)
         engineLog("director: refused unknown projection %d", projection);
         return;
     }
+    // Drawn under the viewport and projection being replaced.
+    GxQuadBatcher::flush();
     const float width = m_winSizeInPoints.width;
     const float height = m_winSizeInPoints.height;
     if (m_openGLView != nullptr) {
@@ -485,6 +488,7 @@ void GxDirector::drawScene()
     if (m_openGLView != nullptr) {
         m_openGLView->deliverWaitingTouches();
     }
+    GxQuadBatcher::flush();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (m_nextScene != nullptr) {
         switchToNextScene();
@@ -501,6 +505,7 @@ void GxDirector::drawScene()
     }
     matrixStackPopCurrent();
     ++m_totalFrames;
+    GxQuadBatcher::flush();
     if (m_openGLView != nullptr) {
         m_openGLView->swapBuffers();
     }

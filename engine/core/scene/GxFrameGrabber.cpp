@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include "engine/core/base/GxLog.h"
+#include "engine/render/gl/GxQuadBatcher.h"
 
 namespace gx {
 
@@ -42,6 +43,8 @@ void GxFrameGrabber::beginGrab(uint32_t textureName)
     if (textureName != m_texture && !attachTexture(textureName)) {
         return;
     }
+    // What was drawn before goes to the render target in use, not the grabbed texture.
+    GxQuadBatcher::flush();
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_previousFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, m_savedClearColor);
@@ -55,6 +58,7 @@ void GxFrameGrabber::endGrab()
     if (!m_grabbing) {
         return;
     }
+    GxQuadBatcher::flush();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_previousFramebuffer));
     glClearColor(m_savedClearColor[0], m_savedClearColor[1], m_savedClearColor[2], m_savedClearColor[3]);
     m_grabbing = false;

@@ -7,6 +7,7 @@
 #include "engine/core/math/GxMatrixStack.h"
 #include "engine/core/scene/GxNode.h"
 #include "engine/render/gl/gxGLStateCache.h"
+#include "engine/render/gl/GxQuadBatcher.h"
 
 namespace gx {
 
@@ -41,6 +42,8 @@ void GxGridEffect::setPixelProjection()
 
 void GxGridEffect::beginCapture()
 {
+    // Drawn under the projection in use before the capture replaces it.
+    GxQuadBatcher::flush();
     m_savedProjection = GxDirector::getInstance()->getProjection();
     setPixelProjection();
     m_grabber.beginGrab(m_textureName);

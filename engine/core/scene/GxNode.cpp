@@ -11,6 +11,7 @@
 #include "engine/core/director/GxScheduler.h"
 #include "engine/core/scene/GxScriptEngineRegistry.h"
 #include "engine/render/gl/GxGLProgram.h"
+#include "engine/render/gl/GxQuadBatcher.h"
 
 namespace gx {
 
@@ -488,6 +489,7 @@ void GxNode::visit()
     if (!m_visible) {
         return;
     }
+    GxQuadBatcher::enterVisit();
     matrixStackPushCurrent();
     // Decided once and held, so the capture that begins here also ends here, whatever the
     // subtree does to the effect meanwhile.
@@ -527,6 +529,7 @@ void GxNode::visit()
         grid->release();
     }
     matrixStackPopCurrent();
+    GxQuadBatcher::leaveVisit();
 }
 
 GxCamera* GxNode::getCamera()

@@ -10,6 +10,13 @@
 
 namespace gx::extension {
 
+namespace {
+
+// The references of a texture only the texture cache and this list hold.
+constexpr uint32_t kHeldByCacheAndList = 2;
+
+}  // namespace
+
 FAImageList::~FAImageList()
 {
     releaseImages();
@@ -49,7 +56,13 @@ void FAImageList::releaseImages()
     }
     GxTextureCache* cache = GxTextureCache::getInstance();
     for (GxObject* entry : m_textures) {
-        cache->removeTexture(dynamic_cast<GxTexture2D*>(entry));
+        // Lists of other files and sprites may share a picture (the creatures' one sheet): while
+        // another holder keeps it, it stays in the cache, so the next load finds it instead of
+        // decoding a second copy beside it.
+        auto* texture = dynamic_cast<GxTexture2D*>(entry);
+        if (texture != nullptr && texture->getReferenceCount() <= kHeldByCacheAndList) {
+            cache->removeTexture(texture);
+        }
     }
     m_textures.clear();
 }

@@ -2,7 +2,8 @@
 // list, so that a part's image index picks its texture. Reference counted, so the players of one
 // file (and the game's cache of loaded animations) share one list; destroying it takes its
 // textures out of the texture cache. An image that cannot be loaded keeps its place in the
-// order with no texture, and the parts drawn from it are skipped.
+// order with no texture, and the parts drawn from it are skipped. A texture that something else
+// still holds (another list, a sprite) stays in the cache when the list goes.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,7 @@ public:
     // would leave the resource directories, or an image that cannot be loaded, is reported with
     // a log line and takes its place without a texture.
     void addImage(const char* name, const char* directory);
-    // Takes every texture out of the texture cache and empties the list.
+    // Takes every texture that nothing else holds out of the texture cache and empties the list.
     void releaseImages();
 
     // The texture at the index; null when the index is outside the list or its image is missing.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -105,6 +106,7 @@ bool FAPlayer::bindAnimation(const std::shared_ptr<const FAData>& data, const Re
     ++m_bindings;
     m_dataHandle = std::make_shared<FADataHandle>(FADataHandle{data});
     removeAllChildrenWithCleanup(true);
+    forgetLayout();
     const auto partCount = static_cast<size_t>(data->partCount());
     if (m_partStates.size() != partCount) {
         m_partStates.clear();
@@ -131,6 +133,7 @@ void FAPlayer::clearAnimation()
     ++m_bindings;
     m_dataHandle.reset();
     m_imageList = RetainRef<FAImageList>();
+    forgetLayout();
 }
 
 const FAData* FAPlayer::animationData() const
@@ -254,20 +257,30 @@ bool FAPlayer::dispatchUserData(int frameIndex)
 
 void FAPlayer::renderFrame(int frameIndex)
 {
-    setPartsVisible(false);
+    if (m_layoutKnown && frameIndex == m_laidOutFrame) {
+        return;
+    }
     const FAData* data = animationData();
     if (data == nullptr || frameIndex < 0 || frameIndex >= data->frameCount()) {
+        setPartsVisible(false);
         return;
     }
+    if (!m_layoutKnown) {
+        // Sprites in an unknown state: the layout starts from all of them hidden.
+        setPartsVisible(false);
+    }
+    m_usedInBatch.assign(getChildrenCount(), 0);
     const FAFrameEntry entry = data->frame(frameIndex);
-    if (entry.partRecordCount <= 0) {
-        return;
-    }
     GxByteReader reader(data->bytes(), data->size());
     reader.seek(entry.partRecordOffset);
     LayoutCursor cursor;
     FAPartRecord record;
-    for (int index = 0; index < entry.partRecordCount && readPartRecord(reader, &record); ++index) {
+    size_t slot = 0;
+    for (int index = 0; index < entry.partRecordCount; ++index) {
+        const size_t offset = reader.position();
+        if (!readPartRecord(reader, &record)) {
+            break;
+        }
         GxTexture2D* texture = m_imageList ? m_imageList->texture(data->partImageIndex(record.partIndex)) : nullptr;
         if (texture == nullptr) {
             continue;
@@ -277,15 +290,75 @@ void FAPlayer::renderFrame(int frameIndex)
         if (sprite == nullptr) {
             continue;
         }
-        placePart(sprite, record);
-        sprite->setVisible(true);
+        const size_t length = reader.position() - offset;
+        if (!placedAlready(slot, sprite, offset, length)) {
+            placePart(sprite, record);
+            const PlacedRecord placed{sprite, offset, length};
+            if (slot < m_placed.size()) {
+                m_placed[slot] = placed;
+            } else {
+                m_placed.push_back(placed);
+            }
+        }
+        if (!sprite->isVisible()) {
+            sprite->setVisible(true);
+        }
+        ++slot;
         ++cursor.used;
+        m_usedInBatch.resize(getChildrenCount(), 0);
+        m_usedInBatch[cursor.batch] = cursor.used;
         if (record.partIndex < m_partStates.size()) {
             FAPartState& state = *m_partStates[record.partIndex];
             state.x = sprite->getPositionX();
             state.y = sprite->getPositionY();
         }
     }
+    m_placed.resize(slot);
+    hideUnused();
+    m_layoutKnown = true;
+    m_laidOutFrame = frameIndex;
+}
+
+bool FAPlayer::placedAlready(size_t slot, const FASprite* sprite, size_t offset, size_t length) const
+{
+    if (slot >= m_placed.size()) {
+        return false;
+    }
+    const PlacedRecord& placed = m_placed[slot];
+    const uint8_t* bytes = animationData()->bytes();
+    return placed.sprite == sprite && placed.length == length &&
+           (placed.offset == offset || std::memcmp(bytes + placed.offset, bytes + offset, length) == 0);
+}
+
+void FAPlayer::hideUnused()
+{
+    const GxArray* children = getChildren();
+    if (children == nullptr) {
+        return;
+    }
+    for (uint32_t index = 0; index < children->count(); ++index) {
+        auto* batch = dynamic_cast<GxSpriteBatchNode*>(children->at(index));
+        if (batch == nullptr) {
+            continue;
+        }
+        const uint32_t used = index < m_usedInBatch.size() ? m_usedInBatch[index] : 0;
+        if (used == 0 && batch->isVisible()) {
+            batch->setVisible(false);
+        }
+        const GxArray* sprites = batch->getChildren();
+        for (uint32_t next = used; sprites != nullptr && next < sprites->count(); ++next) {
+            auto* sprite = static_cast<GxNode*>(sprites->at(next));
+            if (sprite->isVisible()) {
+                sprite->setVisible(false);
+            }
+        }
+    }
+}
+
+void FAPlayer::forgetLayout()
+{
+    m_layoutKnown = false;
+    m_placed.clear();
 }
 
 GxSpriteBatchNode* FAPlayer::batchAt(uint32_t index) const
@@ -382,6 +455,7 @@ void FAPlayer::setPartsVisible(bool visible)
         batch->setVisible(visible);
         forEachChild(batch, [visible](GxObject* sprite) { static_cast<GxNode*>(sprite)->setVisible(visible); });
     });
+    forgetLayout();
 }
 
 const FAPartState* FAPlayer::partState(int index) const

@@ -9,6 +9,12 @@
 // A player shows shared data: the checked bytes (FAData) through a shared pointer, the textures
 // through a retained FAImageList, so one loaded file serves many players. The game makes a
 // player with createWithFile, or keeps one player and binds it to other animations.
+//
+// A layout changes only what the frame changes: a frame already shown is not laid out again, a
+// part sprite whose record is the same as at its last placement keeps its place, and only the
+// sprites and batch nodes the frame no longer uses are hidden. The sprites thus end up exactly as
+// a whole new layout would leave them, at a fraction of the work (creatures change frames at 30
+// a second and most parts of a frame move little).
 #pragma once
 
 #include <cstdint>
@@ -90,13 +96,14 @@ public:
     FAPlayerListener* listener() const { return m_listener; }
 
     // Layout
-    // Hides every batch node and part sprite, then shows and places one sprite per drawable part
-    // record of the frame. An index outside the animation leaves everything hidden.
+    // Shows and places one sprite per drawable part record of the frame and hides every other
+    // batch node and part sprite. An index outside the animation leaves everything hidden.
     void renderFrame(int frameIndex);
     // Reports the frame's user-data records to the listener, in order. False when a listener
     // call rebound or cleared the player, which ends the report.
     bool dispatchUserData(int frameIndex);
-    // The visibility of every batch node and of every part sprite in each.
+    // The visibility of every batch node and of every part sprite in each; the next layout is a
+    // whole one.
     void setPartsVisible(bool visible);
     // Null for an index outside the part states.
     const FAPartState* partState(int index) const;
@@ -120,6 +127,13 @@ private:
         uint32_t batch = 0;
         uint32_t used = 0;
     };
+    // The sprite that showed the n-th drawn record of the last layout, and where that record's
+    // bytes lie in the file.
+    struct PlacedRecord {
+        FASprite* sprite = nullptr;
+        size_t offset = 0;
+        size_t length = 0;
+    };
 
     // Steps `count` frames in `direction` (+1 or -1) from *frame, wrapping and counting loops;
     // stops at once when the loop limit is reached. False when a listener call rebound or
@@ -132,6 +146,12 @@ private:
     // The batch's part sprite at the index, made when the batch has no more.
     FASprite* partSpriteIn(GxSpriteBatchNode* batch, uint32_t index, bool blendProgram);
     void placePart(FASprite* sprite, const FAPartRecord& record);
+    // Whether the sprite showed these record bytes at the same place of the last layout.
+    bool placedAlready(size_t slot, const FASprite* sprite, size_t offset, size_t length) const;
+    // Hides the sprites past those the layout used in each batch node, and the unused nodes.
+    void hideUnused();
+    // The next layout is a whole one.
+    void forgetLayout();
 
     std::shared_ptr<FADataHandle> m_dataHandle;
     // Counts bindings and clearings, so a report can tell that its listener changed the binding.
@@ -150,6 +170,13 @@ private:
     float m_rememberedScaleY = 1.0f;
     bool m_mirrorX = false;
     bool m_mirrorY = false;
+    // What the sprites show: the frame of the last layout, valid until the player is bound again,
+    // cleared or its parts' visibility is set from outside.
+    bool m_layoutKnown = false;
+    int m_laidOutFrame = 0;
+    std::vector<PlacedRecord> m_placed;
+    // Sprites the last layout used in each batch node, by child index.
+    std::vector<uint32_t> m_usedInBatch;
 };
 
 }  // namespace gx::extension

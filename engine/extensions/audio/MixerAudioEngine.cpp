@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/base/GxLog.h"
+#include "engine/extensions/audio/gxSoundFileCheck.h"
 
 namespace gxaudio {
 
@@ -40,6 +41,20 @@ int mixerVolume(float volume)
 bool isFullPath(const std::string& path)
 {
     return !path.empty() && path[0] == '/';
+}
+
+// The kind of a WAV or Ogg Vorbis source fit to play; MUS_NONE, with the source closed and SDL's
+// error text set, for a missing source or any other.
+Mix_MusicType acceptSoundFile(SDL_RWops* source)
+{
+    if (source == nullptr) {
+        return MUS_NONE;
+    }
+    const Mix_MusicType type = checkSoundFile(source);
+    if (type == MUS_NONE) {
+        SDL_RWclose(source);
+    }
+    return type;
 }
 
 }  // namespace
@@ -107,7 +122,9 @@ void MixerAudioEngine::close()
     }
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
-    // Sounds are freed while the mixer that plays them is still open.
+    // Sounds are freed while the mixer that plays them is still open; the preloader's thread
+    // decodes for the open device, so it ends first.
+    m_preloader.reset();
     m_music.reset();
     m_effects.clear();
     m_sampleSounds.clear();
@@ -126,7 +143,7 @@ void MixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop)
         gx::engineLog("audio: no music file \"%s\"", path.c_str());
         return;
     }
-    Music music(Mix_LoadMUS(path.c_str()));
+    Music music(loadMusic(SDL_RWFromFile(path.c_str(), "rb")));
     if (music == nullptr) {
         gx::engineLog("audio: music \"%s\" cannot be played: %s", path.c_str(), Mix_GetError());
         return;
@@ -184,9 +201,17 @@ uint32_t MixerAudioEngine::playEffect(const std::string& path, bool loop)
 
 void MixerAudioEngine::preloadEffect(const std::string& path)
 {
-    if (m_open) {
-        effect(path);
+    if (!m_open || m_effects.count(path) > 0) {
+        return;
     }
+    if (!isFullPath(path)) {
+        effect(path);
+        return;
+    }
+    if (m_preloader == nullptr) {
+        m_preloader = std::make_unique<EffectPreloader>();
+    }
+    m_preloader->queue(path);
 }
 
 uint32_t MixerAudioEngine::playSamples(std::vector<int16_t> samples)
@@ -236,6 +261,31 @@ bool MixerAudioEngine::outputFormat(int* rate, int* channels) const
     return m_open && Mix_QuerySpec(rate, &format, channels) != 0 && format == AUDIO_S16SYS;
 }
 
+Mix_Chunk* MixerAudioEngine::loadEffect(SDL_RWops* source)
+{
+    if (acceptSoundFile(source) == MUS_NONE) {
+        return nullptr;
+    }
+    // SDL2_mixer tells WAV from Ogg by the same bytes, and starts no decoder that is not open. An
+    // effect is decoded whole, so the source is closed here: SDL2_mixer left it open (and lost)
+    // when an Ogg file failed to decode.
+    Mix_Chunk* effect = Mix_LoadWAV_RW(source, 0);
+    SDL_RWclose(source);
+    return effect;
+}
+
+Mix_Chunk* MixerAudioEngine::loadEffectFile(const std::string& path)
+{
+    return loadEffect(SDL_RWFromFile(path.c_str(), "rb"));
+}
+
+Mix_Music* MixerAudioEngine::loadMusic(SDL_RWops* source)
+{
+    // The kind is given, so SDL2_mixer neither guesses nor opens another decoder.
+    const Mix_MusicType type = acceptSoundFile(source);
+    return type != MUS_NONE ? Mix_LoadMUSType_RW(source, type, 1) : nullptr;
+}
+
 Mix_Chunk* MixerAudioEngine::effect(const std::string& path)
 {
     const auto found = m_effects.find(path);
@@ -246,9 +296,14 @@ Mix_Chunk* MixerAudioEngine::effect(const std::string& path)
     if (!isFullPath(path)) {
         gx::engineLog("audio: no sound file \"%s\"", path.c_str());
     } else {
-        chunk.reset(Mix_LoadWAV(path.c_str()));
+        std::string problem;
+        // An effect the preloader never started on is decoded here, now.
+        if (m_preloader == nullptr || !m_preloader->take(path, &chunk, &problem)) {
+            chunk.reset(loadEffectFile(path));
+            problem = chunk == nullptr ? Mix_GetError() : "";
+        }
         if (chunk == nullptr) {
-            gx::engineLog("audio: sound \"%s\" cannot be loaded: %s", path.c_str(), Mix_GetError());
+            gx::engineLog("audio: sound \"%s\" cannot be loaded: %s", path.c_str(), problem.c_str());
         }
     }
     Mix_Chunk* loaded = chunk.get();

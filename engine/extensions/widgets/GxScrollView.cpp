@@ -19,6 +19,7 @@
 #include "engine/extensions/widgets/GxScrollViewDelegate.h"
 #include "engine/platform/app/GxDevice.h"
 #include "engine/platform/view/GxEGLViewProtocol.h"
+#include "engine/render/gl/GxQuadBatcher.h"
 
 namespace gx::extension {
 
@@ -533,6 +534,7 @@ void GxScrollView::visit()
     if (!isVisible()) {
         return;
     }
+    GxQuadBatcher::enterVisit();
     matrixStackPushCurrent();
     // Held, so the capture that begins here also ends here, whatever the children do meanwhile.
     GxGridEffect* grid = getGridEffect() != nullptr && getGridEffect()->isActive() ? getGridEffect() : nullptr;
@@ -569,6 +571,7 @@ void GxScrollView::visit()
         grid->release();
     }
     matrixStackPopCurrent();
+    GxQuadBatcher::leaveVisit();
 }
 
 void GxScrollView::beginClip()
@@ -577,6 +580,8 @@ void GxScrollView::beginClip()
     if (!m_clippingToBounds || view == nullptr) {
         return;
     }
+    // What was drawn before is not clipped.
+    GxQuadBatcher::flush();
     m_scissorRestored = false;
     const GxRect frame = visibleRect();
     if (!view->isScissorEnabled()) {
@@ -604,6 +609,8 @@ void GxScrollView::endClip()
     if (!m_clippingToBounds || view == nullptr) {
         return;
     }
+    // What was drawn inside is clipped.
+    GxQuadBatcher::flush();
     if (m_scissorRestored) {
         view->setScissorInPoints(m_parentScissorRect.origin.x, m_parentScissorRect.origin.y,
                                  m_parentScissorRect.size.width, m_parentScissorRect.size.height);

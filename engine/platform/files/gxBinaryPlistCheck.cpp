@@ -24,12 +24,25 @@ constexpr uint8_t kTypeMask = 0xF0;
 constexpr uint8_t kCountMask = 0x0F;
 constexpr uint8_t kCountFollows = 0x0F;
 constexpr uint8_t kTypeInteger = 0x10;
+constexpr uint8_t kTypeAsciiString = 0x50;
+constexpr uint8_t kTypeUtf16String = 0x60;
+constexpr uint8_t kTypeUtf8String = 0x70;
 constexpr uint8_t kTypeArray = 0xA0;
 constexpr uint8_t kTypeOrderedSet = 0xB0;
 constexpr uint8_t kTypeSet = 0xC0;
 constexpr uint8_t kTypeDictionary = 0xD0;
 // An integer object holds 2^n bytes; counts wider than 8 bytes are refused.
 constexpr uint8_t kMaxIntegerPower = 3;
+
+bool isContainer(uint8_t type)
+{
+    return type == kTypeArray || type == kTypeOrderedSet || type == kTypeSet || type == kTypeDictionary;
+}
+
+bool isText(uint8_t type)
+{
+    return type == kTypeAsciiString || type == kTypeUtf8String || type == kTypeUtf16String;
+}
 
 // A view of the object area with a sticky error: every read past the end fails and stays failed.
 class ByteView {
@@ -69,10 +82,19 @@ struct Trailer {
     uint64_t offsetTable;
 };
 
-// Where a container's references lie; an object that is not a container has none.
+// An object's type, the count its marker states and where its contents start.
+struct ObjectHeader {
+    uint8_t type = 0;
+    uint64_t count = 0;
+    size_t contents = 0;
+};
+
+// Where a container's references lie; an object that is not a container has none. A dictionary's
+// first `keys` references are its keys.
 struct References {
     size_t start = 0;
     uint64_t count = 0;
+    uint64_t keys = 0;
 };
 
 class GraphCheck {
@@ -84,6 +106,7 @@ public:
         , m_state(trailer.objectCount, State::Unvisited)
         , m_depth(trailer.objectCount, 0)
         , m_nodes(trailer.objectCount, 0)
+        , m_keyChecked(trailer.objectCount, false)
     {
     }
 
@@ -97,7 +120,9 @@ private:
         uint64_t next;
     };
 
+    bool header(uint64_t object, ObjectHeader* out);
     bool references(uint64_t object, References* out);
+    bool isTextKey(uint64_t object);
     bool enter(uint64_t object, int maxDepth);
     void finish(const Frame& frame, uint64_t maxNodes);
 
@@ -108,10 +133,11 @@ private:
     std::vector<int> m_depth;
     // Saturates just past the limit.
     std::vector<uint64_t> m_nodes;
+    std::vector<bool> m_keyChecked;
     std::vector<Frame> m_path;
 };
 
-bool GraphCheck::references(uint64_t object, References* out)
+bool GraphCheck::header(uint64_t object, ObjectHeader* out)
 {
     const uint64_t offset = m_view.bigEndian(m_trailer.offsetTable + object * m_trailer.offsetSize, m_trailer.offsetSize);
     if (m_view.failed() || offset < kMagicSize || offset >= m_objectArea) {
@@ -119,32 +145,72 @@ bool GraphCheck::references(uint64_t object, References* out)
         return false;
     }
     const auto marker = static_cast<uint8_t>(m_view.bigEndian(offset, 1));
-    const uint8_t type = marker & kTypeMask;
-    if (type != kTypeArray && type != kTypeOrderedSet && type != kTypeSet && type != kTypeDictionary) {
+    out->type = marker & kTypeMask;
+    out->count = marker & kCountMask;
+    out->contents = offset + 1;
+    // Only texts and containers are read here; the low bits of other kinds are no count.
+    if (!(isText(out->type) || isContainer(out->type)) || out->count != kCountFollows) {
+        return true;
+    }
+    const auto countMarker = static_cast<uint8_t>(m_view.bigEndian(out->contents, 1));
+    const uint8_t power = countMarker & kCountMask;
+    if ((countMarker & kTypeMask) != kTypeInteger || power > kMaxIntegerPower) {
+        engineLog("property list: object %llu has a damaged count", static_cast<unsigned long long>(object));
+        return false;
+    }
+    const size_t width = size_t{1} << power;
+    out->count = m_view.bigEndian(out->contents + 1, width);
+    out->contents += 1 + width;
+    return !m_view.failed();
+}
+
+bool GraphCheck::references(uint64_t object, References* out)
+{
+    ObjectHeader container{};
+    if (!header(object, &container)) {
+        return false;
+    }
+    if (!isContainer(container.type)) {
         *out = References{};
         return true;
     }
-    uint64_t count = marker & kCountMask;
-    size_t position = offset + 1;
-    if (count == kCountFollows) {
-        const auto countMarker = static_cast<uint8_t>(m_view.bigEndian(position, 1));
-        const uint8_t power = countMarker & kCountMask;
-        if ((countMarker & kTypeMask) != kTypeInteger || power > kMaxIntegerPower) {
-            engineLog("property list: container %llu has a damaged count", static_cast<unsigned long long>(object));
-            return false;
-        }
-        const size_t width = size_t{1} << power;
-        count = m_view.bigEndian(position + 1, width);
-        position += 1 + width;
-    }
-    const uint64_t perEntry = type == kTypeDictionary ? 2 : 1;
-    const size_t room = position <= m_objectArea ? m_objectArea - position : 0;
-    if (m_view.failed() || count > room / m_trailer.referenceSize / perEntry) {
+    const bool dictionary = container.type == kTypeDictionary;
+    const uint64_t perEntry = dictionary ? 2 : 1;
+    const size_t room = container.contents <= m_objectArea ? m_objectArea - container.contents : 0;
+    if (container.count > room / m_trailer.referenceSize / perEntry) {
         engineLog("property list: container %llu holds more references than its data",
             static_cast<unsigned long long>(object));
         return false;
     }
-    *out = References{position, count * perEntry};
+    *out = References{container.contents, container.count * perEntry, dictionary ? container.count : 0};
+    return true;
+}
+
+// libplist hands keys out as C strings and aborts the process when a key holds a zero character,
+// so such a key (and a key that is not text) refuses the whole list.
+bool GraphCheck::isTextKey(uint64_t object)
+{
+    ObjectHeader key{};
+    if (!header(object, &key)) {
+        return false;
+    }
+    if (!isText(key.type)) {
+        engineLog("property list: dictionary key %llu is not text", static_cast<unsigned long long>(object));
+        return false;
+    }
+    const size_t unit = key.type == kTypeUtf16String ? 2 : 1;
+    const size_t room = key.contents <= m_objectArea ? m_objectArea - key.contents : 0;
+    if (key.count > room / unit) {
+        engineLog("property list: dictionary key %llu runs past the data", static_cast<unsigned long long>(object));
+        return false;
+    }
+    for (uint64_t i = 0; i < key.count; ++i) {
+        if (m_view.bigEndian(key.contents + i * unit, unit) == 0) {
+            engineLog("property list: dictionary key %llu holds a zero character",
+                static_cast<unsigned long long>(object));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -191,11 +257,19 @@ bool GraphCheck::run(int maxDepth, uint64_t maxNodes)
             continue;
         }
         const uint64_t child = m_view.bigEndian(frame.references.start + frame.next * m_trailer.referenceSize, m_trailer.referenceSize);
+        const bool isKey = frame.next < frame.references.keys;
         ++frame.next;
         if (m_view.failed() || child >= m_trailer.objectCount) {
             engineLog("property list: a reference points past the %llu objects",
                 static_cast<unsigned long long>(m_trailer.objectCount));
             return false;
+        }
+        // Each key object is read once, however many dictionaries share it.
+        if (isKey && !m_keyChecked[child]) {
+            if (!isTextKey(child)) {
+                return false;
+            }
+            m_keyChecked[child] = true;
         }
         if (m_state[child] == State::OnPath) {
             engineLog("property list: object %llu contains itself", static_cast<unsigned long long>(child));

@@ -2,7 +2,8 @@
 // an object once for every reference to it and recurses once per nesting level, so a few hundred
 // bytes of shared references can expand into billions of nodes and a long chain can exhaust the
 // stack. The check walks the object graph without recursion, bounds-checking every offset, count
-// and reference, and refuses cycles, deep nesting and large expansions.
+// and reference, and refuses cycles, deep nesting, large expansions and dictionary keys libplist
+// cannot hand out (a key that is not text, or holds a zero character, on which libplist aborts).
 #pragma once
 
 #include <cstddef>

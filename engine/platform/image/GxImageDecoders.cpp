@@ -72,16 +72,31 @@ void premultiplyAlpha(uint8_t* pixels, size_t pixelCount)
     }
 }
 
-bool decodePlatformImage(const uint8_t* bytes, size_t length, GxDecodedImage& image)
+GxImageContainer imageContainerOf(const uint8_t* bytes, size_t length)
 {
     if (startsWith(bytes, length, kPngSignature)) {
-        return decodePng(bytes, length, image);
+        return GxImageContainer::kPng;
     }
     if (startsWith(bytes, length, kJpegSignature)) {
-        return decodeJpeg(bytes, length, image);
+        return GxImageContainer::kJpeg;
     }
     if (isTiff(bytes, length)) {
+        return GxImageContainer::kTiff;
+    }
+    return GxImageContainer::kUnknown;
+}
+
+bool decodePlatformImage(const uint8_t* bytes, size_t length, GxDecodedImage& image)
+{
+    switch (imageContainerOf(bytes, length)) {
+    case GxImageContainer::kPng:
+        return decodePng(bytes, length, image);
+    case GxImageContainer::kJpeg:
+        return decodeJpeg(bytes, length, image);
+    case GxImageContainer::kTiff:
         return decodeTiff(bytes, length, image);
+    case GxImageContainer::kUnknown:
+        break;
     }
     engineLog("image refused: the data is not PNG, JPEG or TIFF");
     return false;

@@ -36,6 +36,10 @@ std::unique_ptr<uint8_t[]> allocatePixels(const char* kind, uint32_t width, uint
 // Multiplies R, G and B of each pixel by its alpha, rounding to the nearest value.
 void premultiplyAlpha(uint8_t* pixels, size_t pixelCount);
 
+// The containers the platform decoder tells apart by their first bytes.
+enum class GxImageContainer { kUnknown, kPng, kJpeg, kTiff };
+GxImageContainer imageContainerOf(const uint8_t* bytes, size_t length);
+
 // The platform decoder: PNG, JPEG or TIFF, recognised from the bytes.
 bool decodePlatformImage(const uint8_t* bytes, size_t length, GxDecodedImage& image);
 bool decodePng(const uint8_t* bytes, size_t length, GxDecodedImage& image);

@@ -3,8 +3,10 @@
 // unassociated alpha into premultiplied colours.
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "engine/core/base/GxLog.h"
 #include "engine/core/base/GxByteReader.h"
@@ -17,6 +19,12 @@ namespace {
 // No single allocation libtiff makes for a file's tables and strips may exceed this.
 constexpr tmsize_t kMaxTiffAllocation = 64 * 1024 * 1024;
 constexpr size_t kMaxTiffMessage = 1024;
+// The compressions read: baseline TIFF's and the common extensions'. libtiff's other codecs hand
+// the strip to libraries that trust the sizes their own headers state (JBIG allocates whatever
+// its header asks for, terabytes included), and no picture of ours uses them.
+constexpr uint16_t kReadCompressions[] = {COMPRESSION_NONE, COMPRESSION_CCITTRLE, COMPRESSION_CCITTFAX3,
+    COMPRESSION_CCITTFAX4, COMPRESSION_LZW, COMPRESSION_JPEG, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_DEFLATE,
+    COMPRESSION_PACKBITS};
 
 struct TiffSource {
     explicit TiffSource(GxByteReader source)
@@ -33,12 +41,21 @@ TiffSource* sourceOf(thandle_t handle)
     return static_cast<TiffSource*>(handle);
 }
 
+// Behaves like read(2): a request past the end gets the bytes that remain, and the end itself
+// gets 0. Never -1 for a short read: libtiff adds what a read returns to the count it has filled
+// and clears the rest of its strip buffer from there, so -1 made it clear from one byte before
+// the buffer whenever a strip's byte count ran past the end of the file.
 tmsize_t tiffRead(thandle_t handle, void* out, tmsize_t count)
 {
-    if (count < 0 || !sourceOf(handle)->reader.read(out, static_cast<size_t>(count))) {
-        return -1;
+    GxByteReader& reader = sourceOf(handle)->reader;
+    if (count < 0) {
+        return 0;
     }
-    return count;
+    const size_t available = std::min(static_cast<size_t>(count), reader.remaining());
+    if (!reader.read(out, available)) {
+        return 0;
+    }
+    return static_cast<tmsize_t>(available);
 }
 
 tmsize_t tiffWrite(thandle_t /*handle*/, void* /*data*/, tmsize_t /*count*/)
@@ -136,6 +153,18 @@ bool refuse(const TiffSource& source, const char* reason)
     return false;
 }
 
+bool isReadCompression(TIFF* tiff)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (std::find(std::begin(kReadCompressions), std::end(kReadCompressions), compression) !=
+        std::end(kReadCompressions)) {
+        return true;
+    }
+    engineLog("TIFF image refused: compression %u is not read", static_cast<unsigned>(compression));
+    return false;
+}
+
 }  // namespace
 
 bool decodeTiff(const uint8_t* bytes, size_t length, GxDecodedImage& image)
@@ -154,6 +183,9 @@ bool decodeTiff(const uint8_t* bytes, size_t length, GxDecodedImage& image)
         tiffSize, tiffMap, tiffUnmap, handles.options);
     if (handles.tiff == nullptr) {
         return refuse(source, "no readable directory");
+    }
+    if (!isReadCompression(handles.tiff)) {
+        return false;
     }
     char reason[1024] = {};
     if (!TIFFRGBAImageOK(handles.tiff, reason) || !TIFFRGBAImageBegin(&handles.rgba, handles.tiff, 1, reason)) {

@@ -3,6 +3,7 @@
 #include "engine/core/base/GxDictionary.h"
 #include "engine/core/base/GxLog.h"
 #include "engine/render/gl/GxGLProgram.h"
+#include "engine/render/gl/GxQuadBatcher.h"
 #include "engine/render/gl/gxBuiltinShaders.h"
 
 namespace gx {
@@ -24,6 +25,8 @@ GxShaderCache* GxShaderCache::getInstance()
 
 void GxShaderCache::destroyInstance()
 {
+    // The quad batcher knows the plain program by its address and holds draws with the programs.
+    GxQuadBatcher::destroyInstance();
     gxSafeRelease(s_instance);
     s_instance = nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/base/GxLog.h"
 #include "engine/core/math/GxMatrixStack.h"
+#include "engine/render/gl/GxQuadBatcher.h"
 
 namespace gx {
 
@@ -63,6 +64,7 @@ void bindVertexArrayOES(GLuint vertexArray)
 
 void glCacheUseProgram(GLuint program)
 {
+    GxQuadBatcher::flush();
     if (s_cache.program == program) {
         return;
     }
@@ -72,6 +74,7 @@ void glCacheUseProgram(GLuint program)
 
 void glCacheDeleteProgram(GLuint program)
 {
+    GxQuadBatcher::flush();
     if (s_cache.program == program) {
         s_cache.program = kUnknown;
     }
@@ -80,6 +83,7 @@ void glCacheDeleteProgram(GLuint program)
 
 void glCacheBlendFunc(GLenum source, GLenum destination)
 {
+    GxQuadBatcher::flush();
     if (s_cache.blendSource == source && s_cache.blendDestination == destination) {
         return;
     }
@@ -90,6 +94,7 @@ void glCacheBlendFunc(GLenum source, GLenum destination)
 
 void glApplyBlendFunc(GLenum source, GLenum destination)
 {
+    GxQuadBatcher::flush();
     if (source == GL_ONE && destination == GL_ZERO) {
         glDisable(GL_BLEND);
         return;
@@ -105,6 +110,7 @@ void glCacheBindTexture2D(GLuint texture)
 
 void glCacheBindTexture2DAt(GLuint unit, GLuint texture)
 {
+    GxQuadBatcher::flush();
     if (unit >= kMaxTextureUnits) {
         engineLog("GL state cache: refused texture unit %u of %u", unit, kMaxTextureUnits);
         return;
@@ -119,6 +125,7 @@ void glCacheBindTexture2DAt(GLuint unit, GLuint texture)
 
 void glCacheDeleteTexture(GLuint texture)
 {
+    GxQuadBatcher::flush();
     // GL unbinds a deleted texture, and a later texture may get the same name.
     for (CachedValue& bound : s_cache.textures) {
         if (bound == texture) {
@@ -130,6 +137,7 @@ void glCacheDeleteTexture(GLuint texture)
 
 void glCacheBindVertexArray(GLuint vertexArray)
 {
+    GxQuadBatcher::flush();
     if (s_cache.vertexArray == vertexArray) {
         return;
     }
@@ -150,6 +158,7 @@ GLuint glGenVertexArray()
 
 void glCacheDeleteVertexArray(GLuint vertexArray)
 {
+    GxQuadBatcher::flush();
     static PFNGLDELETEVERTEXARRAYSOESPROC remove = nullptr;
     static bool looked = false;
     if (vertexArray == 0) {
@@ -166,6 +175,7 @@ void glCacheDeleteVertexArray(GLuint vertexArray)
 
 void glCacheEnableVertexAttribs(uint32_t flags)
 {
+    GxQuadBatcher::flush();
     glCacheBindVertexArray(0);
     for (GLuint index = 0; index < kCachedAttributes; ++index) {
         const bool enabled = (flags & (1u << index)) != 0;

@@ -3,7 +3,8 @@
 // drawing node sets its state through these functions, which reach GL only when the requested
 // state differs from what GL already has, removing redundant calls between consecutive draws of
 // the same kind. Every value starts unknown, so the first request of each kind reaches GL.
-// Main thread only (the GL context's thread).
+// The functions that reach GL first draw the quads the quad batcher holds (GxQuadBatcher), which
+// come before the state change in the frame. Main thread only (the GL context's thread).
 #pragma once
 
 #include <GLES2/gl2.h>

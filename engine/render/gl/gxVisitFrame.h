@@ -2,12 +2,14 @@
 // in z-order (sprite batches, render textures): nothing for an invisible node; otherwise the
 // model-view push, the grid capture (from the root, with the ancestors' transforms) when the
 // node's grid effect is active, the node's transform, the node's own drawing, the end of the
-// capture, the pop and the arrival order reset that a plain visit makes too.
+// capture, the pop and the arrival order reset that a plain visit makes too, all inside the quad
+// batcher's visit scope.
 #pragma once
 
 #include "engine/core/scene/GxGridEffect.h"
 #include "engine/core/math/GxMatrixStack.h"
 #include "engine/core/scene/GxNode.h"
+#include "engine/render/gl/GxQuadBatcher.h"
 
 namespace gx {
 
@@ -17,6 +19,7 @@ void visitOwnWay(GxNode& node, DrawSteps drawSteps)
     if (!node.isVisible()) {
         return;
     }
+    GxQuadBatcher::enterVisit();
     matrixStackPushCurrent();
     // Held, so the capture that begins here also ends here, whatever the drawing does meanwhile.
     GxGridEffect* grid =
@@ -33,6 +36,7 @@ void visitOwnWay(GxNode& node, DrawSteps drawSteps)
     }
     matrixStackPopCurrent();
     node.setArrivalOrder(0);
+    GxQuadBatcher::leaveVisit();
 }
 
 }  // namespace gx

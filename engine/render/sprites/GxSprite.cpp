@@ -14,6 +14,7 @@
 #include "engine/render/sprites/GxAnimationCache.h"
 #include "engine/render/sprites/GxAnimationFrame.h"
 #include "engine/render/gl/GxGLProgram.h"
+#include "engine/render/gl/GxQuadBatcher.h"
 #include "engine/render/gl/GxShaderCache.h"
 #include "engine/render/sprites/GxSpriteFrame.h"
 #include "engine/render/sprites/GxSpriteFrameCache.h"
@@ -421,6 +422,17 @@ void GxSprite::draw()
 {
     GxGLProgram* program = getGLProgram();
     if (m_batchNode != nullptr || program == nullptr || m_texture == nullptr) {
+        return;
+    }
+    if (!GxQuadBatcher::getInstance()->add(this, this, program, m_texture, m_blendFunc, &m_quad, 1)) {
+        drawQuadsAlone();
+    }
+}
+
+void GxSprite::drawQuadsAlone()
+{
+    GxGLProgram* program = getGLProgram();
+    if (program == nullptr || m_texture == nullptr) {
         return;
     }
     glCacheEnableServerState(static_cast<uint32_t>(getGLStateFlags()));

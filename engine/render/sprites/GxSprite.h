@@ -18,6 +18,7 @@
 #include "engine/core/math/GxGeometry.h"
 #include "engine/core/scene/GxNodeRGBA.h"
 #include "engine/core/math/gxColor.h"
+#include "engine/render/gl/GxQuadSource.h"
 #include "engine/render/textures/GxTextureAtlas.h"
 #include "engine/render/textures/GxTextureProtocol.h"
 
@@ -32,7 +33,7 @@ constexpr uint32_t kSpriteIndexNotInitialized = 0xFFFFFFFF;
 // The texture-cache key of the 2 x 2 white texture of sprites made without a texture.
 constexpr const char* kWhiteTextureKey = "gx_2x2_white_image";
 
-class GxSprite : public GxNodeRGBA, public GxTextureProtocol {
+class GxSprite : public GxNodeRGBA, public GxTextureProtocol, public GxQuadSource {
 public:
     // Creation. Factories return an autoreleased sprite, or null when the initialiser fails.
     // The constructor is for subclasses: no texture, zero rectangle and offsets.
@@ -144,8 +145,11 @@ public:
     void sortChildrenIfNeeded() override;
 
     // Drawing
-    // Standalone only: one triangle strip of the quad.
+    // Standalone only: the quad, through the quad batcher, which joins it with the quads drawn
+    // next to it on the same texture or has the sprite draw it alone.
     void draw() override;
+    // One triangle strip of the quad under the current matrices.
+    void drawQuadsAlone() override;
     // Batched only: a dirty sprite recomputes its quad in the batch's space and writes it to the
     // atlas; then its children are refreshed.
     void syncTransform() override;

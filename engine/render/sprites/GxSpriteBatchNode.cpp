@@ -6,6 +6,7 @@
 #include "engine/core/base/GxArray.h"
 #include "engine/core/base/GxLog.h"
 #include "engine/render/gl/GxGLProgram.h"
+#include "engine/render/gl/GxQuadBatcher.h"
 #include "engine/render/gl/GxShaderCache.h"
 #include "engine/render/sprites/GxSprite.h"
 #include "engine/render/textures/GxTexture2D.h"
@@ -353,10 +354,22 @@ void GxSpriteBatchNode::draw()
     if (m_textureAtlas == nullptr || m_textureAtlas->getTotalQuads() == 0 || program == nullptr) {
         return;
     }
+    refreshQuads();
+    if (!GxQuadBatcher::getInstance()->add(this, this, program, m_textureAtlas->getTexture(), m_blendFunc,
+            m_textureAtlas->viewQuads(), m_textureAtlas->getTotalQuads())) {
+        drawQuadsAlone();
+    }
+}
+
+void GxSpriteBatchNode::drawQuadsAlone()
+{
+    GxGLProgram* program = getGLProgram();
+    if (m_textureAtlas == nullptr || program == nullptr) {
+        return;
+    }
     glCacheEnableServerState(static_cast<uint32_t>(getGLStateFlags()));
     program->use();
     program->setBuiltinUniforms();
-    refreshQuads();
     glCacheBlendFunc(m_blendFunc.src, m_blendFunc.dst);
     m_textureAtlas->drawQuads();
 }

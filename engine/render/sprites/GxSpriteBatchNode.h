@@ -14,6 +14,7 @@
 
 #include "engine/core/scene/GxNode.h"
 #include "engine/core/math/gxColor.h"
+#include "engine/render/gl/GxQuadSource.h"
 #include "engine/render/textures/GxTextureProtocol.h"
 
 namespace gx {
@@ -23,7 +24,7 @@ class GxSprite;
 class GxTexture2D;
 class GxTextureAtlas;
 
-class GxSpriteBatchNode : public GxNode, public GxTextureProtocol {
+class GxSpriteBatchNode : public GxNode, public GxTextureProtocol, public GxQuadSource {
 public:
     // The capacity of a batch made with capacity 0.
     static constexpr uint32_t kDefaultCapacity = 29;
@@ -82,8 +83,12 @@ public:
     // Nothing for an invisible batch; otherwise the batch's transform and one draw of all quads.
     // The children are not visited: the draw covers them.
     void visit() override;
-    // Refreshes every dirty sprite's quad, then draws the atlas.
+    // Refreshes every dirty sprite's quad, then draws the atlas: a small batch through the quad
+    // batcher, which joins it with the quads drawn next to it on the same texture or has the batch
+    // draw it alone.
     void draw() override;
+    // The atlas in one call under the current matrices.
+    void drawQuadsAlone() override;
 
 private:
     // Without premultiplied alpha the batch blends (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA).

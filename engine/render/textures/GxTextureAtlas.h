@@ -78,6 +78,8 @@ public:
     virtual void setTexture(GxTexture2D* texture);
     // The quad array for writing in place; the atlas counts it as changed.
     virtual gxSpriteQuad* getQuads();
+    // The quad array for reading; the atlas does not count it as changed.
+    const gxSpriteQuad* viewQuads() const { return m_quads; }
     // Replaces the array pointer only; the caller keeps it capacity quads long and malloc'ed.
     virtual void setQuads(gxSpriteQuad* quads);
     const GLushort* getIndices() const { return m_indices; }

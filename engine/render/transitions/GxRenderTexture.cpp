@@ -12,6 +12,7 @@
 #include "engine/render/sprites/GxSprite.h"
 #include "engine/render/textures/GxTexture2D.h"
 #include "engine/render/gl/gxVisitFrame.h"
+#include "engine/render/gl/GxQuadBatcher.h"
 
 namespace gx {
 
@@ -172,6 +173,8 @@ void GxRenderTexture::beginCapture()
         engineLog("render texture: refused a capture that is already running or has no texture");
         return;
     }
+    // What was drawn before goes to the window, not the texture.
+    GxQuadBatcher::flush();
     // Saved before the projection is applied again, which sets the window's viewport.
     glGetIntegerv(GL_VIEWPORT, m_savedViewport);
     matrixStackSelect(kMatrixModeProjection);
@@ -208,6 +211,7 @@ void GxRenderTexture::endCapture()
         engineLog("render texture: refused to end a capture that never began");
         return;
     }
+    GxQuadBatcher::flush();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_savedFramebuffer));
     glViewport(m_savedViewport[0], m_savedViewport[1], m_savedViewport[2], m_savedViewport[3]);
     matrixStackSelect(kMatrixModeProjection);

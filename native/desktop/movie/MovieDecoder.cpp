@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "native/desktop/movie/libavHandles.h"
@@ -16,29 +18,126 @@ constexpr double kMinFrameDuration = 1.0 / 240.0;
 
 std::atomic<int> s_runningThreads{0};
 
-// libav reports damaged data on the standard error stream by itself; the decoder reports one line.
-void silenceLibav()
+// The libav functions; loaded (run checks it) before any of them is called.
+const libav::LibavLibrary& av()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    return *libav::LibavLibrary::get();
 }
 
-libav::Input openInput(const std::string& path, const AVIOInterruptCB& interrupt, std::string* problem)
+// What the game's movie is made of; anything else is refused before libav reads further.
+constexpr const char* kDemuxers = "mov,mp4,m4a,3gp,3g2,mj2";
+constexpr const char* kDecoders = "mpeg4,aac";
+constexpr const char* kProtocols = "file";
+// libav reads a movie in memory through a buffer of this size.
+constexpr int kMemoryBufferBytes = 4096;
+
+// Options handed to libav, freed with whatever it left unused.
+struct Options {
+    Options() = default;
+    ~Options() { av().av_dict_free(&entries); }
+    Options(const Options&) = delete;
+    Options& operator=(const Options&) = delete;
+    AVDictionary* entries = nullptr;
+};
+
+// The bytes of a movie in memory with a read position.
+struct MemoryReader {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t position = 0;
+};
+
+int readMemory(void* opaque, uint8_t* buffer, int count)
 {
-    AVFormatContext* context = avformat_alloc_context();
-    if (context == nullptr) {
+    auto* reader = static_cast<MemoryReader*>(opaque);
+    const size_t taken = std::min(reader->size - reader->position, static_cast<size_t>(std::max(count, 0)));
+    if (taken == 0) {
+        return AVERROR_EOF;
+    }
+    std::memcpy(buffer, reader->data + reader->position, taken);
+    reader->position += taken;
+    return static_cast<int>(taken);
+}
+
+int64_t seekMemory(void* opaque, int64_t offset, int whence)
+{
+    auto* reader = static_cast<MemoryReader*>(opaque);
+    const auto size = static_cast<int64_t>(reader->size);
+    int64_t base = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+        return size;
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        base = static_cast<int64_t>(reader->position);
+        break;
+    case SEEK_END:
+        base = size;
+        break;
+    default:
+        return AVERROR(EINVAL);
+    }
+    // Both sides are checked before they are added, so the sum cannot overflow.
+    if (offset < -base || offset > size - base) {
+        return AVERROR(EINVAL);
+    }
+    reader->position = static_cast<size_t>(base + offset);
+    return base + offset;
+}
+
+// An opened movie: libav's context and, for a movie in memory, the I/O it reads through. The
+// members go in reverse order, so the context is closed before its I/O and reader.
+struct OpenedInput {
+    MemoryReader reader;
+    libav::IOContext io;
+    libav::Input context;
+};
+using Input = std::unique_ptr<OpenedInput>;
+
+// The I/O through which libav reads the bytes; null when memory runs out.
+libav::IOContext memoryIO(MemoryReader* reader)
+{
+    auto* buffer = static_cast<uint8_t*>(av().av_malloc(kMemoryBufferBytes));
+    if (buffer == nullptr) {
+        return nullptr;
+    }
+    libav::IOContext io(av().avio_alloc_context(buffer, kMemoryBufferBytes, 0, reader, readMemory, nullptr, seekMemory));
+    if (io == nullptr) {
+        av().av_free(buffer);
+    }
+    return io;
+}
+
+// Opens the file at the path, or the bytes when given.
+Input openInput(const std::string& path, const std::vector<uint8_t>* bytes, const AVIOInterruptCB& interrupt,
+    std::string* problem)
+{
+    auto input = std::make_unique<OpenedInput>();
+    if (bytes != nullptr) {
+        input->reader = MemoryReader{bytes->data(), bytes->size(), 0};
+        input->io = memoryIO(&input->reader);
+    }
+    AVFormatContext* context = av().avformat_alloc_context();
+    if (context == nullptr || (bytes != nullptr && input->io == nullptr)) {
+        av().avformat_free_context(context);
         *problem = "out of memory";
         return nullptr;
     }
     context->interrupt_callback = interrupt;
+    context->pb = input->io.get();
+    Options options;
+    av().av_dict_set(&options.entries, "format_whitelist", kDemuxers, 0);
+    av().av_dict_set(&options.entries, "codec_whitelist", kDecoders, 0);
+    av().av_dict_set(&options.entries, "protocol_whitelist", kProtocols, 0);
     // On failure libav frees the context itself.
-    const int opened = avformat_open_input(&context, path.c_str(), nullptr, nullptr);
+    const int opened = av().avformat_open_input(&context, bytes != nullptr ? "" : path.c_str(), nullptr, &options.entries);
     if (opened < 0) {
         *problem = "cannot be opened (" + libav::errorText(opened) + ")";
         return nullptr;
     }
-    libav::Input input(context);
-    const int found = avformat_find_stream_info(context, nullptr);
+    input->context.reset(context);
+    const int found = av().avformat_find_stream_info(context, nullptr);
     if (found < 0) {
         *problem = "has no readable streams (" + libav::errorText(found) + ")";
         return nullptr;
@@ -55,21 +154,23 @@ struct OpenedStream {
 OpenedStream openStream(AVFormatContext* input, AVMediaType type, std::string* problem)
 {
     const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(input, type, -1, -1, &decoder, 0);
+    const int index = av().av_find_best_stream(input, type, -1, -1, &decoder, 0);
     if (index < 0 || decoder == nullptr) {
-        *problem = std::string("has no decodable ") + av_get_media_type_string(type) + " stream";
+        *problem = std::string("has no decodable ") + av().av_get_media_type_string(type) + " stream";
         return {};
     }
-    libav::Codec codec(avcodec_alloc_context3(decoder));
+    libav::Codec codec(av().avcodec_alloc_context3(decoder));
     if (codec == nullptr) {
         *problem = "out of memory";
         return {};
     }
-    int result = avcodec_parameters_to_context(codec.get(), input->streams[index]->codecpar);
+    int result = av().avcodec_parameters_to_context(codec.get(), input->streams[index]->codecpar);
     // One thread per decoder: the decoder's own thread is the only one the movie starts.
     codec->thread_count = 1;
     if (result >= 0) {
-        result = avcodec_open2(codec.get(), decoder, nullptr);
+        Options options;
+        av().av_dict_set(&options.entries, "codec_whitelist", kDecoders, 0);
+        result = av().avcodec_open2(codec.get(), decoder, &options.entries);
     }
     if (result < 0) {
         *problem = "cannot be decoded (" + libav::errorText(result) + ")";
@@ -85,8 +186,8 @@ template <class Use>
 std::string decodeStream(AVFormatContext* input, int stream, AVCodecContext* codec, const std::atomic<bool>& stopping,
     Use use)
 {
-    libav::Packet packet(av_packet_alloc());
-    libav::Frame frame(av_frame_alloc());
+    libav::Packet packet(av().av_packet_alloc());
+    libav::Frame frame(av().av_frame_alloc());
     if (packet == nullptr || frame == nullptr) {
         return "out of memory";
     }
@@ -95,17 +196,17 @@ std::string decodeStream(AVFormatContext* input, int stream, AVCodecContext* cod
     int refused = 0;
     while (!stopping) {
         if (!flushing) {
-            const int read = av_read_frame(input, packet.get());
+            const int read = av().av_read_frame(input, packet.get());
             if (read < 0) {
                 if (read != AVERROR_EOF) {
                     problem = "is damaged (" + libav::errorText(read) + ")";
                 }
                 flushing = true;
-                avcodec_send_packet(codec, nullptr);
+                av().avcodec_send_packet(codec, nullptr);
             } else {
                 const bool ours = packet->stream_index == stream;
-                const int sent = ours ? avcodec_send_packet(codec, packet.get()) : 0;
-                av_packet_unref(packet.get());
+                const int sent = ours ? av().avcodec_send_packet(codec, packet.get()) : 0;
+                av().av_packet_unref(packet.get());
                 if (!ours) {
                     continue;
                 }
@@ -119,7 +220,7 @@ std::string decodeStream(AVFormatContext* input, int stream, AVCodecContext* cod
             }
         }
         for (;;) {
-            const int received = avcodec_receive_frame(codec, frame.get());
+            const int received = av().avcodec_receive_frame(codec, frame.get());
             if (received == AVERROR_EOF) {
                 return problem;
             }
@@ -136,7 +237,7 @@ std::string decodeStream(AVFormatContext* input, int stream, AVCodecContext* cod
                 break;
             }
             const bool more = use(frame.get());
-            av_frame_unref(frame.get());
+            av().av_frame_unref(frame.get());
             if (!more) {
                 return problem;
             }
@@ -148,23 +249,23 @@ std::string decodeStream(AVFormatContext* input, int stream, AVCodecContext* cod
 // The channel layout a decoder reports, or the usual one of its channel count when it names none.
 void decoderLayout(const AVCodecContext* codec, AVChannelLayout* layout)
 {
-    if (codec->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC && av_channel_layout_check(&codec->ch_layout) != 0) {
-        av_channel_layout_copy(layout, &codec->ch_layout);
+    if (codec->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC && av().av_channel_layout_check(&codec->ch_layout) != 0) {
+        av().av_channel_layout_copy(layout, &codec->ch_layout);
         return;
     }
-    av_channel_layout_default(layout, std::max(1, codec->ch_layout.nb_channels));
+    av().av_channel_layout_default(layout, std::max(1, codec->ch_layout.nb_channels));
 }
 
 libav::Resampler makeResampler(const AVCodecContext* codec, AVChannelLayout* input, int rate, int channels)
 {
     AVChannelLayout output {};
-    av_channel_layout_default(&output, channels);
+    av().av_channel_layout_default(&output, channels);
     SwrContext* resampler = nullptr;
-    const int made = swr_alloc_set_opts2(&resampler, &output, AV_SAMPLE_FMT_S16, rate, input, codec->sample_fmt,
+    const int made = av().swr_alloc_set_opts2(&resampler, &output, AV_SAMPLE_FMT_S16, rate, input, codec->sample_fmt,
         codec->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&output);
+    av().av_channel_layout_uninit(&output);
     libav::Resampler owned(resampler);
-    if (made < 0 || owned == nullptr || swr_init(owned.get()) < 0) {
+    if (made < 0 || owned == nullptr || av().swr_init(owned.get()) < 0) {
         return nullptr;
     }
     return owned;
@@ -174,9 +275,22 @@ libav::Resampler makeResampler(const AVCodecContext* codec, AVChannelLayout* inp
 
 MovieDecoder::MovieDecoder(std::string path, SoundFormat sound)
     : m_path(std::move(path))
+    , m_inMemory(false)
     , m_soundFormat(sound)
 {
-    silenceLibav();
+    start();
+}
+
+MovieDecoder::MovieDecoder(std::vector<uint8_t> bytes, SoundFormat sound)
+    : m_bytes(std::move(bytes))
+    , m_inMemory(true)
+    , m_soundFormat(sound)
+{
+    start();
+}
+
+void MovieDecoder::start()
+{
     m_spares.reserve(kQueuedFrames + 2);
     ++s_runningThreads;
     m_thread = std::thread(&MovieDecoder::run, this);
@@ -262,8 +376,13 @@ int MovieDecoder::interrupted(void* decoder)
 void MovieDecoder::run()
 {
     // Every file of the resources has a full path; another name was found nowhere.
-    if (m_path.empty() || m_path[0] != '/') {
+    if (!m_inMemory && (m_path.empty() || m_path[0] != '/')) {
         fail("is not among the resources");
+        return;
+    }
+    // Loaded here, on the decoder's thread, the first time a movie plays.
+    if (libav::LibavLibrary::get() == nullptr) {
+        fail(std::string("cannot be decoded: ") + libav::LibavLibrary::loadProblem());
         return;
     }
     decodeSound();
@@ -279,8 +398,8 @@ void MovieDecoder::decodeSound()
     }
     // A sound track that cannot be read leaves the movie silent; the picture decides its fate.
     std::string ignored;
-    libav::Input input = openInput(m_path, {&MovieDecoder::interrupted, this}, &ignored);
-    OpenedStream audio = input ? openStream(input.get(), AVMEDIA_TYPE_AUDIO, &ignored) : OpenedStream();
+    const Input input = openInput(m_path, m_inMemory ? &m_bytes : nullptr, {&MovieDecoder::interrupted, this}, &ignored);
+    OpenedStream audio = input ? openStream(input->context.get(), AVMEDIA_TYPE_AUDIO, &ignored) : OpenedStream();
     if (audio.index < 0 || audio.codec->sample_rate <= 0) {
         return;
     }
@@ -288,7 +407,7 @@ void MovieDecoder::decodeSound()
     decoderLayout(audio.codec.get(), &layout);
     libav::Resampler resampler = makeResampler(audio.codec.get(), &layout, rate, channels);
     const int inputChannels = layout.nb_channels;
-    av_channel_layout_uninit(&layout);
+    av().av_channel_layout_uninit(&layout);
     if (resampler == nullptr) {
         return;
     }
@@ -297,7 +416,7 @@ void MovieDecoder::decodeSound()
     // Appends the resampled frames of the input (null: what the resampler still holds); false once
     // the track is full or the conversion fails.
     auto append = [&](const uint8_t** source, int inputFrames) {
-        const int room = swr_get_out_samples(resampler.get(), inputFrames);
+        const int room = av().swr_get_out_samples(resampler.get(), inputFrames);
         if (room <= 0) {
             return true;
         }
@@ -307,12 +426,12 @@ void MovieDecoder::decodeSound()
         }
         sound.resize(old + static_cast<size_t>(room) * static_cast<size_t>(channels));
         auto* out = reinterpret_cast<uint8_t*>(sound.data() + old);
-        const int got = swr_convert(resampler.get(), &out, room, source, inputFrames);
+        const int got = av().swr_convert(resampler.get(), &out, room, source, inputFrames);
         sound.resize(old + static_cast<size_t>(std::max(got, 0)) * static_cast<size_t>(channels));
         return got >= 0;
     };
     const AVCodecContext* codec = audio.codec.get();
-    decodeStream(input.get(), audio.index, audio.codec.get(), m_stopping, [&](AVFrame* frame) {
+    decodeStream(input->context.get(), audio.index, audio.codec.get(), m_stopping, [&](AVFrame* frame) {
         // The resampler was set up for the stream's format; a frame of another one ends the track.
         if (frame->format != codec->sample_fmt || frame->sample_rate != codec->sample_rate ||
             frame->ch_layout.nb_channels != inputChannels || frame->nb_samples <= 0) {
@@ -328,19 +447,20 @@ void MovieDecoder::decodeSound()
 void MovieDecoder::decodeVideo()
 {
     std::string problem;
-    libav::Input input = openInput(m_path, {&MovieDecoder::interrupted, this}, &problem);
-    if (input == nullptr) {
+    const Input opened = openInput(m_path, m_inMemory ? &m_bytes : nullptr, {&MovieDecoder::interrupted, this}, &problem);
+    if (opened == nullptr) {
         fail(problem);
         return;
     }
-    OpenedStream video = openStream(input.get(), AVMEDIA_TYPE_VIDEO, &problem);
+    AVFormatContext* input = opened->context.get();
+    OpenedStream video = openStream(input, AVMEDIA_TYPE_VIDEO, &problem);
     if (video.index < 0) {
         fail(problem);
         return;
     }
     AVStream* stream = input->streams[video.index];
     const double timeBase = av_q2d(stream->time_base);
-    const AVRational rate = av_guess_frame_rate(input.get(), stream, nullptr);
+    const AVRational rate = av().av_guess_frame_rate(input, stream, nullptr);
     const double frameDuration = rate.num > 0 && rate.den > 0
                                      ? std::clamp(1.0 / av_q2d(rate), kMinFrameDuration, kMaxFrameGap)
                                      : kDefaultFrameDuration;
@@ -349,7 +469,7 @@ void MovieDecoder::decodeVideo()
     double start = 0.0;
     double last = 0.0;
     std::string pictureProblem;
-    problem = decodeStream(input.get(), video.index, video.codec.get(), m_stopping, [&](AVFrame* frame) {
+    problem = decodeStream(input, video.index, video.codec.get(), m_stopping, [&](AVFrame* frame) {
         if (frame->width <= 0 || frame->height <= 0 || frame->width > kMaxSide || frame->height > kMaxSide) {
             pictureProblem = "has a picture of an unusable size";
             return false;
@@ -359,7 +479,7 @@ void MovieDecoder::decodeVideo()
             m_height = frame->height;
         }
         // Every picture is shown at the first one's size, whatever a damaged stream says later.
-        scaler.reset(sws_getCachedContext(scaler.release(), frame->width, frame->height,
+        scaler.reset(av().sws_getCachedContext(scaler.release(), frame->width, frame->height,
             static_cast<AVPixelFormat>(frame->format), m_width, m_height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
             nullptr, nullptr));
         if (scaler == nullptr) {
@@ -370,7 +490,7 @@ void MovieDecoder::decodeVideo()
         pixels.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4);
         uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
         const int strides[4] = {m_width * 4, 0, 0, 0};
-        sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
+        av().sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
 
         const int64_t stamp = frame->best_effort_timestamp;
         const double stamped = stamp != AV_NOPTS_VALUE ? static_cast<double>(stamp) * timeBase : 0.0;

@@ -6,8 +6,11 @@
 // file has one) is decoded first, resampled to that format (libswresample), so it can start with
 // the pictures. The movie is ready once its first frame (and its sound) is decoded; a file that
 // cannot be opened or yields no picture fails instead. Damaged data after the first frame ends
-// the movie early. Destroying the decoder stops and joins its thread at once, also while it waits
-// for the file. Owned by the movie view; every public operation is for the main thread.
+// the movie early. Only the kind of file the game's movie is is read: an MP4 file of MPEG-4 video
+// and AAC sound, opened from a local file, so a damaged or foreign file never reaches libav's
+// other demuxers, decoders or protocols. Destroying the decoder stops and joins its thread at
+// once, also while it waits for the file. Owned by the movie view (the fuzz target reads movies
+// from memory through it the same way); every public operation is for the main thread.
 #pragma once
 
 #include <atomic>
@@ -44,6 +47,8 @@ public:
 
     // Creation: starts decoding at once.
     MovieDecoder(std::string path, SoundFormat sound);
+    // A movie held in memory, read as a file would be; the decoder keeps the bytes.
+    MovieDecoder(std::vector<uint8_t> bytes, SoundFormat sound);
     ~MovieDecoder();
     MovieDecoder(const MovieDecoder&) = delete;
     MovieDecoder& operator=(const MovieDecoder&) = delete;
@@ -80,6 +85,7 @@ private:
     };
     class Video;
 
+    void start();
     void run();
     void decodeSound();
     void decodeVideo();
@@ -91,7 +97,10 @@ private:
     void endDecoding(const std::string& problem);
     static int interrupted(void* decoder);
 
+    // The file's full path, or empty for a movie in memory.
     const std::string m_path;
+    const std::vector<uint8_t> m_bytes;
+    const bool m_inMemory;
     const SoundFormat m_soundFormat;
     std::atomic<bool> m_stopping{false};
 

@@ -1,36 +1,40 @@
 // Owning handles of the libav objects the movie decoder (and the tests that encode movies) use,
-// each freed with its own libav function.
+// each freed with its own libav function, through the libav functions loaded when the first movie
+// is decoded (LibavLibrary). A handle holds an object only once the libraries are loaded.
 #pragma once
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
 
 #include <memory>
 #include <string>
 
+#include "native/desktop/movie/LibavLibrary.h"
+
 namespace libav {
 
 struct InputDeleter {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const { LibavLibrary::get()->avformat_close_input(&context); }
 };
 struct CodecDeleter {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const { LibavLibrary::get()->avcodec_free_context(&context); }
 };
 struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { LibavLibrary::get()->av_packet_free(&packet); }
 };
 struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { LibavLibrary::get()->av_frame_free(&frame); }
 };
 struct ScalerDeleter {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
+    void operator()(SwsContext* context) const { LibavLibrary::get()->sws_freeContext(context); }
 };
 struct ResamplerDeleter {
-    void operator()(SwrContext* context) const { swr_free(&context); }
+    void operator()(SwrContext* context) const { LibavLibrary::get()->swr_free(&context); }
+};
+// A custom I/O context, with the buffer libav may have replaced since it was made.
+struct IOContextDeleter {
+    void operator()(AVIOContext* context) const
+    {
+        LibavLibrary::get()->av_freep(&context->buffer);
+        LibavLibrary::get()->avio_context_free(&context);
+    }
 };
 
 using Input = std::unique_ptr<AVFormatContext, InputDeleter>;
@@ -39,12 +43,13 @@ using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
 using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
 using Scaler = std::unique_ptr<SwsContext, ScalerDeleter>;
 using Resampler = std::unique_ptr<SwrContext, ResamplerDeleter>;
+using IOContext = std::unique_ptr<AVIOContext, IOContextDeleter>;
 
 // libav's error text of a code.
 inline std::string errorText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
+    LibavLibrary::get()->av_strerror(code, text, sizeof(text));
     return text;
 }
 

@@ -5,19 +5,14 @@
 #include <memory>
 #include <utility>
 
+#include "native/desktop/net/CurlLibrary.h"
+
 namespace {
 
 std::atomic<int> s_runningThreads{0};
 
-// libcurl's global set-up, once per process, before the first transfer's thread starts.
-void startCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { CurlLibrary::get()->easyCleanup(handle); }
 };
 
 }  // namespace
@@ -26,7 +21,6 @@ HttpDownload::HttpDownload(std::string address, Limits limits)
     : m_address(std::move(address))
     , m_limits(limits)
 {
-    startCurl();
     ++s_runningThreads;
     m_thread = std::thread(&HttpDownload::run, this);
 }
@@ -63,33 +57,39 @@ std::string HttpDownload::takeBody()
 
 void HttpDownload::run()
 {
-    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+    // Loaded here, on the download's thread, the first time the program downloads.
+    const CurlLibrary* library = CurlLibrary::get();
+    if (library == nullptr) {
+        finish(State::kFailed, CurlLibrary::loadProblem());
+        return;
+    }
+    std::unique_ptr<CURL, EasyDeleter> curl(library->easyInit());
     if (curl == nullptr) {
         finish(State::kFailed, "no transfer could be set up");
         return;
     }
     CURL* handle = curl.get();
     char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(handle, CURLOPT_URL, m_address.c_str());
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, m_limits.maxRedirects);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, m_limits.connectSeconds);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, m_limits.totalSeconds);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, m_limits.stallSeconds);
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_limits.maxBytes));
-    curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+    library->easySetOption(handle, CURLOPT_URL, m_address.c_str());
+    library->easySetOption(handle, CURLOPT_ERRORBUFFER, error);
+    library->easySetOption(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    library->easySetOption(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    library->easySetOption(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    library->easySetOption(handle, CURLOPT_MAXREDIRS, m_limits.maxRedirects);
+    library->easySetOption(handle, CURLOPT_CONNECTTIMEOUT, m_limits.connectSeconds);
+    library->easySetOption(handle, CURLOPT_TIMEOUT, m_limits.totalSeconds);
+    library->easySetOption(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    library->easySetOption(handle, CURLOPT_LOW_SPEED_TIME, m_limits.stallSeconds);
+    library->easySetOption(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_limits.maxBytes));
+    library->easySetOption(handle, CURLOPT_FAILONERROR, 1L);
     // Signals belong to the game; time-outs work without them.
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &HttpDownload::receive);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &HttpDownload::progress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
-    const CURLcode result = curl_easy_perform(handle);
+    library->easySetOption(handle, CURLOPT_NOSIGNAL, 1L);
+    library->easySetOption(handle, CURLOPT_WRITEFUNCTION, &HttpDownload::receive);
+    library->easySetOption(handle, CURLOPT_WRITEDATA, this);
+    library->easySetOption(handle, CURLOPT_NOPROGRESS, 0L);
+    library->easySetOption(handle, CURLOPT_XFERINFOFUNCTION, &HttpDownload::progress);
+    library->easySetOption(handle, CURLOPT_XFERINFODATA, this);
+    const CURLcode result = library->easyPerform(handle);
     if (result == CURLE_OK) {
         finish(State::kDone, std::string());
         return;
@@ -98,7 +98,7 @@ void HttpDownload::run()
         finish(State::kFailed, "the answer is larger than " + std::to_string(m_limits.maxBytes) + " bytes");
         return;
     }
-    finish(State::kFailed, error[0] != '\0' ? std::string(error) : std::string(curl_easy_strerror(result)));
+    finish(State::kFailed, error[0] != '\0' ? std::string(error) : std::string(library->easyErrorText(result)));
 }
 
 void HttpDownload::finish(State state, std::string problem)

@@ -1,5 +1,6 @@
-// HttpDownload: one HTTP GET on a thread of its own (libcurl), for the services that fetch data
-// from the web without ever holding up the frame loop. The download is bounded: only http and
+// HttpDownload: one HTTP GET on a thread of its own (libcurl, loaded by the first download's
+// thread: CurlLibrary), for the services that fetch data from the web without ever holding up the
+// frame loop. The download is bounded: only http and
 // https are spoken (also on redirects, of which a few are followed), connecting and the whole
 // transfer have time limits, a transfer that stalls is given up, and a body larger than its limit
 // is refused. The main thread polls the state and takes the body once the download is done.

@@ -14,6 +14,7 @@
 #include "engine/extensions/animation/FAData.h"
 #include "engine/extensions/animation/FAImageList.h"
 #include "engine/extensions/animation/FAPlayer.h"
+#include "engine/extensions/animation/faRecords.h"
 #include "engine/platform/files/GxFileUtils.h"
 #include "engine/platform/files/GxFileUtilsIOS.h"
 #include "engine/render/textures/GxTexture2D.h"
@@ -32,6 +33,7 @@ namespace gx::test {
 namespace {
 
 using extension::FAData;
+using extension::FAFrameEntry;
 using extension::FAImageList;
 using extension::FAPlayer;
 
@@ -167,6 +169,27 @@ protected:
 
     static int brightness(const Rgba& pixel) { return pixel[0] + pixel[1] + pixel[2]; }
 
+    // "x,y,width,height" of the first record of the named part, in quarter points; empty when
+    // no frame draws it.
+    static std::string firstRectOf(const FAData& data, const char* part)
+    {
+        for (int frame = 0; frame < data.frameCount(); ++frame) {
+            const FAFrameEntry entry = data.frame(frame);
+            GxByteReader reader(data.bytes(), data.size());
+            reader.seek(entry.partRecordOffset);
+            extension::FAPartRecord record;
+            for (int index = 0; index < entry.partRecordCount && extension::readPartRecord(reader, &record); ++index) {
+                const char* name = data.partName(record.partIndex);
+                if (name != nullptr && std::string(name) == part) {
+                    const GxRect& r = record.source;
+                    return std::to_string(r.origin.x) + "," + std::to_string(r.origin.y) + "," +
+                           std::to_string(r.size.width) + "," + std::to_string(r.size.height);
+                }
+            }
+        }
+        return std::string();
+    }
+
     static std::vector<std::string> imageNames(const FAData& data)
     {
         std::vector<std::string> names;
@@ -214,27 +237,36 @@ TEST_F(PomviAnimationFilesTest, EveryAnimationResolvesParsesAndPlaysWithItsImage
     }
 }
 
-TEST_F(PomviAnimationFilesTest, AllMotionFilesOfAKindListTheSameImagesInTheSameOrder)
+TEST_F(PomviAnimationFilesTest, EveryCreatureAndGardenEffectDrawsFromTheOneCreatureSheetEachKindFromItsOwnPart)
 {
+    // One texture for every creature and the effects around them is what lets a garden of them
+    // take one draw call.
     const picojson::value root = useDevice(kDevices[1]);
-    std::set<std::vector<std::string>> kindLists;
+    const std::vector<std::string> sheet = {"pomvi-creatures.png"};
+    std::set<std::string> kindHeads;
     for (const auto& kind : motionFiles(root)) {
-        std::vector<std::string> first;
+        std::string head;
         for (const std::string& file : kind) {
             const std::shared_ptr<const FAData> data = FAPlayer::readDataFile(file.c_str(), nullptr);
             ASSERT_NE(data, nullptr) << file;
-            if (first.empty()) {
-                first = imageNames(*data);
-                // The kind's own parts sheet, then the shared pictures.
-                ASSERT_EQ(first.size(), 2u) << file;
-                EXPECT_EQ(first[0], kind[0].substr(0, kind[0].find('_')) + "-parts.png") << file;
-                kindLists.insert(first);
+            EXPECT_EQ(imageNames(*data), sheet) << file;
+            if (head.empty()) {
+                head = firstRectOf(*data, "head");
             }
-            EXPECT_EQ(imageNames(*data), first) << file;
         }
+        kindHeads.insert(head);
     }
-    // Every kind has its own drawing.
-    EXPECT_EQ(kindLists.size(), 16u);
+    // Every kind has its own drawing: its head is cut from a place of its own.
+    EXPECT_EQ(kindHeads.size(), 16u);
+    EXPECT_EQ(kindHeads.count(""), 0u);
+    for (const std::string& file : effectFiles(root)) {
+        const std::shared_ptr<const FAData> data = FAPlayer::readDataFile(file.c_str(), nullptr);
+        ASSERT_NE(data, nullptr) << file;
+        const std::vector<std::string> images = imageNames(*data);
+        ASSERT_FALSE(images.empty()) << file;
+        // The milestone banners are pictures of their own, listed after the sheet.
+        EXPECT_EQ(images.front(), sheet.front()) << file;
+    }
 }
 
 TEST_F(PomviAnimationFilesTest, EveryKindHasAThumbnailAndASecretPictureOfOneSizeOnEveryDevice)
@@ -275,6 +307,30 @@ TEST_F(PomviAnimationFilesTest, EveryKindStandsVisiblyOnItsPositionInItsStillPos
         EXPECT_GT(brightness(pixelAt(158, 148)), 150) << "kind " << kind << ": head";
         EXPECT_EQ(brightness(pixelAt(240, 104)), 0) << "kind " << kind << ": beside";
         EXPECT_EQ(brightness(pixelAt(160, 230)), 0) << "kind " << kind << ": above";
+        creature->removeFromGarden();
+    }
+}
+
+TEST_F(PomviAnimationFilesTest, CreaturesOfEveryKindStandingTogetherAreDrawnWithOneCall)
+{
+    Common* common = Common::getInstance();
+    const picojson::value root = useDevice(kDevices[1]);
+    ASSERT_TRUE(common->parseConfig(root.serialize())) << common->configError;
+    GxScene* scene = runNewScene();
+    std::vector<RetainRef<PomviFA>> crowd;
+    for (int kind = 0; kind < 16; ++kind) {
+        crowd.emplace_back(new PomviFA(kind, Pomvi::kMotionImpassive));
+        crowd.back()->release();
+        scene->addChild(crowd.back()->getDisplayNode());
+        crowd.back()->getDisplayNode()->setPosition(GxPoint(30.0f + 17.0f * kind, 60.0f + 40.0f * (kind % 4)));
+        crowd.back()->playBornEffect();
+    }
+    nextFrame();
+    gxDrawCallCount = 0;
+    nextFrame();
+    // Shadows, parts and effects of every kind come from one picture, one creature after another.
+    EXPECT_EQ(gxDrawCallCount, 1u);
+    for (const RetainRef<PomviFA>& creature : crowd) {
         creature->removeFromGarden();
     }
 }

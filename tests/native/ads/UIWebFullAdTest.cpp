@@ -140,6 +140,12 @@ TEST_F(UIWebFullAdTest, ThePictureOfTheDocumentsDirectoryIsShownWhenItDecodes)
     EXPECT_EQ(drawnAt(160, 240), (Rgba{40, 40, 40, 255}));
 }
 
+std::string asText(const gx::test::Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A picture that decodes but is no PNG (the format the master data names) is refused as well.
 TEST_F(UIWebFullAdTest, ADamagedOrMisnamedLocalFileFallsBackToTheGamesOwnPicture)
 {
     const struct {
@@ -147,6 +153,9 @@ TEST_F(UIWebFullAdTest, ADamagedOrMisnamedLocalFileFallsBackToTheGamesOwnPicture
         std::string contents;
     } cases[] = {
         {"fullad.png", "\x89PNG\r\n\x1a\n not really"},
+        {"fullad.png", asText(gx::test::encodeTiff(300, 250, gx::test::TiffAlpha::kNone,
+                           gx::test::Bytes(300 * 250 * 3, 40), false))},
+        {"fullad.png", asText(gx::test::encodeJpeg(300, 250, 1, gx::test::Bytes(300 * 250, 40), 90))},
         {"fullad.png", ""},
         {"../fullad.png", "whatever"},
         {"sub/fullad.png", "whatever"},

@@ -164,6 +164,29 @@ TEST_F(PlayProgramTest, MasterDataThatDoesNotParseIsShownAndEndsWithItsOwnCode)
         << "no game state was made";
 }
 
+TEST_F(PlayProgramTest, TheTitleStartsWithoutLoadingTheMovieOrDownloadLibraries)
+{
+    // The dynamic loader lists every library it starts, the GL driver's included.
+    std::vector<std::string> settings = environment();
+    const std::string loaderLog = documents.path() + "loader";
+    settings.push_back("LD_DEBUG=files");
+    settings.push_back("LD_DEBUG_OUTPUT=" + loaderLog);
+    const ProgramResult result = runProgram({GX_PLAY_PROGRAM, "--headless", "--frames", "2"}, settings);
+    ASSERT_EQ(result.exitCode, kExitSuccess) << result.output;
+    ASSERT_EQ(screenViewsOf("Top"), 1);
+    std::string loaded;
+    for (const auto& entry : std::filesystem::directory_iterator(documents.path())) {
+        if (entry.path().filename().string().rfind("loader", 0) == 0) {
+            std::ifstream log(entry.path());
+            loaded.append(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+        }
+    }
+    ASSERT_NE(loaded.find("libEGL"), std::string::npos) << "the loader's list is read";
+    for (const char* library : {"libavformat", "libavcodec", "libswscale", "libswresample", "libcurl"}) {
+        EXPECT_EQ(loaded.find(library), std::string::npos) << library << " is loaded before it is used";
+    }
+}
+
 TEST_F(PlayProgramTest, AGameThatCannotSaveSaysSoOnceAndEndsWithItsOwnCode)
 {
     // The data directory would lie under a file: no game state can be made there.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "tools/creatures/Figure.h"
 #include "tools/creatures/FigureReader.h"
 #include "tools/creatures/Poser.h"
+#include "tools/creatures/SheetAtlas.h"
 #include "tools/creatures/SheetLayout.h"
 #include "tools/creatures/StillPainter.h"
 #include "tools/fabagen/FabaWriter.h"
@@ -191,6 +193,107 @@ TEST_F(CreatureGeneratorTest, PartsHangFromTheirParentsAndMirroredPicturesTurnAb
     const picojson::value& arm = description.get("frames").get(0).get("parts").get(0);
     EXPECT_EQ(arm.get("origin").serialize(), "[2,2]");
     EXPECT_EQ(arm.get("rotation").serialize(), "-30");
+}
+
+// The layout of kLayout with an atlas of 40 x 20 points holding the kind sheet "sheet.png" at
+// (24, 0) and the effects at (0, 12); the given text replaces the atlas's places.
+std::string layoutWithAtlas(const char* places = R"({"sheet.png": [24, 0], "shared.png": [0, 12]})")
+{
+    std::string layout = kLayout;
+    layout.pop_back();
+    return layout + R"(, "atlas": {"image": "atlas.png", "size": [40, 20], "places": )" + places + "}}";
+}
+
+TEST_F(CreatureGeneratorTest, AnimationsListTheAtlasOnceWithTheirRectanglesMovedToWhereTheSheetsLie)
+{
+    std::string error;
+    ASSERT_TRUE(layout.read(json(layoutWithAtlas()), &error)) << error;
+    FigureReader reader(layout, &error);
+    ASSERT_TRUE(reader.readRig(json(kRig), &figure) && reader.readKind(json(kKind), &figure) &&
+                reader.readTemplate(json(R"({"frames": 1, "parts": [{"name": "spark", "cell": "effects:c"}]})"), &figure) &&
+                reader.check(figure))
+        << error;
+    const picojson::value description = FabaDescription(figure, layout).describe({Poser(figure, layout).frame(0)});
+    EXPECT_EQ(description.get("images").serialize(), R"(["atlas.png"])");
+    std::map<std::string, std::string> rects;
+    const picojson::value& records = description.get("frames").get(0).get("parts");
+    for (size_t index = 0; index < records.get<picojson::array>().size(); ++index) {
+        const picojson::value& record = records.get(index);
+        const size_t part = static_cast<size_t>(record.get("part").get<double>());
+        const picojson::value& entry = description.get("parts").get(part);
+        EXPECT_EQ(entry.get("image").serialize(), "0") << entry.get("name").serialize();
+        rects[entry.get("name").get<std::string>()] = record.get("rect").serialize();
+    }
+    // "a" lies at (0, 0) and "b" at (8, 0) of the kind sheet, "c" at (0, 0) of the effects.
+    EXPECT_EQ(rects["arm"], "[24,0,8,8]");
+    EXPECT_EQ(rects["hand"], "[32,0,8,8]");
+    EXPECT_EQ(rects["spark"], "[0,12,4,4]");
+
+    // A kind the atlas does not hold keeps its own sheet, listed before the atlas.
+    figure.kindImage = "other.png";
+    EXPECT_EQ(FabaDescription(figure, layout).describe({}).get("images").serialize(), R"(["other.png","atlas.png"])");
+}
+
+TEST_F(CreatureGeneratorTest, AtlasCopiesEverySheetWholeToItsPlaceAndRefusesSheetsThatDoNotFit)
+{
+    // Each sheet is one flat colour, the kind sheet 16 x 8 points and the effects 4 x 4.
+    const auto solid = [](int width, int height, uint8_t red) {
+        gxtool::RgbaImage image(width, height);
+        for (size_t i = 0; i < image.pixels.size(); i += 4) {
+            image.pixels[i] = red;
+            image.pixels[i + 3] = 255;
+        }
+        return image;
+    };
+    const PictureReader read = [&solid](const std::string& picture, gxtool::RgbaImage* out) {
+        if (picture == "sheet.png") {
+            *out = solid(32, 16, 200);
+        } else if (picture == "shared.png") {
+            *out = solid(8, 8, 100);
+        } else {
+            return false;
+        }
+        return true;
+    };
+    std::string error;
+    ASSERT_TRUE(layout.read(json(layoutWithAtlas()), &error)) << error;
+    gxtool::RgbaImage atlas;
+    ASSERT_TRUE(paintAtlas(layout, 2.0, read, &atlas, &error)) << error;
+    ASSERT_EQ(atlas.width, 80);
+    ASSERT_EQ(atlas.height, 40);
+    struct Probe {
+        int x;
+        int y;
+        uint8_t red;
+        uint8_t alpha;
+    };
+    const Probe probes[] = {{48, 0, 200, 255}, {79, 15, 200, 255}, {47, 0, 0, 0}, {48, 16, 0, 0}, {0, 24, 100, 255},
+        {7, 31, 100, 255}, {8, 24, 0, 0}, {0, 23, 0, 0}, {79, 39, 0, 0}};
+    for (const Probe& probe : probes) {
+        EXPECT_EQ(atlas.at(probe.x, probe.y)[0], probe.red) << probe.x << ", " << probe.y;
+        EXPECT_EQ(atlas.at(probe.x, probe.y)[3], probe.alpha) << probe.x << ", " << probe.y;
+    }
+
+    struct Refusal {
+        const char* places;
+        double zoom;
+        const char* error;
+    };
+    const Refusal refusals[] = {
+        {R"({"sheet.png": [30, 0]})", 2.0, "sheet.png: reaches out of the atlas"},
+        {R"({"sheet.png": [0, 0], "shared.png": [12, 4]})", 2.0, "sheet.png: covers another picture of the atlas"},
+        {R"({"missing.png": [0, 0]})", 2.0, "missing.png: cannot be read"},
+        {R"({"shared.png": [1, 1]})", 1.5, "shared.png: its place is not a whole pixel at this zoom"},
+        {R"({"shared.png": [0, 0]})", 0.33, "the atlas is not a whole number of pixels at this zoom"},
+    };
+    for (const Refusal& refusal : refusals) {
+        ASSERT_TRUE(layout.read(json(layoutWithAtlas(refusal.places)), &error)) << error;
+        EXPECT_FALSE(paintAtlas(layout, refusal.zoom, read, &atlas, &error)) << refusal.places;
+        EXPECT_EQ(error, refusal.error) << refusal.places;
+    }
+    // A place outside the atlas is refused when the layout is read.
+    EXPECT_FALSE(layout.read(json(layoutWithAtlas(R"({"sheet.png": [40, 0]})")), &error));
+    EXPECT_EQ(error, "atlas, places, sheet.png: a place inside the atlas is expected");
 }
 
 TEST_F(CreatureGeneratorTest, ThePlayerDrawsAnAnimationAsTheStillPainterPaintsIt)

@@ -139,6 +139,54 @@ TEST_F(FAPlayerLayoutTest, ReusedSpriteWithoutAColourBlockKeepsItsColour)
     expectColour("plain frame");
 }
 
+TEST_F(FAPlayerLayoutTest, ALayoutChangesOnlyThePartsItsFrameChanges)
+{
+    // Two red parts; the first moves in frame 1, the second is gone from frame 2 on, and frame 3
+    // repeats frame 2's record in another frame.
+    const fabagen::PartRecord still = partAt(0, 8, 20, 0);
+    const fabagen::PartRecord moved = partAt(0, 8, 5, 0);
+    FAPlayer* player = playerOf(twoImages({
+        fabagen::Frame{{partAt(0, 8, 0, 0), still}, {}},
+        fabagen::Frame{{moved, still}, {}},
+        fabagen::Frame{{moved}, {}},
+        fabagen::Frame{{moved}, {}},
+    }));
+    ASSERT_NE(player, nullptr);
+    GxSpriteBatchNode* batch = batchOf(player, 0);
+    struct Step {
+        const char* what;
+        std::function<void(FAPlayer*)> act;
+        bool firstChanged;
+        bool secondChanged;
+        bool secondVisible;
+        float firstX;
+    };
+    const Step steps[] = {
+        {"the frame shown again", [](FAPlayer* p) { p->renderFrame(0); }, false, false, true, 0},
+        {"a frame moving the first part", [](FAPlayer* p) { p->renderFrame(1); }, true, false, true, 5},
+        {"a frame without the second part", [](FAPlayer* p) { p->renderFrame(2); }, false, true, false, 5},
+        {"another frame of the same records", [](FAPlayer* p) { p->renderFrame(3); }, false, false, false, 5},
+        {"every part shown from outside, then the frame",
+            [](FAPlayer* p) {
+                p->setPartsVisible(true);
+                p->renderFrame(3);
+            },
+            true, true, false, 5},
+    };
+    for (const Step& step : steps) {
+        // Drawing the batch refreshes the quads of the sprites that changed.
+        batch->visit();
+        ASSERT_FALSE(spriteOf(player, 0, 0)->isQuadDirty());
+        ASSERT_FALSE(spriteOf(player, 0, 1)->isQuadDirty());
+        step.act(player);
+        EXPECT_EQ(spriteOf(player, 0, 0)->isQuadDirty(), step.firstChanged) << step.what;
+        EXPECT_EQ(spriteOf(player, 0, 1)->isQuadDirty(), step.secondChanged) << step.what;
+        EXPECT_TRUE(spriteOf(player, 0, 0)->isVisible()) << step.what;
+        EXPECT_EQ(spriteOf(player, 0, 1)->isVisible(), step.secondVisible) << step.what;
+        EXPECT_FLOAT_EQ(spriteOf(player, 0, 0)->getPositionX(), step.firstX) << step.what;
+    }
+}
+
 TEST_F(FAPlayerLayoutTest, PartsWithoutAnImageTakeNoSpriteAndLeaveTheirStateAlone)
 {
     const fabagen::PartRecord missing = partAt(2, 8, 10, 10);
@@ -306,9 +354,50 @@ TEST_F(FAPlayerLayoutTest, ImageListSharedByPlayersTakesItsTexturesOutOfTheCache
         EXPECT_EQ(first->animationData(), nullptr);
         EXPECT_EQ(images->getReferenceCount(), 2u);
         second->clearAnimation();
+        // The players (and their batch nodes, which drew with the textures) go with the frame;
+        // then only the list holds the textures.
+        first->unscheduleUpdate();
+        second->unscheduleUpdate();
+        endFrame();
     }
     EXPECT_EQ(cache->findTextureByKey(redKey.c_str()), nullptr);
     EXPECT_EQ(cache->findTextureByKey(blueKey.c_str()), nullptr);
+}
+
+TEST_F(FAPlayerLayoutTest, ImageListLeavesATextureOthersStillHoldInTheCache)
+{
+    writeAnimation("test.faba", twoImages({fabagen::Frame{{partAt(0, 8, 0, 0)}, {}}}));
+    const std::shared_ptr<const FAData> data = FAPlayer::readDataFile("test.faba", nullptr);
+    ASSERT_NE(data, nullptr);
+    GxTextureCache* cache = GxTextureCache::getInstance();
+    const std::string redKey = root.path() + "red.png";
+    auto* first = new extension::FAImageList();
+    auto* second = new extension::FAImageList();
+    ASSERT_TRUE(first->loadImages(data, nullptr));
+    ASSERT_TRUE(second->loadImages(data, nullptr));
+    GxTexture2D* red = first->texture(0);
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(second->texture(0), red) << "both lists take the cache's texture";
+
+    // The second list still draws with the texture: a third list must find that one, not load
+    // the picture again beside it.
+    first->release();
+    EXPECT_EQ(cache->findTextureByKey(redKey.c_str()), red);
+    auto* third = new extension::FAImageList();
+    ASSERT_TRUE(third->loadImages(data, nullptr));
+    EXPECT_EQ(third->texture(0), red);
+    third->release();
+    // A sprite holding the texture keeps it in the cache as well.
+    auto* sprite = new GxSprite();
+    ASSERT_TRUE(sprite->initWithTexture(red));
+    second->release();
+    EXPECT_EQ(cache->findTextureByKey(redKey.c_str()), red);
+    sprite->release();
+    // Once only the cache holds it, the next list to go takes it out.
+    auto* last = new extension::FAImageList();
+    ASSERT_TRUE(last->loadImages(data, nullptr));
+    last->release();
+    EXPECT_EQ(cache->findTextureByKey(redKey.c_str()), nullptr);
 }
 
 TEST_F(FAPlayerLayoutTest, PartSpritesAskingForTheBlendProgramKeepTheirOwnProgramWhenItHasNoUniforms)

@@ -7,17 +7,21 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/extensions/audio/MixerAudioEngine.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/extensions/AudioTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
+#include "tools/soundgen/OggVorbisWriter.h"
 
 namespace gx::test {
 namespace {
 
 using gxaudio::MixerAudioEngine;
 using gxaudio::SimpleAudioEngine;
+
+constexpr size_t kOggCrcOffset = 22;
 
 class SimpleAudioEngineTest : public FileUtilsTest {
 protected:
@@ -79,6 +83,51 @@ TEST_F(SimpleAudioEngineTest, EffectsPlayFromWavFilesByResourceName)
     EXPECT_EQ(Mix_Playing(static_cast<int>(looping) - 1), 1);
 }
 
+TEST_F(SimpleAudioEngineTest, EveryPreloadedEffectPlaysAtItsFirstPlayWhereverItsDecodingHasGot)
+{
+    // Played right after they were asked for, some effects are decoded already, one may be
+    // decoding and the rest still waiting: each must play, and a damaged one be reported once.
+    constexpr int kEffects = 12;
+    for (int i = 0; i < kEffects; ++i) {
+        root.write("sounds/effect" + std::to_string(i) + ".wav", squareWaveWav(0.2f + 0.05f * static_cast<float>(i)));
+    }
+    root.write("sounds/damaged.wav", "RIFF....WAVEnot a sound");
+    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+    testing::internal::CaptureStdout();
+    audio->preloadEffect("sounds/damaged.wav");
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kEffects; ++i) {
+            audio->preloadEffect(("sounds/effect" + std::to_string(i) + ".wav").c_str());
+        }
+        for (int i = kEffects - 1; i >= 0; --i) {
+            const std::string name = "sounds/effect" + std::to_string(i) + ".wav";
+            EXPECT_NE(audio->playEffect(name.c_str(), false), 0u) << name << ", round " << round;
+        }
+        EXPECT_EQ(audio->playEffect("sounds/damaged.wav", false), 0u) << "round " << round;
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countLogLines(log), 1) << log;
+    EXPECT_NE(log.find("damaged.wav"), std::string::npos) << log;
+}
+
+TEST_F(SimpleAudioEngineTest, EndingWhileEffectsAreStillBeingDecodedDropsThemAndAFreshEngineLoadsThemAgain)
+{
+    for (int i = 0; i < 8; ++i) {
+        root.write("sounds/long" + std::to_string(i) + ".wav", squareWaveWav(2.0f));
+    }
+    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+    for (int i = 0; i < 8; ++i) {
+        audio->preloadEffect(("sounds/long" + std::to_string(i) + ".wav").c_str());
+    }
+    SimpleAudioEngine::end();
+    int frequency = 0;
+    uint16_t format = 0;
+    int channels = 0;
+    EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0) << "the device is closed";
+    audio = SimpleAudioEngine::getInstance();
+    EXPECT_NE(audio->playEffect("sounds/long7.wav", false), 0u);
+}
+
 TEST_F(SimpleAudioEngineTest, MusicPlaysAndReplacesTheMusicPlaying)
 {
     SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
@@ -88,6 +137,108 @@ TEST_F(SimpleAudioEngineTest, MusicPlaysAndReplacesTheMusicPlaying)
     audio->playBackgroundMusic("sounds/tap.wav", false);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 0);
+}
+
+// The sound as an Ogg Vorbis file of 0.2 s at 22050 Hz.
+std::string toneOgg()
+{
+    std::vector<float> samples(kWavRate / 5);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = (i / 50) % 2 == 0 ? 0.25f : -0.25f;
+    }
+    soundgen::VorbisSettings settings;
+    settings.sampleRate = kWavRate;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(soundgen::OggVorbisWriter::encode(samples, settings, &bytes, &error)) << error;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The CRC of an Ogg page (polynomial 0x04C11DB7, nothing reflected), its own field counted as zero.
+uint32_t oggPageCrc(const std::string& page)
+{
+    uint32_t crc = 0;
+    for (size_t i = 0; i < page.size(); ++i) {
+        const uint8_t byte = i >= kOggCrcOffset && i < kOggCrcOffset + 4 ? 0 : static_cast<uint8_t>(page[i]);
+        crc ^= static_cast<uint32_t>(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x80000000u) != 0 ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+        }
+    }
+    return crc;
+}
+
+// The Ogg file with the sample rate of its identification header (alone on the first page, after
+// the 27-byte page header and the one byte of its segment's length) replaced, and the page's CRC
+// made good.
+std::string oggWithRate(std::string ogg, uint32_t rate)
+{
+    constexpr size_t kSegmentLength = 27;
+    constexpr size_t kFirstPacket = 28;
+    constexpr size_t kRateInPacket = 12;
+    const size_t pageSize = kFirstPacket + static_cast<uint8_t>(ogg[kSegmentLength]);
+    std::string rateBytes;
+    putLittleEndian(&rateBytes, rate, 4);
+    ogg.replace(kFirstPacket + kRateInPacket, 4, rateBytes);
+    std::string crcBytes;
+    putLittleEndian(&crcBytes, oggPageCrc(ogg.substr(0, pageSize)), 4);
+    ogg.replace(kOggCrcOffset, 4, crcBytes);
+    return ogg;
+}
+
+// The WAV file with another sample rate in its format chunk.
+std::string wavWithRate(std::string wav, uint32_t rate)
+{
+    std::string rateBytes;
+    putLittleEndian(&rateBytes, rate, 4);
+    return wav.replace(24, 4, rateBytes);
+}
+
+// The engine reads whole WAV and Ogg Vorbis files, told apart by the first bytes whatever the name
+// says; the other formats SDL2_mixer knows (AIFF, VOC, and through the music readers MOD, MIDI,
+// MP3, FLAC, Opus) never reach their decoders, whether an effect is preloaded or not.
+TEST_F(SimpleAudioEngineTest, OnlyWholeWavAndOggVorbisFilesArePlayedWhateverTheirNames)
+{
+    const struct {
+        const char* name;
+        std::string contents;
+        bool plays;
+    } cases[] = {
+        {"sounds/wave.ogg", squareWaveWav(1.0f), true},
+        // SDL would decode what is there, but sizes its buffer by the length the chunk states.
+        {"sounds/cut.wav", squareWaveWav(1.0f).substr(0, 1000), false},
+        // An Ogg page header cut short; the leak checker sees the file's reader if it is lost.
+        {"sounds/broken.ogg", std::string("OggS\0?\0\0", 8), false},
+        {"sounds/tone.ogg", toneOgg(), true},
+        {"sounds/rate.ogg", oggWithRate(toneOgg(), 48000), true},
+        // SDL's resampler miscounts its buffers for rates of a few megahertz.
+        {"sounds/fast.ogg", oggWithRate(toneOgg(), 4202304), false},
+        {"sounds/fast.wav", wavWithRate(squareWaveWav(1.0f), 4202304), false},
+        // Converted to the device's rate, a sound of a few hertz grows by the ratio of the rates.
+        {"sounds/slow.wav", wavWithRate(squareWaveWav(0.01f), 2), false},
+        {"sounds/slow.ogg", oggWithRate(toneOgg(), 400), false},
+        {"sounds/voice.wav", squareWaveVoc(), false},
+        {"sounds/song.aif", squareWaveAiff(), false},
+    };
+    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+    for (const auto& c : cases) {
+        root.write(c.name, c.contents);
+        // The same file again, decoded on the preloader's thread before its first play.
+        const std::string preloaded = std::string(c.name) + ".preloaded";
+        root.write(preloaded, c.contents);
+        testing::internal::CaptureStdout();
+        audio->preloadEffect(preloaded.c_str());
+        const bool effectPlays = audio->playEffect(c.name, false) != 0;
+        const bool preloadedPlays = audio->playEffect(preloaded.c_str(), false) != 0;
+        audio->playBackgroundMusic(c.name, false);
+        const bool musicPlays = Mix_PlayingMusic() == 1;
+        Mix_HaltMusic();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(effectPlays, c.plays) << c.name;
+        EXPECT_EQ(preloadedPlays, c.plays) << preloaded;
+        EXPECT_EQ(musicPlays, c.plays) << c.name;
+        EXPECT_EQ(countLogLines(log), c.plays ? 0 : 3) << log;
+    }
 }
 
 TEST_F(SimpleAudioEngineTest, EndShutsThePlatformEngineDownAndTheNextCallMakesAFreshOne)

@@ -135,6 +135,28 @@ std::vector<std::vector<uint16_t>> chain(uint16_t length)
     return objects;
 }
 
+// A binary property list of one dictionary whose key is the given object (its marker and bytes)
+// and whose value is the string "x". One-byte references and offsets.
+Bytes binaryDictionaryWithKey(const Bytes& key)
+{
+    Bytes bytes = bytesOf("bplist00");
+    bytes.insert(bytes.end(), {0xD1, 1, 2});
+    const auto keyOffset = static_cast<uint8_t>(bytes.size());
+    bytes.insert(bytes.end(), key.begin(), key.end());
+    const auto valueOffset = static_cast<uint8_t>(bytes.size());
+    bytes.insert(bytes.end(), {0x51, 'x'});
+    const auto table = static_cast<uint8_t>(bytes.size());
+    bytes.insert(bytes.end(), {8, keyOffset, valueOffset});
+    bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 1, 1});
+    const uint64_t fields[] = {3, 0, table};
+    for (const uint64_t field : fields) {
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            bytes.push_back(static_cast<uint8_t>(field >> shift));
+        }
+    }
+    return bytes;
+}
+
 std::string nestedXmlArrays(int depth)
 {
     std::string xml = "<plist version=\"1.0\">";
@@ -286,6 +308,33 @@ TEST_F(GxPropertyListTest, DamagedOrUnboundedDataIsRefused)
         EXPECT_EQ(GxPropertyList::arrayFromMemory(c.bytes.data(), c.bytes.size()), nullptr) << c.what;
     }
     EXPECT_EQ(GxPropertyList::arrayFromMemory(nullptr, 10), nullptr);
+}
+
+// libplist aborts the process when it hands out a dictionary key holding a zero character.
+TEST_F(GxPropertyListTest, BinaryDictionaryKeysAreTextWithoutZeroCharacters)
+{
+    const struct {
+        const char* what;
+        Bytes key;
+        const char* read;
+    } cases[] = {
+        {"ASCII", {0x52, 'a', 'b'}, "{ab=x}"},
+        {"UTF-16", {0x62, 0, 'a', 0x30, 0x42}, "{a\xE3\x81\x82=x}"},
+        {"ASCII with a zero byte", {0x53, 'a', 0, 'b'}, nullptr},
+        {"UTF-16 with a zero character", {0x62, 0, 'a', 0, 0}, nullptr},
+        {"a count running past the data", {0x5F, 0x10, 0x7F, 'a'}, nullptr},
+        {"an integer", {0x10, 5}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const Bytes bytes = binaryDictionaryWithKey(c.key);
+        GxDictionary* dictionary = GxPropertyList::dictionaryFromMemory(bytes.data(), bytes.size());
+        if (c.read != nullptr) {
+            EXPECT_EQ(describeAndRelease(dictionary), c.read) << c.what;
+        } else {
+            EXPECT_EQ(dictionary, nullptr) << c.what;
+            gxSafeRelease(dictionary);
+        }
+    }
 }
 
 TEST_F(GxPropertyListTest, NestingAndSharingWithinTheLimitsAreRead)

@@ -410,5 +410,124 @@ TEST(GxImageDamageTest, CorruptOrOversizedHeadersAreRefused)
     }
 }
 
+// The tags of a one-strip TIFF written by hand, so a test can state the layout it is about.
+enum TiffTagId : uint16_t {
+    kTiffImageWidth = 256,
+    kTiffImageLength = 257,
+    kTiffBitsPerSample = 258,
+    kTiffCompression = 259,
+    kTiffPhotometric = 262,
+    kTiffStripOffsets = 273,
+    kTiffSamplesPerPixel = 277,
+    kTiffRowsPerStrip = 278,
+    kTiffStripByteCounts = 279,
+};
+enum TiffType : uint16_t { kTiffShort = 3, kTiffLong = 4 };
+constexpr uint32_t kTiffHeaderSize = 8;
+
+struct TiffTag {
+    TiffTagId tag;
+    TiffType type;
+    uint32_t value;
+};
+
+void appendLittleEndian(Bytes& bytes, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
+// A little-endian TIFF: the header, the strip's bytes right after it, then one directory of the
+// tags in the order given (each a single value held in its entry).
+Bytes tiffFromTags(const std::vector<TiffTag>& tags, const Bytes& strip)
+{
+    Bytes tiff = {'I', 'I', 42, 0};
+    appendLittleEndian(tiff, kTiffHeaderSize + static_cast<uint32_t>(strip.size()), 4);
+    tiff.insert(tiff.end(), strip.begin(), strip.end());
+    appendLittleEndian(tiff, static_cast<uint32_t>(tags.size()), 2);
+    for (const TiffTag& entry : tags) {
+        appendLittleEndian(tiff, entry.tag, 2);
+        appendLittleEndian(tiff, entry.type, 2);
+        appendLittleEndian(tiff, 1, 4);
+        appendLittleEndian(tiff, entry.value, entry.type == kTiffShort ? 2 : 4);
+        appendLittleEndian(tiff, 0, entry.type == kTiffShort ? 2 : 0);
+    }
+    appendLittleEndian(tiff, 0, 4);
+    return tiff;
+}
+
+// libtiff reads a compressed strip into a buffer of its own through the decoder's reads and clears
+// what a short read left of it. A strip whose byte count runs past the end of the file must be
+// refused without a write before or after that buffer (which the sanitizers would report).
+TEST(GxImageDamageTest, ACompressedStripRunningPastTheEndIsRefused)
+{
+    const struct {
+        const char* what;
+        uint16_t compression;
+        uint32_t byteCount;
+    } cases[] = {
+        {"LZW", 5, 5000},
+        {"Deflate", 8, 5000},
+        {"PackBits", 32773, 5000},
+        {"a scheme libtiff does not know", 54529, 5000},
+        {"LZW, a count above 1 MiB that libtiff cuts down first", 5, 2000000},
+    };
+    const Bytes strip(16, 0x80);
+    for (const auto& c : cases) {
+        const Bytes tiff = tiffFromTags({{kTiffImageWidth, kTiffShort, 8}, {kTiffImageLength, kTiffShort, 1},
+                                            {kTiffBitsPerSample, kTiffShort, 8}, {kTiffCompression, kTiffShort, c.compression},
+                                            {kTiffPhotometric, kTiffShort, 1}, {kTiffStripOffsets, kTiffLong, kTiffHeaderSize},
+                                            {kTiffSamplesPerPixel, kTiffShort, 1}, {kTiffRowsPerStrip, kTiffShort, 1},
+                                            {kTiffStripByteCounts, kTiffLong, c.byteCount}},
+            strip);
+        expectRefused(tiff, tiff.size(), kGxImageFormatTIFF, c.what);
+    }
+}
+
+// A JBIG strip's header (its "BIH"): one plane, the stated width and height, one stripe of the
+// whole height, no options.
+Bytes jbigHeader(uint32_t width, uint32_t height)
+{
+    Bytes header = {0, 0, 1, 0};
+    for (uint32_t value : {width, height, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            header.push_back(static_cast<uint8_t>(value >> shift));
+        }
+    }
+    header.insert(header.end(), {0, 0, 0, 0});
+    return header;
+}
+
+// Only the compressions of baseline TIFF and the common extensions are read. The others' codecs
+// trust the sizes in their own headers: libjbig allocated the 8 TiB a JBIG strip's header asked for.
+TEST(GxImageDamageTest, TiffCompressionsOutsideTheCommonOnesAreRefused)
+{
+    const Bytes rgb(2 * 2 * 3, 90);
+    const Bytes jbig = tiffFromTags({{kTiffImageWidth, kTiffShort, 16}, {kTiffImageLength, kTiffShort, 16},
+                                        {kTiffBitsPerSample, kTiffShort, 1}, {kTiffCompression, kTiffShort, 34661},
+                                        {kTiffPhotometric, kTiffShort, 1}, {kTiffStripOffsets, kTiffLong, kTiffHeaderSize},
+                                        {kTiffSamplesPerPixel, kTiffShort, 1}, {kTiffRowsPerStrip, kTiffShort, 16},
+                                        {kTiffStripByteCounts, kTiffLong, 20}},
+        jbigHeader(65536, 65536));
+    const Fixture refused[] = {
+        {"JBIG whose header states 65536 x 65536 pixels", jbig, kGxImageFormatTIFF},
+        {"a whole LZMA picture", encodeTiffCompressed(2, 2, TiffAlpha::kNone, rgb, 34925), kGxImageFormatTIFF},
+    };
+    for (const Fixture& c : refused) {
+        expectRefused(c.bytes, c.bytes.size(), c.format, c.what);
+    }
+    const Fixture read[] = {
+        {"Deflate", encodeTiffCompressed(2, 2, TiffAlpha::kNone, rgb, 8), kGxImageFormatTIFF},
+        {"PackBits", encodeTiffCompressed(2, 2, TiffAlpha::kNone, rgb, 32773), kGxImageFormatTIFF},
+    };
+    for (const Fixture& c : read) {
+        ImageRef image = newImage();
+        ASSERT_TRUE(image->initWithMemory(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), c.format, 0, 0, 8))
+            << c.what;
+        EXPECT_EQ(pixelOf(*image, 1, 1), (Pixel{90, 90, 90, 255})) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace gx::test

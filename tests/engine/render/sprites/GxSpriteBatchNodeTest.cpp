@@ -376,7 +376,7 @@ TEST_F(GxSpriteBatchNodeTest, BatchDrawsAllSpritesWithOneCallAndSendsQuadsOnlyAf
     EXPECT_EQ(gxDrawCallCount, 1u);
     const std::vector<uint8_t> batched = surfacePixels();
     drawTree(plain);
-    EXPECT_EQ(gxDrawCallCount, 6u) << "one call per standalone sprite";
+    EXPECT_EQ(gxDrawCallCount, 2u) << "standalone sprites drawn one after another on one texture are joined too";
     EXPECT_EQ(surfacePixels(), batched);
     EXPECT_EQ(pixelAt(50, 30), (Rgba{255, 0, 0, 255}));
 

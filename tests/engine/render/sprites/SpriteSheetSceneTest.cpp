@@ -222,7 +222,7 @@ TEST_F(SpriteSheetSceneTest, BatchedSceneDrawsTheUnbatchedPixelsWithOneDrawCall)
 
     gxDrawCallCount = 0;
     drawTree(plain);
-    EXPECT_EQ(gxDrawCallCount, 13u) << "one call per standalone sprite";
+    EXPECT_EQ(gxDrawCallCount, 1u) << "standalone sprites drawn one after another on one texture are joined too";
     expectProbes("unbatched");
     const std::vector<uint8_t> unbatched = surfacePixels();
 

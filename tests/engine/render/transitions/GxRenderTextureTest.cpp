@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/math/GxMatrixStack.h"
+#include "engine/platform/image/GxImage.h"
+#include "engine/render/gl/GxQuadBatcher.h"
 #include "engine/render/layers/GxLayerColor.h"
 #include "engine/render/sprites/GxSprite.h"
 #include "engine/render/textures/GxTexture2D.h"
@@ -264,6 +266,48 @@ TEST_F(GxRenderTextureTest, VisitDrawsOnlyTheSpriteAndCapturesAddUp)
     clearSurface();
     texture->visit();
     EXPECT_EQ(pixelAt(50, 240), kClearPixel);
+}
+
+TEST_F(GxRenderTextureTest, QuadsHeldForJoiningAreDrawnOnTheTargetTheirNodeWasVisitedFor)
+{
+    GxRenderTexture* texture = windowTexture();
+    ASSERT_NE(texture, nullptr);
+    const std::vector<uint8_t> texels(4 * 4, 0);
+    std::vector<uint8_t> redTexels;
+    for (int i = 0; i < 4; ++i) {
+        redTexels.insert(redTexels.end(), {kRed.r, kRed.g, kRed.b, kRed.a});
+    }
+    auto* image = new GxImage();
+    ASSERT_TRUE(image->initWithRawData(redTexels.data(), redTexels.size(), 2, 2, 8));
+    auto* red = new GxTexture2D();
+    ASSERT_TRUE(red->initWithImage(image));
+    image->release();
+    // Two sprites of one texture, one visited before the capture and one inside it: joined, both
+    // would land on the texture.
+    const auto sprite = [red](float x, float y) {
+        GxSprite* made = GxSprite::createWithTexture(red);
+        made->setAnchorPoint(GxPoint(0, 0));
+        made->setPosition(GxPoint(x, y));
+        made->setScale(50.0f);
+        return made;
+    };
+    GxSprite* before = sprite(10, 20);
+    GxSprite* inside = sprite(200, 250);
+    red->release();
+    clearSurface();
+    // As inside the visit of a scene.
+    GxQuadBatcher::enterVisit();
+    before->visit();
+    texture->beginCapture();
+    inside->visit();
+    texture->endCapture();
+    GxQuadBatcher::leaveVisit();
+    EXPECT_EQ(pixelAt(50, 50), kRedPixel) << "drawn on the window before the capture";
+    EXPECT_EQ(pixelAt(250, 300), kClearPixel) << "drawn into the texture only";
+    clearSurface();
+    texture->visit();
+    EXPECT_EQ(pixelAt(250, 300), kRedPixel);
+    EXPECT_EQ(pixelAt(50, 50), kClearPixel) << "the capture holds only what was visited inside it";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/extensions/audio/SimpleAudioEngine.h"
 #include "engine/render/layers/GxLayer.h"
 #include "game/core/services/NativeAccess.h"
+#include "native/desktop/movie/LibavLibrary.h"
 #include "native/desktop/movie/MovieDecoder.h"
 #include "native/desktop/movie/MovieView.h"
 #include "game/platform/NativeAccessObjC.h"
@@ -205,6 +206,53 @@ TEST_F(DesktopMovieTest, AMovieThatCannotBePlayedEndsTheWaitWithoutBeginning)
         EXPECT_EQ(movie->view(), nullptr) << name;
         EXPECT_EQ(MovieDecoder::runningThreads(), 0) << name;
     }
+}
+
+TEST_F(DesktopMovieTest, WithoutUsableLibavLibrariesAMovieIsRefusedWithOneLogLine)
+{
+    makeMovie("gacha.mp4");
+    const libav::LibavLibrary::Files installed = libav::LibavLibrary::installedFiles();
+    struct Case {
+        const char* what;
+        libav::LibavLibrary::Files files;
+        const char* logged;
+    };
+    libav::LibavLibrary::Files codecMissing = installed;
+    codecMissing.codec = "libgx-absent-codec.so.1";
+    // A library that opens but lacks the functions: the format functions looked up in libavutil.
+    libav::LibavLibrary::Files formatForeign = installed;
+    formatForeign.format = installed.util;
+    const Case cases[] = {
+        {"a library missing", codecMissing, "libgx-absent-codec.so.1"},
+        {"a library of another make", formatForeign, "they have no avformat_alloc_context"},
+    };
+    for (const Case& testCase : cases) {
+        libav::LibavLibrary::loadAgainFrom(testCase.files);
+        begun = Calls();
+        finished = Calls();
+        finished.other = &begun;
+        testing::internal::CaptureStdout();
+        play("gacha.mp4");
+        const bool ended = frameUntil([&] { return finished.count > 0; });
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(ended) << testCase.what << " keeps the game waiting";
+        EXPECT_EQ(begun.count, 0) << testCase.what;
+        EXPECT_EQ(finished.count, 1) << testCase.what;
+        EXPECT_EQ(countLogLines(log), 1) << log;
+        EXPECT_NE(log.find("cannot be played: it cannot be decoded: the libav libraries cannot be loaded"),
+            std::string::npos) << log;
+        EXPECT_NE(log.find(testCase.logged), std::string::npos) << log;
+        EXPECT_EQ(MovieDecoder::runningThreads(), 0) << testCase.what;
+    }
+
+    // Once the libraries are there again, the same movie plays.
+    libav::LibavLibrary::loadAgainFrom(installed);
+    begun = Calls();
+    finished = Calls();
+    finished.other = &begun;
+    play("gacha.mp4");
+    ASSERT_TRUE(frameUntil([&] { return finished.count > 0; }));
+    EXPECT_EQ(begun.count, 1);
 }
 
 TEST_F(DesktopMovieTest, AMovieDamagedInTheMiddleStillEnds)

@@ -150,12 +150,12 @@ bool writeSound(AVFormatContext* output, AVStream* stream, AVCodecContext* codec
 bool writeTestMovie(const std::string& path, const TestMovie& movie)
 {
     Output output;
-    if (avformat_alloc_output_context2(&output.context, nullptr, "mp4", path.c_str()) < 0) {
+    if (avformat_alloc_output_context2(&output.context, nullptr, movie.container, path.c_str()) < 0) {
         return fail("making the container");
     }
     AVFormatContext* container = output.context;
     libav::Codec video = openEncoder(
-        AV_CODEC_ID_MPEG4,
+        movie.videoCodec,
         [&](AVCodecContext* codec) {
             codec->width = movie.width;
             codec->height = movie.height;

@@ -1,0 +1,143 @@
+#include "engine/extensions/audio/gxSoundFileCheck.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace gxaudio {
+
+namespace {
+
+constexpr Sint64 kSignatureBytes = 12;
+constexpr Sint64 kChunkHeaderBytes = 8;
+// A format chunk's fields up to the sample rate: format tag, channels, rate.
+constexpr Sint64 kFormatBytes = 8;
+
+uint32_t littleEndian(const uint8_t* bytes, int size)
+{
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = value << 8 | bytes[i];
+    }
+    return value;
+}
+
+bool isPlayableFormat(long channels, long rate)
+{
+    return channels >= 1 && channels <= kMaxSoundChannels && rate >= kMinSoundRate && rate <= kMaxSoundRate;
+}
+
+bool fail(const char* problem)
+{
+    SDL_SetError("%s", problem);
+    return false;
+}
+
+bool readAt(SDL_RWops* source, Sint64 at, void* out, Sint64 size)
+{
+    return SDL_RWseek(source, at, RW_SEEK_SET) == at &&
+           SDL_RWread(source, out, 1, static_cast<size_t>(size)) == static_cast<size_t>(size);
+}
+
+// Every chunk lies inside the file (a few bytes of padding may follow the last), and every format
+// chunk states a playable channel count and rate.
+bool isSoundWav(SDL_RWops* source, Sint64 start)
+{
+    const Sint64 end = SDL_RWsize(source);
+    if (end < 0) {
+        return fail("the file cannot be read");
+    }
+    bool formatFound = false;
+    Sint64 at = start + kSignatureBytes;
+    while (end - at >= kChunkHeaderBytes) {
+        uint8_t header[kChunkHeaderBytes] = {};
+        if (!readAt(source, at, header, kChunkHeaderBytes)) {
+            return fail("the file cannot be read");
+        }
+        const Sint64 length = littleEndian(header + 4, 4);
+        if (length > end - at - kChunkHeaderBytes) {
+            return fail("a chunk of the WAV file runs past its end");
+        }
+        if (std::memcmp(header, "fmt ", 4) == 0) {
+            uint8_t format[kFormatBytes] = {};
+            if (length < kFormatBytes || !readAt(source, at + kChunkHeaderBytes, format, kFormatBytes)) {
+                return fail("the WAV file's format chunk is cut short");
+            }
+            if (!isPlayableFormat(littleEndian(format + 2, 2), littleEndian(format + 4, 4))) {
+                return fail("the WAV file's channels or sample rate are out of range");
+            }
+            formatFound = true;
+        }
+        // Chunks start on even offsets.
+        at += kChunkHeaderBytes + length + (length & 1);
+    }
+    return formatFound || fail("the WAV file has no format chunk");
+}
+
+size_t readVorbis(void* out, size_t size, size_t count, void* source)
+{
+    return SDL_RWread(static_cast<SDL_RWops*>(source), out, size, count);
+}
+
+int seekVorbis(void* source, ogg_int64_t offset, int whence)
+{
+    return SDL_RWseek(static_cast<SDL_RWops*>(source), offset, whence) < 0 ? -1 : 0;
+}
+
+long tellVorbis(void* source)
+{
+    return static_cast<long>(SDL_RWtell(static_cast<SDL_RWops*>(source)));
+}
+
+// Every link of the stream is Vorbis of a playable channel count and rate, as libvorbisfile (the
+// library SDL2_mixer decodes with) reads it.
+bool isSoundOgg(SDL_RWops* source)
+{
+    // No close function: the source stays the caller's.
+    const ov_callbacks callbacks{readVorbis, seekVorbis, nullptr, tellVorbis};
+    OggVorbis_File file{};
+    if (ov_open_callbacks(source, &file, nullptr, 0, callbacks) != 0) {
+        return fail("not an Ogg Vorbis stream");
+    }
+    bool playable = true;
+    for (long link = 0; link < ov_streams(&file) && playable; ++link) {
+        const vorbis_info* info = ov_info(&file, static_cast<int>(link));
+        playable = info != nullptr && isPlayableFormat(info->channels, info->rate);
+    }
+    ov_clear(&file);
+    return playable || fail("the Ogg Vorbis stream's channels or sample rate are out of range");
+}
+
+}  // namespace
+
+Mix_MusicType checkSoundFile(SDL_RWops* source)
+{
+    const Sint64 start = SDL_RWtell(source);
+    uint8_t head[kSignatureBytes] = {};
+    if (start < 0 || SDL_RWread(source, head, 1, sizeof head) < 4) {
+        fail("the file cannot be read");
+        return MUS_NONE;
+    }
+    Mix_MusicType type = MUS_NONE;
+    bool sound = false;
+    if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
+        type = MUS_WAV;
+        sound = isSoundWav(source, start);
+    } else if (std::memcmp(head, "OggS", 4) == 0 && SDL_RWseek(source, start, RW_SEEK_SET) == start) {
+        type = MUS_OGG;
+        sound = isSoundOgg(source);
+    } else {
+        fail("not a WAV or Ogg Vorbis file");
+    }
+    if (!sound) {
+        return MUS_NONE;
+    }
+    if (SDL_RWseek(source, start, RW_SEEK_SET) != start) {
+        fail("the file cannot be read");
+        return MUS_NONE;
+    }
+    return type;
+}
+
+}  // namespace gxaudio

@@ -1,0 +1,255 @@
+#include "tests/fuzz/seedgen/mediaSeeds.h"
+
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/moviegen/Mp4Writer.h"
+#include "tools/soundgen/OggVorbisWriter.h"
+
+namespace seedgen {
+
+namespace {
+
+constexpr const char* kSoundTarget = "fuzz_sound";
+constexpr const char* kMovieTarget = "fuzz_movie";
+
+void appendLittleEndian(Bytes& bytes, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
+void appendBigEndian(Bytes& bytes, uint32_t value, int size)
+{
+    for (int i = size - 1; i >= 0; --i) {
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
+void appendText(Bytes& bytes, const char* text)
+{
+    bytes.insert(bytes.end(), text, text + std::char_traits<char>::length(text));
+}
+
+// A chunk: its four-character id, its size in the file's byte order, the data and the pad byte.
+void appendChunk(Bytes& bytes, const char* id, const Bytes& data, bool bigEndian = false)
+{
+    appendText(bytes, id);
+    if (bigEndian) {
+        appendBigEndian(bytes, static_cast<uint32_t>(data.size()), 4);
+    } else {
+        appendLittleEndian(bytes, static_cast<uint32_t>(data.size()), 4);
+    }
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    if (data.size() % 2 != 0) {
+        bytes.push_back(0);
+    }
+}
+
+Bytes sineBytes(size_t size)
+{
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<uint8_t>(128 + 100 * std::sin(static_cast<double>(i) * 0.3));
+    }
+    return bytes;
+}
+
+struct WavFormat {
+    const char* name;
+    uint16_t tag;
+    uint16_t channels;
+    uint32_t rate;
+    uint16_t bits;
+    uint16_t blockAlign;
+    // The format chunk's extension, its size field included.
+    Bytes extension;
+    // The sample data: whole blocks.
+    Bytes data;
+    // Further chunks after the data ("smpl" loops, "LIST" tags).
+    Bytes trailer;
+};
+
+Bytes wavFile(const WavFormat& format)
+{
+    Bytes fmt;
+    appendLittleEndian(fmt, format.tag, 2);
+    appendLittleEndian(fmt, format.channels, 2);
+    appendLittleEndian(fmt, format.rate, 4);
+    appendLittleEndian(fmt, format.rate * format.blockAlign, 4);
+    appendLittleEndian(fmt, format.blockAlign, 2);
+    appendLittleEndian(fmt, format.bits, 2);
+    fmt.insert(fmt.end(), format.extension.begin(), format.extension.end());
+    Bytes body;
+    appendText(body, "WAVE");
+    appendChunk(body, "fmt ", fmt);
+    appendChunk(body, "data", format.data);
+    body.insert(body.end(), format.trailer.begin(), format.trailer.end());
+    Bytes file;
+    appendChunk(file, "RIFF", body);
+    return file;
+}
+
+constexpr uint16_t kAdpcmBlock = 256;
+
+// One mono IMA ADPCM block: the first sample 0 and step index 0, then the nibbles.
+Bytes imaAdpcmBlock()
+{
+    Bytes block = {0, 0, 0, 0};
+    const Bytes nibbles = sineBytes(kAdpcmBlock - block.size());
+    block.insert(block.end(), nibbles.begin(), nibbles.end());
+    return block;
+}
+
+// One mono Microsoft ADPCM block: predictor 0, delta 16, both first samples 0, then the nibbles.
+Bytes msAdpcmBlock()
+{
+    Bytes block = {0, 16, 0, 0, 0, 0, 0};
+    const Bytes nibbles = sineBytes(kAdpcmBlock - block.size());
+    block.insert(block.end(), nibbles.begin(), nibbles.end());
+    return block;
+}
+
+Bytes msAdpcmExtension()
+{
+    const int16_t coefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+    Bytes extension;
+    appendLittleEndian(extension, 32, 2);
+    appendLittleEndian(extension, (kAdpcmBlock - 7) * 2 + 2, 2);
+    appendLittleEndian(extension, 7, 2);
+    for (const auto& pair : coefficients) {
+        appendLittleEndian(extension, static_cast<uint16_t>(pair[0]), 2);
+        appendLittleEndian(extension, static_cast<uint16_t>(pair[1]), 2);
+    }
+    return extension;
+}
+
+Bytes extensibleExtension()
+{
+    Bytes extension;
+    appendLittleEndian(extension, 22, 2);
+    appendLittleEndian(extension, 16, 2);
+    appendLittleEndian(extension, 3, 4);
+    // The PCM sub-format's GUID.
+    const uint8_t pcm[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    extension.insert(extension.end(), std::begin(pcm), std::end(pcm));
+    return extension;
+}
+
+// A loop over the first 100 samples and a title tag, as a music file may carry them.
+Bytes loopAndTagChunks()
+{
+    // The sampler header (36 bytes, its loop count at 28), then the loop: id, kind, start, end,
+    // fraction, play count.
+    Bytes sampler(36, 0);
+    sampler[28] = 1;
+    const uint32_t loop[6] = {0, 0, 0, 99, 0, 0};
+    for (uint32_t word : loop) {
+        appendLittleEndian(sampler, word, 4);
+    }
+    Bytes info;
+    appendText(info, "INFO");
+    Bytes title;
+    appendText(title, "seed");
+    title.push_back(0);
+    appendChunk(info, "INAM", title);
+    Bytes chunks;
+    appendChunk(chunks, "smpl", sampler);
+    appendChunk(chunks, "LIST", info);
+    return chunks;
+}
+
+std::vector<WavFormat> wavFormats()
+{
+    return {
+        {"pcm8-stereo.wav", 1, 2, 11025, 8, 2, {}, sineBytes(400), {}},
+        {"pcm16.wav", 1, 1, 22050, 16, 2, {}, sineBytes(400), {}},
+        {"pcm24-stereo.wav", 1, 2, 8000, 24, 6, {}, sineBytes(600), {}},
+        {"pcm32.wav", 1, 1, 8000, 32, 4, {}, sineBytes(400), {}},
+        {"float32-stereo.wav", 3, 2, 8000, 32, 8, {}, Bytes(400, 0), {}},
+        {"alaw.wav", 6, 1, 8000, 8, 1, {}, sineBytes(300), {}},
+        {"mulaw.wav", 7, 1, 8000, 8, 1, {}, sineBytes(300), {}},
+        {"ima-adpcm.wav", 0x11, 1, 8000, 4, kAdpcmBlock, {2, 0, 0xF9, 0x01}, imaAdpcmBlock(), {}},
+        {"ms-adpcm.wav", 2, 1, 8000, 4, kAdpcmBlock, msAdpcmExtension(), msAdpcmBlock(), {}},
+        {"extensible-stereo.wav", 0xFFFE, 2, 8000, 16, 4, extensibleExtension(), sineBytes(400), {}},
+        {"pcm16-loop-tags.wav", 1, 1, 8000, 16, 2, {}, sineBytes(400), loopAndTagChunks()},
+    };
+}
+
+std::vector<float> tone(int sampleRate, double seconds)
+{
+    std::vector<float> samples(static_cast<size_t>(sampleRate * seconds));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<float>(0.5 * std::sin(static_cast<double>(i) * 0.05));
+    }
+    return samples;
+}
+
+void writeOggSeed(SeedCorpus& corpus)
+{
+    soundgen::VorbisSettings settings;
+    settings.sampleRate = 22050;
+    settings.quality = 0.0f;
+    settings.title = "seed";
+    Bytes ogg;
+    std::string error;
+    if (!soundgen::OggVorbisWriter::encode(tone(settings.sampleRate, 0.1), settings, &ogg, &error)) {
+        corpus.fail("Ogg Vorbis: " + error);
+        return;
+    }
+    corpus.add(kSoundTarget, "vorbis.ogg", ogg);
+}
+
+struct MovieSeed {
+    const char* name;
+    moviegen::VideoSettings video;
+    int frames;
+    // 0 for a silent movie.
+    int soundRate;
+};
+
+void writeMovie(SeedCorpus& corpus, const MovieSeed& seed)
+{
+    const std::string path = (corpus.directoryOf(kMovieTarget) / seed.name).string();
+    const std::vector<float> sound = seed.soundRate > 0 ? tone(seed.soundRate, 0.2) : std::vector<float>();
+    moviegen::Mp4Writer writer;
+    std::string error;
+    bool written = writer.open(path, seed.video, sound, seed.soundRate > 0 ? seed.soundRate : 22050, &error);
+    const auto size = static_cast<size_t>(seed.video.width) * static_cast<size_t>(seed.video.height) * 4;
+    for (int frame = 0; written && frame < seed.frames; ++frame) {
+        Bytes rgba(size);
+        for (size_t i = 0; i < size; ++i) {
+            rgba[i] = static_cast<uint8_t>(i * 3 + static_cast<size_t>(frame) * 50);
+        }
+        written = writer.writeFrame(rgba.data(), false, &error);
+    }
+    if (!written || !writer.finish(&error)) {
+        corpus.fail(std::string("movie ") + seed.name + ": " + error);
+    }
+}
+
+}  // namespace
+
+void writeSoundSeeds(SeedCorpus& corpus)
+{
+    for (const WavFormat& format : wavFormats()) {
+        corpus.add(kSoundTarget, format.name, wavFile(format));
+    }
+    writeOggSeed(corpus);
+}
+
+void writeMovieSeeds(SeedCorpus& corpus)
+{
+    const MovieSeed seeds[] = {
+        {"sound.mp4", {32, 32, 10}, 3, 22050},
+        {"silent.mp4", {16, 16, 5}, 2, 0},
+    };
+    for (const MovieSeed& seed : seeds) {
+        writeMovie(corpus, seed);
+    }
+}
+
+}  // namespace seedgen
