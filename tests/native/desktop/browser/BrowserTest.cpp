@@ -15,28 +15,13 @@
 #include "native/desktop/browser/webAddress.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
+#include "tests/native/desktop/browser/BrowserTestSupport.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 
 namespace desktop::test {
 namespace {
 
-class BrowserTest : public gx::test::FileUtilsTest {
-protected:
-    void SetUp() override
-    {
-        FileUtilsTest::SetUp();
-        auto recorder = std::make_unique<BrowserRecorder>();
-        browser = recorder.get();
-        Browser::setLauncher(std::move(recorder));
-    }
-    void TearDown() override
-    {
-        Browser::setLauncher(nullptr);
-        FileUtilsTest::TearDown();
-    }
-
-    BrowserRecorder* browser = nullptr;
-};
+using BrowserTest = RecordingBrowserTest;
 
 TEST_F(BrowserTest, AllowedAddressesReachTheLauncherAndOthersAreRefusedWithOneLine)
 {

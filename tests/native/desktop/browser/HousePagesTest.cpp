@@ -12,6 +12,7 @@
 #include "native/desktop/browser/webAddress.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
+#include "tests/native/desktop/browser/BrowserTestSupport.h"
 
 namespace desktop::test {
 namespace {
@@ -61,23 +62,7 @@ TEST(HousePagesTest, AnAddressOnTheHouseHostNamesOnePlainPageOrNone)
     }
 }
 
-class HousePageBrowserTest : public gx::test::FileUtilsTest {
-protected:
-    void SetUp() override
-    {
-        FileUtilsTest::SetUp();
-        auto recorder = std::make_unique<BrowserRecorder>();
-        browser = recorder.get();
-        Browser::setLauncher(std::move(recorder));
-    }
-    void TearDown() override
-    {
-        Browser::setLauncher(nullptr);
-        FileUtilsTest::TearDown();
-    }
-
-    BrowserRecorder* browser = nullptr;
-};
+using HousePageBrowserTest = RecordingBrowserTest;
 
 TEST_F(HousePageBrowserTest, AHousePageOpensAsItsFileAmongTheResourcesInTheDevicesLanguage)
 {
