@@ -118,13 +118,11 @@ void GxQuadBatcher::leaveVisit()
 
 bool GxQuadBatcher::isPlainProgram(GxGLProgram* program)
 {
-    if (program == m_plainProgram) {
-        return true;
-    }
-    // Another program, or the shader cache was made again since: ask it.
-    GxGLProgram* plain = GxShaderCache::getInstance()->findProgram(kShaderPositionTextureColor);
-    if (plain != m_plainProgram) {
-        gxReplaceRetained(&m_plainProgram, plain);
+    // Looked up once: the shader cache keeps its programs until it goes, and takes the batcher
+    // with it. Asking it on every draw would make a key string per sprite drawn with another
+    // program, every frame.
+    if (m_plainProgram == nullptr) {
+        gxReplaceRetained(&m_plainProgram, GxShaderCache::getInstance()->findProgram(kShaderPositionTextureColor));
     }
     return program == m_plainProgram;
 }

@@ -8,18 +8,6 @@ namespace {
 
 constexpr const char* kPageExtension = ".html";
 
-// The length of the address's "http://" or "https://" (either case); 0 for any other start.
-size_t webSchemeLength(const std::string& address)
-{
-    for (const char* scheme : {"http://", "https://"}) {
-        const std::string prefix(scheme);
-        if (asciiLowercase(address.substr(0, prefix.size())) == prefix) {
-            return prefix.size();
-        }
-    }
-    return 0;
-}
-
 bool isPlainNameCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
@@ -61,25 +49,17 @@ std::string fragmentOf(const std::string& rest)
 HousePage housePageOf(const std::string& address)
 {
     HousePage page;
-    const size_t authorityStart = webSchemeLength(address);
-    if (authorityStart == 0) {
-        return page;
-    }
-    const size_t authorityEnd = std::min(address.find_first_of("/?#", authorityStart), address.size());
-    const std::string authority = asciiLowercase(address.substr(authorityStart, authorityEnd - authorityStart));
-    const size_t at = authority.rfind('@');
-    const std::string hostAndPort = at == std::string::npos ? authority : authority.substr(at + 1);
-    const std::string host = hostAndPort.substr(0, hostAndPort.find(':'));
-    if (host != kHouseHost) {
+    const WebAddressParts web = webAddressParts(address);
+    if (!web.isWeb || web.host != kHouseHost) {
         return page;
     }
     page.onHouseHost = true;
-    if (authority != kHouseHost) {
+    if (asciiLowercase(web.authority) != kHouseHost) {
         page.reason = "the game's own pages take no user name or port";
         return page;
     }
-    const size_t pathEnd = std::min(address.find_first_of("?#", authorityEnd), address.size());
-    const std::string path = address.substr(authorityEnd, pathEnd - authorityEnd);
+    const size_t pathEnd = std::min(address.find_first_of("?#", web.authorityEnd), address.size());
+    const std::string path = address.substr(web.authorityEnd, pathEnd - web.authorityEnd);
     if (path == kHouseReviewPath) {
         page.name = kHouseReviewPage;
     } else if (path.size() > 1 && path[0] == '/' && isPageName(path.substr(1))) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -86,17 +87,13 @@ AddressCheck refuse(const std::string& reason)
     return check;
 }
 
-AddressCheck checkWebAddress(const std::string& address, size_t afterScheme)
+AddressCheck checkWebAddress(const std::string& address)
 {
-    if (address.compare(afterScheme, 2, "//") != 0) {
+    const WebAddressParts parts = webAddressParts(address);
+    if (!parts.isWeb) {
         return refuse("a web address needs \"//\" and a host");
     }
-    const size_t authorityStart = afterScheme + 2;
-    const size_t authorityEnd = address.find_first_of("/?#", authorityStart);
-    const std::string authority = address.substr(authorityStart, authorityEnd - authorityStart);
-    const size_t at = authority.rfind('@');
-    const std::string hostAndPort = at == std::string::npos ? authority : authority.substr(at + 1);
-    if (hostAndPort.empty() || hostAndPort[0] == ':') {
+    if (parts.host.empty()) {
         return refuse("a web address needs a host");
     }
     AddressCheck check;
@@ -178,6 +175,24 @@ std::string asciiLowercase(std::string text)
     return text;
 }
 
+WebAddressParts webAddressParts(const std::string& address)
+{
+    WebAddressParts parts;
+    const std::string scheme = schemeOf(address);
+    const size_t afterScheme = scheme.size() + 1;
+    if ((scheme != "http" && scheme != "https") || address.compare(afterScheme, 2, "//") != 0) {
+        return parts;
+    }
+    parts.isWeb = true;
+    const size_t authorityStart = afterScheme + 2;
+    parts.authorityEnd = std::min(address.find_first_of("/?#", authorityStart), address.size());
+    parts.authority = address.substr(authorityStart, parts.authorityEnd - authorityStart);
+    const size_t at = parts.authority.rfind('@');
+    const std::string hostAndPort = at == std::string::npos ? parts.authority : parts.authority.substr(at + 1);
+    parts.host = asciiLowercase(hostAndPort.substr(0, hostAndPort.find(':')));
+    return parts;
+}
+
 std::string fileAddress(const std::string& absolutePath)
 {
     std::string out = "file://";
@@ -209,7 +224,7 @@ AddressCheck checkAddress(const std::string& address, const std::string& resourc
     const std::string scheme = schemeOf(address);
     const size_t afterScheme = scheme.size() + 1;
     if (scheme == "http" || scheme == "https") {
-        return checkWebAddress(address, afterScheme);
+        return checkWebAddress(address);
     }
     if (scheme == "file") {
         return checkFileAddress(address, afterScheme, resourceRoot);

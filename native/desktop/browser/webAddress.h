@@ -18,6 +18,20 @@ std::string fileAddress(const std::string& absolutePath);
 // The text with its ASCII capitals made small (schemes and host names compare without case).
 std::string asciiLowercase(std::string text);
 
+// The parts of an http or https address ("scheme://authority" and the rest), as the check reads
+// them.
+struct WebAddressParts {
+    // False for an address of another scheme, or one without "//" after its scheme.
+    bool isWeb = false;
+    // The user name, host and port, as written.
+    std::string authority;
+    // The host without user name and port, in lowercase; empty when the authority names none.
+    std::string host;
+    // Where the authority ends: the start of the path, query or fragment, or the address's end.
+    size_t authorityEnd = 0;
+};
+WebAddressParts webAddressParts(const std::string& address);
+
 // What an address is allowed to be opened as.
 enum class AddressKind {
     kRefused,
