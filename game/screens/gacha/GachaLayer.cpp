@@ -209,9 +209,9 @@ void GachaLayer::standResult(int kind)
 
 void GachaLayer::finishMovie()
 {
+    endMovie();
     if (!resultPrepared) {
         // The movie could not be played: nothing was drawn or paid, and the player is told so.
-        backToStart();
         NativeAccess::getInstance()->showAlert(Common::getInstance()->getConfigString(kMovieErrorSetting));
         return;
     }
@@ -219,11 +219,9 @@ void GachaLayer::finishMovie()
     if (layerFade) {
         layerFade->runAction(gx::GxFadeOut::create(kCoverFadeSeconds));
     }
-    NativeAccess::getInstance()->playerRemove();
-    moviePlaying = false;
 }
 
-void GachaLayer::backToStart()
+void GachaLayer::endMovie()
 {
     NativeAccess::getInstance()->playerRemove();
     moviePlaying = false;
@@ -294,7 +292,7 @@ void GachaLayer::willEnterForeground()
     }
     if (!resultPrepared) {
         // Back before the movie began: nothing was drawn or paid; the run button waits again.
-        backToStart();
+        endMovie();
         return;
     }
     onMovieFinished(this);

@@ -105,8 +105,8 @@ private:
     // The drawn creature, stood on the result background.
     void standResult(int kind);
     void finishMovie();
-    // The movie is dropped before it began: the run button waits for another run.
-    void backToStart();
+    // The player goes and the movie is over, whether or not it began.
+    void endMovie();
 
     gx::RetainRef<gx::GxLabelTTF> txtPrice;
     gx::RetainRef<gx::GxSprite> spBack;
