@@ -27,19 +27,25 @@ function(gx_claim_output output source)
   set_property(GLOBAL PROPERTY "gx_output_${output}" "${source}")
 endfunction()
 
+# The rule that copies a resource used as it is to its place in the root, folder and all.
+function(gx_copy_file source output comment)
+  get_filename_component(output_directory ${output} DIRECTORY)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${output_directory}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${output}
+    DEPENDS ${source}
+    COMMENT "${comment}"
+    VERBATIM)
+endfunction()
+
 # gx_copy_resources(<target> FILES <source files relative to assets/...>)
 # Copies resources that are used as they are (the master data) to the same place in the root.
 function(gx_copy_resources target)
   cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
   set(outputs)
   foreach(file IN LISTS ARG_FILES)
-    set(source ${PROJECT_SOURCE_DIR}/assets/${file})
     set(output ${GX_GENERATED_ASSETS_DIR}/${file})
-    add_custom_command(OUTPUT ${output}
-      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${output}
-      DEPENDS ${source}
-      COMMENT "Copying ${file}"
-      VERBATIM)
+    gx_copy_file(${PROJECT_SOURCE_DIR}/assets/${file} ${output} "Copying ${file}")
     list(APPEND outputs ${output})
   endforeach()
   add_custom_target(${target} ALL DEPENDS ${outputs})
@@ -66,13 +72,7 @@ function(gx_copy_pages target directory)
       message(FATAL_ERROR "${relative}: a page is named <name>.ja.html or <name>.en.html, a style sheet <name>.css")
     endif()
     gx_claim_output(${output} ${relative})
-    get_filename_component(output_directory ${output} DIRECTORY)
-    add_custom_command(OUTPUT ${output}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${output_directory}
-      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${output}
-      DEPENDS ${source}
-      COMMENT "Copying the page ${relative}"
-      VERBATIM)
+    gx_copy_file(${source} ${output} "Copying the page ${relative}")
     list(APPEND outputs ${output})
   endforeach()
   add_custom_target(${target} ALL DEPENDS ${outputs})

@@ -10,10 +10,9 @@
 #include <string>
 
 #include "engine/platform/app/GxDevice.h"
-#include "engine/platform/view/GxHeadlessGLContext.h"
-#include "engine/platform/view/GxPlatformGLView.h"
+#include "engine/platform/view/GxHeadlessGLView.h"
 
-class SessionGLView : public gx::GxPlatformGLView {
+class SessionGLView : public gx::GxHeadlessGLView {
 public:
     // The side of the small pbuffer the frames land on, in pixels.
     static constexpr int kDrawnPixels = 8;
@@ -25,19 +24,15 @@ public:
     // scale). False (with one log line) when EGL cannot make the context.
     bool init(const gx::GxScreenMode& mode, bool wholeScreen = false);
 
-    // GxPlatformGLView: the screen's size; the frame is finished before the next one starts.
+    // The screen's size, whatever the pbuffer's.
     int pixelWidth() const override { return m_mode.width; }
     int pixelHeight() const override { return m_mode.height; }
-    void present() override { m_context.swapBuffers(); }
-    void layOut() override {}
-    void setKeyboardFocus(bool /*focused*/) override {}
-    void removeFromWindow() override {}
 
-    // Writes the last frame drawn as a PNG of the pbuffer's size. False with one log line when
-    // it cannot.
+    // Writes the last frame drawn as a PNG. False with one log line when it cannot, or when the
+    // frames land on the small pbuffer.
     bool writeScreenshot(const std::string& path) const;
 
 private:
-    gx::GxHeadlessGLContext m_context;
     gx::GxScreenMode m_mode{};
+    bool m_wholeScreen = false;
 };

@@ -554,17 +554,10 @@ bool answerDialog(GameSession& session)
     return true;
 }
 
-// The table's cell of that index, when it is on show.
+// The table's cell of that index, when it is on show; null without a table (a damaged screen).
 gx::extension::GxTableViewCell* cellOf(gx::extension::GxTableView* table, uint32_t index)
 {
-    gx::extension::GxTableViewCell* found = nullptr;
-    GameSession::forEachInTree(table, [&found, index](gx::GxNode* node) {
-        auto* cell = dynamic_cast<gx::extension::GxTableViewCell*>(node);
-        if (cell != nullptr && cell->cellIndex() == index) {
-            found = cell;
-        }
-    });
-    return found;
+    return table != nullptr ? table->usedCellAt(index) : nullptr;
 }
 
 std::string shopGold(ShopLayer* shop)

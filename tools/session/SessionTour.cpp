@@ -95,18 +95,6 @@ std::string twoDigits(size_t number)
     return (number < 10 ? "0" : "") + std::to_string(number);
 }
 
-GxTableViewCell* cellOf(GxTableView* table, uint32_t index)
-{
-    GxTableViewCell* found = nullptr;
-    GameSession::forEachInTree(table, [&found, index](gx::GxNode* node) {
-        auto* cell = dynamic_cast<GxTableViewCell*>(node);
-        if (cell != nullptr && cell->cellIndex() == index && cell->isVisible()) {
-            found = cell;
-        }
-    });
-    return found;
-}
-
 }  // namespace
 
 SessionTour::SessionTour(GameSession& session)
@@ -342,13 +330,13 @@ void SessionTour::tapEveryRow(GohanLayer* picker, const std::string& name)
     GxTableView* table = picker->tableView();
     const uint32_t rows = picker->cellCount(table);
     for (uint32_t row = 0; row < rows; ++row) {
-        GxTableViewCell* cell = cellOf(table, row);
+        GxTableViewCell* cell = table->usedCellAt(row);
         if (cell == nullptr) {
             // Brings the row into the list's view.
             const float top = table->viewSize().height - GohanLayer::kRowHeight * static_cast<float>(rows - row);
             table->setContainerOffset(GxPoint(0.0f, std::min(0.0f, top)), false);
             m_session.runFramesUnseen(2);
-            cell = cellOf(table, row);
+            cell = table->usedCellAt(row);
         }
         if (cell == nullptr) {
             continue;

@@ -684,6 +684,17 @@ void checkContrast(const std::vector<Shown>& shown, const std::function<Backdrop
 
 }  // namespace
 
+Backdrop readBackdrop(int width, int height)
+{
+    Backdrop backdrop;
+    backdrop.width = width;
+    backdrop.height = height;
+    backdrop.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, backdrop.pixels.data());
+    return backdrop;
+}
+
 ScreenFitCheck::ScreenFitCheck(std::vector<PictureAreas> areas)
     : m_areas(std::move(areas))
 {

@@ -45,6 +45,9 @@ struct Backdrop {
     std::vector<uint8_t> pixels;
 };
 
+// The frame the bound surface holds now, `width` x `height` pixels from its bottom-left corner.
+Backdrop readBackdrop(int width, int height);
+
 // The language the game plays in, as the texts on the screen should show.
 enum class ScreenLanguage { kJapanese, kOther };
 

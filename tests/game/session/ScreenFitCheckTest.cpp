@@ -4,7 +4,6 @@
 // game; and screens that fit, which it passes.
 #include "tests/game/session/ScreenFitCheck.h"
 
-#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -71,13 +70,7 @@ protected:
         const ScreenFitCheck check({});
         return check.faults({scene}, GxSize(kTestSurfaceWidth, kTestSurfaceHeight), language, [this] {
             drawFrame();
-            Backdrop backdrop;
-            backdrop.width = kTestSurfaceWidth;
-            backdrop.height = kTestSurfaceHeight;
-            backdrop.pixels.resize(static_cast<size_t>(kTestSurfaceWidth * kTestSurfaceHeight) * 4);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kTestSurfaceWidth, kTestSurfaceHeight, GL_RGBA, GL_UNSIGNED_BYTE, backdrop.pixels.data());
-            return backdrop;
+            return readBackdrop(kTestSurfaceWidth, kTestSurfaceHeight);
         });
     }
 

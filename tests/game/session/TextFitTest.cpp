@@ -4,7 +4,6 @@
 // label and picture on show (ScreenFitCheck.h says what it checks). The frames are the panels of
 // the game's pictures, listed below in the pictures' own points as their sources draw them; a
 // node on none of them belongs to the picture it hangs on, or to the screen.
-#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -90,13 +89,7 @@ Backdrop drawBackdrop(GameSession& session)
 {
     session.runFrames(1);
     const GxSize pixels = GxDirector::getInstance()->getWinSizeInPixels();
-    Backdrop backdrop;
-    backdrop.width = static_cast<int>(pixels.width);
-    backdrop.height = static_cast<int>(pixels.height);
-    backdrop.pixels.resize(static_cast<size_t>(backdrop.width) * static_cast<size_t>(backdrop.height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, backdrop.width, backdrop.height, GL_RGBA, GL_UNSIGNED_BYTE, backdrop.pixels.data());
-    return backdrop;
+    return readBackdrop(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
 }
 
 class TextFitTest : public ::testing::TestWithParam<FitCase> {};
