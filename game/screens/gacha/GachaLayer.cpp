@@ -137,8 +137,12 @@ void GachaLayer::showResult()
     if (btRun) {
         btRun->setVisible(false);
     }
+    // The plate goes with its price: left alone it would stand empty over the result.
     if (txtPrice) {
         txtPrice->setVisible(false);
+    }
+    if (spPrice) {
+        spPrice->setVisible(false);
     }
     if (spBack) {
         spBack->setTexture(gx::GxTextureCache::getInstance()->loadTexture(kResultBackground));
@@ -312,6 +316,7 @@ gx::extension::GxControlSelector GachaLayer::resolveControlSelector(gx::GxObject
 bool GachaLayer::assignMember(gx::GxObject* target, const char* memberName, gx::GxNode* node)
 {
     assignGxBMember(this, "txtPrice", txtPrice, target, memberName, node);
+    assignGxBMember(this, "spPrice", spPrice, target, memberName, node);
     assignGxBMember(this, "layerFade", layerFade, target, memberName, node);
     assignGxBMember(this, "spBack", spBack, target, memberName, node);
     assignGxBMember(this, "btRun", btRun, target, memberName, node);

@@ -68,8 +68,8 @@ public:
     // "POMVI_GACHA_SCALE", read once per process.
     static float pomviScale();
 
-    // Scene-file binding: the handler "GachaLayer::tappedRun"; the members "txtPrice",
-    // "layerFade", "spBack", "btRun" and "menu".
+    // Scene-file binding: the handler "GachaLayer::tappedRun"; the members "txtPrice", "spPrice"
+    // (the plate behind the price), "layerFade", "spBack", "btRun" and "menu".
     gx::GxMenuItemSelector resolveMenuSelector(gx::GxObject* target, const char* selectorName) override;
     gx::extension::GxControlSelector resolveControlSelector(gx::GxObject* target, const char* selectorName) override;
     bool assignMember(gx::GxObject* target, const char* memberName, gx::GxNode* node) override;
@@ -95,6 +95,7 @@ public:
     gx::GxSprite* getBack() const { return spBack.get(); }
     gx::GxMenuItem* getRunButton() const { return btRun.get(); }
     gx::GxLabelTTF* getPriceLabel() const { return txtPrice.get(); }
+    gx::GxSprite* getPricePlate() const { return spPrice.get(); }
     MenuLayer* getMenu() const { return menu.get(); }
 
 private:
@@ -109,6 +110,7 @@ private:
     void endMovie();
 
     gx::RetainRef<gx::GxLabelTTF> txtPrice;
+    gx::RetainRef<gx::GxSprite> spPrice;
     gx::RetainRef<gx::GxSprite> spBack;
     gx::RetainRef<gx::GxLayerColor> layerFade;
     gx::RetainRef<gx::GxMenuItem> btRun;

@@ -123,6 +123,11 @@ TEST_F(GachaLayerTest, ARunTakesTheGoldWhenTheMovieBeginsAndRevealsTheKindWhenIt
     GachaLayer* gacha = openGacha();
     ASSERT_NE(gacha, nullptr);
     EXPECT_STREQ(gacha->getPriceLabel()->getString(), "100");
+    // The price stands on its plate.
+    ASSERT_NE(gacha->getPricePlate(), nullptr);
+    EXPECT_EQ(gacha->getPricePlate()->getPosition().x, 160.0f);
+    EXPECT_EQ(gacha->getPricePlate()->getPosition().y, 128.0f);
+    EXPECT_TRUE(gacha->getPricePlate()->isVisible());
     EXPECT_TRUE(asked("analytics sendScreenView(Gacha)"));
     GameRandom copy = GameRandom::game();
     const int drawn = copy.next() / 2147483648.0 < 0.25 ? 5 : 6;
@@ -152,6 +157,8 @@ TEST_F(GachaLayerTest, ARunTakesTheGoldWhenTheMovieBeginsAndRevealsTheKindWhenIt
     EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 255);
     EXPECT_FALSE(gacha->getRunButton()->isVisible());
     EXPECT_FALSE(gacha->getPriceLabel()->isVisible());
+    // No empty plate over the result.
+    EXPECT_FALSE(gacha->getPricePlate()->isVisible());
     runSeconds(1.5);
     EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 255);
     EXPECT_FALSE(gacha->isResultShown());
@@ -176,6 +183,8 @@ TEST_F(GachaLayerTest, ARunTakesTheGoldWhenTheMovieBeginsAndRevealsTheKindWhenIt
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, gacha);
     EXPECT_TRUE(again->getRunButton()->isVisible());
+    EXPECT_TRUE(again->getPriceLabel()->isVisible());
+    EXPECT_TRUE(again->getPricePlate()->isVisible());
     EXPECT_EQ(gold(), 50);
 }
 
@@ -378,6 +387,7 @@ TEST_F(GachaLayerTest, AMovieThatEndsWithoutBeginningLeavesTheScreenAtItsStartWi
         // The start as it was: the run button and the price, no cover; a touch leaves nothing.
         EXPECT_TRUE(gacha->getRunButton()->isVisible()) << ending.name;
         EXPECT_TRUE(gacha->getPriceLabel()->isVisible()) << ending.name;
+        EXPECT_TRUE(gacha->getPricePlate()->isVisible()) << ending.name;
         EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0) << ending.name;
         tapPoint(GxPoint(160.0f, 300.0f));
         runFrames(2);
@@ -456,6 +466,7 @@ TEST_F(GachaLayerTest, BindsItsButtonAndMembersByName)
     EXPECT_EQ(gacha->resolveMenuSelector(gacha, "tappedShop"), nullptr);
     EXPECT_EQ(gacha->resolveControlSelector(gacha, "tappedRun"), nullptr);
     EXPECT_NE(gacha->getBack(), nullptr);
+    EXPECT_NE(gacha->getPricePlate(), nullptr);
     EXPECT_NE(gacha->getLayerFade(), nullptr);
     EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0);
 }
