@@ -126,6 +126,40 @@ function(gx_render_pictures target directory)
   add_dependencies(gx_resources ${target})
 endfunction()
 
+# gx_pack_sheet(<target> <sheet> <width in points> <picture>...)
+# Packs pictures that gx_render_pictures draws (named without ".png"; none of them in a language
+# folder) whole and upright into one sprite sheet per scale, "<sheet>.png" and "<sheet>.plist" in
+# "resources-iphone" and "resources-iphonehd", the sheet as wide as the given points at its scale.
+# A screen whose scene file takes its pictures from the sheet draws them from one texture, so the
+# quad batcher joins their draws into one.
+function(gx_pack_sheet target sheet width)
+  set(outputs)
+  foreach(variant IN ITEMS "resources-iphone:1" "resources-iphonehd:2")
+    string(REPLACE ":" ";" parts ${variant})
+    list(GET parts 0 resolution)
+    list(GET parts 1 zoom)
+    set(folder ${GX_GENERATED_ASSETS_DIR}/${resolution})
+    set(pictures)
+    foreach(name IN LISTS ARGN)
+      list(APPEND pictures ${folder}/${name}.png)
+    endforeach()
+    math(EXPR pixels "${width} * ${zoom}")
+    set(png ${folder}/${sheet}.png)
+    set(plist ${folder}/${sheet}.plist)
+    gx_claim_output(${png} "the sheet ${sheet}")
+    gx_claim_output(${plist} "the sheet ${sheet}")
+    add_custom_command(OUTPUT ${png} ${plist}
+      COMMAND gx_sheetgen --png ${png} --plist ${plist} --width ${pixels} ${pictures}
+      DEPENDS ${pictures} gx_sheetgen
+      COMMENT "Packing the sheet ${sheet} at scale ${zoom}"
+      VERBATIM)
+    list(APPEND outputs ${png} ${plist})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+  add_dependencies(${target} gx_pictures)
+  add_dependencies(gx_resources ${target})
+endfunction()
+
 # gx_compile_scene_files(<target> <source folder>)
 # Every JSON description below the folder is a scene file compiled by gx-gxbigen: <Name>.json
 # becomes "Published-iOS/<Name>.gxbi" (every language), <Name>.en.json the English variant in

@@ -68,21 +68,23 @@ int nextPowerOfTwo(int value)
 
 }  // namespace
 
-SpriteSheetBuilder::SpriteSheetBuilder(int sheetWidth)
+SpriteSheetBuilder::SpriteSheetBuilder(int sheetWidth, Packing packing)
     : m_sheetWidth(sheetWidth)
+    , m_packing(packing)
 {
 }
 
 bool SpriteSheetBuilder::addPicture(const std::string& name, const RgbaImage& picture)
 {
-    const Box box = visibleBox(picture);
-    if (box.right <= box.left) {
-        std::fprintf(stderr, "sheetgen: picture \"%s\" has no visible pixel\n", name.c_str());
+    const bool whole = m_packing == Packing::Whole;
+    const Box box = whole ? Box{0, 0, picture.width, picture.height} : visibleBox(picture);
+    if (box.right <= box.left || box.bottom <= box.top) {
+        std::fprintf(stderr, "sheetgen: picture \"%s\" has no %s\n", name.c_str(), whole ? "pixel" : "visible pixel");
         return false;
     }
     const int width = box.right - box.left;
     const int height = box.bottom - box.top;
-    const bool rotated = height > width;
+    const bool rotated = !whole && height > width;
     Frame frame = {name, cut(picture, box, rotated), rotated, 0, 0, width, height,
         // The trimmed centre from the untrimmed centre, y up.
         (box.left + box.right) * 0.5f - picture.width * 0.5f, picture.height * 0.5f - (box.top + box.bottom) * 0.5f,

@@ -1,7 +1,8 @@
 // SpriteSheetBuilder packs named pictures into one texture and describes them in a format 2 sprite
-// sheet, as the engine's frame cache reads it: each picture is trimmed to its visible pixels (the
-// offset of the trimmed centre and the untrimmed size go into the sheet), pictures taller than wide
-// are stored turned by 90 degrees clockwise, and the trimmed pictures are laid out in rows.
+// sheet, as the engine's frame cache reads it, the pictures laid out in rows. Trimmed (the default),
+// each picture is cut to its visible pixels (the offset of the trimmed centre and the untrimmed size
+// go into the sheet) and one taller than wide is stored turned by 90 degrees clockwise. Whole, each
+// picture is stored upright as it is, so that a frame draws exactly the pixels of its picture.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,12 @@ using gxtool::RgbaImage;
 
 class SpriteSheetBuilder {
 public:
-    // The sheet's width in pixels; its height is the next power of two the rows need.
-    explicit SpriteSheetBuilder(int sheetWidth);
+    enum class Packing { Trimmed, Whole };
 
-    // False, with a message, for a picture with no visible pixel or one wider than the sheet.
+    // The sheet's width in pixels; its height is the next power of two the rows need.
+    explicit SpriteSheetBuilder(int sheetWidth, Packing packing = Packing::Trimmed);
+
+    // False, with a message, for a picture wider than the sheet, or trimmed with no visible pixel.
     bool addPicture(const std::string& name, const RgbaImage& picture);
     // Writes the texture and the sheet, which names the texture by the PNG's file name.
     bool write(const std::string& pngPath, const std::string& plistPath);
@@ -44,6 +47,7 @@ private:
     std::string plistText(const std::string& textureFileName, int sheetHeight) const;
 
     int m_sheetWidth;
+    Packing m_packing;
     std::vector<Frame> m_frames;
 };
 

@@ -1,16 +1,23 @@
-// gx-sheetgen: draws the demo's coloured shapes and packs them into a sprite sheet, run by the
-// build so that the sheet is made from this source instead of being committed as an image.
+// gx-sheetgen: packs pictures into a sprite sheet, run by the build so that sheets are made from
+// their sources instead of being committed as images.
 //
 //   gx-sheetgen --png OUT.png --plist OUT.plist
+//   gx-sheetgen --png OUT.png --plist OUT.plist --width PIXELS PICTURE.png...
 //
-// The sheet (format 2) names its frames circle.png, square.png, triangle.png, diamond.png,
-// ring.png and capsule.png; each shape is trimmed, and the tall capsule is stored turned.
+// The first form draws the demo's coloured shapes: the sheet (format 2) names its frames
+// circle.png, square.png, triangle.png, diamond.png, ring.png and capsule.png; each shape is
+// trimmed, and the tall capsule is stored turned. The second packs the given PNG pictures whole
+// and upright into a sheet of that width, each frame named by its picture's file name, so that a
+// screen can draw them all from one texture with the very pixels of the pictures.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "tools/common/PngFile.h"
 #include "tools/sheetgen/SpriteSheetBuilder.h"
 
 namespace {
@@ -87,7 +94,51 @@ const Shape kShapes[] = {
 
 void usage()
 {
-    std::fprintf(stderr, "usage: gx-sheetgen --png OUT.png --plist OUT.plist\n");
+    std::fprintf(stderr, "usage: gx-sheetgen --png OUT.png --plist OUT.plist [--width PIXELS PICTURE.png...]\n");
+}
+
+// The widest sheet the pack form makes: as wide as a texture any GL ES 2.0 device takes.
+constexpr long kMaxPackWidth = 2048;
+
+bool readWidth(const char* text, int* width)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || value < 1 || value > kMaxPackWidth) {
+        return false;
+    }
+    *width = static_cast<int>(value);
+    return true;
+}
+
+std::string fileName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int drawDemo(const std::string& png, const std::string& plist)
+{
+    sheetgen::SpriteSheetBuilder builder(kSheetWidth);
+    for (const Shape& shape : kShapes) {
+        if (!builder.addPicture(shape.name, drawShape(shape.width, shape.height, shape.colour, shape.inside))) {
+            return 1;
+        }
+    }
+    return builder.write(png, plist) ? 0 : 1;
+}
+
+int packPictures(const std::string& png, const std::string& plist, int width, const std::vector<std::string>& pictures)
+{
+    sheetgen::SpriteSheetBuilder builder(width, sheetgen::SpriteSheetBuilder::Packing::Whole);
+    for (const std::string& path : pictures) {
+        sheetgen::RgbaImage picture;
+        if (!gxtool::readRgbaPng(path, &picture.width, &picture.height, &picture.pixels, "sheetgen") ||
+            !builder.addPicture(fileName(path), picture)) {
+            return 1;
+        }
+    }
+    return builder.write(png, plist) ? 0 : 1;
 }
 
 }  // namespace
@@ -96,22 +147,23 @@ int main(int argc, char** argv)
 {
     std::string png;
     std::string plist;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--png") == 0) {
-            png = argv[i + 1];
-        } else if (std::strcmp(argv[i], "--plist") == 0) {
-            plist = argv[i + 1];
+    int width = 0;
+    int next = 1;
+    for (; next + 1 < argc && std::strncmp(argv[next], "--", 2) == 0; next += 2) {
+        if (std::strcmp(argv[next], "--png") == 0) {
+            png = argv[next + 1];
+        } else if (std::strcmp(argv[next], "--plist") == 0) {
+            plist = argv[next + 1];
+        } else if (std::strcmp(argv[next], "--width") != 0 || !readWidth(argv[next + 1], &width)) {
+            usage();
+            return 2;
         }
     }
-    if (argc != 5 || png.empty() || plist.empty()) {
+    const std::vector<std::string> pictures(argv + next, argv + argc);
+    const bool optionLeft = next < argc && std::strncmp(argv[next], "--", 2) == 0;
+    if (optionLeft || png.empty() || plist.empty() || (width == 0) != pictures.empty()) {
         usage();
         return 2;
     }
-    sheetgen::SpriteSheetBuilder builder(kSheetWidth);
-    for (const Shape& shape : kShapes) {
-        if (!builder.addPicture(shape.name, drawShape(shape.width, shape.height, shape.colour, shape.inside))) {
-            return 1;
-        }
-    }
-    return builder.write(png, plist) ? 0 : 1;
+    return pictures.empty() ? drawDemo(png, plist) : packPictures(png, plist, width, pictures);
 }

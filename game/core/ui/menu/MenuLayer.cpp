@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/core/base/GxLog.h"
+#include "engine/render/sprites/GxSpriteFrameCache.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Common.h"
 #include "game/core/services/SqlStatement.h"
@@ -115,6 +116,9 @@ void MenuLayer::dropTextureCache()
 {
     gx::GxTextureCache::destroyInstance();
     gx::GxTextureCache::getInstance()->removeAllTextures();
+    // The frames of a sprite sheet (the bar's own pictures) hold its texture: they go with the
+    // cache, so that the next screen reads its sheets from file again like every other picture.
+    gx::GxSpriteFrameCache::destroyInstance();
 }
 
 void MenuLayer::updateNewBadge()

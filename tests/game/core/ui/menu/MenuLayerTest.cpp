@@ -1,7 +1,7 @@
 // The menu bar as the game's "Menu" scene file makes it, nested in the top-level screens and driven
 // through the GL view under the fixed clock: each button cross-fades to its screen after dropping
 // the texture cache, the bar of the new screen greys out that screen's button, a bar leaves once,
-// and the "new" badge follows the collection.
+// the "new" badge follows the collection, and the bar draws from its one sheet in one call.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,7 +67,7 @@ protected:
         enabled[static_cast<size_t>(menu)] = false;
         return enabled;
     }
-    // The cached texture of a picture of the bar, or null when the cache no longer holds it.
+    // The cached texture of a picture, or null when the cache no longer holds it.
     static GxTexture2D* cachedPicture(const char* name)
     {
         const std::string path = GxFileUtils::getInstance()->resolvePath(name);
@@ -85,13 +85,13 @@ TEST_F(MenuLayerTest, EveryButtonCrossFadesToItsScreenWhoseBarGreysOutItsButton)
         MenuLayer::kMain};
     for (const int menu : order) {
         const TopLevelScreen& target = kScreens[menu];
-        const RetainRef<GxTexture2D> strip(cachedPicture("menu-back.png"));
-        ASSERT_TRUE(strip);
+        const RetainRef<GxTexture2D> sheet(cachedPicture("menu-sheet.png"));
+        ASSERT_TRUE(sheet);
         // The frame of the tap already starts the transition, which keeps the bar's screen.
         MenuLayer* leaving = bar();
         tapNode(leaving->buttonOf(menu));
         EXPECT_TRUE(leaving->isSceneChanging()) << target.scene;
-        EXPECT_NE(cachedPicture("menu-back.png"), strip.get())
+        EXPECT_NE(cachedPicture("menu-sheet.png"), sheet.get())
             << "the cache was dropped: " << target.scene << " reads its pictures afresh";
         EXPECT_EQ(MenuLayer::currentMenu, menu);
         nextFrame();
@@ -102,7 +102,20 @@ TEST_F(MenuLayerTest, EveryButtonCrossFadesToItsScreenWhoseBarGreysOutItsButton)
         EXPECT_EQ(runningScreen<GxLayer>()->getTag(), 0) << target.scene;
         EXPECT_EQ(enabledButtons(), allEnabledBut(menu)) << target.scene;
         EXPECT_FALSE(bar()->isSceneChanging());
+        EXPECT_NE(cachedPicture("menu-sheet.png"), sheet.get()) << "the new bar's sheet is read from file again";
     }
+}
+
+TEST_F(MenuLayerTest, TheBarWithItsBadgeIsOneDrawCall)
+{
+    ASSERT_TRUE(run("update pomvi set new = 1"));
+    runFirstScene("Gacha");
+    ASSERT_TRUE(bar()->getNewBadge()->isVisible());
+    nextFrame();
+    gxDrawCallCount = 0;
+    nextFrame();
+    // The strip, the five buttons (one of them greyed out) and the badge come from one picture.
+    EXPECT_EQ(gxDrawCallCount, 1u);
 }
 
 TEST_F(MenuLayerTest, TheShopOpensOnTheFirstTabFromTheBarAndOnAnyTabWithoutOne)
