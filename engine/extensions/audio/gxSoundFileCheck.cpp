@@ -13,6 +13,10 @@ constexpr Sint64 kSignatureBytes = 12;
 constexpr Sint64 kChunkHeaderBytes = 8;
 // A format chunk's fields up to the sample rate: format tag, channels, rate.
 constexpr Sint64 kFormatBytes = 8;
+// A sampler chunk: nine 32-bit fields, the eighth the number of loops, then the loops.
+constexpr Sint64 kSamplerBytes = 36;
+constexpr Sint64 kLoopCountAt = 28;
+constexpr Sint64 kSampleLoopBytes = 24;
 
 uint32_t littleEndian(const uint8_t* bytes, int size)
 {
@@ -40,8 +44,19 @@ bool readAt(SDL_RWops* source, Sint64 at, void* out, Sint64 size)
            SDL_RWread(source, out, 1, static_cast<size_t>(size)) == static_cast<size_t>(size);
 }
 
-// Every chunk lies inside the file (a few bytes of padding may follow the last), and every format
-// chunk states a playable channel count and rate.
+// Whether a sampler chunk of that length at `at` (its data) holds the loops it counts: SDL2_mixer's
+// music reader reads as many loops as the count says, wherever they end.
+bool holdsItsLoops(SDL_RWops* source, Sint64 at, Sint64 length)
+{
+    uint8_t count[4] = {};
+    if (length < kSamplerBytes || !readAt(source, at + kLoopCountAt, count, sizeof count)) {
+        return false;
+    }
+    return littleEndian(count, 4) <= (length - kSamplerBytes) / kSampleLoopBytes;
+}
+
+// Every chunk lies inside the file (a few bytes of padding may follow the last), every format
+// chunk states a playable channel count and rate, and every sampler chunk holds its loops.
 bool isSoundWav(SDL_RWops* source, Sint64 start)
 {
     const Sint64 end = SDL_RWsize(source);
@@ -68,6 +83,9 @@ bool isSoundWav(SDL_RWops* source, Sint64 start)
                 return fail("the WAV file's channels or sample rate are out of range");
             }
             formatFound = true;
+        }
+        if (std::memcmp(header, "smpl", 4) == 0 && !holdsItsLoops(source, at + kChunkHeaderBytes, length)) {
+            return fail("the WAV file's sampler chunk counts more loops than it holds");
         }
         // Chunks start on even offsets.
         at += kChunkHeaderBytes + length + (length & 1);

@@ -194,6 +194,28 @@ std::string wavWithRate(std::string wav, uint32_t rate)
     return wav.replace(24, 4, rateBytes);
 }
 
+// The WAV file with a sampler chunk after its data: one loop over the first samples, and a loop
+// count that may say more than the one loop the chunk holds.
+std::string wavWithSampleLoops(std::string wav, uint32_t statedLoops)
+{
+    std::string sampler;
+    for (int field = 0; field < 7; ++field) {
+        putLittleEndian(&sampler, 0, 4);
+    }
+    putLittleEndian(&sampler, statedLoops, 4);
+    putLittleEndian(&sampler, 0, 4);
+    const uint32_t loop[] = {0, 0, 0, 100, 0, 1};
+    for (const uint32_t field : loop) {
+        putLittleEndian(&sampler, field, 4);
+    }
+    wav += "smpl";
+    putLittleEndian(&wav, static_cast<uint32_t>(sampler.size()), 4);
+    wav += sampler;
+    std::string riffSize;
+    putLittleEndian(&riffSize, static_cast<uint32_t>(wav.size() - 8), 4);
+    return wav.replace(4, 4, riffSize);
+}
+
 // The engine reads whole WAV and Ogg Vorbis files, told apart by the first bytes whatever the name
 // says; the other formats SDL2_mixer knows (AIFF, VOC, and through the music readers MOD, MIDI,
 // MP3, FLAC, Opus) never reach their decoders, whether an effect is preloaded or not.
@@ -217,6 +239,9 @@ TEST_F(SimpleAudioEngineTest, OnlyWholeWavAndOggVorbisFilesArePlayedWhateverThei
         // Converted to the device's rate, a sound of a few hertz grows by the ratio of the rates.
         {"sounds/slow.wav", wavWithRate(squareWaveWav(0.01f), 2), false},
         {"sounds/slow.ogg", oggWithRate(toneOgg(), 400), false},
+        {"sounds/looped.wav", wavWithSampleLoops(squareWaveWav(1.0f), 1), true},
+        // SDL's music reader reads every loop the count names, far past the chunk.
+        {"sounds/loops.wav", wavWithSampleLoops(squareWaveWav(1.0f), 0x94b5292a), false},
         {"sounds/voice.wav", squareWaveVoc(), false},
         {"sounds/song.aif", squareWaveAiff(), false},
     };
