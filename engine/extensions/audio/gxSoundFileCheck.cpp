@@ -55,8 +55,43 @@ bool holdsItsLoops(SDL_RWops* source, Sint64 at, Sint64 length)
     return littleEndian(count, 4) <= (length - kSamplerBytes) / kSampleLoopBytes;
 }
 
+// Whether a "LIST" chunk of that length at `at` (its data) keeps its texts inside: it is long
+// enough for its kind, and a list of "INFO" texts is made of whole text chunks (the last one's
+// padding may be left out) whose last byte ends a text. SDL2_mixer compares the kind and walks the
+// texts in a buffer of the list's stated length, measuring each text up to its zero byte, so a
+// shorter list, a text chunk cut short and a text with no zero byte before the end were read past it.
+bool keepsItsTexts(SDL_RWops* source, Sint64 at, Sint64 length)
+{
+    constexpr Sint64 kKindBytes = 4;
+    uint8_t kind[kKindBytes] = {};
+    if (length < kKindBytes || !readAt(source, at, kind, kKindBytes)) {
+        return false;
+    }
+    if (std::memcmp(kind, "INFO", 4) != 0 || length == kKindBytes) {
+        return true;
+    }
+    uint8_t last = 0;
+    if (!readAt(source, at + length - 1, &last, 1) || last != 0) {
+        return false;
+    }
+    Sint64 text = kKindBytes;
+    while (text < length) {
+        uint8_t header[kChunkHeaderBytes] = {};
+        if (length - text < kChunkHeaderBytes || !readAt(source, at + text, header, kChunkHeaderBytes)) {
+            return false;
+        }
+        const Sint64 textLength = littleEndian(header + 4, 4);
+        if (textLength > length - text - kChunkHeaderBytes) {
+            return false;
+        }
+        text += kChunkHeaderBytes + textLength + (textLength & 1);
+    }
+    return true;
+}
+
 // Every chunk lies inside the file (a few bytes of padding may follow the last), every format
-// chunk states a playable channel count and rate, and every sampler chunk holds its loops.
+// chunk states a playable channel count and rate, every sampler chunk holds its loops, and every
+// list of texts keeps them inside.
 bool isSoundWav(SDL_RWops* source, Sint64 start)
 {
     const Sint64 end = SDL_RWsize(source);
@@ -86,6 +121,9 @@ bool isSoundWav(SDL_RWops* source, Sint64 start)
         }
         if (std::memcmp(header, "smpl", 4) == 0 && !holdsItsLoops(source, at + kChunkHeaderBytes, length)) {
             return fail("the WAV file's sampler chunk counts more loops than it holds");
+        }
+        if (std::memcmp(header, "LIST", 4) == 0 && !keepsItsTexts(source, at + kChunkHeaderBytes, length)) {
+            return fail("a text of the WAV file's list runs past the list");
         }
         // Chunks start on even offsets.
         at += kChunkHeaderBytes + length + (length & 1);

@@ -2,9 +2,10 @@
 // WAV and Ogg Vorbis only, told apart by their first bytes. SDL2_mixer on its own would sniff any
 // format it knows, sizes its buffers by the lengths a WAV file's chunks state, overflows its
 // resampler's sizes for sample rates of a few megahertz, and grows an effect by the ratio of the
-// device's rate to a rate of a few hertz, and reads as many loops of a WAV file's sampler chunk as
-// its count says. So the check walks a WAV file's chunks (each must lie inside the file), reads its
-// format chunk and the loop count of a sampler chunk, reads every link of an Ogg stream through
+// device's rate to a rate of a few hertz, reads as many loops of a WAV file's sampler chunk as its
+// count says and reads the texts of its lists up to their zero bytes. So the check walks a WAV
+// file's chunks (each must lie inside the file), reads its format chunk, the loop count of a sampler
+// chunk and the text chunks of a list, reads every link of an Ogg stream through
 // libvorbisfile, and admits only the channel counts and sample rates below. Used by
 // MixerAudioEngine's readers, on the main thread and on the effect preloader's; it keeps no state
 // between calls.

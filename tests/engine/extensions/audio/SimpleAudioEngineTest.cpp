@@ -194,9 +194,24 @@ std::string wavWithRate(std::string wav, uint32_t rate)
     return wav.replace(24, 4, rateBytes);
 }
 
-// The WAV file with a sampler chunk after its data: one loop over the first samples, and a loop
-// count that may say more than the one loop the chunk holds.
-std::string wavWithSampleLoops(std::string wav, uint32_t statedLoops)
+// The WAV file with one more chunk after its data (padded to an even length, the RIFF size
+// grown to match).
+std::string wavWithChunk(std::string wav, const char* id, const std::string& data)
+{
+    wav += id;
+    putLittleEndian(&wav, static_cast<uint32_t>(data.size()), 4);
+    wav += data;
+    if (data.size() % 2 != 0) {
+        wav.push_back('\0');
+    }
+    std::string riffSize;
+    putLittleEndian(&riffSize, static_cast<uint32_t>(wav.size() - 8), 4);
+    return wav.replace(4, 4, riffSize);
+}
+
+// The WAV file with a sampler chunk holding one loop over the first samples, and a loop count that
+// may say more.
+std::string wavWithSampleLoops(const std::string& wav, uint32_t statedLoops)
 {
     std::string sampler;
     for (int field = 0; field < 7; ++field) {
@@ -208,12 +223,19 @@ std::string wavWithSampleLoops(std::string wav, uint32_t statedLoops)
     for (const uint32_t field : loop) {
         putLittleEndian(&sampler, field, 4);
     }
-    wav += "smpl";
-    putLittleEndian(&wav, static_cast<uint32_t>(sampler.size()), 4);
-    wav += sampler;
-    std::string riffSize;
-    putLittleEndian(&riffSize, static_cast<uint32_t>(wav.size() - 8), 4);
-    return wav.replace(4, 4, riffSize);
+    return wavWithChunk(wav, "smpl", sampler);
+}
+
+// The WAV file with a list of texts holding its title, as given: ended by its zero byte or not.
+std::string wavWithTitle(const std::string& wav, const std::string& title)
+{
+    std::string list = "INFOINAM";
+    putLittleEndian(&list, static_cast<uint32_t>(title.size()), 4);
+    list += title;
+    if (title.size() % 2 != 0) {
+        list.push_back('\0');
+    }
+    return wavWithChunk(wav, "LIST", list);
 }
 
 // The engine reads whole WAV and Ogg Vorbis files, told apart by the first bytes whatever the name
@@ -242,6 +264,11 @@ TEST_F(SimpleAudioEngineTest, OnlyWholeWavAndOggVorbisFilesArePlayedWhateverThei
         {"sounds/looped.wav", wavWithSampleLoops(squareWaveWav(1.0f), 1), true},
         // SDL's music reader reads every loop the count names, far past the chunk.
         {"sounds/loops.wav", wavWithSampleLoops(squareWaveWav(1.0f), 0x94b5292a), false},
+        {"sounds/titled.wav", wavWithTitle(squareWaveWav(1.0f), std::string("tone\0", 5)), true},
+        // SDL's music reader measures a text up to its zero byte, past the list it read.
+        {"sounds/untitled.wav", wavWithTitle(squareWaveWav(1.0f), "tone"), false},
+        // ... and compares a list's kind, four bytes, whatever the list's length.
+        {"sounds/short-list.wav", wavWithChunk(squareWaveWav(1.0f), "LIST", "INF"), false},
         {"sounds/voice.wav", squareWaveVoc(), false},
         {"sounds/song.aif", squareWaveAiff(), false},
     };
