@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "tools/common/PngFile.h"
@@ -153,8 +154,7 @@ bool SpriteSheetBuilder::write(const std::string& pngPath, const std::string& pl
     if (!gxtool::writeRgbaPng(pngPath, sheet.width, sheet.height, sheet.pixels, "sheetgen")) {
         return false;
     }
-    const size_t slash = pngPath.rfind('/');
-    const std::string textureFileName = slash == std::string::npos ? pngPath : pngPath.substr(slash + 1);
+    const std::string textureFileName = std::filesystem::path(pngPath).filename().string();
     std::ofstream plist(plistPath, std::ios::binary | std::ios::trunc);
     plist << plistText(textureFileName, sheetHeight);
     if (!plist.good()) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,12 +112,6 @@ bool readWidth(const char* text, int* width)
     return true;
 }
 
-std::string fileName(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 int drawDemo(const std::string& png, const std::string& plist)
 {
     sheetgen::SpriteSheetBuilder builder(kSheetWidth);
@@ -134,7 +129,7 @@ int packPictures(const std::string& png, const std::string& plist, int width, co
     for (const std::string& path : pictures) {
         sheetgen::RgbaImage picture;
         if (!gxtool::readRgbaPng(path, &picture.width, &picture.height, &picture.pixels, "sheetgen") ||
-            !builder.addPicture(fileName(path), picture)) {
+            !builder.addPicture(std::filesystem::path(path).filename().string(), picture)) {
             return 1;
         }
     }
