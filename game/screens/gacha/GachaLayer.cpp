@@ -118,6 +118,11 @@ bool GachaLayer::onDialogButton(DialogLayer* /*dialog*/, int button)
 
 void GachaLayer::startMovie()
 {
+    // A bar tap released in the same frame as the yes has the screen going already: a movie that
+    // began under the cross-fade would book a draw that nobody sees.
+    if (menu && menu->isSceneChanging()) {
+        return;
+    }
     moviePlaying = true;
     holdMenuBar(true);
     NativeAccess::getInstance()->playMovie(kMovieFile, &GachaLayer::onMovieBegin, this,

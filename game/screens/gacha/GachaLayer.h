@@ -9,7 +9,8 @@
 // ("MESSAGE_GACHA_MOVIE_ERROR") says so (back from the background before it began, nothing is
 // said). The screen asks for at most one scene change. From the yes until the result shows (or
 // the screen is back at its start) the menu bar is held: it takes no taps, and a finger already on
-// one of its buttons is let go of, so no paid draw is left unseen.
+// one of its buttons is let go of, so no paid draw is left unseen; a yes that comes once the bar
+// has started a scene change plays nothing.
 #pragma once
 
 #include <picojson.h>

@@ -534,6 +534,8 @@ TEST_F(GachaLayerTest, AFingerTheBarTookBeforeTheYesAndLiftedInTheSameFrameNever
         // The bar's finger is lifted before the yes's, both before the next frame.
         bool barFirst;
     } orders[] = {
+        // The bar leaves first: the yes that follows plays nothing and takes nothing.
+        {"the bar's finger first", true},
         // The yes first: the bar lets go of its finger, whose lifting then opens nothing.
         {"the yes first", false},
     };
