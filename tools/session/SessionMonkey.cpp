@@ -7,6 +7,8 @@
 #include "engine/core/scene/GxScene.h"
 #include "engine/render/layers/GxMenuItem.h"
 #include "game/core/services/gameStatements.h"
+#include "game/core/ui/dialogs/ModalDialogLayer.h"
+#include "game/screens/shop/ShopDetailLayer.h"
 #include "tools/session/GameSession.h"
 
 using gx::GxPoint;
@@ -88,7 +90,8 @@ void SessionMonkey::noteScreen()
     if (m_session.screenName() == screen) {
         // Pictures and animations other screens left in the caches are not this screen's.
         gx::GxDirector::getInstance()->purgeCachedData();
-        m_visits[screen].push_back(Visit{gx::GxObject::getLiveObjectCount(), countedState()});
+        gx::GxNode* scene = gx::GxDirector::getInstance()->getRunningScene();
+        m_visits[screen].push_back(Visit{gx::GxObject::getLiveObjectCount(), countedState() + overlaysOf(scene)});
     }
 }
 
@@ -115,6 +118,18 @@ std::vector<std::string> SessionMonkey::growth() const
         }
     }
     return lines;
+}
+
+std::string SessionMonkey::overlaysOf(gx::GxNode* scene)
+{
+    std::string overlays;
+    if (GameSession::lastInTree<ModalDialogLayer>(scene) != nullptr) {
+        overlays += ", a dialog open";
+    }
+    if (GameSession::lastInTree<ShopDetailLayer>(scene) != nullptr) {
+        overlays += ", the item popup open";
+    }
+    return overlays;
 }
 
 std::string SessionMonkey::countedState()

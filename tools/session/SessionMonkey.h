@@ -1,12 +1,13 @@
 // SessionMonkey: a restless player for soak runs. It taps the buttons it sees (the screens', the
 // dialogs' and the menu bar's, so it wanders over every screen), taps, swipes and flicks at random
 // points, sometimes holds still for a while and sometimes sends the game to the background and
-// back, all from a seeded random source so that a failing run can be replayed. Each time a screen comes up it waits for
-// the screen to settle, empties the caches of what nothing uses and notes how many engine objects
-// are alive, with the state of the game they were counted in: a screen that leaks shows as a count
-// that climbs visit after visit in the same state. Visits in different states are not compared,
-// since a screen may rightly hold more in another (the collection book shows every kind found as an
-// animated creature, a kind not yet found as a single secret picture).
+// back, all from a seeded random source so that a failing run can be replayed. Each time a screen
+// comes up it waits for the screen to settle, empties the caches of what nothing uses and notes how
+// many engine objects are alive, with the state of the game they were counted in: a screen that
+// leaks shows as a count that climbs visit after visit in the same state. Visits in different
+// states are not compared, since a screen may rightly hold more in another (the collection book
+// shows every kind found as an animated creature, a kind not yet found as a single secret picture;
+// a dialog open over the screen brings a scene file of its own).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@
 #include <vector>
 
 class GameSession;
+namespace gx {
+class GxNode;
+}  // namespace gx
 
 class SessionMonkey {
 public:
@@ -48,6 +52,10 @@ public:
     // The state of the game that sets how much a screen holds besides the screen itself: the
     // kinds found in the collection and those flagged new (each wears a mark), as a line of text.
     static std::string countedState();
+    // What is laid over the screen at a count, as text to follow the state: a dialog or the
+    // shop's item popup brings a whole scene file of its own with it, so a visit counted while one
+    // is open is compared only with visits counted with the same over it.
+    static std::string overlaysOf(gx::GxNode* scene);
     // The actions played, for a replay's log.
     int actions() const { return m_actions; }
 

@@ -100,6 +100,26 @@ TEST_F(SessionMonkeyTest, ABookThatHoldsMoreForEveryKindFoundIsNoLeak)
     EXPECT_TRUE(monkey.growth().empty()) << monkey.growth().front();
 }
 
+TEST_F(SessionMonkeyTest, AVisitCountedWithADialogOpenIsNoLeak)
+{
+    SessionMonkey monkey(session, kSoakSeed);
+    for (int i = 0; i < 3; ++i) {
+        visit(monkey, "Help", "HelpLayer");
+        visit(monkey, "Dictionary", "DictionaryLayer");
+    }
+    // A screen that greets the player with a message: the dialog is counted with the screen.
+    ASSERT_TRUE(Common::getInstance()->changeScene("Help", 0, kTransitionNone));
+    ASSERT_TRUE(session.waitForScreen("HelpLayer"));
+    ASSERT_NE(Common::getInstance()->showDialog(session.runningScreen(), "hello", true, nullptr), nullptr);
+    monkey.noteScreen();
+
+    const std::vector<SessionMonkey::Visit>& help = monkey.visits().at("HelpLayer");
+    ASSERT_EQ(help.size(), 4u);
+    EXPECT_GT(help.back().liveObjects, help.front().liveObjects + SessionMonkey::kGrowthAllowance)
+        << "a dialog is a scene file of its own";
+    EXPECT_TRUE(monkey.growth().empty()) << monkey.growth().front();
+}
+
 TEST_F(SessionMonkeyTest, AScreenKeptAliveAfterEachVisitIsCaught)
 {
     SessionMonkey monkey(session, kSoakSeed);
