@@ -6,6 +6,9 @@
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/scene/GxScene.h"
 #include "engine/render/layers/GxMenuItem.h"
+#include "game/core/services/gameStatements.h"
+#include "game/core/ui/dialogs/ModalDialogLayer.h"
+#include "game/screens/shop/ShopDetailLayer.h"
 #include "tools/session/GameSession.h"
 
 using gx::GxPoint;
@@ -87,22 +90,50 @@ void SessionMonkey::noteScreen()
     if (m_session.screenName() == screen) {
         // Pictures and animations other screens left in the caches are not this screen's.
         gx::GxDirector::getInstance()->purgeCachedData();
-        m_visits[screen].push_back(gx::GxObject::getLiveObjectCount());
+        gx::GxNode* scene = gx::GxDirector::getInstance()->getRunningScene();
+        m_visits[screen].push_back(Visit{gx::GxObject::getLiveObjectCount(), countedState() + overlaysOf(scene)});
     }
 }
 
 std::vector<std::string> SessionMonkey::growth() const
 {
     std::vector<std::string> lines;
-    for (const auto& [screen, counts] : m_visits) {
-        if (counts.size() < 3) {
-            continue;
+    for (const auto& [screen, visits] : m_visits) {
+        // The visit numbers of each state, in order.
+        std::map<std::string, std::vector<size_t>> byState;
+        for (size_t i = 0; i < visits.size(); ++i) {
+            byState[visits[i].state].push_back(i);
         }
-        const uint32_t first = std::max(counts[0], counts[1]);
-        if (counts.back() > first + kGrowthAllowance) {
-            lines.push_back(screen + ": " + std::to_string(counts.back()) + " live objects on visit " +
-                            std::to_string(counts.size()) + ", " + std::to_string(first) + " on the first visits");
+        for (const auto& [state, numbers] : byState) {
+            if (numbers.size() < 3) {
+                continue;
+            }
+            const uint32_t first = std::max(visits[numbers[0]].liveObjects, visits[numbers[1]].liveObjects);
+            const uint32_t last = visits[numbers.back()].liveObjects;
+            if (last > first + kGrowthAllowance) {
+                lines.push_back(screen + ": " + std::to_string(last) + " live objects on visit " +
+                                std::to_string(numbers.back() + 1) + ", " + std::to_string(first) +
+                                " on the first visits with " + state);
+            }
         }
     }
     return lines;
+}
+
+std::string SessionMonkey::overlaysOf(gx::GxNode* scene)
+{
+    std::string overlays;
+    if (GameSession::lastInTree<ModalDialogLayer>(scene) != nullptr) {
+        overlays += ", a dialog open";
+    }
+    if (GameSession::lastInTree<ShopDetailLayer>(scene) != nullptr) {
+        overlays += ", the item popup open";
+    }
+    return overlays;
+}
+
+std::string SessionMonkey::countedState()
+{
+    return std::to_string(GameSession::queryNumber(sql::kCountFoundKinds)) + " kinds found, " +
+           std::to_string(GameSession::queryNumber(sql::kCountNewKinds)) + " new";
 }

@@ -3,7 +3,8 @@
 //   gx_session --resources DIR --data DIR MODE [--seed N] [--language LOCALE] [--day D] [--size WxH]
 //   modes:
 //     --monkey [--minutes N | --frames N]   random taps, swipes and flicks over every screen;
-//                                          exit 4 when a screen's live objects grew visit after visit;
+//                                          exit 4 when a screen's live objects grew visit after visit
+//                                          with the same kinds found;
 //                                          the last line counts the actions and gives the peak RSS
 //     --script [--journal FILE [--from-journal]]
 //                                          the scripted session, a line per step; exit 5 at the first
@@ -168,9 +169,9 @@ int playMonkey(GameSession& session, const PlayerOptions& options)
 {
     SessionMonkey monkey(session, options.seed);
     monkey.play(options.frames > 0 ? options.frames : kFramesPerMinute);
-    for (const auto& [screen, counts] : monkey.visits()) {
-        std::printf("visited %s %zu times, %u live objects at the last visit\n", screen.c_str(), counts.size(),
-                    counts.back());
+    for (const auto& [screen, visits] : monkey.visits()) {
+        std::printf("visited %s %zu times, %u live objects at the last visit (%s)\n", screen.c_str(), visits.size(),
+                    visits.back().liveObjects, visits.back().state.c_str());
     }
     const std::vector<std::string> growth = monkey.growth();
     for (const std::string& line : growth) {

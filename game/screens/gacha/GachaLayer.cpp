@@ -105,9 +105,7 @@ bool GachaLayer::onDialogButton(DialogLayer* /*dialog*/, int button)
 {
     if (dialogKind == kDialogConfirm) {
         if (button == kButtonYes) {
-            moviePlaying = true;
-            NativeAccess::getInstance()->playMovie(kMovieFile, &GachaLayer::onMovieBegin, this,
-                &GachaLayer::onMovieFinished, this);
+            startMovie();
         }
         return true;
     }
@@ -116,6 +114,19 @@ bool GachaLayer::onDialogButton(DialogLayer* /*dialog*/, int button)
         MenuLayer::jumpToShop(kShopGoldTab);
     }
     return true;
+}
+
+void GachaLayer::startMovie()
+{
+    // A bar tap released in the same frame as the yes has the screen going already: a movie that
+    // began under the cross-fade would book a draw that nobody sees.
+    if (menu && menu->isSceneChanging()) {
+        return;
+    }
+    moviePlaying = true;
+    holdMenuBar(true);
+    NativeAccess::getInstance()->playMovie(kMovieFile, &GachaLayer::onMovieBegin, this,
+        &GachaLayer::onMovieFinished, this);
 }
 
 void GachaLayer::onMovieBegin(void* param)
@@ -229,6 +240,14 @@ void GachaLayer::endMovie()
 {
     NativeAccess::getInstance()->playerRemove();
     moviePlaying = false;
+    holdMenuBar(false);
+}
+
+void GachaLayer::holdMenuBar(bool held)
+{
+    if (menu) {
+        menu->setHeld(held);
+    }
 }
 
 int GachaLayer::drawPomvi()

@@ -7,7 +7,10 @@
 // shop's gold tab. A movie that ends without having begun draws nothing and takes no gold: the
 // screen stays at its start, and when the movie could not be played an alert
 // ("MESSAGE_GACHA_MOVIE_ERROR") says so (back from the background before it began, nothing is
-// said). The screen asks for at most one scene change.
+// said). The screen asks for at most one scene change. From the yes until the result shows (or
+// the screen is back at its start) the menu bar is held: it takes no taps, and a finger already on
+// one of its buttons is let go of, so no paid draw is left unseen; a yes that comes once the bar
+// has started a scene change plays nothing.
 #pragma once
 
 #include <picojson.h>
@@ -105,9 +108,12 @@ private:
     bool bookDraw(int kind);
     // The drawn creature, stood on the result background.
     void standResult(int kind);
+    // The confirmed draw: the movie, with the menu bar held until it is over.
+    void startMovie();
     void finishMovie();
-    // The player goes and the movie is over, whether or not it began.
+    // The player goes and the movie is over, whether or not it began; the bar is free again.
     void endMovie();
+    void holdMenuBar(bool held);
 
     gx::RetainRef<gx::GxLabelTTF> txtPrice;
     gx::RetainRef<gx::GxSprite> spPrice;

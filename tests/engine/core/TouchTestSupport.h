@@ -50,7 +50,13 @@ public:
         return claims;
     }
     void touchMoved(GxTouch* touch, GxEvent* /*event*/) override { record("moved", touch); }
-    void touchEnded(GxTouch* touch, GxEvent* /*event*/) override { record("ended", touch); }
+    void touchEnded(GxTouch* touch, GxEvent* /*event*/) override
+    {
+        record("ended", touch);
+        if (onEnded) {
+            onEnded(touch);
+        }
+    }
     void touchCancelled(GxTouch* touch, GxEvent* /*event*/) override { record("cancelled", touch); }
     void touchesBegan(GxSet* touches, GxEvent* /*event*/) override { recordSet("touchesBegan", touches); }
     void touchesMoved(GxSet* touches, GxEvent* /*event*/) override { recordSet("touchesMoved", touches); }
@@ -61,6 +67,8 @@ public:
     bool claims = true;
     // Runs inside touchBegan, before it answers.
     std::function<void(GxTouch*)> onBegan;
+    // Runs inside touchEnded, after it is logged.
+    std::function<void(GxTouch*)> onEnded;
     // The set of the last standard call.
     const GxSet* lastSet = nullptr;
 

@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "engine/core/base/GxLog.h"
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/input/GxTouchDispatcher.h"
 #include "engine/render/sprites/GxSpriteFrameCache.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Common.h"
@@ -128,6 +130,17 @@ void MenuLayer::updateNewBadge()
         return;
     }
     spNew->setVisible(count.getIntAt(0) != 0);
+}
+
+void MenuLayer::setHeld(bool held)
+{
+    if (!menuMain) {
+        return;
+    }
+    menuMain->setEnabled(!held);
+    if (held) {
+        gx::GxDirector::getInstance()->getTouchDispatcher()->cancelClaimedTouches(menuMain.get());
+    }
 }
 
 gx::GxMenuItem* MenuLayer::buttonOf(int screen) const

@@ -44,13 +44,17 @@ protected:
         fs::copy_file(fs::path(GX_TEST_BUILT_ASSETS_DIR) / GachaLayer::kMovieFile,
             fs::path(root.path()) / GachaLayer::kMovieFile, fs::copy_options::overwrite_existing);
     }
-    // Run, confirmed: the movie is asked for.
-    GachaLayer* runGacha()
+    // Run, confirmed: the movie is asked for. `beforeRun` acts on the screen before the run is
+    // tapped.
+    GachaLayer* runGacha(const std::function<void(GachaLayer*)>& beforeRun = nullptr)
     {
         runFirstScene(GachaLayer::kSceneFile);
         auto* gacha = runningScreen<GachaLayer>();
         if (gacha == nullptr) {
             return nullptr;
+        }
+        if (beforeRun) {
+            beforeRun(gacha);
         }
         tapNode(gacha->getRunButton());
         nextFrame();
@@ -74,6 +78,13 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return true;
+    }
+    // A finger put down on, or lifted from, the middle of a node, through the GL view.
+    void fingerOnNode(Report phase, GxNode* node, intptr_t finger)
+    {
+        const GxSize size = node->getContentSize();
+        const GxPoint point = node->localToWorld(GxPoint(size.width / 2.0f, size.height / 2.0f));
+        report(phase, finger, point.x, static_cast<float>(kTestSurfaceHeight) - point.y);
     }
     // A row of pixels across the picture's middle.
     static std::vector<Rgba> pictureSamples()
@@ -132,21 +143,31 @@ TEST_F(GachaDesktopMovieTest, APaidDrawIsAlwaysRevealed)
         // the movie plays (the bar lies in the strip the picture leaves free).
         bool tapWhileOpening;
         bool tapWhilePlaying;
+        // A second finger put on the book button before the run, so the bar has it before the
+        // movie, and lifted there once the movie plays.
+        bool holdFromBeforeTheRun;
         // The game goes to the background during the movie and comes back.
         bool toTheBackground;
     } cases[] = {
-        {"a tap on the menu bar while the movie opens", true, false, false},
-        {"a tap on the menu bar while the movie plays", false, true, false},
-        {"the background and back while the movie plays", false, false, true},
+        {"a tap on the menu bar while the movie opens", true, false, false, false},
+        {"a tap on the menu bar while the movie plays", false, true, false, false},
+        {"a finger on the menu bar from before the run, lifted while the movie plays", false, false, true, false},
+        {"the background and back while the movie plays", false, false, false, true},
     };
+    constexpr intptr_t kSecondFinger = 2;
     useBuiltMovie();
     for (const auto& c : cases) {
         setGold(100);
         const int drawnBefore = queryInt("select sum(qty) from pomvi");
-        GachaLayer* gacha = runGacha();
+        GxMenuItem* book = nullptr;
+        GachaLayer* gacha = runGacha([&](GachaLayer* screen) {
+            book = screen->getMenu() != nullptr ? screen->getMenu()->buttonOf(MenuLayer::kDictionary) : nullptr;
+            if (c.holdFromBeforeTheRun && book != nullptr) {
+                fingerOnNode(Report::kBegin, book, kSecondFinger);
+            }
+        });
         ASSERT_NE(gacha, nullptr) << c.name;
-        ASSERT_NE(gacha->getMenu(), nullptr) << c.name;
-        GxMenuItem* book = gacha->getMenu()->buttonOf(MenuLayer::kDictionary);
+        ASSERT_NE(book, nullptr) << c.name;
         if (c.tapWhileOpening) {
             tapNode(book);
             tapPoint(GxPoint(160.0f, 300.0f));
@@ -156,8 +177,13 @@ TEST_F(GachaDesktopMovieTest, APaidDrawIsAlwaysRevealed)
             << c.name;
         ASSERT_NE(gacha->getResultPomvi(), nullptr) << c.name << ": the movie began";
         EXPECT_EQ(gold(), 0) << c.name << ": paid when the movie began";
-        if (c.tapWhilePlaying) {
-            tapNode(book);
+        if (c.tapWhilePlaying || c.holdFromBeforeTheRun) {
+            if (c.holdFromBeforeTheRun) {
+                fingerOnNode(Report::kEnd, book, kSecondFinger);
+                nextFrame();
+            } else {
+                tapNode(book);
+            }
             runFrames(3);
             ASSERT_EQ(runningScreen<GachaLayer>(), gacha) << c.name << ": the gacha stays";
             EXPECT_NE(player->view(), nullptr) << c.name << ": the movie goes on";

@@ -52,6 +52,32 @@ protected:
         dialog->tappedYes(nullptr);
         nextFrame();
     }
+    // A finger put down on, or lifted from, the middle of a node, through the GL view.
+    void fingerOnNode(Report phase, GxNode* node, intptr_t finger)
+    {
+        const GxSize size = node->getContentSize();
+        const GxPoint point = node->localToWorld(GxPoint(size.width / 2.0f, size.height / 2.0f));
+        report(phase, finger, point.x, static_cast<float>(kTestSurfaceHeight) - point.y);
+    }
+    // The first button the open dialog shows (yes, or OK); null without one.
+    static GxMenuItem* firstDialogButton(GachaLayer* gacha)
+    {
+        DialogLayer* dialog = openDialog(gacha);
+        if (dialog == nullptr || dialog->getMenu() == nullptr) {
+            return nullptr;
+        }
+        for (GxObject* child : *dialog->getMenu()->getChildren()) {
+            auto* item = dynamic_cast<GxMenuItem*>(child);
+            if (item != nullptr && item->isVisible() && item->isEnabled()) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+    static GxMenuItem* bookButton(GachaLayer* gacha)
+    {
+        return gacha->getMenu() != nullptr ? gacha->getMenu()->buttonOf(MenuLayer::kDictionary) : nullptr;
+    }
     static bool asked(const std::string& request)
     {
         for (const std::string& made : requests()) {
@@ -455,6 +481,104 @@ TEST_F(GachaLayerTest, AScreenLeftDuringTheMovieTakesTheMovieWithIt)
     EXPECT_FALSE(movie().isLoaded());
     EXPECT_FALSE(movie().begin());
     EXPECT_EQ(gold(), 100);
+}
+
+TEST_F(GachaLayerTest, TheMenuBarTakesNoTapFromTheYesUntilTheMovieIsOver)
+{
+    enum class Ending { kResult, kMovieFailed, kBackBeforeItBegan };
+    const struct {
+        const char* name;
+        Ending ending;
+    } endings[] = {
+        {"the result shows", Ending::kResult},
+        {"the movie could not be played", Ending::kMovieFailed},
+        {"back from the background before the movie began", Ending::kBackBeforeItBegan},
+    };
+    for (const auto& c : endings) {
+        setGold(100);
+        // Opened from the bar, as the last case left it: the book's button is on.
+        MenuLayer::currentMenu = MenuLayer::kGacha;
+        GachaLayer* gacha = openGacha();
+        ASSERT_NE(gacha, nullptr) << c.name;
+        GxMenuItem* book = bookButton(gacha);
+        ASSERT_NE(book, nullptr) << c.name;
+        confirmRun(gacha);
+        tapNode(book);
+        runFrames(2);
+        ASSERT_EQ(runningScreen<GachaLayer>(), gacha) << c.name << ": no bar tap before the movie begins";
+        if (c.ending == Ending::kResult) {
+            ASSERT_TRUE(movie().begin()) << c.name;
+            tapNode(book);
+            runFrames(2);
+            ASSERT_EQ(runningScreen<GachaLayer>(), gacha) << c.name << ": no bar tap while the draw is hidden";
+            ASSERT_TRUE(movie().finish()) << c.name;
+            EXPECT_TRUE(gacha->isResultShown()) << c.name;
+        } else if (c.ending == Ending::kMovieFailed) {
+            ASSERT_TRUE(movie().finish()) << c.name;
+            ASSERT_NE(AlertView::topmost(), nullptr) << c.name;
+            AlertView::topmost()->choose(0);
+        } else {
+            gacha->willEnterForeground();
+        }
+        EXPECT_FALSE(gacha->isSceneChangeStarted()) << c.name;
+        // Once the movie is over the bar leads away again.
+        tapNode(book);
+        EXPECT_NE(screenAfterFade<DictionaryLayer>(), nullptr) << c.name;
+    }
+}
+
+TEST_F(GachaLayerTest, AFingerTheBarTookBeforeTheYesAndLiftedInTheSameFrameNeverLeavesADrawUnseen)
+{
+    const struct {
+        const char* name;
+        // The bar's finger is lifted before the yes's, both before the next frame.
+        bool barFirst;
+    } orders[] = {
+        // The bar leaves first: the yes that follows plays nothing and takes nothing.
+        {"the bar's finger first", true},
+        // The yes first: the bar lets go of its finger, whose lifting then opens nothing.
+        {"the yes first", false},
+    };
+    constexpr intptr_t kYesFinger = 1;
+    constexpr intptr_t kBarFinger = 2;
+    for (const auto& c : orders) {
+        setGold(100);
+        platform().requestLog().clear();
+        MenuLayer::currentMenu = MenuLayer::kGacha;
+        GachaLayer* gacha = openGacha();
+        ASSERT_NE(gacha, nullptr) << c.name;
+        GxMenuItem* book = bookButton(gacha);
+        ASSERT_NE(book, nullptr) << c.name;
+        fingerOnNode(Report::kBegin, book, kBarFinger);
+        tapNode(gacha->getRunButton(), kYesFinger);
+        nextFrame();
+        GxMenuItem* yes = firstDialogButton(gacha);
+        ASSERT_NE(yes, nullptr) << c.name;
+        fingerOnNode(Report::kBegin, yes, kYesFinger);
+        if (c.barFirst) {
+            fingerOnNode(Report::kEnd, book, kBarFinger);
+            fingerOnNode(Report::kEnd, yes, kYesFinger);
+        } else {
+            fingerOnNode(Report::kEnd, yes, kYesFinger);
+            fingerOnNode(Report::kEnd, book, kBarFinger);
+        }
+        runFrames(2);
+        if (c.barFirst) {
+            EXPECT_FALSE(asked("movie play(gacha.mp4)")) << c.name;
+            EXPECT_FALSE(movie().begin()) << c.name;
+            EXPECT_EQ(gold(), 100) << c.name;
+            EXPECT_NE(screenAfterFade<DictionaryLayer>(), nullptr) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(asked("movie play(gacha.mp4)")) << c.name;
+        EXPECT_FALSE(book->isSelected()) << c.name;
+        ASSERT_TRUE(movie().begin()) << c.name;
+        ASSERT_TRUE(movie().finish()) << c.name;
+        runSeconds(0.5);
+        EXPECT_EQ(runningScreen<GachaLayer>(), gacha) << c.name;
+        EXPECT_TRUE(gacha->isResultShown()) << c.name;
+        EXPECT_EQ(gold(), 0) << c.name;
+    }
 }
 
 TEST_F(GachaLayerTest, BindsItsButtonAndMembersByName)
