@@ -32,11 +32,11 @@ void NativeDevice::setPreferredLanguages(std::optional<std::vector<std::string>>
     m_languages = std::move(languages);
 }
 
-void NativeDevice::showAlert(const std::string& message)
+void NativeDevice::showAlert(const std::string& title, const std::string& message)
 {
     // The alert writes its own log line.
     remember("showAlert", message);
-    AlertView::show("", message, {"OK"});
+    AlertView::show(title, message, {"OK"});
 }
 
 void NativeDevice::setMusicVolume(float volume)

@@ -24,8 +24,9 @@ public:
     // Replaces the list the device reports; nullopt goes back to the locale settings.
     void setPreferredLanguages(std::optional<std::vector<std::string>> languages);
 
-    // An alert without title, the message and one button "OK"; nothing is reported back.
-    virtual void showAlert(const std::string& message);
+    // An alert with the title, the message and one button "OK"; nothing is reported back. The
+    // request is recorded with the message.
+    virtual void showAlert(const std::string& title, const std::string& message);
 
     // The music volume, 0 to 1; values outside are clamped.
     virtual void setMusicVolume(float volume);

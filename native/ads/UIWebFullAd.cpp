@@ -1,8 +1,8 @@
 #include "native/ads/UIWebFullAd.h"
 
 #include <algorithm>
-#include <fstream>
-#include <vector>
+#include <optional>
+#include <string>
 
 #include "engine/core/base/GxLog.h"
 #include "engine/core/director/GxDirector.h"
@@ -18,6 +18,7 @@
 #include "game/core/services/masterData.h"
 #include "native/ads/adScreen.h"
 #include "native/desktop/browser/webAddress.h"
+#include "native/desktop/storage/atomicFile.h"
 #include "game/platform/views/NativeOverlay.h"
 
 namespace {
@@ -107,23 +108,17 @@ gx::GxSprite* UIWebFullAd::loadLocalPicture(const std::string& name)
         return nullptr;
     }
     const std::string path = gx::GxFileUtils::getInstance()->getWritablePath() + name;
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
+    const std::optional<std::string> bytes = readSmallFile(path, kMaxLocalFileBytes);
+    if (!bytes) {
         return nullptr;
     }
-    const std::streamoff size = file.tellg();
-    if (size <= 0 || static_cast<unsigned long long>(size) > kMaxLocalFileBytes) {
-        gx::engineLog("ads: the full-screen ad's local file %s is empty or too large", printableForLog(path).c_str());
-        return nullptr;
-    }
-    std::vector<char> bytes(static_cast<size_t>(size));
-    file.seekg(0);
-    if (!file.read(bytes.data(), size)) {
+    if (bytes->empty()) {
+        gx::engineLog("ads: the full-screen ad's local file %s is empty", printableForLog(path).c_str());
         return nullptr;
     }
     // The master data names a PNG picture, and the player's own file is read as nothing else: a
     // file of the data directory never reaches the other decoders.
-    if (gx::imageContainerOf(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) !=
+    if (gx::imageContainerOf(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()) !=
         gx::GxImageContainer::kPng) {
         gx::engineLog("ads: the full-screen ad's local file %s is not a PNG picture", printableForLog(path).c_str());
         return nullptr;
@@ -132,7 +127,7 @@ gx::GxSprite* UIWebFullAd::loadLocalPicture(const std::string& name)
     image->release();
     gx::RetainRef<gx::GxTexture2D> texture(new gx::GxTexture2D());
     texture->release();
-    if (!image->initWithMemory(bytes.data(), static_cast<int32_t>(size), gx::kGxImageFormatPNG, 0, 0, 8)
+    if (!image->initWithMemory(bytes->data(), static_cast<int32_t>(bytes->size()), gx::kGxImageFormatPNG, 0, 0, 8)
         || !texture->initWithImage(image.get())) {
         gx::engineLog("ads: the full-screen ad's local file %s is no picture", printableForLog(path).c_str());
         return nullptr;

@@ -1,7 +1,8 @@
 // UIWebFullAd: the game's own full-screen ad, made hidden at launch and shown whenever the game's
 // full-ad counter picks a placement (an entry of the master table "fullad"). Over the dimmed screen
 // it shows, in a frame, a 300 x 250 picture: the local file named by "FULL_AD_LOCAL" in the
-// documents directory when there is one that decodes, else the game's own; and a close button at
+// documents directory when it is a regular file that decodes (read through the data directory's
+// checked open, so a FIFO there never holds the start up), else the game's own; and a close button at
 // the picture's top-right corner (pulled in from the screen's edge so that it shows whole). A desktop draws no web page, so a tap on the picture is the ad's
 // link: it reports "全面広告タップ(from:<name>) <address>" as a screen view and opens the remote
 // address ("http://" + "FULL_AD_URL", or "https://" + "FULL_AD_URL_S" when that is empty) in the

@@ -27,9 +27,18 @@ bool NativeAccess::isJapanese()
     return !languages.empty() && languages.front() == kJapanese;
 }
 
+std::string NativeAccess::alertTitle()
+{
+    // The master data's title needs master data that parsed; the alert of master data that did
+    // not is the one alert that cannot read it.
+    const std::string gameName = isJapanese() ? kGameNameJapanese : kGameNameOther;
+    const Common* common = Common::getInstance();
+    return common->hasConfig() ? common->getConfigString(kAlertTitleSetting, gameName) : gameName;
+}
+
 void NativeAccess::showAlert(const std::string& message)
 {
-    platform().device().showAlert(message);
+    platform().device().showAlert(alertTitle(), message);
 }
 
 void NativeAccess::setMusicVolume(double volume)

@@ -20,12 +20,23 @@ public:
 
     // The language Japanese devices report first.
     static constexpr const char* kJapanese = "ja";
+    // The master data's title of every alert the game shows (its name in the file's language).
+    static constexpr const char* kAlertTitleSetting = "ALERT_TITLE";
+    // The game's name as its title screen shows it, in the player's language: the title of an
+    // alert shown without master data (the alert of master data that did not parse), and of one
+    // whose master data lacks kAlertTitleSetting.
+    static constexpr const char* kGameNameJapanese = "ポムヴィのおにわ";
+    static constexpr const char* kGameNameOther = "Pomvi Garden";
 
     // Device
     // True when the device's first preferred language is exactly "ja" (a regional form such as
     // "ja-JP" does not count).
     bool isJapanese();
+    // A plain alert: the message under alertTitle, and one button "OK".
     void showAlert(const std::string& message);
+    // The title of the plain alerts: kAlertTitleSetting of the master data, or the game's name in
+    // the device's language while there is no master data.
+    std::string alertTitle();
     void setMusicVolume(double volume);
     double getMusicVolume();
 

@@ -69,6 +69,8 @@ constexpr SettingRule textList(const char* key)
 }
 
 constexpr SettingRule kRules[] = {
+    // The title of the game's alerts.
+    text("ALERT_TITLE"),
     // Start-up, scene changes, sound, the review prompt.
     seconds("FADE_SPEED"), rate("VOLUME_SE"), rate("VOLUME_BGM"), number("REVIEW_PAST_DAY", 0.0, 3650.0),
     number("REVIEW_INTERVAL_COUNT", 0.0, 1.0e6), text("SE_EXT"), text("BGM_EXT"), text("MESSAGE_SAVE_DAMAGED"),

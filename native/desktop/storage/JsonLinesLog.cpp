@@ -4,7 +4,7 @@
 
 #include "engine/core/base/GxLog.h"
 #include "engine/platform/files/GxFileUtils.h"
-#include "native/desktop/storage/atomicFile.h"
+#include "native/desktop/storage/DataFile.h"
 
 JsonLinesLog::JsonLinesLog(std::string fileName)
     : m_fileName(std::move(fileName))
@@ -24,8 +24,20 @@ bool JsonLinesLog::append(picojson::object record) const
         gx::engineLog("log: no data directory; %s not written", m_fileName.c_str());
         return false;
     }
+    if (m_refused) {
+        return false;
+    }
+    DataFile log = DataFile::open(file, DataFile::Access::kAppend);
+    if (log.status() == DataFile::Status::kNotRegular) {
+        // Said once: the log stays off for the run instead of a line for every record.
+        m_refused = true;
+    }
+    if (!log.isOpen()) {
+        return false;
+    }
     record["time"] = picojson::value(timeText(std::time(nullptr)));
-    return appendLine(file, picojson::value(record).serialize());
+    // One write per line, so the lines of two writers never interleave.
+    return log.writeAll(picojson::value(record).serialize() + "\n");
 }
 
 std::string JsonLinesLog::timeText(std::time_t time)

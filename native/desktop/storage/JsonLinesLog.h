@@ -1,7 +1,9 @@
 // JsonLinesLog: a log file in the data directory that the desktop's services append records to,
 // one JSON object per line, each stamped with the time it was written ("time", UTC, ISO 8601).
 // The share log and the analytics log are of this kind; other programs can read them line by
-// line. Without a data directory nothing is written (one log line per record).
+// line. Without a data directory nothing is written (one log line per record). A log whose name
+// is taken by something other than a regular file (a FIFO, a device, a directory) is left alone:
+// one log line says so, and the log is not written for the rest of the run.
 #pragma once
 
 #include <picojson.h>
@@ -13,8 +15,9 @@ class JsonLinesLog {
 public:
     explicit JsonLinesLog(std::string fileName);
 
-    // Appends the record with its "time" field set; false (with a log line) when it cannot be
-    // written.
+    // Appends the record with its "time" field set, to the file created with the owner's rights
+    // only when missing; false (with a log line) when it cannot be written, and false without one
+    // once the log has been refused.
     bool append(picojson::object record) const;
     // The full path of the file; empty without a data directory.
     std::string path() const;
@@ -25,4 +28,7 @@ public:
 
 private:
     std::string m_fileName;
+    // The file was found not to be a regular file. Refusing changes nothing a caller sees, so a
+    // const append may set it.
+    mutable bool m_refused = false;
 };

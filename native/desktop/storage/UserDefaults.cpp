@@ -5,6 +5,7 @@
 #include "engine/core/base/GxLog.h"
 #include "engine/platform/files/GxFileUtils.h"
 #include "game/core/services/masterData.h"
+#include "native/desktop/storage/DataFile.h"
 #include "native/desktop/storage/atomicFile.h"
 
 UserDefaults* UserDefaults::standard()
@@ -27,7 +28,13 @@ void UserDefaults::load()
     if (m_path.empty()) {
         return;
     }
-    const std::optional<std::string> text = readSmallFile(m_path, kMaxFileBytes);
+    DataFile file = DataFile::open(m_path, DataFile::Access::kRead);
+    if (file.status() == DataFile::Status::kNotRegular) {
+        // What the user keeps under the file's name is theirs: it is never written over.
+        m_inMemoryOnly = true;
+        return;
+    }
+    const std::optional<std::string> text = file.isOpen() ? file.readAll(kMaxFileBytes) : std::nullopt;
     if (!text) {
         return;
     }
@@ -78,7 +85,7 @@ void UserDefaults::remove(const std::string& key)
 
 bool UserDefaults::synchronize()
 {
-    if (!m_changed || m_path.empty()) {
+    if (!m_changed || m_path.empty() || m_inMemoryOnly) {
         return true;
     }
     if (!writeFileAtomically(m_path, picojson::value(m_values).serialize())) {

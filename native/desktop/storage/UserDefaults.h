@@ -2,7 +2,9 @@
 // (texts, numbers, dates as seconds since 1970, lists) kept in one file in the data directory,
 // "defaults.json". Changes are kept in memory until synchronize writes the whole file atomically
 // (see atomicFile.h), so a kill at any moment leaves the old or the new file, never a torn one.
-// A file that cannot be read or parsed is reported once and read as empty. Used by the daily
+// A file that cannot be read or parsed is reported once and read as empty. Something other than a
+// regular file under the name (a FIFO, a device, a directory) is reported once, read as empty and
+// never written over: the defaults then live in memory only for the run. Used by the daily
 // recommendation and the music volume; main thread only.
 #pragma once
 
@@ -36,6 +38,7 @@ public:
     void remove(const std::string& key);
     // Writes the file when anything changed since it was read or written; false with a log line
     // when the write fails (the changes stay in memory and the next synchronize tries again).
+    // Defaults kept in memory only write nothing and answer true.
     bool synchronize();
 
 private:
@@ -44,4 +47,6 @@ private:
     std::string m_path;
     picojson::object m_values;
     bool m_changed = false;
+    // The file's name was found taken by something that is not a regular file.
+    bool m_inMemoryOnly = false;
 };

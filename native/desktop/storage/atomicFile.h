@@ -1,21 +1,18 @@
 // Small files the desktop's services keep in the data directory, written so that a kill or a power
 // cut at any moment leaves either the old file or the new one, never a torn mix: the new contents
 // go to a temporary file beside it, are flushed to the disk, and replace the old file by a rename,
-// whose directory entry is flushed too.
+// whose directory entry is flushed too. Every file is opened through DataFile's checked open, so
+// anything but a regular file under one of these names is refused without blocking.
 #pragma once
 
 #include <optional>
 #include <string>
 
 // Writes the contents as the file at the path; false (with a log line) when any step fails, and
-// then the old file is untouched and no temporary file is left behind.
+// then the old file is untouched and no temporary file is left behind. Something other than a
+// regular file at the path or at its temporary name is left as it is, and nothing is written.
 bool writeFileAtomically(const std::string& path, const std::string& contents);
 
 // The whole file when it is a regular file of at most maxBytes; nullopt when it is missing (no log
-// line) or cannot be read or is larger (one log line).
+// line), is not a regular file, cannot be read or is larger (one log line).
 std::optional<std::string> readSmallFile(const std::string& path, size_t maxBytes);
-
-// Appends one line (a line feed is added) to the file, created with the owner's rights only when
-// missing; the line goes out in one write, so lines of two writers never interleave. False with
-// a log line when the file cannot be written.
-bool appendLine(const std::string& path, const std::string& line);

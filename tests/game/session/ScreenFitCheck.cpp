@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <tuple>
 #include <typeinfo>
 #include <utility>
@@ -308,6 +309,49 @@ bool isClosingPunctuation(char32_t character)
     return std::u32string_view(kClosingPunctuation).find(character) != std::u32string_view::npos;
 }
 
+bool isJapaneseCharacter(char32_t c)
+{
+    // Kana, CJK ideographs and the full-width forms.
+    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF60);
+}
+
+// A Japanese text that sets a space between its phrases, as the game's texts for children do,
+// says where a line may break: at those spaces, or after a sentence or clause mark.
+bool spacesItsPhrases(const std::u32string& paragraph)
+{
+    for (size_t i = 1; i + 1 < paragraph.size(); ++i) {
+        if (paragraph[i] == U' ' && isJapaneseCharacter(paragraph[i - 1]) && isJapaneseCharacter(paragraph[i + 1])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when no line of the wrapped paragraph ends inside a phrase: each ends at a space or after a
+// mark that closes a sentence, a clause or a quotation.
+bool wrapsBetweenPhrases(const std::u32string& paragraph, const std::vector<GxTextLine>& lines)
+{
+    constexpr std::u32string_view kPhraseEnds = U"\u3001\u3002\uff01\uff1f\u300d\u300f\uff09";
+    size_t start = 0;
+    for (size_t line = 0; line + 1 < lines.size(); ++line) {
+        const size_t end = start + lines[line].glyphs.size();
+        if (end >= paragraph.size()) {
+            return true;
+        }
+        const bool atSpace = paragraph[end] == U' ';
+        const bool afterMark = end > 0 && kPhraseEnds.find(paragraph[end - 1]) != std::u32string_view::npos;
+        if (!atSpace && !afterMark) {
+            return false;
+        }
+        // The spaces a line breaks at belong to neither line.
+        start = end;
+        while (start < paragraph.size() && paragraph[start] == U' ') {
+            ++start;
+        }
+    }
+    return true;
+}
+
 // The faults of a label's text in its own box.
 void checkLabelText(GxLabelTTF* label, const Measure& measure, std::vector<std::string>* faults)
 {
@@ -331,6 +375,9 @@ void checkLabelText(GxLabelTTF* label, const Measure& measure, std::vector<std::
     }
     const GxTextLayout layout(*measure.font);
     for (const std::u32string& paragraph : GxTextLayout::paragraphsOf(label->getString())) {
+        if (spacesItsPhrases(paragraph) && !wrapsBetweenPhrases(paragraph, layout.wrap(paragraph, measure.box.width))) {
+            faults->push_back(describe(label, GxRect()) + ": a line of its text breaks inside a phrase");
+        }
         size_t words = paragraph.size();
         while (words > 0 && isClosingPunctuation(paragraph[words - 1])) {
             --words;
@@ -343,12 +390,6 @@ void checkLabelText(GxLabelTTF* label, const Measure& measure, std::vector<std::
             faults->push_back(describe(label, GxRect()) + ": its closing punctuation stands alone on the last line");
         }
     }
-}
-
-bool isJapaneseCharacter(char32_t c)
-{
-    // Kana, CJK ideographs and the full-width forms.
-    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF60);
 }
 
 bool isLatinLetter(char32_t c)

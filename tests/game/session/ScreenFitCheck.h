@@ -5,8 +5,9 @@
 //     game but "OK", no kana or ideograph in another); the text, wrapped in the label's box, needs
 //     no more than the box
 //     (a box too low drops lines, one too narrow cuts a word); the text lies inside its frame with
-//     a margin; no paragraph leaves its closing punctuation alone on a line of its own; and its
-//     colour stands out from what is drawn behind it;
+//     a margin; no paragraph leaves its closing punctuation alone on a line of its own; a Japanese
+//     text that sets spaces between its phrases wraps only at them or after a sentence or clause
+//     mark, never inside a phrase; and its colour stands out from what is drawn behind it;
 //   - every picture (a sprite, a creature's animation as a whole, a nine-slice sprite, a colour
 //     panel smaller than the screen): inside its frame;
 //   - everything: inside the screen.

@@ -1,7 +1,7 @@
 // The screen check itself, on small screens made for each fault a tester met: a count label whose
 // text needs more than its box, a name wider than its card, a close button past the screen's
-// edge, a question mark alone on its line, white text on cream, an English word in the Japanese
-// game; and screens that fit, which it passes.
+// edge, a question mark alone on its line, a Japanese phrase broken across two lines, white text
+// on cream, an English word in the Japanese game; and screens that fit, which it passes.
 #include "tests/game/session/ScreenFitCheck.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,9 @@ namespace {
 constexpr gxColor4B kCream = {255, 246, 224, 255};
 constexpr gxColor3B kInk = {90, 60, 30};
 constexpr gxColor3B kWhite = {255, 255, 255};
+// "あいうえお かきくけこ": two phrases of five kana, a space between them.
+constexpr const char* kTwoPhrases = "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A "
+                                    "\xE3\x81\x8B\xE3\x81\x8D\xE3\x81\x8F\xE3\x81\x91\xE3\x81\x93";
 
 // A card of one opaque colour, its bottom-left corner at the point.
 GxSprite* card(const GxRect& rect)
@@ -118,6 +121,16 @@ TEST_F(ScreenFitCheckTest, EachFaultATesterMetIsFoundAndAScreenThatFitsPasses)
                     GxSize(40, 0), kInk, GxPoint(160, 240)));
             },
             "its closing punctuation stands alone on the last line"},
+        {"a Japanese phrase broken across two lines", ScreenLanguage::kJapanese,
+            [](GxNode* screen) {
+                screen->addChild(label(kTwoPhrases, 20, GxSize(70, 0), kInk, GxPoint(160, 240)));
+            },
+            "a line of its text breaks inside a phrase"},
+        {"Japanese phrases each on a line of their own", ScreenLanguage::kJapanese,
+            [](GxNode* screen) {
+                screen->addChild(label(kTwoPhrases, 20, GxSize(110, 0), kInk, GxPoint(160, 240)));
+            },
+            ""},
         {"white text on cream", ScreenLanguage::kOther,
             [](GxNode* screen) { screen->addChild(label("Living here", 18, GxSize(0, 0), kWhite, GxPoint(160, 240))); },
             "its colour stands out from what lies behind it"},

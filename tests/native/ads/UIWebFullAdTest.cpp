@@ -12,7 +12,9 @@
 #include "native/ads/DesktopAds.h"
 #include "game/platform/views/NativeOverlay.h"
 #include "tests/native/ads/AdsTestSupport.h"
+#include "tests/native/desktop/NotAFileSupport.h"
 #include "tests/support/ImageTestSupport.h"
+#include "tests/support/Watchdog.h"
 
 namespace ads::test {
 namespace {
@@ -177,6 +179,31 @@ TEST_F(UIWebFullAdTest, ADamagedOrMisnamedLocalFileFallsBackToTheGamesOwnPicture
         EXPECT_FALSE(ad->showsLocalPicture());
         show(0);
         EXPECT_EQ(drawnAt(160, 240), house) << "the game's own picture is drawn";
+    }
+}
+
+TEST_F(UIWebFullAdTest, ALocalFileThatIsNotARegularFileIsLeftAloneAndTheGamesOwnPictureShown)
+{
+    makeAd(R"("FULL_AD_URL": "x.example", "FULL_AD_LOCAL": "missing.png")");
+    show(0);
+    const Rgba house = drawnAt(160, 240);
+    const std::string path = documents.path() + "fullad.png";
+    for (const auto& kind : desktop::test::kNotAFiles) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(desktop::test::makeNotAFile(path, kind.kind));
+        testing::internal::CaptureStdout();
+        UIWebFullAd* ad = nullptr;
+        {
+            gx::test::Watchdog watchdog(std::string("the full-screen ad's local file in ") + kind.name);
+            ad = makeAd();
+        }
+        EXPECT_EQ(gx::test::countLogLines(testing::internal::GetCapturedStdout()), 1);
+        ASSERT_NE(ad, nullptr);
+        EXPECT_FALSE(ad->showsLocalPicture());
+        show(0);
+        EXPECT_EQ(drawnAt(160, 240), house) << "the game's own picture is drawn";
+        EXPECT_TRUE(desktop::test::isLeftAsMade(path, kind.kind));
+        desktop::test::removeNotAFile(path);
     }
 }
 

@@ -156,9 +156,22 @@ TEST_F(PlayProgramTest, MasterDataThatDoesNotParseIsShownAndEndsWithItsOwnCode)
     for (const char* file : {"config.json", "config.eng.json"}) {
         resources.write(file, "// broken\n{\"config\": {\"FADE_SPEED\" 0.2}}\n");
     }
-    const ProgramResult result = runProgram({GX_PLAY_PROGRAM, "--headless", "--frames", "3"}, environment(resources.path()));
-    EXPECT_EQ(result.exitCode, kExitMasterData) << result.output;
-    EXPECT_EQ(countOf(result.output, "gx: alert: : syntax error at line 2 near: 0.2}}"), 1) << result.output;
+    // The alert is titled with the game's name in the device's language: the master data that
+    // would give its title did not parse.
+    const struct {
+        const char* language;
+        const char* title;
+    } languages[] = {{"ja_JP", "ポムヴィのおにわ"}, {"en_US", "Pomvi Garden"}};
+    for (const auto& language : languages) {
+        const ProgramResult result =
+            runProgram({GX_PLAY_PROGRAM, "--headless", "--frames", "3", "--language", language.language},
+                environment(resources.path()));
+        EXPECT_EQ(result.exitCode, kExitMasterData) << result.output;
+        EXPECT_EQ(countOf(result.output, std::string("gx: alert: ") + language.title +
+                                             ": syntax error at line 2 near: 0.2}}"),
+            1)
+            << result.output;
+    }
     EXPECT_FALSE(std::filesystem::exists(documents.path() + "analytics.log")) << "no tracker started";
     EXPECT_EQ(queryDatabase(documents.path() + "sqlite.db", "select count(*) from sqlite_master"), 0)
         << "no game state was made";
@@ -214,14 +227,15 @@ TEST_F(PlayProgramTest, ASaveThatCannotBeReadOrWrittenIsToldInThePlayersLanguage
         // that takes no more (a file-size limit, its signal ignored as a full disk raises none).
         bool damaged;
         int exitCode;
-        // The alert, after "gx: alert: : "; "<dir>" stands for the data directory.
+        // The alert, after "gx: alert: ": its title (the game's name in the player's language), ": "
+        // and its message, where "<dir>" stands for the data directory.
         const char* alert;
     } cases[] = {
         {"damaged", "ja_JP", true, kExitSuccess,
-            "保存されたデータを読み込めませんでした。元のファイルは <dir>/sqlite.db.damaged としてそのまま残し、"
-            "新しくはじめます。"},
+            "ポムヴィのおにわ: 保存されたデータを読み込めませんでした。元のファイルは <dir>/sqlite.db.damaged "
+            "としてそのまま残し、新しくはじめます。"},
         {"full", "en_US", false, kExitNotSaved,
-            "The game cannot save: the disk is full or cannot be written. What was saved before is kept."},
+            "Pomvi Garden: The game cannot save: the disk is full or cannot be written. What was saved before is kept."},
     };
     for (const auto& c : cases) {
         const std::string directory = documents.path() + c.name;
@@ -250,7 +264,7 @@ TEST_F(PlayProgramTest, ASaveThatCannotBeReadOrWrittenIsToldInThePlayersLanguage
         }
         EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.output;
         EXPECT_EQ(countOf(result.output, "gx: alert: "), 1) << c.name << ": " << result.output;
-        EXPECT_EQ(countOf(result.output, "gx: alert: : " + alert), 1) << c.name << ": " << result.output;
+        EXPECT_EQ(countOf(result.output, "gx: alert: " + alert), 1) << c.name << ": " << result.output;
         EXPECT_EQ(queryDatabase(directory + "/sqlite.db", "select integrity_check = 'ok' from pragma_integrity_check"), 1)
             << c.name;
         if (c.damaged) {

@@ -329,5 +329,28 @@ TEST_F(MasterDataFileTest, TheJapaneseAndOtherFilesDifferOnlyInTexts)
     }
 }
 
+// The kinds named after the game (English "Pom..." names, as the game is "pomvi") are named after
+// it in Japanese too, as the game is ポムヴィ there: ポム..., never another sound.
+TEST_F(MasterDataFileTest, TheKindsNamedAfterTheGameAreSoNamedInJapaneseToo)
+{
+    const picojson::value japanese = parsed("config.json");
+    const picojson::value other = parsed("config.eng.json");
+    const std::string englishPrefix = "Pom";
+    const std::string japanesePrefix = "ポム";
+    size_t named = 0;
+    const auto nameOf = [](const picojson::value& document, long kind) {
+        return masterString(masterMember(masterElement(masterMember(document, "pomvi"), kind), "name"), "");
+    };
+    for (long kind = 0; kind < static_cast<long>(kKinds); ++kind) {
+        const std::string english = nameOf(other, kind);
+        const std::string inJapanese = nameOf(japanese, kind);
+        const bool afterTheGame = english.compare(0, englishPrefix.size(), englishPrefix) == 0;
+        named += afterTheGame ? 1 : 0;
+        EXPECT_EQ(inJapanese.compare(0, japanesePrefix.size(), japanesePrefix) == 0, afterTheGame)
+            << kind << " " << english << " " << inJapanese;
+    }
+    EXPECT_EQ(named, 4u) << "Pomvi, Pomvia, Pom Blue and Pom Rose";
+}
+
 }  // namespace
 }  // namespace gx::test

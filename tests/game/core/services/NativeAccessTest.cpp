@@ -78,7 +78,7 @@ TEST_F(NativeAccessTest, TheDesktopLanguageIsTheLanguageOfTheUsersLocale)
 TEST_F(NativeAccessTest, EachOperationReachesItsServiceWithItsArguments)
 {
     ASSERT_TRUE(Common::getInstance()->parseConfig(
-        R"({"config": {"APP_ID": "123456", "GOOGLE_ANALYTICS_ID": "UA-TEST-1"}})"));
+        R"({"config": {"APP_ID": "123456", "GOOGLE_ANALYTICS_ID": "UA-TEST-1", "ALERT_TITLE": "Pomvi"}})"));
     NativeAccess* facade = NativeAccess::getInstance();
     const struct {
         std::function<void()> call;

@@ -337,10 +337,11 @@ TEST_F(GachaLayerTest, AMovieThatCannotBePlayedIsToldInTheDevicesLanguageFromThe
     const struct {
         const char* language;
         const char* file;
+        const char* title;
         const char* message;
     } languages[] = {
-        {"ja", "config.json", "ガチャの動画を再生できませんでした。ゴールドは使われていません。"},
-        {"en", "config.eng.json", "The gacha movie could not be played. No gold was used."},
+        {"ja", "config.json", "ポムヴィのおにわ", "ガチャの動画を再生できませんでした。ゴールドは使われていません。"},
+        {"en", "config.eng.json", "Pomvi Garden", "The gacha movie could not be played. No gold was used."},
     };
     for (const auto& language : languages) {
         SCOPED_TRACE(language.language);
@@ -361,6 +362,7 @@ TEST_F(GachaLayerTest, AMovieThatCannotBePlayedIsToldInTheDevicesLanguageFromThe
         ASSERT_TRUE(movie().finish());
         AlertView* alert = AlertView::topmost();
         ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->title(), language.title);
         EXPECT_EQ(alert->message(), language.message);
         EXPECT_EQ(gold(), 300);
         alert->choose(0);

@@ -1,5 +1,6 @@
 // Analytics on the desktop: hits as JSON lines in the data directory, nothing before the tracker
-// has started, and no tracker when the master data failed to parse.
+// has started, no tracker when the master data failed to parse, and a log whose name is taken by
+// something that is not a regular file left alone.
 #include "native/desktop/analytics/DesktopAnalytics.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include "game/platform/NativeAccessObjC.h"
 #include "tests/game/core/services/GameStateTestSupport.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
+#include "tests/native/desktop/NotAFileSupport.h"
+#include "tests/support/Watchdog.h"
 
 namespace desktop::test {
 namespace {
@@ -92,6 +95,27 @@ TEST_F(DesktopAnalyticsTest, AnUncaughtExceptionIsReportedBeforeTheProgramEnds)
         reported = reported || (hit.get("hit").to_str() == "exception" && hit.get("description").to_str() == "broken pomvi");
     }
     EXPECT_TRUE(reported);
+}
+
+TEST_F(DesktopAnalyticsTest, ALogNameTakenByWhatIsNotARegularFileIsRefusedOnceAndLeftAlone)
+{
+    const std::string path = documents.path() + DesktopAnalytics::kLogFileName;
+    for (const auto& kind : kNotAFiles) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(makeNotAFile(path, kind.kind));
+        testing::internal::CaptureStdout();
+        {
+            gx::test::Watchdog watchdog(std::string("analytics logging into ") + kind.name);
+            // The tracker of a new start.
+            DesktopAnalytics tracker(nullptr);
+            tracker.start("UA-3");
+            tracker.sendScreenView("Top");
+            tracker.sendScreenView("Main");
+        }
+        EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1) << "the refusal, once for the run";
+        EXPECT_TRUE(isLeftAsMade(path, kind.kind));
+        removeNotAFile(path);
+    }
 }
 
 }  // namespace

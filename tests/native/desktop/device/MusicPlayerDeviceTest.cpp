@@ -88,12 +88,14 @@ TEST_F(MusicPlayerDeviceAlertTest, ThePlainAlertIsDrawnInTheGameWithOneOkButton)
 {
     UserDefaults defaults{std::string()};
     NativeAccessObjC::getInstance()->installDevice(std::make_unique<MusicPlayerDevice>(nullptr, &defaults));
+    NativeAccessObjC::getInstance()->device().setPreferredLanguages(std::vector<std::string>{"ja"});
     testing::internal::CaptureStdout();
+    // Without master data the title is the game's name in the device's language.
     NativeAccess::getInstance()->showAlert("syntax error at line 3 near: }");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "gx: alert: : syntax error at line 3 near: } [OK]\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "gx: alert: ポムヴィのおにわ: syntax error at line 3 near: } [OK]\n");
     AlertView* alert = AlertView::topmost();
     ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(alert->title(), "ポムヴィのおにわ");
     EXPECT_EQ(alert->buttons(), std::vector<std::string>{"OK"});
     frame();
     EXPECT_NE(pixelAt(3, 3), (Rgba{kGameColour.r, kGameColour.g, kGameColour.b, 255})) << "drawn over the game";

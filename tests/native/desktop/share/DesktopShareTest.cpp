@@ -1,5 +1,6 @@
 // Sharing on the desktop: the share page opened in the browser with the text escaped, the post
-// in the share log, and the clipboard skipped without a window.
+// in the share log (left alone when its name is taken by something that is not a regular file),
+// and the clipboard skipped without a window.
 #include "native/desktop/share/DesktopShare.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 #include "game/core/services/NativeAccess.h"
 #include "game/platform/NativeAccessObjC.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
+#include "tests/native/desktop/NotAFileSupport.h"
 #include "tests/native/shell/ProgramRunner.h"
+#include "tests/support/Watchdog.h"
 
 namespace desktop::test {
 namespace {
@@ -93,6 +96,33 @@ TEST_F(DesktopShareTest, ASharePostOpensThePageLogsThePostAndSkipsTheClipboardWi
         EXPECT_EQ(post.get("text").to_str(), i == 0 ? "12 kinds & counting" : "\xE6\x96\xB0\xE7\xA8\xAE");
         EXPECT_EQ(post.get("address").to_str(), expected[i]);
         EXPECT_EQ(post.get("time").to_str().size(), 20u) << "an ISO 8601 time such as 2013-06-01T12:00:00Z";
+    }
+}
+
+TEST_F(DesktopShareTest, AShareLogNameTakenByWhatIsNotARegularFileIsRefusedOnceAndLeftAlone)
+{
+    const std::string path = documents.path() + DesktopShare::kLogFileName;
+    for (const auto& kind : kNotAFiles) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(makeNotAFile(path, kind.kind));
+        browser->clear();
+        testing::internal::CaptureStdout();
+        {
+            gx::test::Watchdog watchdog(std::string("the share log in ") + kind.name);
+            DesktopShare share(nullptr, settings);
+            share.shareTwitter("12 kinds");
+            share.shareTwitter("13 kinds");
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        size_t refusals = 0;
+        for (size_t at = log.find("is not a regular file"); at != std::string::npos;
+             at = log.find("is not a regular file", at + 1)) {
+            ++refusals;
+        }
+        EXPECT_EQ(refusals, 1u) << log;
+        EXPECT_EQ(browser->addresses().size(), 2u) << "the posts go out all the same";
+        EXPECT_TRUE(isLeftAsMade(path, kind.kind));
+        removeNotAFile(path);
     }
 }
 

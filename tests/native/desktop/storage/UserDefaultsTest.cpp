@@ -1,5 +1,6 @@
-// The user defaults file: values survive a new reading, a damaged file reads as empty, and a
-// write killed at any moment leaves the old or the new file, never a torn one.
+// The user defaults file: values survive a new reading, a damaged file reads as empty, a name taken
+// by something that is not a regular file is read as empty and never written over, and a write
+// killed at any moment leaves the old or the new file, never a torn one.
 #include "native/desktop/storage/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include "native/desktop/storage/atomicFile.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
+#include "tests/native/desktop/NotAFileSupport.h"
+#include "tests/support/Watchdog.h"
 
 namespace desktop::test {
 namespace {
@@ -63,6 +66,59 @@ TEST(UserDefaultsTest, ADamagedFileReadsAsEmptyWithOneLineAndIsReplacedByTheNext
         defaults.set("day", picojson::value("2013-06-02"));
         ASSERT_TRUE(defaults.synchronize()) << c.name;
         EXPECT_EQ(UserDefaults(path).string("day"), std::optional<std::string>("2013-06-02")) << c.name;
+    }
+}
+
+TEST(UserDefaultsTest, ANameTakenByWhatIsNotARegularFileReadsAsEmptyAndIsNeverWrittenOver)
+{
+    for (const auto& kind : kNotAFiles) {
+        SCOPED_TRACE(kind.name);
+        TemporaryDirectory directory;
+        const std::string path = directory.path() + UserDefaults::kFileName;
+        ASSERT_TRUE(makeNotAFile(path, kind.kind));
+        testing::internal::CaptureStdout();
+        {
+            gx::test::Watchdog watchdog(std::string("the user defaults in ") + kind.name);
+            UserDefaults defaults(path);
+            EXPECT_TRUE(defaults.value("day").is<picojson::null>());
+            // The game goes on with its defaults in memory.
+            defaults.set("day", picojson::value("2013-06-02"));
+            EXPECT_TRUE(defaults.synchronize());
+            EXPECT_EQ(defaults.string("day"), std::optional<std::string>("2013-06-02"));
+        }
+        EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1);
+        EXPECT_TRUE(isLeftAsMade(path, kind.kind));
+        EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+    }
+}
+
+TEST(UserDefaultsTest, AWriteOverWhatIsNoLongerOrNotYetARegularFileIsRefused)
+{
+    const struct {
+        const char* name;
+        // Made after the defaults were read: the file's own name, or the temporary name beside it.
+        const char* takenName;
+    } places[] = {
+        {"the file", ""},
+        {"the temporary file", ".new"},
+    };
+    for (const auto& place : places) {
+        for (const auto& kind : kNotAFiles) {
+            SCOPED_TRACE(std::string(place.name) + " as " + kind.name);
+            TemporaryDirectory directory;
+            const std::string path = directory.path() + UserDefaults::kFileName;
+            UserDefaults defaults(path);
+            const std::string taken = path + place.takenName;
+            ASSERT_TRUE(makeNotAFile(taken, kind.kind));
+            defaults.set("day", picojson::value("2013-06-02"));
+            testing::internal::CaptureStdout();
+            {
+                gx::test::Watchdog watchdog(std::string("writing the user defaults over ") + kind.name);
+                EXPECT_FALSE(defaults.synchronize());
+            }
+            EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1);
+            EXPECT_TRUE(isLeftAsMade(taken, kind.kind));
+        }
     }
 }
 

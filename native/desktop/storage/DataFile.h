@@ -1,0 +1,69 @@
+// DataFile: a file of the data directory opened by the desktop's services (the user defaults,
+// their temporary file, the share and analytics logs, the full-screen ad's local picture), always
+// through this one checked open. The data directory is the user's, so whatever stands under one of
+// our names may be anything: a FIFO (whose open waits for a writer, or a reader, for good), a
+// device, a directory, or a symbolic link to one of these. Only a regular file is opened; anything
+// else is refused with one log line and never blocks: the path is looked at before it is opened,
+// the open itself does not wait (O_NONBLOCK, cleared again for the regular file), and the opened
+// file is checked once more, in case the path changed in between. A file that is missing is
+// created for writing and appending, and reported without a log line for reading.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class DataFile {
+public:
+    enum class Access {
+        kRead,
+        // Writes at the end, created with the owner's rights only when missing.
+        kAppend,
+        // Writes from the start, created with the owner's rights when missing, emptied otherwise.
+        kWrite,
+    };
+    enum class Status {
+        kOpen,
+        // Nothing at the path (reading only; no log line).
+        kMissing,
+        // Something other than a regular file at the path: left alone (one log line).
+        kNotRegular,
+        // The open failed for another reason (one log line).
+        kFailed,
+    };
+
+    // Creation: the checked open.
+    static DataFile open(const std::string& path, Access access);
+    ~DataFile();
+    DataFile(DataFile&& other) noexcept;
+    DataFile& operator=(DataFile&& other) noexcept;
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    // True when the path names a regular file or nothing; otherwise false with the refusal's log
+    // line. For a file about to be replaced, which is not opened itself.
+    static bool isRegularOrMissing(const std::string& path);
+
+    // Properties
+    Status status() const { return m_status; }
+    bool isOpen() const { return m_descriptor >= 0; }
+    const std::string& path() const { return m_path; }
+
+    // Behaviour (on an open file; false, or nullopt, with a log line when it fails)
+    // The whole rest of the file when it has at most maxBytes.
+    std::optional<std::string> readAll(size_t maxBytes);
+    // All of the bytes, in as few writes as the system takes.
+    bool writeAll(const std::string& bytes);
+    // Flushes what was written to the disk.
+    bool sync();
+    // False when closing reports a failed write; true for a file that is not open.
+    bool close();
+
+private:
+    DataFile(std::string path, Status status, int descriptor);
+    static DataFile refuse(std::string path);
+    static DataFile fail(std::string path, Access access, int error);
+
+    std::string m_path;
+    Status m_status;
+    int m_descriptor;
+};
