@@ -31,6 +31,50 @@ bool exists(const std::string& path)
     return lstat(path.c_str(), &status) == 0;
 }
 
+// What the name is when it exists and is no regular file, followed through a symbolic link ("a
+// named pipe"); empty for a regular file or none.
+std::string irregularKind(const std::string& name)
+{
+    struct stat status;
+    if (lstat(name.c_str(), &status) != 0) {
+        return std::string();
+    }
+    if (S_ISLNK(status.st_mode) && stat(name.c_str(), &status) != 0) {
+        return "a link to nothing";
+    }
+    if (S_ISREG(status.st_mode)) {
+        return std::string();
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return "a directory";
+    }
+    if (S_ISFIFO(status.st_mode)) {
+        return "a named pipe";
+    }
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+        return "a device";
+    }
+    return "no regular file";
+}
+
+// Why SQLite must not open the file (a named pipe may block its reads for ever or fail them, a
+// directory or a device cannot hold a database, and SQLite opens the journal beside the file too):
+// what the file or a companion of it is; empty when each of them that exists is a regular file.
+std::string irregularFileIn(const std::string& path)
+{
+    const std::string kind = irregularKind(path);
+    if (!kind.empty()) {
+        return "it is " + kind;
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+        const std::string companionKind = irregularKind(path + suffix);
+        if (!companionKind.empty()) {
+            return "its companion " + path + suffix + " is " + companionKind;
+        }
+    }
+    return std::string();
+}
+
 // SQLite's reason for a failure, with the system's when it gave one.
 std::string reasonOf(sqlite3* connection, int resultCode)
 {
@@ -127,17 +171,22 @@ sqlite3* SqlDatabase::connect(const std::string& path)
 {
     bool setAsideDone = false;
     for (;;) {
-        sqlite3* connection = nullptr;
-        int result = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (result == SQLITE_OK) {
-            result = sqlite3_exec(connection, kReadabilityCheck, nullptr, nullptr, nullptr);
+        std::string reason = irregularFileIn(path);
+        bool damaged = !reason.empty();
+        if (!damaged) {
+            sqlite3* connection = nullptr;
+            int result = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            if (result == SQLITE_OK) {
+                result = sqlite3_exec(connection, kReadabilityCheck, nullptr, nullptr, nullptr);
+            }
+            if (result == SQLITE_OK) {
+                return connection;
+            }
+            reason = reasonOf(connection, result);
+            sqlite3_close(connection);
+            damaged = isDamaged(result);
         }
-        if (result == SQLITE_OK) {
-            return connection;
-        }
-        const std::string reason = reasonOf(connection, result);
-        sqlite3_close(connection);
-        if (!isDamaged(result) || setAsideDone) {
+        if (!damaged || setAsideDone) {
             gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), reason.c_str());
             return nullptr;
         }
@@ -154,6 +203,11 @@ sqlite3* SqlDatabase::connect(const std::string& path)
         setAsideDone = true;
         tell(Problem::DamagedFileSetAside);
     }
+}
+
+bool SqlDatabase::isRegularFile(const std::string& path)
+{
+    return exists(path) && irregularKind(path).empty();
 }
 
 std::string SqlDatabase::setAside(const std::string& path, std::string* error)

@@ -4,9 +4,11 @@
 // connection (reopen, its flush) at the moments that matter (a purchase, a gacha draw, going to
 // the background).
 //
-// What was saved is never lost to a failure. A file SQLite cannot read as a database is set aside
-// untouched (renamed, with its journal, to the first free name of "sqlite.db.damaged",
-// "sqlite.db.damaged-2", ... beside it) and a new one is started in its place. A file that cannot
+// What was saved is never lost to a failure. A file SQLite cannot read as a database, and a name
+// that is no regular file (a named pipe, a device, a directory, which would block or fail the open;
+// its journal likewise), are set aside untouched (renamed, with the journal, to the first free
+// name of "sqlite.db.damaged", "sqlite.db.damaged-2", ... beside it) and a new one is started in
+// their place. A file that cannot
 // be opened at all is tried once per start, with one log line naming it and SQLite's reason; the
 // game then goes on without a connection and each statement fails with its own log line. A file
 // or directory that cannot be written, and a write refused for want of storage (a full disk, an
@@ -58,6 +60,10 @@ public:
     // default file again. False with a log line when a transaction is open (nothing changes),
     // when SQLite refuses to close (the connection is kept) or when the file cannot be opened again.
     bool reopen();
+
+    // True when the path names a regular file (through a symbolic link too): SQLite may open it
+    // without blocking, as it would on a named pipe.
+    static bool isRegularFile(const std::string& path);
 
     // Properties
     bool isOpen() const { return m_connection != nullptr; }
