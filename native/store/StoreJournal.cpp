@@ -9,6 +9,12 @@ namespace {
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS store_journal(id INTEGER PRIMARY KEY AUTOINCREMENT, product TEXT NOT NULL, "
     "state INTEGER NOT NULL, error TEXT NOT NULL DEFAULT '');";
+// 1 for a row the store can use: a whole id above 0, a product named and one of the four states.
+constexpr const char* kReadable =
+    "coalesce((cast(id as integer) > 0 and cast(cast(id as integer) as text) = cast(id as text) and typeof(product) "
+    "= 'text' and product <> '' and cast(state as integer) between 0 and 3 and cast(cast(state as integer) as text) "
+    "= cast(state as text)), 0)";
+constexpr const char* kError = "case when typeof(error) = 'text' then error else '' end";
 constexpr const char* kFailInterrupted = "update store_journal set state = ?, error = ? where state = ?;";
 constexpr const char* kInsert = "insert into store_journal(product, state) values(?, ?) returning cast(id as text);";
 constexpr const char* kUpdate = "update store_journal set state = ?, error = ? where id = ?;";
@@ -16,6 +22,7 @@ constexpr const char* kSelectOne = "select cast(id as text), product, state, err
 constexpr const char* kSelectUnfinished =
     "select cast(id as text), product, state, error from store_journal where state <> ? order by id;";
 constexpr const char* kDelete = "delete from store_journal where id = ?;";
+constexpr const char* kWriteCarried = "insert or replace into store_journal(id, product, state, error) values(?, ?, ?, ?);";
 
 constexpr int kPurchasing = static_cast<int>(StoreTransactionState::Purchasing);
 constexpr int kFailed = static_cast<int>(StoreTransactionState::Failed);
@@ -31,6 +38,14 @@ StoreTransaction transactionAtRow(const SqlStatement& row)
 }
 
 }  // namespace
+
+CarriedTable StoreJournal::carriedTable()
+{
+    // Read past any index, which may be what is damaged.
+    const std::string read = std::string("select cast(id as integer), product, cast(state as integer), ") + kError +
+                             " from store_journal not indexed where " + kReadable + ";";
+    return CarriedTable{kTable, kCreate, read, kWriteCarried, nullptr};
+}
 
 bool StoreJournal::open()
 {

@@ -1,14 +1,16 @@
 // StoreJournal: the desktop store's record of its transactions, a table of its own in the game's
 // database file. Each change is one statement, so a crash or a kill at any moment leaves every
 // transaction as it last was: a purchase the player confirmed stays purchased until the game
-// finishes it, also across runs. The game's tables are not touched here.
-// Used by LocalStore only; main thread only.
+// finishes it, also across runs. The game's tables are not touched here. Its rows are carried
+// into the new save when a damaged one is set aside (carriedTable, which the store registers with
+// SaveCarry). Used by LocalStore only; main thread only.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/core/services/SaveCarry.h"
 #include "native/store/StorePaymentQueue.h"
 
 class StoreJournal {
@@ -28,6 +30,9 @@ public:
     bool remove(const std::string& identifier);
     // Every transaction that is no longer purchasing, oldest first.
     std::vector<StoreTransaction> unfinished();
+
+    // The journal as a damaged save's new save takes it over.
+    static CarriedTable carriedTable();
 
 private:
     std::optional<bool> m_opened;

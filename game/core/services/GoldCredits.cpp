@@ -13,6 +13,11 @@ constexpr const char* kCreate = "CREATE TABLE IF NOT EXISTS store_credited(trans
 constexpr const char* kSelect = "select count(*) from store_credited where transaction_id = ?;";
 constexpr const char* kInsert = "insert into store_credited(transaction_id) values(?);";
 constexpr const char* kDelete = "delete from store_credited where transaction_id = ?;";
+// Read past the table's index, which may be what is damaged.
+constexpr const char* kReadForCarry =
+    "select transaction_id from store_credited not indexed where typeof(transaction_id) = 'text' and "
+    "transaction_id <> '';";
+constexpr const char* kWriteCarried = "insert or ignore into store_credited(transaction_id) values(?);";
 constexpr const char* kGoldTable = "gold";
 
 bool runWithText(const char* sql, const std::string& value)
@@ -107,6 +112,11 @@ bool GoldCredits::writeCredit(const std::string& transaction, const std::string&
         }
     }
     return runWithText(kInsert, transaction);
+}
+
+CarriedTable GoldCredits::carriedTable()
+{
+    return CarriedTable{kCreditedTable, kCreate, kReadForCarry, kWriteCarried, nullptr};
 }
 
 void GoldCredits::purchaseFinished(const std::string& transaction)

@@ -20,6 +20,7 @@
 #include "game/core/services/SqlTransaction.h"
 #include "tests/game/core/services/GameStateTestSupport.h"
 #include "tests/game/core/services/SaveProblemSupport.h"
+#include "tests/game/core/services/SavedGameSupport.h"
 
 namespace gx::test {
 namespace {
@@ -291,6 +292,92 @@ TEST_F(SqlDatabaseTest, NoDocumentsDirectoryRefusesToOpen)
     EXPECT_FALSE(database.openDefault());
     EXPECT_GE(countLogLines(testing::internal::GetCapturedStdout()), 1);
     EXPECT_FALSE(std::filesystem::exists("sqlite.db"));
+}
+
+TEST_F(SqlDatabaseTest, ASaveDamagedInsideIsSetAsideAtTheFirstOpenOfARunOnly)
+{
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    writePlayedSave(Common::getInstance()->config);
+    ASSERT_TRUE(damageRootPage(databasePath(), "children"));
+    const std::string damaged = fileContents(databasePath());
+    SqlDatabase& database = Common::getInstance()->database;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(database.reopen());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a flush of this run does not check the file";
+    EXPECT_EQ(database.damagedFileKeptAs(), "");
+
+    testing::internal::CaptureStdout();
+    openAsNextRun();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countOf(output, "gx: "), 1) << output;
+    EXPECT_NE(output.find("gx: SqlDatabase: " + databasePath() + " cannot be read (*** in database main *** "),
+        std::string::npos)
+        << output;
+    EXPECT_NE(output.find("kept untouched as " + databasePath() + ".damaged, a new one is started"), std::string::npos)
+        << output;
+    EXPECT_EQ(database.damagedFileKeptAs(), databasePath() + ".damaged");
+    EXPECT_EQ(fileContents(databasePath() + ".damaged"), damaged);
+    EXPECT_TRUE(database.canSave());
+    EXPECT_EQ(queryInt("select count(*) from sqlite_master"), 0) << "a new save";
+}
+
+TEST_F(SqlDatabaseTest, DamageFoundDuringPlayIsToldAsDamageAndTheFileIsWrittenOnNoMore)
+{
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    SqlDatabase& database = Common::getInstance()->database;
+    const struct {
+        const char* name;
+        // A table's root page damaged, or the file's header.
+        const char* damagedTable;
+        // What finds the damage: a statement reading the table, or a flush.
+        bool flush;
+    } cases[] = {
+        {"a statement reading a damaged page", "children", false},
+        {"a flush that finds the file damaged", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory caseDirectory;
+        ScopedSetting data(GxFileUtilsIOS::kDataDirectorySetting, caseDirectory.path());
+        const std::string path = caseDirectory.path() + "sqlite.db";
+        ASSERT_TRUE(database.reopen()) << c.name;
+        writePlayedSave(Common::getInstance()->config);
+        if (c.damagedTable != nullptr) {
+            ASSERT_TRUE(damageRootPage(path, c.damagedTable)) << c.name;
+        } else {
+            std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+            file.write("not SQLite at all", 16);
+        }
+        const std::string damaged = fileContents(path);
+        Problems told;
+        database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+
+        testing::internal::CaptureStdout();
+        if (c.flush) {
+            EXPECT_TRUE(database.reopen()) << c.name << ": the file stays open, to be read";
+        } else {
+            EXPECT_EQ(queryInt("select count(*) from children"), -1) << c.name;
+        }
+        EXPECT_FALSE(run("update common set gold = 1")) << c.name;
+        EXPECT_TRUE(database.reopen()) << c.name;
+        EXPECT_FALSE(run("update common set gold = 2")) << c.name << ": not written on after the flush either";
+        EXPECT_FALSE(run("create table more(a INTEGER)")) << c.name;
+        database.reopen();
+        const std::string output = testing::internal::GetCapturedStdout();
+        database.setProblemHandler(nullptr);
+        EXPECT_EQ(told, Problems{SqlDatabase::Problem::DamagedDuringPlay}) << c.name << ": never the full disk\n" << output;
+        EXPECT_EQ(countOf(output, "gx: SqlDatabase: " + path + " is damaged ("), 1) << c.name << output;
+        EXPECT_NE(output.find("); it is not written on any more in this run"), std::string::npos) << c.name << output;
+        EXPECT_TRUE(database.isDamaged()) << c.name;
+        EXPECT_FALSE(database.canSave()) << c.name << ": the program ends with the code of a game that cannot save";
+        EXPECT_EQ(database.damagedFileKeptAs(), "") << c.name << ": never set aside in the middle of a run";
+        EXPECT_EQ(fileContents(path), damaged) << c.name;
+
+        openAsNextRun();
+        EXPECT_EQ(database.damagedFileKeptAs(), path + ".damaged") << c.name << ": the next start sets it aside";
+        EXPECT_EQ(fileContents(path + ".damaged"), damaged) << c.name;
+        EXPECT_TRUE(database.canSave()) << c.name;
+        EXPECT_FALSE(database.isDamaged()) << c.name;
+    }
 }
 
 // How long an open of the database may take before it counts as blocked.
