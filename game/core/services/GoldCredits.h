@@ -5,8 +5,11 @@
 // that the store transaction is credited (a row of the table "store_credited") commit in one
 // database transaction, and the database is flushed after it; a transaction found recorded is
 // never credited again, so each purchase is credited exactly once even when the process dies
-// before the store finishes it. The record goes once the store has finished the transaction. The
-// records are carried into the new save when a damaged one is set aside (carriedTable).
+// before the store finishes it. The record goes once the store has finished the transaction. A
+// record table of another shape (or none) is mended before it is read, inside the credit's own
+// transaction: moved aside within the file, made again, and given every transaction id the old
+// one held in a column of the record's name (TableShape::mend). The records are carried into the
+// new save when a damaged one is set aside (carriedTable).
 //
 // Whatever cannot be checked or written (no master data, a database that refuses the writes, a
 // record table that cannot answer) credits nothing and answers NotNow: the purchase then stays in
