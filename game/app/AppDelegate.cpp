@@ -77,8 +77,7 @@ bool AppDelegate::didFinishLaunching()
     director->setDisplayStats(false);
     director->setAnimationInterval(kAnimationInterval);
 
-    createGameTables();
-    writeFirstLaunchRows(common->config);
+    const GameDatabaseCheck saveCheck = prepareGameDatabase(common->config);
 
     gx::extension::GxNodeLoaderLibrary* library = gx::extension::GxNodeLoaderLibrary::getInstance();
     library->registerDefaultLoaders();
@@ -95,7 +94,7 @@ bool AppDelegate::didFinishLaunching()
     setUpSound();
     // Over the title, in the game's language: what became of the save, and from now on whenever
     // the game cannot save.
-    common->tellSaveProblems();
+    common->tellSaveProblems(saveCheck);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/director/GxScheduler.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/SaveCarry.h"
 #include "game/core/services/masterData.h"
 #include "native/store/StoreTexts.h"
 #include "game/platform/views/AlertView.h"
@@ -74,6 +75,8 @@ LocalStore::LocalStore(Mode mode)
     , m_timer(new DeliveryTimer(this))
     , m_self(std::make_shared<LocalStore*>(this))
 {
+    // Before the game's start-up, which carries the journal out of a damaged save.
+    SaveCarry::registerTable(StoreJournal::carriedTable());
 }
 
 LocalStore::~LocalStore()

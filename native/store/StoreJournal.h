@@ -2,19 +2,26 @@
 // database file. Each change is one statement, so a crash or a kill at any moment leaves every
 // transaction as it last was: a purchase the player confirmed stays purchased until the game
 // finishes it, also across runs. The game's tables are not touched here.
-// Used by LocalStore only; main thread only.
+//
+// A journal of another shape (or none) is mended when it is opened: moved aside within the file,
+// made again and given the rows of it the store can use, under their own ids (TableShape::mend).
+// A row the store cannot use (no product, a state that is none of the four, an id that is no
+// number) is never taken for a transaction: it is skipped with a log line and left where it is. Its
+// rows are carried into the new save when a damaged one is set aside (carriedTable, which the
+// store registers with SaveCarry). Used by LocalStore only; main thread only.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/core/services/SaveCarry.h"
 #include "native/store/StorePaymentQueue.h"
 
 class StoreJournal {
 public:
     static constexpr const char* kTable = "store_journal";
-    // Creates the table when it is missing and fails the payments an earlier run left waiting for
+    // Creates (or mends) the table and fails the payments an earlier run left waiting for
     // the player (they were never confirmed, so nothing was paid), with the reason in the player's
     // language. Runs once (later calls give the first result): the store makes one journal per
     // run. False with a log line when the database cannot be used.
@@ -28,6 +35,9 @@ public:
     bool remove(const std::string& identifier);
     // Every transaction that is no longer purchasing, oldest first.
     std::vector<StoreTransaction> unfinished();
+
+    // The journal as a damaged save's new save takes it over.
+    static CarriedTable carriedTable();
 
 private:
     std::optional<bool> m_opened;

@@ -32,6 +32,7 @@ class GxNode;
 class GxScene;
 }  // namespace gx
 
+struct GameDatabaseCheck;
 class DialogCallbackDelegate;
 class DialogLayer;
 class DialogShareCallbackDelegate;
@@ -101,14 +102,19 @@ public:
     void reportFallback(const std::string& what, const std::string& problem) const;
 
     // Save problems
-    // Tells the player, in an alert in the game's language, what opening the database found (a
-    // damaged save set aside and a new game begun, a save that cannot be written), and from now on
-    // each such problem as it arises, once, however many statements fail. Start-up calls it once
-    // the master data's texts are loaded and alerts can be shown.
-    void tellSaveProblems();
-    // The texts of those alerts; "%s" in the first is where the damaged save was kept.
+    // Tells the player, in an alert in the game's language, what start-up found of the save (a
+    // damaged save set aside and a new game begun, with or without what still read of it carried
+    // over; parts of the save found missing and begun again; a save that cannot be written or was
+    // found damaged), and from now on each such problem as it arises, once, however many
+    // statements fail. Start-up calls it once the master data's texts are loaded and alerts can be
+    // shown.
+    void tellSaveProblems(const GameDatabaseCheck& check);
+    // The texts of those alerts; "%s" in the first two is where the damaged save was kept.
     static constexpr const char* kSaveDamagedMessage = "MESSAGE_SAVE_DAMAGED";
+    static constexpr const char* kSaveCarriedMessage = "MESSAGE_SAVE_DAMAGED_CARRIED";
+    static constexpr const char* kSavePartLostMessage = "MESSAGE_SAVE_PART_LOST";
     static constexpr const char* kSaveFailedMessage = "MESSAGE_SAVE_FAILED";
+    static constexpr const char* kSaveDamagedInPlayMessage = "MESSAGE_SAVE_DAMAGED_IN_PLAY";
 
     // Clock
     // The current UTC time as a Julian day number from the database's clock; -1.0 without one.

@@ -1,15 +1,23 @@
-// Common's word to the player about the save: a damaged save set aside, or a game that cannot save.
+// Common's word to the player about the save: a damaged save set aside (and what of it was carried
+// over), parts of a save begun again, a game that cannot save, a save found damaged during play.
 #include "game/core/services/Common.h"
 
 #include "game/core/services/NativeAccess.h"
+#include "game/core/services/gameDatabaseSetup.h"
 #include "game/core/text/textFormat.h"
 
-void Common::tellSaveProblems()
+void Common::tellSaveProblems(const GameDatabaseCheck& check)
 {
     if (!database.damagedFileKeptAs().empty()) {
-        tellSaveProblem(SqlDatabase::Problem::DamagedFileSetAside);
+        const char* message = check.carried ? kSaveCarriedMessage : kSaveDamagedMessage;
+        NativeAccess::getInstance()->showAlert(formatText(getConfigString(message), {database.damagedFileKeptAs()}));
     }
-    if (!database.canSave()) {
+    if (check.partsLost) {
+        NativeAccess::getInstance()->showAlert(getConfigString(kSavePartLostMessage));
+    }
+    if (database.isDamaged()) {
+        tellSaveProblem(SqlDatabase::Problem::DamagedDuringPlay);
+    } else if (!database.canSave()) {
         tellSaveProblem(SqlDatabase::Problem::CannotSave);
     }
     database.setProblemHandler([this](SqlDatabase::Problem problem) { tellSaveProblem(problem); });
@@ -17,8 +25,17 @@ void Common::tellSaveProblems()
 
 void Common::tellSaveProblem(SqlDatabase::Problem problem)
 {
-    const std::string message = problem == SqlDatabase::Problem::DamagedFileSetAside
-                                    ? formatText(getConfigString(kSaveDamagedMessage), {database.damagedFileKeptAs()})
-                                    : getConfigString(kSaveFailedMessage);
+    std::string message;
+    switch (problem) {
+    case SqlDatabase::Problem::DamagedFileSetAside:
+        message = formatText(getConfigString(kSaveDamagedMessage), {database.damagedFileKeptAs()});
+        break;
+    case SqlDatabase::Problem::CannotSave:
+        message = getConfigString(kSaveFailedMessage);
+        break;
+    case SqlDatabase::Problem::DamagedDuringPlay:
+        message = getConfigString(kSaveDamagedInPlayMessage);
+        break;
+    }
     NativeAccess::getInstance()->showAlert(message);
 }

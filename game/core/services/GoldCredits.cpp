@@ -4,6 +4,7 @@
 #include "game/core/services/Common.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/SqlTransaction.h"
+#include "game/core/services/TableShape.h"
 #include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
 
@@ -13,6 +14,12 @@ constexpr const char* kCreate = "CREATE TABLE IF NOT EXISTS store_credited(trans
 constexpr const char* kSelect = "select count(*) from store_credited where transaction_id = ?;";
 constexpr const char* kInsert = "insert into store_credited(transaction_id) values(?);";
 constexpr const char* kDelete = "delete from store_credited where transaction_id = ?;";
+constexpr const char* kRecordColumn = "transaction_id";
+// Read past the table's index, which may be what is damaged.
+constexpr const char* kReadForCarry =
+    "select transaction_id from store_credited not indexed where typeof(transaction_id) = 'text' and "
+    "transaction_id <> '';";
+constexpr const char* kWriteCarried = "insert or ignore into store_credited(transaction_id) values(?);";
 constexpr const char* kGoldTable = "gold";
 
 bool runWithText(const char* sql, const std::string& value)
@@ -21,14 +28,27 @@ bool runWithText(const char* sql, const std::string& value)
     return statement.bindText(value) && statement.execute();
 }
 
+// What a record table of another shape keeps: the transactions in a column of the record's name, as
+// texts; a table without one holds nothing the game wrote.
+bool copyRecords(const std::string& movedTo, const TableColumns& columns)
+{
+    if (!TableShape::hasColumn(columns, kRecordColumn)) {
+        return true;
+    }
+    const std::string copy = "insert or ignore into store_credited(transaction_id) select cast(transaction_id as "
+                             "text) from \"" + movedTo + "\" where typeof(transaction_id) in ('text', 'integer') "
+                             "and transaction_id <> '';";
+    SqlStatement statement(copy.c_str());
+    return statement.execute();
+}
+
 // The records of the transaction (0 or 1); nullopt when the table cannot answer.
 std::optional<int> countRecords(const std::string& transaction)
 {
-    {
-        SqlStatement create(kCreate);
-        if (!create.execute()) {
-            return std::nullopt;
-        }
+    // Mended inside the credit's transaction: the table is made again together with the credit, or
+    // neither happens.
+    if (!TableShape::mend(GoldCredits::kCreditedTable, kCreate, copyRecords)) {
+        return std::nullopt;
     }
     SqlStatement select(kSelect);
     if (!select.bindText(transaction) || !select.step()) {
@@ -75,6 +95,8 @@ PurchaseCreditor::Credit GoldCredits::creditPurchase(const std::string& transact
         return Credit::NotNow;
     }
     if (*credited) {
+        // What the check mended of the record table is kept.
+        writes.commit();
         return Credit::AlreadyCredited;
     }
     if (!writeCredit(transaction, productIdentifier) || !writes.commit()) {
@@ -88,8 +110,8 @@ PurchaseCreditor::Credit GoldCredits::creditPurchase(const std::string& transact
 
 std::optional<bool> GoldCredits::isCredited(const std::string& transaction)
 {
-    // A table that cannot answer (of another shape, unreadable) never counts as "credited": the
-    // purchase would be finished with nothing added.
+    // A table that cannot answer (unreadable, or of another shape that could not be mended) never
+    // counts as "credited": the purchase would be finished with nothing added.
     const std::optional<int> count = countRecords(transaction);
     if (!count) {
         gx::engineLog("GoldCredits: whether transaction %s was credited cannot be told", transaction.c_str());
@@ -107,6 +129,11 @@ bool GoldCredits::writeCredit(const std::string& transaction, const std::string&
         }
     }
     return runWithText(kInsert, transaction);
+}
+
+CarriedTable GoldCredits::carriedTable()
+{
+    return CarriedTable{kCreditedTable, kCreate, kReadForCarry, kWriteCarried, nullptr};
 }
 
 void GoldCredits::purchaseFinished(const std::string& transaction)

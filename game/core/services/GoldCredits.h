@@ -5,7 +5,11 @@
 // that the store transaction is credited (a row of the table "store_credited") commit in one
 // database transaction, and the database is flushed after it; a transaction found recorded is
 // never credited again, so each purchase is credited exactly once even when the process dies
-// before the store finishes it. The record goes once the store has finished the transaction.
+// before the store finishes it. The record goes once the store has finished the transaction. A
+// record table of another shape (or none) is mended before it is read, inside the credit's own
+// transaction: moved aside within the file, made again, and given every transaction id the old
+// one held in a column of the record's name (TableShape::mend). The records are carried into the
+// new save when a damaged one is set aside (carriedTable).
 //
 // Whatever cannot be checked or written (no master data, a database that refuses the writes, a
 // record table that cannot answer) credits nothing and answers NotNow: the purchase then stays in
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "game/core/services/PurchaseCreditor.h"
+#include "game/core/services/SaveCarry.h"
 
 class GoldCredits : public PurchaseCreditor {
 public:
@@ -33,6 +38,8 @@ public:
 
     // The points of the product: one entry per "gold" row of its identifier, in row order.
     static std::vector<int> pointsOf(const std::string& productIdentifier);
+    // The record table as a damaged save's new save takes it over.
+    static CarriedTable carriedTable();
 
 private:
     // Whether the transaction carries the record; nullopt (logged) when that cannot be told.

@@ -19,6 +19,12 @@ namespace {
 // A statement that reads the file's schema: it fails on a file that is not a database or whose
 // header is damaged, which opening alone does not notice.
 constexpr const char* kReadabilityCheck = "select count(*) from sqlite_master;";
+// SQLite's check of every page of every table and index, at the start of a run; fast on a save of
+// this size. Its one row is "ok" when nothing is damaged.
+constexpr const char* kQuickCheck = "pragma quick_check;";
+constexpr const char* kQuickCheckPassed = "ok";
+// Every write is refused on the connection from then on.
+constexpr const char* kQueryOnly = "pragma query_only = 1;";
 // The files SQLite keeps beside a database, which belong to it: a journal left by an interrupted
 // write must never meet another database of the name.
 constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
@@ -29,6 +35,57 @@ bool exists(const std::string& path)
 {
     struct stat status;
     return lstat(path.c_str(), &status) == 0;
+}
+
+// What the name is when it exists and is no regular file, followed through a symbolic link ("a
+// named pipe"); empty for a regular file or none.
+std::string irregularKind(const std::string& name)
+{
+    struct stat status;
+    if (lstat(name.c_str(), &status) != 0) {
+        return std::string();
+    }
+    if (S_ISLNK(status.st_mode) && stat(name.c_str(), &status) != 0) {
+        return "a link to nothing";
+    }
+    if (S_ISREG(status.st_mode)) {
+        return std::string();
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return "a directory";
+    }
+    if (S_ISFIFO(status.st_mode)) {
+        return "a named pipe";
+    }
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+        return "a device";
+    }
+    return "no regular file";
+}
+
+// Why SQLite must not open the file (a named pipe may block its reads for ever or fail them, a
+// directory or a device cannot hold a database, and SQLite opens the journal beside the file too):
+// what the file or a companion of it is; empty when each of them that exists is a regular file.
+std::string irregularFileIn(const std::string& path)
+{
+    const std::string kind = irregularKind(path);
+    if (!kind.empty()) {
+        return "it is " + kind;
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+        const std::string companionKind = irregularKind(path + suffix);
+        if (!companionKind.empty()) {
+            return "its companion " + path + suffix + " is " + companionKind;
+        }
+    }
+    return std::string();
+}
+
+// One log line: SQLite's messages may hold line breaks.
+std::string oneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
 }
 
 // SQLite's reason for a failure, with the system's when it gave one.
@@ -42,13 +99,14 @@ std::string reasonOf(sqlite3* connection, int resultCode)
     return reason;
 }
 
-bool isDamaged(int resultCode)
+bool isDamageCode(int resultCode)
 {
     const int primary = resultCode & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-// Failures of the file or the disk under it, as opposed to a statement the database refuses.
+// Failures of the disk under the file, as opposed to a statement the database refuses or a file
+// that is damaged.
 bool isStorageFailure(int resultCode)
 {
     switch (resultCode & 0xff) {
@@ -56,8 +114,6 @@ bool isStorageFailure(int resultCode)
     case SQLITE_FULL:
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
     case SQLITE_PERM:
     case SQLITE_NOLFS:
         return true;
@@ -83,6 +139,31 @@ std::string freeDamagedName(const std::string& path)
     return std::string();
 }
 
+// Whether the newly opened file is one the game can play on: SQLITE_OK, or the failure of reading
+// its schema or of its quick check, with what the check found in `damage`.
+int checkFile(sqlite3* connection, bool thoroughly, std::string* damage)
+{
+    int result = sqlite3_exec(connection, kReadabilityCheck, nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK || !thoroughly) {
+        return result;
+    }
+    sqlite3_stmt* check = nullptr;
+    result = sqlite3_prepare_v2(connection, kQuickCheck, -1, &check, nullptr);
+    if (result == SQLITE_OK) {
+        result = sqlite3_step(check);
+        if (result == SQLITE_ROW) {
+            const unsigned char* answer = sqlite3_column_text(check, 0);
+            const std::string found = answer != nullptr ? reinterpret_cast<const char*>(answer) : "";
+            result = found == kQuickCheckPassed ? SQLITE_OK : SQLITE_CORRUPT;
+            if (result != SQLITE_OK) {
+                *damage = oneLine(found);
+            }
+        }
+    }
+    sqlite3_finalize(check);
+    return result;
+}
+
 }  // namespace
 
 SqlDatabase::~SqlDatabase()
@@ -103,57 +184,134 @@ bool SqlDatabase::open(const std::string& fileName)
     }
     const std::string path = directory + fileName;
     if (path != m_path) {
-        // Another file has problems of its own.
+        // Another file has problems of its own, and is checked at its first open.
         m_path = path;
+        m_checked = false;
         m_openFailed = false;
         m_damagedKeptAs.clear();
         m_cannotSave = false;
+        m_damaged = false;
     } else if (m_openFailed) {
         // Once per start: the log has said why, and trying again would only say it again.
         return false;
     }
-    sqlite3* connection = connect(path);
+    sqlite3* connection = m_checked ? connectAgain(path) : connectAtStart(path);
+    m_checked = true;
     if (connection == nullptr) {
         m_openFailed = true;
         cannotSave();
         return false;
     }
     m_connection = connection;
+    protectDamagedFile(connection);
     checkWritable(connection, directory, path);
     return true;
 }
 
-sqlite3* SqlDatabase::connect(const std::string& path)
+sqlite3* SqlDatabase::connectAtStart(const std::string& path)
 {
-    bool setAsideDone = false;
-    for (;;) {
-        sqlite3* connection = nullptr;
-        int result = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (result == SQLITE_OK) {
-            result = sqlite3_exec(connection, kReadabilityCheck, nullptr, nullptr, nullptr);
+    // The file, then at most once the new one started in its place.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string reason = irregularFileIn(path);
+        bool damaged = !reason.empty();
+        if (!damaged) {
+            sqlite3* connection = nullptr;
+            int result = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            if (result == SQLITE_OK) {
+                result = checkFile(connection, true, &reason);
+            }
+            if (result == SQLITE_OK) {
+                return connection;
+            }
+            if (reason.empty()) {
+                reason = reasonOf(connection, result);
+            }
+            sqlite3_close(connection);
+            damaged = isDamageCode(result);
         }
-        if (result == SQLITE_OK) {
-            return connection;
-        }
-        const std::string reason = reasonOf(connection, result);
-        sqlite3_close(connection);
-        if (!isDamaged(result) || setAsideDone) {
+        if (!damaged || attempt > 0) {
             gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), reason.c_str());
             return nullptr;
         }
-        std::string error;
-        const std::string keptAs = setAside(path, &error);
-        if (keptAs.empty()) {
-            gx::engineLog("SqlDatabase: %s cannot be read (%s) and cannot be set aside (%s); not opened",
-                path.c_str(), reason.c_str(), error.c_str());
+        if (!keepAside(path, reason)) {
             return nullptr;
         }
-        gx::engineLog("SqlDatabase: %s cannot be read (%s); kept untouched as %s, a new one is started",
-            path.c_str(), reason.c_str(), keptAs.c_str());
-        m_damagedKeptAs = keptAs;
-        setAsideDone = true;
-        tell(Problem::DamagedFileSetAside);
     }
+    return nullptr;
+}
+
+sqlite3* SqlDatabase::connectAgain(const std::string& path)
+{
+    const std::string irregular = irregularFileIn(path);
+    if (!irregular.empty()) {
+        gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), irregular.c_str());
+        return nullptr;
+    }
+    sqlite3* connection = nullptr;
+    int result = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::string unused;
+    if (result == SQLITE_OK) {
+        result = checkFile(connection, false, &unused);
+    }
+    if (result == SQLITE_OK) {
+        return connection;
+    }
+    const std::string reason = reasonOf(connection, result);
+    if (isDamageCode(result) && connection != nullptr) {
+        // Never set aside in the middle of a run, where the game holds what it read from it: the
+        // file stays as it is for the next start, and is read but not written.
+        markDamaged(reason);
+        return connection;
+    }
+    sqlite3_close(connection);
+    gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), reason.c_str());
+    return nullptr;
+}
+
+bool SqlDatabase::keepAside(const std::string& path, const std::string& reason)
+{
+    std::string error;
+    const std::string keptAs = setAside(path, &error);
+    if (keptAs.empty()) {
+        gx::engineLog("SqlDatabase: %s cannot be read (%s) and cannot be set aside (%s)", path.c_str(),
+            reason.c_str(), error.c_str());
+        return false;
+    }
+    gx::engineLog("SqlDatabase: %s cannot be read (%s); kept untouched as %s, a new one is started", path.c_str(),
+        reason.c_str(), keptAs.c_str());
+    m_damagedKeptAs = keptAs;
+    tell(Problem::DamagedFileSetAside);
+    return true;
+}
+
+bool SqlDatabase::setAsideAndStartAgain(const std::string& reason)
+{
+    if (m_connection != nullptr && sqlite3_get_autocommit(m_connection) == 0) {
+        gx::engineLog("SqlDatabase: the file cannot be set aside while a transaction is open");
+        return false;
+    }
+    finalizeStatements();
+    if (m_path.empty() || !close()) {
+        return false;
+    }
+    const bool keptAside = keepAside(m_path, reason);
+    if (!keptAside) {
+        // It holds what the game cannot use: it is read, never written.
+        markDamaged(reason);
+    }
+    m_connection = keptAside ? connectAtStart(m_path) : connectAgain(m_path);
+    if (m_connection == nullptr) {
+        m_openFailed = true;
+        cannotSave();
+        return false;
+    }
+    protectDamagedFile(m_connection);
+    return keptAside;
+}
+
+bool SqlDatabase::isRegularFile(const std::string& path)
+{
+    return exists(path) && irregularKind(path).empty();
 }
 
 std::string SqlDatabase::setAside(const std::string& path, std::string* error)
@@ -198,6 +356,11 @@ void SqlDatabase::checkWritable(sqlite3* connection, const std::string& director
 
 void SqlDatabase::noteFailure(int resultCode)
 {
+    if (isDamageCode(resultCode)) {
+        markDamaged(reasonOf(m_connection, resultCode));
+        protectDamagedFile(m_connection);
+        return;
+    }
     if (m_cannotSave || !isStorageFailure(resultCode)) {
         return;
     }
@@ -212,6 +375,26 @@ void SqlDatabase::cannotSave()
     }
     m_cannotSave = true;
     tell(Problem::CannotSave);
+}
+
+void SqlDatabase::markDamaged(const std::string& reason)
+{
+    if (m_damaged) {
+        return;
+    }
+    gx::engineLog("SqlDatabase: %s is damaged (%s); it is not written on any more in this run", m_path.c_str(),
+        reason.c_str());
+    m_damaged = true;
+    // Not the problem of the storage: the player hears of the damage instead.
+    m_cannotSave = true;
+    tell(Problem::DamagedDuringPlay);
+}
+
+void SqlDatabase::protectDamagedFile(sqlite3* connection) const
+{
+    if (m_damaged && connection != nullptr) {
+        sqlite3_exec(connection, kQueryOnly, nullptr, nullptr, nullptr);
+    }
 }
 
 void SqlDatabase::tell(Problem problem)

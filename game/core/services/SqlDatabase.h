@@ -4,14 +4,20 @@
 // connection (reopen, its flush) at the moments that matter (a purchase, a gacha draw, going to
 // the background).
 //
-// What was saved is never lost to a failure. A file SQLite cannot read as a database is set aside
-// untouched (renamed, with its journal, to the first free name of "sqlite.db.damaged",
-// "sqlite.db.damaged-2", ... beside it) and a new one is started in its place. A file that cannot
-// be opened at all is tried once per start, with one log line naming it and SQLite's reason; the
-// game then goes on without a connection and each statement fails with its own log line. A file
-// or directory that cannot be written, and a write refused for want of storage (a full disk, an
-// I/O error), leave the game unable to save: the problem handler hears of each new problem once,
-// so that the player is told (Common does).
+// What was saved is never lost to a failure, nor written over. The first open of a run checks the
+// file: a name that is not a regular file (a named pipe, a device, a directory, which would block
+// or fail the open), a file SQLite cannot read as a database and one that fails SQLite's quick
+// check are set aside untouched (renamed, with their journal, to the first free name of
+// "sqlite.db.damaged", "sqlite.db.damaged-2", ... beside it) and a new one is started in their
+// place; start-up then carries into it what still reads (SaveCarry). Damage found later in the run
+// (a statement SQLite answers with a damaged file, a flush whose reopen finds it) is never met by
+// setting the file aside in the middle of play: the file is not written on any more in this run
+// (the connection is query-only, also after each flush) and the game cannot save, so the next
+// start sets it aside. A file that cannot be opened at all is tried once per start, with one log
+// line naming it and SQLite's reason; the game then goes on without a connection and each
+// statement fails with its own log line. A file or directory that cannot be written, and a write
+// refused for want of storage (a full disk, an I/O error), leave the game unable to save. The
+// problem handler hears of each new problem once, so that the player is told (Common does).
 //
 // SQLite refuses to close a connection while statements are prepared on it, so the database knows
 // the SqlStatements alive on its connection: a flush (or the destructor) finalises them first,
@@ -39,6 +45,9 @@ public:
         DamagedFileSetAside,
         // The game cannot save: what is done from now on may not be kept.
         CannotSave,
+        // The file in use was found damaged during the run: it is not written on any more, so the
+        // game cannot save either (the next start sets it aside).
+        DamagedDuringPlay,
     };
 
     SqlDatabase() = default;
@@ -49,15 +58,24 @@ public:
 
     // Behaviour
     // True at once when a connection is open. Otherwise opens (creating when missing) the file of
-    // that name in the documents directory, setting a damaged one aside first; false with a log
-    // line when there is no documents directory or the file cannot be opened (a file that failed
-    // once is not tried again: false without a word).
+    // that name in the documents directory; the first open of a file in a run checks it and sets
+    // a damaged one aside first. False with a log line when there is no documents directory or the
+    // file cannot be opened (a file that failed once is not tried again: false without a word).
     bool open(const std::string& fileName);
     bool openDefault();
     // The game's flush: finalises the statements still open, closes the connection and opens the
     // default file again. False with a log line when a transaction is open (nothing changes),
     // when SQLite refuses to close (the connection is kept) or when the file cannot be opened again.
     bool reopen();
+    // For start-up, when the file holds what the game cannot use (a table of another shape): sets
+    // it aside as a damaged one, kept untouched, and starts a new one, telling DamagedFileSetAside.
+    // False with a log line when a transaction is open (nothing changes) or the file cannot be set
+    // aside; in the second case it is not written on in this run, as a file found damaged.
+    bool setAsideAndStartAgain(const std::string& reason);
+
+    // True when the path names a regular file (through a symbolic link too): SQLite may open it
+    // without blocking, as it would on a named pipe.
+    static bool isRegularFile(const std::string& path);
 
     // Properties
     bool isOpen() const { return m_connection != nullptr; }
@@ -70,6 +88,8 @@ public:
     // False once the game cannot save: the file could not be opened, it or its directory cannot
     // be written, or a write was refused for want of storage.
     bool canSave() const { return !m_cannotSave; }
+    // True once the file in use was found damaged in this run; it is no longer written on.
+    bool isDamaged() const { return m_damaged; }
     // Called when a problem arises: a damaged file set aside, the game found unable to save (once
     // per file, not per failed statement). Null for none.
     void setProblemHandler(std::function<void(Problem)> handler) { m_problemHandler = std::move(handler); }
@@ -80,30 +100,41 @@ private:
     // A statement prepared on this connection registers while it holds its SQLite statement.
     void attach(SqlStatement* statement);
     void detach(SqlStatement* statement);
-    // A statement failed with the SQLite result code; a failure of the storage means the game
-    // cannot save.
+    // A statement failed with the SQLite result code: a damaged file is written on no more, and
+    // a failure of the storage means the game cannot save.
     void noteFailure(int resultCode);
     // Finalises every attached statement, so that nothing keeps the connection from closing.
     void finalizeStatements();
     // True when no connection is left open.
     bool close();
-    // Opens the file, setting it aside and starting a new one when it cannot be read as a
-    // database; null (logged) when no connection can be made.
-    sqlite3* connect(const std::string& path);
+    // The first open of the file in a run: checks it, setting it aside and starting a new one
+    // when it is damaged or no regular file; null (logged) when no connection can be made.
+    sqlite3* connectAtStart(const std::string& path);
+    // A later open (a flush): a damaged file is kept open, not to be written on.
+    sqlite3* connectAgain(const std::string& path);
+    // Sets the file aside and notes it; false (logged, with `reason`) when it cannot be done.
+    bool keepAside(const std::string& path, const std::string& reason);
     // Renames the damaged file and its journal to a free name beside it: the new name, or empty
     // (with the reason in `error`) when it cannot be done and the file stays where it was.
     static std::string setAside(const std::string& path, std::string* error);
     // Notes that the opened file cannot be written, when it is so.
     void checkWritable(sqlite3* connection, const std::string& directory, const std::string& path);
     void cannotSave();
+    // The file in use is damaged: nothing more is written on it in this run.
+    void markDamaged(const std::string& reason);
+    // Makes the connection refuse every write while the file is damaged.
+    void protectDamagedFile(sqlite3* connection) const;
     void tell(Problem problem);
 
     sqlite3* m_connection = nullptr;
     std::vector<SqlStatement*> m_statements;
     // The file opened (or tried) last, and whether that failed.
     std::string m_path;
+    // The file was opened once in this run: it was checked then.
+    bool m_checked = false;
     bool m_openFailed = false;
     std::string m_damagedKeptAs;
     bool m_cannotSave = false;
+    bool m_damaged = false;
     std::function<void(Problem)> m_problemHandler;
 };

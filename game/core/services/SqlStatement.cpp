@@ -84,6 +84,14 @@ bool SqlStatement::bindText(const std::string& value)
         SQLITE_TRANSIENT));
 }
 
+bool SqlStatement::bindNull()
+{
+    if (!isUsable()) {
+        return false;
+    }
+    return checkBind(sqlite3_bind_null(m_statement, m_nextParameter++));
+}
+
 bool SqlStatement::checkBind(int result)
 {
     if (result == SQLITE_OK) {

@@ -34,6 +34,7 @@ public:
     bool bindDouble(double value);
     // Text is bound as it is (SQLite keeps its own copy), never pasted into the statement.
     bool bindText(const std::string& value);
+    bool bindNull();
 
     // Behaviour
     // True when a row is available.

@@ -1,8 +1,19 @@
 #include "game/core/services/gameDatabaseSetup.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "engine/core/base/GxLog.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/GoldCredits.h"
+#include "game/core/services/SaveCarry.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/SqlTransaction.h"
+#include "game/core/services/TableShape.h"
 #include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
 
@@ -11,6 +22,36 @@ namespace {
 constexpr const char* kFullAdTable = "fullad";
 // The kinds the player owns from the start.
 constexpr int kStartingKinds[] = {0, 1, 2, 3};
+
+struct GameTable {
+    const char* name;
+    const char* create;
+    // Whether it holds what the player had: the full-screen-ad counters are not theirs.
+    bool playersOwn;
+};
+
+// In the order they are created.
+constexpr GameTable kGameTables[] = {{"common", sql::kCreateCommon, true}, {"children", sql::kCreateChildren, true},
+    {"gohan", sql::kCreateGohan, true}, {"garden", sql::kCreateGarden, true}, {"pomvi", sql::kCreatePomvi, true},
+    {kFullAdTable, sql::kCreateFullad, false}};
+// The tables that have first-launch rows, in the order a first launch writes them.
+constexpr const char* kFirstRowTables[] = {"common", "garden", "pomvi", kFullAdTable};
+
+using TableNames = std::vector<std::string>;
+
+bool contains(const TableNames& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string joined(const TableNames& names)
+{
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
+}
 
 bool run(const char* sql)
 {
@@ -24,40 +65,259 @@ bool runWithKey(const char* sql, int key)
     return statement.bindInt(key) && statement.execute();
 }
 
-// The inserts of a first launch, in order; false at the first that fails.
-bool insertFirstLaunchRows(const picojson::value& config)
+// The first-launch rows of one table; false (logged for the two the log names) when one fails.
+bool insertFirstRowsOf(const std::string& table, const picojson::value& config)
 {
-    if (!run(sql::kInsertFirstCommon)) {
+    if (table == "common" && !run(sql::kInsertFirstCommon)) {
         gx::engineLog("common初期レコード作成に失敗");
         return false;
     }
-    if (!run(sql::kInsertFirstGarden)) {
+    if (table == "garden" && !run(sql::kInsertFirstGarden)) {
         gx::engineLog("garden初期レコード作成に失敗");
         return false;
     }
-    for (const int kind : kStartingKinds) {
-        if (!runWithKey(sql::kInsertStartingPomvi, kind)) {
+    if (table == "pomvi") {
+        for (const int kind : kStartingKinds) {
+            if (!runWithKey(sql::kInsertStartingPomvi, kind)) {
+                return false;
+            }
+        }
+    }
+    if (table == kFullAdTable) {
+        const size_t placements = masterCount(masterMember(config, kFullAdTable));
+        for (size_t placement = 0; placement < placements; ++placement) {
+            if (!runWithKey(sql::kInsertFullAdCount, static_cast<int>(placement))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The first-launch rows of the tables named, in one transaction: all of them or none.
+bool writeFirstRows(const TableNames& tables, const picojson::value& config)
+{
+    SqlTransaction transaction;
+    if (!transaction.isActive()) {
+        return false;
+    }
+    for (const char* table : kFirstRowTables) {
+        if (contains(tables, table) && !insertFirstRowsOf(table, config)) {
             return false;
         }
     }
-    const size_t placements = masterCount(masterMember(config, kFullAdTable));
-    for (size_t placement = 0; placement < placements; ++placement) {
-        if (!runWithKey(sql::kInsertFullAdCount, static_cast<int>(placement))) {
+    return transaction.commit();
+}
+
+// The game's tables as the save holds them.
+struct TableSurvey {
+    TableNames missing;
+    TableNames different;
+};
+
+TableSurvey surveyTables()
+{
+    TableSurvey survey;
+    for (const GameTable& table : kGameTables) {
+        switch (TableShape::compare(table.name, table.create)) {
+        case TableShape::Match::Missing:
+            survey.missing.push_back(table.name);
+            break;
+        case TableShape::Match::Different:
+            survey.different.push_back(table.name);
+            break;
+        default:
+            // The same, or a database that cannot answer: left as it is (its statements say why).
+            break;
+        }
+    }
+    return survey;
+}
+
+bool holdsPlayersOwn(const TableNames& tables)
+{
+    return std::any_of(std::begin(kGameTables), std::end(kGameTables),
+        [&tables](const GameTable& table) { return table.playersOwn && contains(tables, table.name); });
+}
+
+bool commonIsEmpty()
+{
+    SqlStatement count(sql::kCountCommonRows);
+    return count.step() && count.getIntAt(0) == 0;
+}
+
+// What the values carried from a damaged save must be.
+enum class Rule {
+    Kind,
+    Food,
+    FoodOrNone,
+    Garden,
+    Placement,
+    FoodState,
+    Time,
+    Gold,
+    Count,
+    Volume,
+    ReviewCounter,
+    Flag,
+};
+
+constexpr double kNoLimit = 1.0e300;
+// The common row's served food: none, chosen, being eaten.
+constexpr double kLastFoodState = 2.0;
+constexpr double kFullVolume = 100.0;
+// The review counter's "never ask again".
+constexpr double kNeverAsk = -1.0;
+constexpr double kNoFood = -1.0;
+
+// True when the value is a whole number in [min, max]; it is then stored as one, clamped to what
+// the game's integers hold.
+bool putWhole(SqlValue& value, double min, double max)
+{
+    const std::optional<double> number = numberIn(value);
+    if (!number || std::floor(*number) != *number || *number < min || *number > max) {
+        return false;
+    }
+    value = static_cast<long long>(std::min(*number, static_cast<double>(INT_MAX)));
+    return true;
+}
+
+// The last index of the master table; -1 when it has no entries.
+double lastIndexOf(const char* table)
+{
+    return static_cast<double>(masterCount(masterMember(Common::getInstance()->config, table))) - 1.0;
+}
+
+// True when the value keeps to the rule, after putting it right where the rule allows.
+bool putRight(SqlValue& value, Rule rule)
+{
+    switch (rule) {
+    case Rule::Kind:
+        return putWhole(value, 0.0, lastIndexOf("pomvi"));
+    case Rule::Food:
+        return putWhole(value, 0.0, lastIndexOf("gohan"));
+    case Rule::FoodOrNone:
+        return putWhole(value, kNoFood, lastIndexOf("gohan"));
+    case Rule::Garden:
+        return putWhole(value, 0.0, lastIndexOf("garden"));
+    case Rule::Placement:
+        return putWhole(value, 0.0, lastIndexOf(kFullAdTable));
+    case Rule::FoodState:
+        return putWhole(value, 0.0, kLastFoodState);
+    case Rule::Time:
+        return numberIn(value).has_value();
+    case Rule::Gold:
+        if (const std::optional<double> gold = numberIn(value)) {
+            value = static_cast<long long>(std::clamp(*gold, 0.0, static_cast<double>(INT_MAX)));
+            return true;
+        }
+        return false;
+    case Rule::Count:
+        return putWhole(value, 0.0, kNoLimit);
+    case Rule::Volume:
+        return putWhole(value, 0.0, kFullVolume);
+    case Rule::ReviewCounter:
+        return putWhole(value, kNeverAsk, kNoLimit);
+    case Rule::Flag:
+        return putWhole(value, 0.0, 1.0);
+    }
+    return false;
+}
+
+template <size_t N>
+bool keepsRules(SqlRow& row, const Rule (&rules)[N])
+{
+    if (row.size() != N) {
+        return false;
+    }
+    for (size_t i = 0; i < N; ++i) {
+        if (!putRight(row[i], rules[i])) {
             return false;
         }
     }
     return true;
 }
 
+// The game reads the first row; applied last, it is the one the new save keeps.
+constexpr const char* kReadCommon =
+    "select pomvi1, pomvi2, garden, gohan, gohan_state, julianday(gohan_begin_time), julianday(gohan_end_time), "
+    "gold, volume, julianday(install_time), boot, tutorial from common not indexed order by rowid desc;";
+// A NULL keeps the new save's own value of the column.
+constexpr const char* kWriteCommon =
+    "update common set pomvi1 = coalesce(?, pomvi1), pomvi2 = coalesce(?, pomvi2), garden = coalesce(?, garden), "
+    "gohan = coalesce(?, gohan), gohan_state = coalesce(?, gohan_state), gohan_begin_time = coalesce(datetime(?), "
+    "gohan_begin_time), gohan_end_time = coalesce(datetime(?), gohan_end_time), gold = coalesce(?, gold), volume = "
+    "coalesce(?, volume), install_time = coalesce(datetime(?), install_time), boot = coalesce(?, boot), tutorial = "
+    "coalesce(?, tutorial);";
+constexpr Rule kCommonRules[] = {Rule::Kind, Rule::Kind, Rule::Garden, Rule::FoodOrNone, Rule::FoodState, Rule::Time,
+    Rule::Time, Rule::Gold, Rule::Volume, Rule::Time, Rule::ReviewCounter, Rule::Flag};
+constexpr Rule kPomviRules[] = {Rule::Kind, Rule::Count, Rule::Flag};
+constexpr Rule kGohanRules[] = {Rule::Food, Rule::Count};
+constexpr Rule kGardenRules[] = {Rule::Garden, Rule::Count};
+constexpr Rule kFullAdRules[] = {Rule::Placement, Rule::Count};
+
+// A value of the common row the game does not know is left to the new save's own.
+bool acceptCommon(SqlRow& row)
+{
+    if (row.size() != std::size(kCommonRules)) {
+        return false;
+    }
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (!putRight(row[i], kCommonRules[i])) {
+            row[i] = std::monostate();
+        }
+    }
+    return true;
+}
+
+bool acceptPomvi(SqlRow& row)
+{
+    return keepsRules(row, kPomviRules);
+}
+
+bool acceptGohan(SqlRow& row)
+{
+    return keepsRules(row, kGohanRules);
+}
+
+bool acceptGarden(SqlRow& row)
+{
+    return keepsRules(row, kGardenRules);
+}
+
+bool acceptFullAd(SqlRow& row)
+{
+    return keepsRules(row, kFullAdRules);
+}
+
+// What a damaged save's new save takes over: the game's tables but the children, the record of
+// credited store transactions, and what the platform services registered.
+std::vector<CarriedTable> carriedTables()
+{
+    std::vector<CarriedTable> tables = {
+        {"common", sql::kCreateCommon, kReadCommon, kWriteCommon, acceptCommon},
+        {"pomvi", sql::kCreatePomvi, "select key, qty, new from pomvi not indexed;",
+            "insert or replace into pomvi(key, qty, new) values(?, ?, ?);", acceptPomvi},
+        {"gohan", sql::kCreateGohan, "select key, qty from gohan not indexed;",
+            "insert or replace into gohan(key, qty) values(?, ?);", acceptGohan},
+        {"garden", sql::kCreateGarden, "select key, qty from garden not indexed;",
+            "insert or replace into garden(key, qty) values(?, ?);", acceptGarden},
+        {kFullAdTable, sql::kCreateFullad, "select key, times from fullad not indexed;",
+            "insert or replace into fullad(key, times) values(?, ?);", acceptFullAd},
+        GoldCredits::carriedTable(),
+    };
+    const std::vector<CarriedTable>& registered = SaveCarry::registeredTables();
+    tables.insert(tables.end(), registered.begin(), registered.end());
+    return tables;
+}
+
 }  // namespace
 
 bool createGameTables()
 {
-    const char* const tables[] = {sql::kCreateCommon, sql::kCreateChildren, sql::kCreateGohan, sql::kCreateGarden,
-        sql::kCreatePomvi, sql::kCreateFullad};
     bool created = true;
-    for (const char* table : tables) {
-        created = run(table) && created;
+    for (const GameTable& table : kGameTables) {
+        created = run(table.create) && created;
     }
     return created;
 }
@@ -75,10 +335,44 @@ bool writeFirstLaunchRows(const picojson::value& config)
             return true;
         }
     }
-    SqlTransaction transaction;
-    if (!transaction.isActive() || !insertFirstLaunchRows(config) || !transaction.commit()) {
+    if (!writeFirstRows(TableNames(std::begin(kFirstRowTables), std::end(kFirstRowTables)), config)) {
         gx::engineLog("gameDatabase: first-launch rows not written");
         return false;
     }
     return true;
+}
+
+GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
+{
+    GameDatabaseCheck check;
+    SqlDatabase& database = Common::getInstance()->database;
+    TableSurvey survey = surveyTables();
+    if (!survey.different.empty()) {
+        // The game would read and write such a table as its own: the whole save is kept as it is.
+        const std::string reason = "the table " + joined(survey.different) + " is of another shape";
+        if (!database.setAsideAndStartAgain(reason)) {
+            return check;
+        }
+        survey = surveyTables();
+    }
+    const bool newSave = survey.missing.size() == std::size(kGameTables);
+    const bool commonMissing = contains(survey.missing, "common");
+    createGameTables();
+    if (newSave || (!commonMissing && commonIsEmpty())) {
+        writeFirstLaunchRows(config);
+    } else if (!survey.missing.empty()) {
+        if (writeFirstRows(survey.missing, config)) {
+            gx::engineLog("gameDatabase: missing tables made again with their first rows: %s",
+                joined(survey.missing).c_str());
+        } else {
+            gx::engineLog("gameDatabase: the first rows of the missing tables %s were not written",
+                joined(survey.missing).c_str());
+        }
+        check.partsLost = holdsPlayersOwn(survey.missing);
+    }
+    const std::string keptAs = database.damagedFileKeptAs();
+    if (!keptAs.empty()) {
+        check.carried = SaveCarry::carryFrom(keptAs, carriedTables());
+    }
+    return check;
 }

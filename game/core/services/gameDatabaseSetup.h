@@ -1,14 +1,29 @@
-// Start-up's part of the game-state database: the six tables, created at every start (an
-// existing table is left as it is), and the rows of a first launch, written once per database
-// file: the one row of `common` (parents 0 and 3, garden 0, food 0 not served, no gold, sound on,
-// install time now), garden 0 owned, the four starting kinds found, and one full-screen-ad counter
-// per entry of the master table "fullad".
+// Start-up's part of the game-state database: the six tables, checked at every start against the
+// shape they are created with, created when missing, and the rows of a first launch: the one row
+// of `common` (parents 0 and 3, garden 0, food 0 not served, no gold, sound on, install time now),
+// garden 0 owned, the four starting kinds found, and one full-screen-ad counter per entry of the
+// master table "fullad".
 //
 // The first-launch rows are written together or not at all, and only when the database answered
-// that `common` is empty: a database that cannot be read never gets a second set of rows.
+// that `common` is empty: a database that cannot be read never gets a second set of rows. A table
+// missing from a save that has the others is made again with its own first rows only, and the
+// player is told when it held what they had. A table of another shape, which the game would read
+// and write as its own, makes the whole save be set aside untouched and a new one begun; then, as
+// after any damaged save set aside at the start, what still reads of the old one is carried over
+// (SaveCarry): the common row, the kinds found, the foods and gardens held, the full-screen-ad
+// counters and the store's bookkeeping. The children are not carried: their slots live on the
+// clock, and the garden makes them again when it finds none.
 #pragma once
 
 #include <picojson.h>
+
+// What start-up found in the save, for the player's word about it (Common::tellSaveProblems).
+struct GameDatabaseCheck {
+    // A damaged save was set aside and what still read of it was carried into the new one.
+    bool carried = false;
+    // Tables that held what the player had were missing and were made again with their first rows.
+    bool partsLost = false;
+};
 
 // Creates every table that is missing; false (each failure logged) when one could not be made.
 bool createGameTables();
@@ -17,3 +32,7 @@ bool createGameTables();
 // True when the rows were there already or are written now; false with a log line otherwise, and
 // then nothing of them is written.
 bool writeFirstLaunchRows(const picojson::value& config);
+
+// Start-up: checks the tables, sets a save holding a table of another shape aside, makes what is
+// missing with its first rows and carries what reads of a save set aside in this run.
+GameDatabaseCheck prepareGameDatabase(const picojson::value& config);

@@ -74,6 +74,7 @@ constexpr SettingRule kRules[] = {
     // Start-up, scene changes, sound, the review prompt.
     seconds("FADE_SPEED"), rate("VOLUME_SE"), rate("VOLUME_BGM"), number("REVIEW_PAST_DAY", 0.0, 3650.0),
     number("REVIEW_INTERVAL_COUNT", 0.0, 1.0e6), text("SE_EXT"), text("BGM_EXT"), text("MESSAGE_SAVE_DAMAGED"),
+    text("MESSAGE_SAVE_DAMAGED_CARRIED"), text("MESSAGE_SAVE_PART_LOST"), text("MESSAGE_SAVE_DAMAGED_IN_PLAY"),
     text("MESSAGE_SAVE_FAILED"), text("APP_ID"), text("GOOGLE_ANALYTICS_ID"),
     // The creatures.
     number("POMVI_TAP_WIDTH", 0.0, kMaxTapSize), number("POMVI_TAP_HEIGHT", 0.0, kMaxTapSize),

@@ -33,6 +33,7 @@
 #include "tests/engine/core/EngineTestSupport.h"
 #include "tests/game/app/LaunchTestSupport.h"
 #include "tests/game/core/services/SaveProblemSupport.h"
+#include "tests/game/core/services/SavedGameSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/support/SqlTestClock.h"
 #include "tools/gxbi/GxbiWriter.h"
@@ -88,17 +89,6 @@ protected:
         const intptr_t finger = 1;
         GxEGLView::getInstance()->beginTouches(1, &finger, &x, &y);
         GxEGLView::getInstance()->endTouches(1, &finger, &x, &y);
-    }
-    // The plain alerts the game showed, by their messages.
-    static std::vector<std::string> alertsShown()
-    {
-        std::vector<std::string> alerts;
-        for (const NativeRequest& request : platform().requestLog().requests()) {
-            if (request.service == "device" && request.operation == "showAlert") {
-                alerts.push_back(request.argument);
-            }
-        }
-        return alerts;
     }
     void writeScene(const std::string& name, const std::string& json) const
     {
@@ -170,15 +160,9 @@ TEST_F(AppDelegateTest, ATapOnTheTitleThroughTheGLViewOpensTheGardenWithTag19)
 
 TEST_F(AppDelegateTest, ADatabaseWithItsCommonRowGetsNoFirstLaunchRows)
 {
-    {
-        SqlStatement create(
-            "CREATE TABLE common(pomvi1 INTEGER, pomvi2 INTEGER, garden INTEGER,gohan INTEGER, gohan_state INTEGER, "
-            "gohan_begin_time TEXT, gohan_end_time TEXT, gold INTEGER, volume INTEGER, install_time TEXT,boot "
-            "INTEGER, tutorial INTEGER);");
-        ASSERT_TRUE(create.execute());
-        SqlStatement row("insert into common(gold) values (500)");
-        ASSERT_TRUE(row.execute());
-    }
+    // The other tables are there, and empty.
+    ASSERT_TRUE(createGameTables());
+    ASSERT_TRUE(run("insert into common(gold) values (500)"));
     AppDelegate application;
     ASSERT_TRUE(application.didFinishLaunching());
     EXPECT_EQ(queryInt("select count(*) from common"), 1);
@@ -237,7 +221,7 @@ TEST_F(AppDelegateTest, ASaveThatCannotBeReadIsKeptBesideANewGameAndThePlayerIsT
     documents.write("sqlite.db", damaged);
     testing::internal::CaptureStdout();
     // The start's opening of the game state.
-    Common::getInstance()->database.reopen();
+    openAsNextRun();
     AppDelegate application;
     ASSERT_TRUE(application.didFinishLaunching());
     runFrames(2);
@@ -248,6 +232,30 @@ TEST_F(AppDelegateTest, ASaveThatCannotBeReadIsKeptBesideANewGameAndThePlayerIsT
     std::ifstream kept(documents.path() + "sqlite.db.damaged", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), damaged);
     EXPECT_EQ(queryInt("select count(*) from common"), 1) << "a new game begins";
+    EXPECT_TRUE(Common::getInstance()->database.canSave());
+}
+
+TEST_F(AppDelegateTest, ASaveWithATableOfAnotherShapeIsKeptAndWhatReadsIsCarriedIntoANewGame)
+{
+    ASSERT_TRUE(createGameTables());
+    ASSERT_TRUE(writeFirstLaunchRows(picojson::value()));
+    ASSERT_TRUE(run("update common set gold = 777"));
+    ASSERT_TRUE(runScript("drop table children; create table children(key TEXT);"));
+    ASSERT_TRUE(Common::getInstance()->database.reopen());
+    const std::string before = fileBytes(documents.path() + "sqlite.db");
+    testing::internal::CaptureStdout();
+    openAsNextRun();
+    AppDelegate application;
+    ASSERT_TRUE(application.didFinishLaunching());
+    runFrames(2);
+    testing::internal::GetCapturedStdout();
+    const std::string kept = documents.path() + "sqlite.db.damaged";
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{"保存されたデータの一部がこわれていました。元のファイルは " + kept +
+                                                      " としてそのまま残し、読み取れた内容を新しいデータに引き継ぎました。"
+                                                      "おにわにいた子たちは引き継げなかったため、あたらしく生まれてきます。"});
+    EXPECT_EQ(fileBytes(kept), before);
+    EXPECT_EQ(queryInt("select gold from common"), 777) << "carried";
+    EXPECT_EQ(queryInt("select count(*) from pomvi"), 4);
     EXPECT_TRUE(Common::getInstance()->database.canSave());
 }
 

@@ -348,7 +348,7 @@ TEST_F(StorePurchasesTest, APurchaseWhoseCreditCannotBeWrittenStaysInTheStoreUnt
 
 TEST_F(StorePurchasesTest, APurchaseWhoseCreditCannotBeCheckedIsNeverTakenAsCredited)
 {
-    // The record of credited transactions is a table of another shape: whether a purchase was
+    // The record of credited transactions is a view, which cannot be mended: whether a purchase was
     // credited cannot be told, so it is neither credited nor finished, on either path.
     const struct {
         const char* name;
@@ -356,7 +356,7 @@ TEST_F(StorePurchasesTest, APurchaseWhoseCreditCannotBeCheckedIsNeverTakenAsCred
     } cases[] = {{"an earlier run's purchase at launch", true}, {"the purchase in progress", false}};
     for (const auto& c : cases) {
         ASSERT_TRUE(run("drop table if exists store_credited"));
-        ASSERT_TRUE(run("create table store_credited(other INTEGER)"));
+        ASSERT_TRUE(run("create view store_credited as select 1 as other"));
         ASSERT_TRUE(run("update common set gold = 224"));
         Buyer buyer;
         testing::internal::CaptureStdout();
@@ -377,7 +377,7 @@ TEST_F(StorePurchasesTest, APurchaseWhoseCreditCannotBeCheckedIsNeverTakenAsCred
         dismissAlerts();
 
         // The next start, with the record table as the game makes it.
-        ASSERT_TRUE(run("drop table store_credited"));
+        ASSERT_TRUE(run("drop view store_credited"));
         launch(LocalStore::Mode::Ask);
         frame();
         EXPECT_EQ(gold(), 524) << c.name;

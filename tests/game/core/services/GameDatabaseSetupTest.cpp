@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "game/core/services/Common.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/gameDatabaseSetup.h"
 #include "game/core/services/gameStatements.h"
 #include "tests/game/core/services/GameStateTestSupport.h"
+#include "tests/game/core/services/SavedGameSupport.h"
 
 namespace gx::test {
 namespace {
@@ -170,6 +173,143 @@ TEST_F(GameDatabaseSetupTest, TheGameClockIsTheDatabaseClock)
     EXPECT_DOUBLE_EQ(common->getJulianNow(), kTestJulianDay);
     SqlTestClock::setJulianDay(kTestJulianDay + 0.5);
     EXPECT_DOUBLE_EQ(common->getJulianNow(), kTestJulianDay + 0.5);
+}
+
+// Start-up over a played save whose tables are as this version makes them, or missing, or of
+// another shape.
+class GameTableCheckTest : public GameStateTest {
+protected:
+    void SetUp() override
+    {
+        GameStateTest::SetUp();
+        ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    }
+    struct Expected {
+        const char* query;
+        int value;
+    };
+    // Each case in a directory of its own: a played save, changed, then started on.
+    struct CaseSave {
+        TemporaryDirectory directory;
+        ScopedSetting data{GxFileUtilsIOS::kDataDirectorySetting, directory.path()};
+        std::string path() const { return directory.path() + "sqlite.db"; }
+    };
+    static void writeChangedSave(const char* change)
+    {
+        ASSERT_TRUE(Common::getInstance()->database.reopen());
+        writePlayedSave(Common::getInstance()->config);
+        ASSERT_TRUE(runScript(change)) << change;
+        ASSERT_TRUE(Common::getInstance()->database.reopen());
+    }
+    static std::string startAgain()
+    {
+        NativeAccessObjC::getInstance()->requestLog().clear();
+        testing::internal::CaptureStdout();
+        openAsNextRun();
+        startUpOnSave();
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(GameTableCheckTest, ASaveMadeByThisVersionIsLeftAloneAtEveryStart)
+{
+    writePlayedSave(Common::getInstance()->config);
+    for (int run = 1; run <= 3; ++run) {
+        const std::string output = startAgain();
+        EXPECT_EQ(output, "") << "start " << run;
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{}) << "start " << run;
+        EXPECT_EQ(Common::getInstance()->database.damagedFileKeptAs(), "") << "start " << run;
+        EXPECT_FALSE(std::filesystem::exists(databasePath() + ".damaged")) << "start " << run;
+        EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << "start " << run;
+        EXPECT_EQ(queryInt("select count(*) from children"), PlayedSave::kChildren) << "start " << run;
+        EXPECT_EQ(queryInt("select count(*) from pomvi"), 6) << "start " << run;
+    }
+}
+
+TEST_F(GameTableCheckTest, AMissingTableIsMadeAgainWithItsFirstRowsAndThePlayerToldWhenItWasTheirs)
+{
+    const struct {
+        const char* table;
+        bool told;
+        std::vector<Expected> expected;
+    } cases[] = {
+        {"common", true,
+            {{"select count(*) from common", 1}, {"select gold from common", 0}, {"select pomvi1 from common", 0},
+                {"select pomvi2 from common", 3}, {"select tutorial from common", 0},
+                {"select count(*) from pomvi", 6}, {"select count(*) from garden", 2}}},
+        {"children", true, {{"select count(*) from children", 0}, {"select gold from common", PlayedSave::kGold}}},
+        {"gohan", true, {{"select count(*) from gohan", 0}, {"select gold from common", PlayedSave::kGold}}},
+        {"garden", true,
+            {{"select count(*) from garden", 1}, {"select qty from garden where key = 0", 1},
+                {"select count(*) from pomvi", 6}}},
+        {"pomvi", true,
+            {{"select count(*) from pomvi", 4}, {"select count(*) from pomvi where key in (0, 1, 2, 3) and qty = 0", 4},
+                {"select count(*) from gohan", 2}}},
+        // The full-screen-ad counters are not the player's: made again without a word.
+        {"fullad", false,
+            {{"select count(*) from fullad where times = 0", 2}, {"select gold from common", PlayedSave::kGold}}},
+    };
+    for (const auto& c : cases) {
+        CaseSave save;
+        writeChangedSave(("drop table " + std::string(c.table) + ";").c_str());
+        const std::string output = startAgain();
+        EXPECT_EQ(alertsShown(), c.told ? std::vector<std::string>{"Part of it begun again."} : std::vector<std::string>{})
+            << c.table << output;
+        EXPECT_NE(output.find("gameDatabase: missing tables made again with their first rows: " + std::string(c.table)),
+            std::string::npos)
+            << c.table << output;
+        EXPECT_EQ(Common::getInstance()->database.damagedFileKeptAs(), "") << c.table << ": the save is kept in place";
+        for (const Expected& expected : c.expected) {
+            EXPECT_EQ(queryInt(expected.query), expected.value) << c.table << ": " << expected.query;
+        }
+        const std::string second = startAgain();
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{}) << c.table << ": the next start finds nothing missing";
+        EXPECT_EQ(second, "") << c.table;
+    }
+}
+
+TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReadsIsCarried)
+{
+    const struct {
+        const char* table;
+        const char* replacement;
+        std::vector<Expected> expected;
+    } cases[] = {
+        // Without the columns the game reads, the common row is not carried.
+        {"common", "create table common(gold INTEGER); insert into common values(99);",
+            {{"select gold from common", 0}, {"select pomvi1 from common", 0}, {"select count(*) from pomvi", 6},
+                {"select qty from gohan where key = 1", 3}}},
+        {"children", "create table children(key INTEGER PRIMARY KEY, pomvi TEXT);",
+            {{"select gold from common", PlayedSave::kGold}, {"select pomvi1 from common", 5},
+                {"select count(*) from children", 0}, {"select count(*) from pomvi", 6}}},
+        // Keys the master data does not know (texts here) are left behind.
+        {"gohan", "create table gohan(key TEXT PRIMARY KEY, qty INTEGER); insert into gohan values('1', 3), ('x', 1);",
+            {{"select count(*) from gohan", 0}, {"select gold from common", PlayedSave::kGold}}},
+        {"garden", "create table garden(key INTEGER, qty INTEGER); insert into garden values(0, 1), (2, 1), (9, 1);",
+            {{"select count(*) from garden where qty > 0", 2}, {"select qty from garden where key = 2", 1}}},
+        {"pomvi", "create table pomvi(key INTEGER PRIMARY KEY, qty INTEGER); insert into pomvi values(7, 4);",
+            {{"select count(*) from pomvi", 4}, {"select count(*) from pomvi where key = 7", 0}}},
+        // A count of another type is carried when it is a whole number.
+        {"fullad", "create table fullad(key INTEGER PRIMARY KEY, times REAL); insert into fullad values(1, 5);",
+            {{"select times from fullad where key = 1", 5}, {"select gold from common", PlayedSave::kGold}}},
+    };
+    for (const auto& c : cases) {
+        CaseSave save;
+        writeChangedSave(("drop table " + std::string(c.table) + "; " + c.replacement).c_str());
+        const std::string before = fileBytes(save.path());
+        const std::string output = startAgain();
+        const std::string kept = save.path() + ".damaged";
+        EXPECT_EQ(fileBytes(kept), before) << c.table << ": kept byte for byte\n" << output;
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."})
+            << c.table << output;
+        EXPECT_TRUE(passesIntegrityCheck(save.path())) << c.table;
+        for (const Expected& expected : c.expected) {
+            EXPECT_EQ(queryInt(expected.query), expected.value) << c.table << ": " << expected.query << "\n" << output;
+        }
+        const std::string second = startAgain();
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{}) << c.table << ": the new save is the game's own";
+        EXPECT_EQ(fileBytes(kept), before) << c.table;
+    }
 }
 
 }  // namespace

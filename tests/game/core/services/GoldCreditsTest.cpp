@@ -71,13 +71,15 @@ TEST_F(GoldCreditsTest, WhatCannotBeCheckedOrWrittenCreditsNothing)
         const char* name;
         const char* sabotage;
     } cases[] = {
-        {"a record table of another shape", "create table store_credited(other INTEGER);"},
+        // Of another shape, and no table that could be moved aside and made again.
+        {"a record that is a view", "create view store_credited as select 1 as other;"},
         {"the gold refused", "create trigger refuse before update on common begin select raise(abort, 'no'); end;"},
         {"the record refused",
             "create table store_credited(transaction_id TEXT PRIMARY KEY); create trigger refuse before insert on "
             "store_credited begin select raise(abort, 'no'); end;"},
     };
     for (const auto& c : cases) {
+        ASSERT_TRUE(run("drop view if exists store_credited;"));
         ASSERT_TRUE(run("drop table if exists store_credited;"));
         ASSERT_TRUE(run("drop trigger if exists refuse;"));
         ASSERT_TRUE(run("update common set gold = 224;"));
@@ -89,7 +91,7 @@ TEST_F(GoldCreditsTest, WhatCannotBeCheckedOrWrittenCreditsNothing)
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(gold(), 224) << c.name;
         // No record (the table may be gone with the rolled-back transaction that made it).
-        EXPECT_LE(queryInt("select count(*) from store_credited"), 0) << c.name;
+        EXPECT_LE(queryInt("select count(*) from store_credited where transaction_id = '7'"), 0) << c.name;
     }
 
     ASSERT_TRUE(run("drop trigger if exists refuse;"));

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +20,7 @@
 #include "game/core/services/SqlTransaction.h"
 #include "tests/game/core/services/GameStateTestSupport.h"
 #include "tests/game/core/services/SaveProblemSupport.h"
+#include "tests/game/core/services/SavedGameSupport.h"
 
 namespace gx::test {
 namespace {
@@ -283,6 +292,231 @@ TEST_F(SqlDatabaseTest, NoDocumentsDirectoryRefusesToOpen)
     EXPECT_FALSE(database.openDefault());
     EXPECT_GE(countLogLines(testing::internal::GetCapturedStdout()), 1);
     EXPECT_FALSE(std::filesystem::exists("sqlite.db"));
+}
+
+TEST_F(SqlDatabaseTest, ASaveDamagedInsideIsSetAsideAtTheFirstOpenOfARunOnly)
+{
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    writePlayedSave(Common::getInstance()->config);
+    ASSERT_TRUE(damageRootPage(databasePath(), "children"));
+    const std::string damaged = fileContents(databasePath());
+    SqlDatabase& database = Common::getInstance()->database;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(database.reopen());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a flush of this run does not check the file";
+    EXPECT_EQ(database.damagedFileKeptAs(), "");
+
+    testing::internal::CaptureStdout();
+    openAsNextRun();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countOf(output, "gx: "), 1) << output;
+    EXPECT_NE(output.find("gx: SqlDatabase: " + databasePath() + " cannot be read (*** in database main *** "),
+        std::string::npos)
+        << output;
+    EXPECT_NE(output.find("kept untouched as " + databasePath() + ".damaged, a new one is started"), std::string::npos)
+        << output;
+    EXPECT_EQ(database.damagedFileKeptAs(), databasePath() + ".damaged");
+    EXPECT_EQ(fileContents(databasePath() + ".damaged"), damaged);
+    EXPECT_TRUE(database.canSave());
+    EXPECT_EQ(queryInt("select count(*) from sqlite_master"), 0) << "a new save";
+}
+
+TEST_F(SqlDatabaseTest, DamageFoundDuringPlayIsToldAsDamageAndTheFileIsWrittenOnNoMore)
+{
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    SqlDatabase& database = Common::getInstance()->database;
+    const struct {
+        const char* name;
+        // A table's root page damaged, or the file's header.
+        const char* damagedTable;
+        // What finds the damage: a statement reading the table, or a flush.
+        bool flush;
+    } cases[] = {
+        {"a statement reading a damaged page", "children", false},
+        {"a flush that finds the file damaged", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory caseDirectory;
+        ScopedSetting data(GxFileUtilsIOS::kDataDirectorySetting, caseDirectory.path());
+        const std::string path = caseDirectory.path() + "sqlite.db";
+        ASSERT_TRUE(database.reopen()) << c.name;
+        writePlayedSave(Common::getInstance()->config);
+        if (c.damagedTable != nullptr) {
+            ASSERT_TRUE(damageRootPage(path, c.damagedTable)) << c.name;
+        } else {
+            std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+            file.write("not SQLite at all", 16);
+        }
+        const std::string damaged = fileContents(path);
+        Problems told;
+        database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+
+        testing::internal::CaptureStdout();
+        if (c.flush) {
+            EXPECT_TRUE(database.reopen()) << c.name << ": the file stays open, to be read";
+        } else {
+            EXPECT_EQ(queryInt("select count(*) from children"), -1) << c.name;
+        }
+        EXPECT_FALSE(run("update common set gold = 1")) << c.name;
+        EXPECT_TRUE(database.reopen()) << c.name;
+        EXPECT_FALSE(run("update common set gold = 2")) << c.name << ": not written on after the flush either";
+        EXPECT_FALSE(run("create table more(a INTEGER)")) << c.name;
+        database.reopen();
+        const std::string output = testing::internal::GetCapturedStdout();
+        database.setProblemHandler(nullptr);
+        EXPECT_EQ(told, Problems{SqlDatabase::Problem::DamagedDuringPlay}) << c.name << ": never the full disk\n" << output;
+        EXPECT_EQ(countOf(output, "gx: SqlDatabase: " + path + " is damaged ("), 1) << c.name << output;
+        EXPECT_NE(output.find("); it is not written on any more in this run"), std::string::npos) << c.name << output;
+        EXPECT_TRUE(database.isDamaged()) << c.name;
+        EXPECT_FALSE(database.canSave()) << c.name << ": the program ends with the code of a game that cannot save";
+        EXPECT_EQ(database.damagedFileKeptAs(), "") << c.name << ": never set aside in the middle of a run";
+        EXPECT_EQ(fileContents(path), damaged) << c.name;
+
+        openAsNextRun();
+        EXPECT_EQ(database.damagedFileKeptAs(), path + ".damaged") << c.name << ": the next start sets it aside";
+        EXPECT_EQ(fileContents(path + ".damaged"), damaged) << c.name;
+        EXPECT_TRUE(database.canSave()) << c.name;
+        EXPECT_FALSE(database.isDamaged()) << c.name;
+    }
+}
+
+// How long an open of the database may take before it counts as blocked.
+constexpr std::chrono::seconds kOpenTimeout{10};
+
+// What opening the database did in a child process of its own, which is killed when it has not
+// ended in time: an open that blocks fails the test instead of hanging it.
+struct GuardedOpen {
+    bool ended = false;
+    // 0 when the database opened, 1 when it did not.
+    int exitCode = -1;
+    // The log, and "told <problem>" for each problem the database told.
+    std::string output;
+};
+
+GuardedOpen openInChildProcess()
+{
+    GuardedOpen result;
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return result;
+    }
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        dup2(channel[1], STDOUT_FILENO);
+        SqlDatabase database;
+        database.setProblemHandler(
+            [](SqlDatabase::Problem problem) { std::printf("told %d\n", static_cast<int>(problem)); });
+        const bool opened = database.openDefault();
+        std::fflush(stdout);
+        _exit(opened ? 0 : 1);
+    }
+    close(channel[1]);
+    const auto deadline = std::chrono::steady_clock::now() + kOpenTimeout;
+    bool ended = false;
+    while (!ended) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd readable{channel[0], POLLIN, 0};
+        if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0) {
+            break;
+        }
+        char buffer[512];
+        const ssize_t count = read(channel[0], buffer, sizeof buffer);
+        ended = count <= 0;
+        if (count > 0) {
+            result.output.append(buffer, static_cast<size_t>(count));
+        }
+    }
+    close(channel[0]);
+    if (!ended) {
+        kill(child, SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.ended = ended;
+    result.exitCode = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+bool isNamedPipe(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+TEST_F(SqlDatabaseTest, ASaveThatIsNoRegularFileIsSetAsideWithoutBlockingTheStart)
+{
+    enum class Made { Pipe, Directory, PipeJournal };
+    const struct {
+        const char* name;
+        Made made;
+        bool readOnlyDirectory;
+        int exitCode;
+        const char* log;
+        const char* told;
+        // What lies at the name the file was kept under afterwards.
+        const char* keptName;
+        bool keptIsPipe;
+    } cases[] = {
+        {"a named pipe", Made::Pipe, false, 0,
+            "sqlite.db cannot be read (it is a named pipe); kept untouched as <dir>sqlite.db.damaged, a new one is "
+            "started",
+            "told 0\n", "sqlite.db.damaged", true},
+        {"a directory", Made::Directory, false, 0,
+            "sqlite.db cannot be read (it is a directory); kept untouched as <dir>sqlite.db.damaged", "told 0\n",
+            "sqlite.db.damaged", false},
+        {"a named pipe as its journal", Made::PipeJournal, false, 0,
+            "sqlite.db cannot be read (its companion <dir>sqlite.db-journal is a named pipe); kept untouched as "
+            "<dir>sqlite.db.damaged",
+            "told 0\n", "sqlite.db.damaged-journal", true},
+        // Then the game goes on unable to save, and the player is told so.
+        {"a named pipe that cannot be set aside", Made::Pipe, true, 1,
+            "sqlite.db cannot be read (it is a named pipe) and cannot be set aside (Permission denied)", "told 1\n",
+            "sqlite.db", true},
+    };
+    for (const auto& c : cases) {
+        const std::string directory = documents.path() + c.name + "/";
+        std::filesystem::create_directory(directory);
+        ScopedSetting data(GxFileUtilsIOS::kDataDirectorySetting, directory);
+        const std::string path = directory + "sqlite.db";
+        switch (c.made) {
+        case Made::Pipe:
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << c.name;
+            break;
+        case Made::Directory:
+            std::filesystem::create_directory(path);
+            break;
+        case Made::PipeJournal:
+            documents.write(std::string(c.name) + "/sqlite.db", "");
+            ASSERT_EQ(mkfifo((path + "-journal").c_str(), 0600), 0) << c.name;
+            break;
+        }
+        GuardedOpen open;
+        {
+            std::optional<ScopedReadOnly> readOnly;
+            if (c.readOnlyDirectory) {
+                readOnly.emplace(directory, 0555);
+            }
+            open = openInChildProcess();
+        }
+        ASSERT_TRUE(open.ended) << c.name << ": the open blocked\n" << open.output;
+        EXPECT_EQ(open.exitCode, c.exitCode) << c.name << open.output;
+        std::string log = c.log;
+        for (size_t at = log.find("<dir>"); at != std::string::npos; at = log.find("<dir>")) {
+            log.replace(at, 5, directory);
+        }
+        EXPECT_EQ(countOf(open.output, "gx: SqlDatabase: "), 1) << c.name << open.output;
+        EXPECT_NE(open.output.find("gx: SqlDatabase: " + directory + log), std::string::npos) << c.name << open.output;
+        EXPECT_EQ(countOf(open.output, "told "), 1) << c.name << open.output;
+        EXPECT_NE(open.output.find(c.told), std::string::npos) << c.name << open.output;
+        EXPECT_EQ(isNamedPipe(directory + c.keptName), c.keptIsPipe) << c.name;
+        EXPECT_TRUE(std::filesystem::exists(directory + c.keptName)) << c.name;
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(SqlDatabase::isRegularFile(path)) << c.name << ": a new save in its place";
+        }
+    }
 }
 
 }  // namespace

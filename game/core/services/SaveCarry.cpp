@@ -1,0 +1,194 @@
+#include "game/core/services/SaveCarry.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <optional>
+
+#include "engine/core/base/GxLog.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/SqlStatement.h"
+#include "game/core/services/SqlTransaction.h"
+#include "game/core/services/TableShape.h"
+
+namespace {
+
+// Fails on a file that is no database at all, before any table is tried.
+constexpr const char* kReadable = "select count(*) from sqlite_master;";
+constexpr const char* kSequence = "select seq from sqlite_sequence where name = ?;";
+
+std::vector<CarriedTable>& registry()
+{
+    static std::vector<CarriedTable> tables;
+    return tables;
+}
+
+// The kept file as the URI of a read-only, immutable database: SQLite takes no lock on it, reads
+// no journal beside it and writes nothing at all.
+std::string readOnlyUri(const std::string& path)
+{
+    std::string uri = "file:";
+    for (const char c : path) {
+        switch (c) {
+        case '%':
+            uri += "%25";
+            break;
+        case '?':
+            uri += "%3F";
+            break;
+        case '#':
+            uri += "%23";
+            break;
+        default:
+            uri += c;
+        }
+    }
+    return uri + "?mode=ro&immutable=1";
+}
+
+// What is carried of one table: the rows its check accepted and its counter of ids.
+struct CarriedRows {
+    const CarriedTable* table;
+    std::vector<SqlRow> rows;
+    std::optional<long long> sequence;
+};
+
+std::optional<CarriedRows> readTable(sqlite3* kept, const CarriedTable& table)
+{
+    std::string error;
+    std::optional<std::vector<SqlRow>> rows = readAllRows(kept, table.read, {}, &error);
+    if (!rows) {
+        gx::engineLog("SaveCarry: %s cannot be read whole (%s); none of it is carried", table.name.c_str(),
+            error.c_str());
+        return std::nullopt;
+    }
+    CarriedRows carried{&table, {}, std::nullopt};
+    size_t leftBehind = 0;
+    for (SqlRow& row : *rows) {
+        if (table.accept != nullptr && !table.accept(row)) {
+            ++leftBehind;
+            continue;
+        }
+        carried.rows.push_back(std::move(row));
+    }
+    if (leftBehind > 0) {
+        gx::engineLog("SaveCarry: %zu rows of %s hold what the game does not know; they are left behind", leftBehind,
+            table.name.c_str());
+    }
+    // Without a counter (no AUTOINCREMENT in the kept file) the table's own ids are enough.
+    const std::optional<std::vector<SqlRow>> sequence = readAllRows(kept, kSequence, {table.name}, &error);
+    if (sequence && !sequence->empty()) {
+        if (const std::optional<double> given = numberIn(sequence->front().front())) {
+            carried.sequence = static_cast<long long>(*given);
+        }
+    }
+    return carried;
+}
+
+bool bindValue(SqlStatement& statement, const SqlValue& value)
+{
+    if (const auto* integer = std::get_if<long long>(&value)) {
+        // A wider number goes in as a real, which the column's integer affinity stores whole.
+        return *integer >= INT_MIN && *integer <= INT_MAX ? statement.bindInt(static_cast<int>(*integer))
+                                                          : statement.bindDouble(static_cast<double>(*integer));
+    }
+    if (const auto* real = std::get_if<double>(&value)) {
+        return statement.bindDouble(*real);
+    }
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return statement.bindText(*text);
+    }
+    return statement.bindNull();
+}
+
+bool writeTable(const CarriedRows& carried)
+{
+    {
+        SqlStatement create(carried.table->create.c_str());
+        if (!create.execute()) {
+            return false;
+        }
+    }
+    for (const SqlRow& row : carried.rows) {
+        SqlStatement write(carried.table->write.c_str());
+        for (const SqlValue& value : row) {
+            if (!bindValue(write, value)) {
+                return false;
+            }
+        }
+        if (!write.execute()) {
+            return false;
+        }
+    }
+    return !carried.sequence || TableShape::keepSequenceAtLeast(carried.table->name, *carried.sequence);
+}
+
+// Every table of the list that reads whole from the kept file; empty (logged) when none does.
+std::vector<CarriedRows> readKeptFile(const std::string& keptFile, const std::vector<CarriedTable>& tables)
+{
+    std::vector<CarriedRows> carried;
+    sqlite3* kept = nullptr;
+    const int opened =
+        sqlite3_open_v2(readOnlyUri(keptFile).c_str(), &kept, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (opened != SQLITE_OK || sqlite3_exec(kept, kReadable, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        gx::engineLog("SaveCarry: nothing of %s can be read (%s); nothing is carried", keptFile.c_str(),
+            kept != nullptr ? sqlite3_errmsg(kept) : sqlite3_errstr(opened));
+        sqlite3_close(kept);
+        return carried;
+    }
+    for (const CarriedTable& table : tables) {
+        if (std::optional<CarriedRows> rows = readTable(kept, table)) {
+            carried.push_back(std::move(*rows));
+        }
+    }
+    sqlite3_close(kept);
+    return carried;
+}
+
+}  // namespace
+
+void SaveCarry::registerTable(const CarriedTable& table)
+{
+    for (const CarriedTable& registered : registry()) {
+        if (registered.name == table.name) {
+            return;
+        }
+    }
+    registry().push_back(table);
+}
+
+const std::vector<CarriedTable>& SaveCarry::registeredTables()
+{
+    return registry();
+}
+
+bool SaveCarry::carryFrom(const std::string& keptFile, const std::vector<CarriedTable>& tables)
+{
+    if (!SqlDatabase::isRegularFile(keptFile)) {
+        gx::engineLog("SaveCarry: %s is no regular file; nothing is carried from it", keptFile.c_str());
+        return false;
+    }
+    const std::vector<CarriedRows> carried = readKeptFile(keptFile, tables);
+    if (carried.empty()) {
+        return false;
+    }
+    std::string summary;
+    {
+        SqlTransaction transaction;
+        bool written = transaction.isActive();
+        for (const CarriedRows& rows : carried) {
+            written = written && writeTable(rows);
+            summary += (summary.empty() ? "" : ", ") + rows.table->name + " " + std::to_string(rows.rows.size());
+        }
+        if (!written || !transaction.commit()) {
+            gx::engineLog("SaveCarry: the new save refused what was read of %s; nothing of it is carried",
+                keptFile.c_str());
+            return false;
+        }
+    }
+    gx::engineLog("SaveCarry: carried from %s into the new save (rows by table): %s", keptFile.c_str(),
+        summary.c_str());
+    // Committed: a failed flush loses nothing, the next one writes it out.
+    Common::getInstance()->database.reopen();
+    return true;
+}

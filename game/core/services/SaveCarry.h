@@ -1,0 +1,48 @@
+// SaveCarry: what a new save takes over from a damaged one that was set aside at the start of this
+// run, so that the player keeps what the damage did not touch. Start-up (gameDatabaseSetup) carries
+// once the new save has its tables and first-launch rows: the carried rows then replace those (the
+// common row updated, keyed rows inserted or replaced), all in one transaction, followed by a flush.
+//
+// The kept file is read through a connection of its own that cannot write it (read-only and
+// immutable: it stays byte for byte as it was). A table is carried only when it reads whole: one
+// whose read fails part-way may have given rows of the damaged page, so none of it is carried (one
+// log line). Each row read passes its table's check first (kinds and keys the master data knows,
+// counts that are whole and not negative), which may put a value right or leave the row behind;
+// a table's AUTOINCREMENT counter is carried with it, so no id it gave is given again.
+//
+// Besides the game's own tables, the platform services register the tables of their own
+// bookkeeping that must be carried (the desktop store's journal) at start-up, before the game's
+// start-up runs: game core never knows their text. Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/core/services/SqlRows.h"
+
+struct CarriedTable {
+    // The table, in the kept file and in the new save.
+    std::string name;
+    // Makes the table in the new save when it is not there yet.
+    std::string create;
+    // Run on the kept file: the values of each row to carry, one for each "?" of `write`.
+    std::string read;
+    // Run on the new save for each row carried.
+    std::string write;
+    // Whether a row may be carried; it may put a value right (a count clamped, a value the new
+    // save keeps its own of made NULL). Null carries every row read.
+    bool (*accept)(SqlRow& row) = nullptr;
+};
+
+class SaveCarry {
+public:
+    // Adds a table to carry from every damaged save; a name registered before keeps its entry.
+    static void registerTable(const CarriedTable& table);
+    static const std::vector<CarriedTable>& registeredTables();
+
+    // Carries the tables from the kept file into the game's database, then flushes it. True when
+    // at least one table was carried; false (logged) when the kept file is no regular file,
+    // cannot be opened, no table reads whole, or the new save refuses the rows (then nothing of
+    // them is written).
+    static bool carryFrom(const std::string& keptFile, const std::vector<CarriedTable>& tables);
+};

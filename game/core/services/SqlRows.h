@@ -1,0 +1,25 @@
+// SqlRows: the rows of one query on a SQLite connection of the caller's own, not the game's (a save
+// set aside, opened read-only; a scratch database in memory), each value with its type, so that a
+// NULL or a text is never taken for a number. Used where the game reads what is not its live state:
+// the shape a table is created with (TableShape) and a damaged save set aside (SaveCarry).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+// NULL, a whole number, a real number or a text (a blob reads as its bytes).
+using SqlValue = std::variant<std::monostate, long long, double, std::string>;
+using SqlRow = std::vector<SqlValue>;
+
+// Every row of the statement, its "?" bound to the texts in order; nullopt when it cannot be
+// prepared or a step fails, even part-way (the rows read before are not trusted then), with
+// SQLite's reason in `error`.
+std::optional<std::vector<SqlRow>> readAllRows(sqlite3* connection, const std::string& sql,
+    const std::vector<std::string>& parameters, std::string* error);
+
+// The value as a number when it is one (whole or real); nullopt for NULL and texts.
+std::optional<double> numberIn(const SqlValue& value);

@@ -1,0 +1,182 @@
+// A save as the game writes it in play, the damage a disk does to one, and the next start of the
+// program on it, for the tests of what start-up makes of a damaged or mangled save. The save is
+// written with the game's own statements on the game's connection; the damage is a few bytes
+// written over the root page of a table or an index, found from sqlite_master and the page size;
+// the next start is the database opened afresh as a new process opens it (and checks it), then
+// start-up's preparation of the tables and the player's word about what it found.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/platform/files/GxFileUtilsIOS.h"
+#include "game/core/services/Common.h"
+#include "game/core/services/gameDatabaseSetup.h"
+#include "game/core/services/gameStatements.h"
+#include "game/platform/NativeAccessObjC.h"
+#include "tests/engine/platform/FileTestSupport.h"
+#include "tests/game/core/services/GameSqlSupport.h"
+
+namespace gx::test {
+
+// Eight kinds, three foods, three gardens, two full-screen-ad placements, two gold packs, and texts
+// of the test's own for what the player is told of the save.
+constexpr const char* kSavedGameMasterData = R"({
+  "config": {"MESSAGE_SAVE_DAMAGED": "Unreadable, kept as %s.", "MESSAGE_SAVE_DAMAGED_CARRIED": "Damaged, kept as %s; the rest carried.",
+    "MESSAGE_SAVE_PART_LOST": "Part of it begun again.", "MESSAGE_SAVE_FAILED": "Disk full.",
+    "MESSAGE_SAVE_DAMAGED_IN_PLAY": "Damaged in play.", "MESSAGE_STORE_CREDIT_NEXT_START": "Comes at the next start.",
+    "STORE_ALERT_ERROR_TITLE": "Oops", "STORE_ALERT_OK": "Fine"},
+  "pomvi": [{}, {}, {}, {}, {}, {}, {}, {}],
+  "gohan": [{}, {}, {}],
+  "garden": [{}, {}, {}],
+  "fullad": [{"times": 1}, {"times": 3}],
+  "gold": [{"itemid": "gold.pack1", "point": 300, "price": 120, "name": "300 Gold", "description": ""},
+    {"itemid": "gold.pack2", "point": 1000, "price": 480, "name": "1000 Gold", "description": ""}]
+})";
+
+// What the played save holds besides its first-launch rows.
+struct PlayedSave {
+    static constexpr int kGold = 1234;
+    static constexpr int kParents[2] = {5, 6};
+    // Found beyond the four starting kinds.
+    static constexpr int kFoundKinds[2] = {5, 6};
+    // Foods held (key, servings) and a garden bought.
+    static constexpr int kFoods[2][2] = {{1, 3}, {2, 1}};
+    static constexpr int kBoughtGarden = 2;
+    static constexpr int kChildren = 4;
+    static constexpr int kFullAdTimes = 2;
+};
+
+inline bool runBound(const char* sql, std::initializer_list<int> values)
+{
+    SqlStatement statement(sql);
+    for (const int value : values) {
+        statement.bindInt(value);
+    }
+    return statement.execute();
+}
+
+// The save of a player who has played a while, written by the game's own statements and flushed.
+inline void writePlayedSave(const picojson::value& config)
+{
+    ASSERT_TRUE(createGameTables());
+    ASSERT_TRUE(writeFirstLaunchRows(config));
+    ASSERT_TRUE(runBound(sql::kUpdateGold, {PlayedSave::kGold}));
+    ASSERT_TRUE(runBound(sql::kUpdateParents, {PlayedSave::kParents[0], PlayedSave::kParents[1]}));
+    for (const int kind : PlayedSave::kFoundKinds) {
+        ASSERT_TRUE(runBound(sql::kInsertDrawnKind, {kind}));
+    }
+    for (const auto& food : PlayedSave::kFoods) {
+        ASSERT_TRUE(runBound(sql::kInsertGohan, {food[0], food[1]}));
+    }
+    ASSERT_TRUE(runBound(sql::kInsertGarden, {PlayedSave::kBoughtGarden, 1}));
+    ASSERT_TRUE(runBound(sql::kUpdateFullAdCount, {PlayedSave::kFullAdTimes, 1}));
+    const double now = Common::getInstance()->getJulianNow();
+    for (int key = 0; key < PlayedSave::kChildren; ++key) {
+        SqlStatement child(sql::kInsertWaitingChild);
+        child.bindInt(key);
+        child.bindInt(key);
+        child.bindDouble(now);
+        child.bindInt(1);
+        ASSERT_TRUE(child.execute());
+    }
+    ASSERT_TRUE(Common::getInstance()->database.reopen());
+}
+
+// Runs every statement of the text on the game's connection, as the game never does: for the tests
+// that change a save behind its back. False at the first that fails.
+inline bool runScript(const std::string& sql)
+{
+    return sqlite3_exec(Common::getInstance()->database.connection(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+inline std::string fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The first column of the first row of a query on the file, through a read-only connection of its
+// own; -1 when no row comes back.
+inline int queryFileInt(const std::string& path, const std::string& sql)
+{
+    sqlite3* connection = nullptr;
+    int value = -1;
+    if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW) {
+            value = sqlite3_column_int(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(connection);
+    return value;
+}
+
+// True when SQLite's full check of the file finds nothing wrong.
+inline bool passesIntegrityCheck(const std::string& path)
+{
+    return queryFileInt(path, "select integrity_check = 'ok' from pragma_integrity_check") == 1;
+}
+
+// Writes a few bytes over the header of the root page of the table or index, as a failing disk
+// would; false when the file has no such table or index.
+inline bool damageRootPage(const std::string& path, const std::string& name)
+{
+    const int pageSize = queryFileInt(path, "pragma page_size");
+    const int rootPage = queryFileInt(path, "select rootpage from sqlite_master where name = '" + name + "'");
+    if (pageSize <= 0 || rootPage <= 1) {
+        return false;
+    }
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(rootPage - 1) * pageSize);
+    const std::string garbage(8, '\xff');
+    file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    return file.good();
+}
+
+// The game's database as the next run of the program opens it: the connection closed and the
+// file opened afresh, checked as at a start. The database knows a new run by a file of another
+// path, so the connection passes through a scratch directory on the way.
+inline void openAsNextRun()
+{
+    SqlDatabase& database = Common::getInstance()->database;
+    // A new process has no one to tell until start-up says so.
+    database.setProblemHandler(nullptr);
+    TemporaryDirectory scratch;
+    {
+        ScopedSetting elsewhere(GxFileUtilsIOS::kDataDirectorySetting, scratch.path());
+        database.reopen();
+    }
+    database.reopen();
+}
+
+// Start-up's part of a start on the database opened: the tables prepared, what it found told.
+inline GameDatabaseCheck startUpOnSave()
+{
+    Common* common = Common::getInstance();
+    const GameDatabaseCheck check = prepareGameDatabase(common->config);
+    common->tellSaveProblems(check);
+    return check;
+}
+
+// The messages of the plain alerts the game showed since the request log was last cleared.
+inline std::vector<std::string> alertsShown()
+{
+    std::vector<std::string> alerts;
+    for (const NativeRequest& request : NativeAccessObjC::getInstance()->requestLog().requests()) {
+        if (request.service == "device" && request.operation == "showAlert") {
+            alerts.push_back(request.argument);
+        }
+    }
+    return alerts;
+}
+
+}  // namespace gx::test

@@ -1,0 +1,93 @@
+// A table's shape against the one it is created with, and the mending of a table of another shape:
+// moved aside within the file under a free name, never dropped, made again and given what its
+// copy keeps of the old rows.
+#include "game/core/services/TableShape.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/services/SqlTransaction.h"
+#include "tests/game/core/services/GameStateTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+using TableShapeTest = GameStateTest;
+
+constexpr const char* kCreate = "CREATE TABLE IF NOT EXISTS kept(key INTEGER PRIMARY KEY, note TEXT);";
+
+TEST_F(TableShapeTest, ATableIsComparedWithTheShapeItIsCreatedWith)
+{
+    const struct {
+        const char* name;
+        // What the file holds under the name; null for nothing.
+        const char* made;
+        TableShape::Match match;
+    } cases[] = {
+        {"the same", kCreate, TableShape::Match::Same},
+        {"the same, written otherwise", "create table kept(key integer primary key, note text)", TableShape::Match::Same},
+        {"missing", nullptr, TableShape::Match::Missing},
+        {"another column", "create table kept(key INTEGER PRIMARY KEY, other TEXT)", TableShape::Match::Different},
+        {"a column more", "create table kept(key INTEGER PRIMARY KEY, note TEXT, more TEXT)", TableShape::Match::Different},
+        {"another type", "create table kept(key INTEGER PRIMARY KEY, note INTEGER)", TableShape::Match::Different},
+        {"another primary key", "create table kept(key INTEGER, note TEXT PRIMARY KEY)", TableShape::Match::Different},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(run("drop table if exists kept;"));
+        if (c.made != nullptr) {
+            ASSERT_TRUE(run(c.made)) << c.name;
+        }
+        EXPECT_EQ(TableShape::compare("kept", kCreate), c.match) << c.name;
+    }
+    // The name reaches SQLite bound, whatever it holds.
+    ASSERT_TRUE(run("create table \"it's\"(a INTEGER);"));
+    EXPECT_EQ(TableShape::compare("it's", "create table \"it's\"(a INTEGER);"), TableShape::Match::Same);
+}
+
+TEST_F(TableShapeTest, ATableOfAnotherShapeIsMovedAsideUnderAFreeNameAndMadeAgainWithWhatItsCopyKeeps)
+{
+    ASSERT_TRUE(run("create table kept_old(a INTEGER);"));
+    ASSERT_TRUE(run("create table kept(key INTEGER, note TEXT, extra TEXT);"));
+    ASSERT_TRUE(run("insert into kept values(1, 'one', 'x'), (2, 'two', 'y');"));
+    std::string movedTo;
+    std::vector<std::string> columns;
+    const TableShape::CopyRows copy = [&](const std::string& moved, const TableColumns& old) {
+        movedTo = moved;
+        for (const ColumnShape& column : old) {
+            columns.push_back(column.name + " " + column.type);
+        }
+        return run("insert into kept(key, note) select key, note from \"" + moved + "\" where key = 2;");
+    };
+    testing::internal::CaptureStdout();
+    {
+        SqlTransaction transaction;
+        ASSERT_TRUE(TableShape::mend("kept", kCreate, copy));
+        ASSERT_TRUE(transaction.commit());
+    }
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countLogLines(output), 1) << output;
+    EXPECT_EQ(movedTo, "kept_old_2") << "the first free name";
+    EXPECT_EQ(columns, (std::vector<std::string>{"key INTEGER", "note TEXT", "extra TEXT"}));
+    EXPECT_EQ(TableShape::compare("kept", kCreate), TableShape::Match::Same);
+    EXPECT_EQ(queryInt("select count(*) from kept where key = 2 and note = 'two'"), 1);
+    EXPECT_EQ(queryInt("select count(*) from kept"), 1);
+    EXPECT_EQ(queryInt("select count(*) from kept_old_2"), 2) << "the old rows are all kept";
+    EXPECT_EQ(queryInt("select count(*) from kept_old"), 0) << "a table of the free name's is left alone";
+
+    // Of the right shape, or missing: nothing to copy.
+    movedTo.clear();
+    for (const char* before : {"insert into kept(key, note) values(3, 'three');", "drop table kept;"}) {
+        ASSERT_TRUE(run(before));
+        SqlTransaction transaction;
+        EXPECT_TRUE(TableShape::mend("kept", kCreate, copy)) << before;
+        EXPECT_TRUE(transaction.commit());
+        EXPECT_EQ(movedTo, "") << before;
+        EXPECT_EQ(TableShape::compare("kept", kCreate), TableShape::Match::Same) << before;
+    }
+    EXPECT_EQ(queryInt("select count(*) from kept"), 0) << "a missing table is made empty";
+}
+
+}  // namespace
+}  // namespace gx::test

@@ -1,0 +1,137 @@
+// A save damaged inside, as a failing disk damages one: a few bytes over the root page of a table
+// or an index. The next start keeps the damaged file byte for byte beside a new save, carries into
+// the new save what still reads (the gold, the parents and the rest of the common row, the kinds
+// found, the foods and gardens held, the store's bookkeeping), never what came from the damaged
+// table, and tells the player the save was damaged, not that the disk is full. The store's
+// purchases in it are then each credited exactly once.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/services/GoldCredits.h"
+#include "native/store/LocalStore.h"
+#include "native/store/StorePurchases.h"
+#include "tests/game/core/services/SavedGameSupport.h"
+#include "tests/native/store/StoreTestSupport.h"
+
+namespace native::test {
+namespace {
+
+using gx::test::PlayedSave;
+
+constexpr int kCreditedPackPoints = 1000;
+constexpr int kWaitingPackPoints = 300;
+
+class DamagedSaveTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        ASSERT_TRUE(Common::getInstance()->parseConfig(gx::test::kSavedGameMasterData));
+    }
+    void TearDown() override
+    {
+        m_purchases.reset();
+        StoreTest::TearDown();
+    }
+    // A played save with two purchases in the store: one credited whose store transaction was not
+    // finished yet (its record kept), and one the game has not credited.
+    static void writeSaveWithPurchases()
+    {
+        gx::test::writePlayedSave(Common::getInstance()->config);
+        for (const char* product : {"gold.pack2", "gold.pack1"}) {
+            LocalStore earlierRun(LocalStore::Mode::Buy);
+            earlierRun.addPayment(*LocalStore::productFor(product));
+            earlierRun.deliverPending();
+        }
+        ASSERT_EQ(GoldCredits::getInstance()->creditPurchase("1", "gold.pack2"), PurchaseCreditor::Credit::Credited);
+        ASSERT_TRUE(Common::getInstance()->database.reopen());
+    }
+    // The program's launch on the save: opened as a new run, start-up, the store's report.
+    void start()
+    {
+        gx::test::openAsNextRun();
+        gx::test::startUpOnSave();
+        // The player has read what start-up told.
+        dismissAlerts();
+        m_purchases = std::make_unique<StorePurchases>(std::make_unique<LocalStore>(LocalStore::Mode::Ask),
+            GoldCredits::getInstance(), nullptr);
+        frames(2);
+    }
+
+    std::unique_ptr<StorePurchases> m_purchases;
+};
+
+TEST_F(DamagedSaveTest, TheDamagedSaveIsKeptAndWhatStillReadsIsCarriedIntoANewOne)
+{
+    constexpr int kPlayedGold = PlayedSave::kGold + kCreditedPackPoints;
+    struct Expected {
+        const char* query;
+        int value;
+    };
+    const struct {
+        const char* damaged;
+        std::vector<Expected> expected;
+    } cases[] = {
+        // The children are never carried: the garden makes its slots again.
+        {"children",
+            {{"select gold from common", kPlayedGold + kWaitingPackPoints}, {"select pomvi1 from common", 5},
+                {"select pomvi2 from common", 6}, {"select count(*) from pomvi", 6},
+                {"select count(*) from pomvi where key in (5, 6) and new = 1", 2},
+                {"select qty from gohan where key = 1", 3}, {"select qty from gohan where key = 2", 1},
+                {"select count(*) from garden where qty > 0", 2}, {"select times from fullad where key = 1", 2},
+                {"select count(*) from children", 0}}},
+        // The common row is begun again; the record of the credited purchase is still carried, so it
+        // is not credited again.
+        {"common",
+            {{"select gold from common", kWaitingPackPoints}, {"select pomvi1 from common", 0},
+                {"select pomvi2 from common", 3}, {"select count(*) from common", 1}, {"select count(*) from pomvi", 6},
+                {"select qty from gohan where key = 1", 3}, {"select count(*) from garden where qty > 0", 2},
+                {"select count(*) from children", 0}}},
+        // The record table is read past its damaged index.
+        {"sqlite_autoindex_store_credited_1",
+            {{"select gold from common", kPlayedGold + kWaitingPackPoints}, {"select count(*) from pomvi", 6},
+                {"select qty from gohan where key = 2", 1}, {"select count(*) from children", 0}}},
+    };
+    for (const auto& c : cases) {
+        gx::test::TemporaryDirectory caseDirectory;
+        gx::test::ScopedSetting data(gx::GxFileUtilsIOS::kDataDirectorySetting, caseDirectory.path());
+        const std::string save = caseDirectory.path() + "sqlite.db";
+        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.damaged;
+        writeSaveWithPurchases();
+        ASSERT_EQ(gold(), kPlayedGold) << c.damaged;
+        ASSERT_TRUE(gx::test::damageRootPage(save, c.damaged)) << c.damaged;
+        ASSERT_FALSE(gx::test::passesIntegrityCheck(save)) << c.damaged;
+        const std::string damagedBytes = gx::test::fileBytes(save);
+
+        NativeAccessObjC::getInstance()->requestLog().clear();
+        testing::internal::CaptureStdout();
+        start();
+        const std::string output = testing::internal::GetCapturedStdout();
+        const std::string kept = save + ".damaged";
+        EXPECT_EQ(gx::test::fileBytes(kept), damagedBytes) << c.damaged << ": kept byte for byte\n" << output;
+        EXPECT_TRUE(gx::test::passesIntegrityCheck(save)) << c.damaged << output;
+        EXPECT_EQ(gx::test::alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."})
+            << c.damaged << ": not the full disk's message\n" << output;
+        EXPECT_TRUE(Common::getInstance()->database.canSave()) << c.damaged;
+        for (const Expected& expected : c.expected) {
+            EXPECT_EQ(queryInt(expected.query), expected.value) << c.damaged << ": " << expected.query << "\n" << output;
+        }
+        EXPECT_EQ(journalRows(), 0) << c.damaged << ": both purchases finished";
+        EXPECT_EQ(creditMarks(), 0) << c.damaged;
+        EXPECT_EQ(shownAlert(), "") << c.damaged << ": every purchase credited now";
+        EXPECT_GE(queryInt("select seq from sqlite_sequence where name = 'store_journal'"), 2)
+            << c.damaged << ": no id the old journal gave is given again";
+
+        // The rest of the run writes on the new save only.
+        ASSERT_TRUE(run("update common set gold = gold + 1")) << c.damaged;
+        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.damaged;
+        m_purchases.reset();
+        EXPECT_EQ(gx::test::fileBytes(kept), damagedBytes) << c.damaged << ": nothing was written on the kept file";
+    }
+}
+
+}  // namespace
+}  // namespace native::test

@@ -1,0 +1,170 @@
+// The store's bookkeeping tables as a save may hold them: the record of credited transactions and
+// the store's journal of another shape or missing, and journal rows the store cannot use. Each is
+// mended when it is opened, keeping what it held that still reads, so a purchase waiting in the
+// journal is credited at the next start, exactly once, and the player is told nothing untrue.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/core/services/GoldCredits.h"
+#include "native/store/LocalStore.h"
+#include "native/store/StorePurchases.h"
+#include "tests/game/core/services/SavedGameSupport.h"
+#include "tests/native/store/StoreTestSupport.h"
+
+namespace native::test {
+namespace {
+
+constexpr int kStarts = 3;
+
+int countOf(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+constexpr int kPackPoints = 300;
+
+class StoreBookkeepingTest : public StoreTest {
+protected:
+    void TearDown() override
+    {
+        m_purchases.reset();
+        StoreTest::TearDown();
+    }
+    // What the program does at launch: the database opened as a new run opens it, start-up, and the
+    // store reporting its unfinished transactions to the store side, which has the game credit them.
+    void start()
+    {
+        m_purchases.reset();
+        gx::test::openAsNextRun();
+        gx::test::startUpOnSave();
+        // The player has read what start-up told.
+        dismissAlerts();
+        m_purchases = std::make_unique<StorePurchases>(std::make_unique<LocalStore>(LocalStore::Mode::Ask),
+            GoldCredits::getInstance(), nullptr);
+        frames(2);
+    }
+    // A purchase of gold.pack1 the store holds and the game has not credited: the run that made it
+    // ended first.
+    static void leaveWaitingPurchase()
+    {
+        LocalStore earlierRun(LocalStore::Mode::Buy);
+        earlierRun.addPayment(*LocalStore::productFor("gold.pack1"));
+        earlierRun.deliverPending();
+    }
+    static int tableCount(const std::string& name)
+    {
+        return queryInt("select count(*) from sqlite_master where type = 'table' and name = '" + name + "'");
+    }
+
+    std::unique_ptr<StorePurchases> m_purchases;
+};
+
+TEST_F(StoreBookkeepingTest, AWaitingPurchaseIsCreditedOnceWhateverShapeTheBookkeepingIsIn)
+{
+    const struct {
+        const char* name;
+        // Done to the save after the purchase was left waiting in it.
+        const char* change;
+        // Where the table of another shape was kept, "" when none was.
+        const char* keptAs;
+        // Rows left where they are in the journal or the table it was moved to, never credited.
+        const char* leftRows;
+        int leftRowCount;
+        // The log lines of each start about journal rows skipped.
+        int skipped;
+    } cases[] = {
+        {"a record table of another shape", "drop table store_credited; create table store_credited(tid TEXT);",
+            "store_credited_old", "select count(*) from store_credited_old", 0, 0},
+        {"no record table", "drop table store_credited;", "", "select 0", 0, 0},
+        {"a journal of another shape",
+            "alter table store_journal rename to earlier; create table store_journal(id TEXT, product TEXT, state "
+            "TEXT); insert into store_journal select cast(id as text), product, cast(state as text) from earlier; "
+            "insert into store_journal values('x7', 'gold.pack1', '1'); drop table earlier;",
+            "store_journal_old", "select count(*) from store_journal_old where id = 'x7'", 1, 0},
+        {"journal rows the store cannot use",
+            "insert into store_journal(id, product, state) values(20, '', 1), (21, 'gold.pack1', 9), "
+            "(22, 'gold.pack1', 'paid');",
+            "", "select count(*) from store_journal where id in (20, 21, 22)", 3, 3},
+    };
+    for (const auto& c : cases) {
+        gx::test::TemporaryDirectory caseDirectory;
+        gx::test::ScopedSetting data(gx::GxFileUtilsIOS::kDataDirectorySetting, caseDirectory.path());
+        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
+        ASSERT_TRUE(createGameTables()) << c.name;
+        ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config)) << c.name;
+        // The record table as the game makes it.
+        ASSERT_TRUE(run("CREATE TABLE IF NOT EXISTS store_credited(transaction_id TEXT PRIMARY KEY);")) << c.name;
+        leaveWaitingPurchase();
+        ASSERT_NE(Common::getInstance()->database.connection(), nullptr);
+        ASSERT_TRUE(gx::test::runScript(c.change)) << c.name;
+
+        for (int run = 1; run <= kStarts; ++run) {
+            NativeAccessObjC::getInstance()->requestLog().clear();
+            testing::internal::CaptureStdout();
+            start();
+            const std::string output = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(gold(), kPackPoints) << c.name << ", start " << run << ": credited once\n" << output;
+            EXPECT_EQ(queryInt("select count(*) from store_journal where product = 'gold.pack1' and state = 1 and "
+                               "id not in (20, 21, 22)"),
+                0)
+                << c.name << ", start " << run << ": the purchase is finished";
+            EXPECT_EQ(creditMarks(), 0) << c.name << ", start " << run;
+            EXPECT_EQ(shownAlert(), "") << c.name << ", start " << run << ": no word of a credit that waits";
+            EXPECT_EQ(gx::test::alertsShown(), std::vector<std::string>{}) << c.name << ", start " << run;
+            EXPECT_EQ(queryInt(c.leftRows), c.leftRowCount) << c.name << ", start " << run;
+            EXPECT_EQ(countOf(output, "cannot be read; it is skipped and left as it is"), c.skipped)
+                << c.name << ", start " << run << ": one line for each row skipped\n" << output;
+        }
+        if (*c.keptAs != '\0') {
+            EXPECT_EQ(tableCount(c.keptAs), 1) << c.name << ": the old table is kept in the file, never dropped";
+        }
+        m_purchases.reset();
+    }
+}
+
+TEST_F(StoreBookkeepingTest, ARecordOfAnotherShapeKeepsItsCreditedTransactionsSoNoneIsCreditedTwice)
+{
+    leaveWaitingPurchase();
+    const std::string transaction = std::to_string(queryInt("select id from store_journal"));
+    ASSERT_EQ(GoldCredits::getInstance()->creditPurchase(transaction, "gold.pack1"), PurchaseCreditor::Credit::Credited);
+    ASSERT_EQ(gold(), kPackPoints);
+    // The record of the credit, in a table of another shape that still names its column.
+    ASSERT_TRUE(gx::test::runScript("alter table store_credited rename to earlier; create table store_credited(transaction_id "
+                    "INTEGER, note TEXT); insert into store_credited(transaction_id) select cast(transaction_id as "
+                    "integer) from earlier; drop table earlier;"));
+
+    for (int run = 1; run <= kStarts; ++run) {
+        start();
+        EXPECT_EQ(gold(), kPackPoints) << "start " << run << ": the purchase was credited before";
+        EXPECT_EQ(journalRows(), 0) << "start " << run;
+        EXPECT_EQ(shownAlert(), "") << "start " << run;
+    }
+    EXPECT_EQ(queryInt("select count(*) from store_credited_old"), 1) << "the old table is kept";
+}
+
+TEST_F(StoreBookkeepingTest, AMendedJournalNeverGivesAnIdItGaveBefore)
+{
+    leaveWaitingPurchase();
+    leaveWaitingPurchase();
+    ASSERT_EQ(queryInt("select max(id) from store_journal"), 2);
+    // The journal of another shape holds only the first purchase; the second's id was given.
+    ASSERT_TRUE(gx::test::runScript("create table earlier as select * from store_journal where id = 1; delete from store_journal; "
+                    "drop table store_journal; create table store_journal(id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                    "product TEXT, state INTEGER); insert into store_journal(id, product, state) select id, product, "
+                    "state from earlier; update sqlite_sequence set seq = 2 where name = 'store_journal'; drop table "
+                    "earlier;"));
+    start();
+    EXPECT_EQ(gold(), kPackPoints);
+    m_purchases.reset();
+    LocalStore store(LocalStore::Mode::Buy);
+    store.addPayment(*LocalStore::productFor("gold.pack1"));
+    EXPECT_EQ(queryInt("select max(id) from store_journal"), 3) << "the next id follows every id given before";
+}
+
+}  // namespace
+}  // namespace native::test
