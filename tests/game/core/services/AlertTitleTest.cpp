@@ -12,7 +12,9 @@
 #include "game/core/services/Common.h"
 #include "game/core/services/NativeAccess.h"
 #include "game/platform/NativeAccessObjC.h"
+#include "game/core/services/gameDatabaseSetup.h"
 #include "tests/game/core/services/GameStateTestSupport.h"
+#include "tests/game/core/services/SavedGameSupport.h"
 
 namespace gx::test {
 namespace {
@@ -79,9 +81,9 @@ TEST_F(AlertTitleTest, TheSaveAlertsAreTitledWithTheMasterDatasTitleInItsLanguag
         // A damaged save set aside at the start.
         std::ofstream(databasePath(), std::ios::binary) << std::string(4096, 'x');
         testing::internal::CaptureStdout();
-        ASSERT_TRUE(Common::getInstance()->database.reopen());
+        openAsNextRun();
         testing::internal::GetCapturedStdout();
-        const std::string line = alertLine([] { Common::getInstance()->tellSaveProblems(); });
+        const std::string line = alertLine([] { Common::getInstance()->tellSaveProblems(GameDatabaseCheck{}); });
         EXPECT_EQ(line.rfind(std::string("gx: alert: ") + language.title + ": ", 0), 0u) << line;
         std::remove((databasePath() + ".damaged").c_str());
     }
