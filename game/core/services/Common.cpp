@@ -110,24 +110,32 @@ const picojson::value& Common::setting(const std::string& key) const
     return masterMember(masterMember(config, kSettingsTable), key);
 }
 
-std::optional<double> Common::checkedNumber(const std::string& key, long index, const picojson::value& value) const
+std::optional<double> Common::checkedNumber(const std::string& place, const SettingRule* rule,
+    const picojson::value& value) const
 {
     if (value.is<picojson::null>()) {
-        reportFallback(settingName(key, index), "is missing");
+        reportFallback(place, "is missing");
         return std::nullopt;
     }
     if (!value.is<double>()) {
-        reportFallback(settingName(key, index), "is not a number");
+        reportFallback(place, "is not a number");
         return std::nullopt;
     }
     const double number = value.get<double>();
-    const SettingRule* rule = findSettingRule(key);
     if (rule != nullptr && !settingNumberFits(*rule, number)) {
-        reportFallback(settingName(key, index),
+        reportFallback(place,
             "is " + numberText(number) + ", outside " + numberText(rule->min) + " to " + numberText(rule->max));
         return std::nullopt;
     }
     return number;
+}
+
+double Common::numberOr(const std::optional<double>& number, const SettingRule* rule, double fallback)
+{
+    if (number) {
+        return *number;
+    }
+    return rule != nullptr ? usableFallback(*rule, fallback) : fallback;
 }
 
 std::string Common::getConfigString(const std::string& key, const std::optional<std::string>& fallback) const
@@ -142,7 +150,8 @@ std::string Common::getConfigString(const std::string& key, const std::optional<
 
 double Common::getConfigNumber(const std::string& key, double fallback) const
 {
-    return checkedNumber(key, kWholeSetting, setting(key)).value_or(fallback);
+    const SettingRule* rule = findSettingRule(key);
+    return numberOr(checkedNumber(key, rule, setting(key)), rule, fallback);
 }
 
 bool Common::isListSetting(const std::string& key) const
@@ -157,7 +166,7 @@ bool Common::isListSetting(const std::string& key) const
 
 std::string Common::settingName(const std::string& key, long index)
 {
-    return index == kWholeSetting ? key : key + "[" + std::to_string(index) + "]";
+    return key + "[" + std::to_string(index) + "]";
 }
 
 size_t Common::getConfigListCount(const std::string& key) const
@@ -177,7 +186,8 @@ double Common::getConfigListNumber(const std::string& key, long index, double fa
     if (!isListSetting(key)) {
         return fallback;
     }
-    return checkedNumber(key, index, masterElement(setting(key), index)).value_or(fallback);
+    const SettingRule* rule = findSettingRule(key);
+    return numberOr(checkedNumber(settingName(key, index), rule, masterElement(setting(key), index)), rule, fallback);
 }
 
 std::string Common::getConfigListString(const std::string& key, long index) const

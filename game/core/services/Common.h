@@ -36,6 +36,7 @@ class DialogCallbackDelegate;
 class DialogLayer;
 class DialogShareCallbackDelegate;
 class DialogShareLayer;
+struct SettingRule;
 
 // How changeScene shows the next screen.
 enum SceneTransition : int {
@@ -87,11 +88,12 @@ public:
     // without one the key text itself.
     std::string getConfigString(const std::string& key, const std::optional<std::string>& fallback = std::nullopt) const;
     // The number setting of that key; the fallback when it is missing, null, not a number or
-    // outside the range the game can use (masterSettings.h).
+    // outside the range the game can use (masterSettings.h). A fallback the key's rule does not
+    // take (a font size of 0) gives way to the rule's: the value the game ships with.
     double getConfigNumber(const std::string& key, double fallback) const;
     // The list setting of that key: its length (0 when it is missing, not a list or empty); its
-    // element `index`, a number inside the key's range or else the fallback, a text or else the
-    // empty text.
+    // element `index`, a number inside the key's range or else the fallback (as above), a text or
+    // else the empty text.
     size_t getConfigListCount(const std::string& key) const;
     double getConfigListNumber(const std::string& key, long index, double fallback) const;
     std::string getConfigListString(const std::string& key, long index) const;
@@ -99,6 +101,7 @@ public:
     // this `what` is reported for the current document; later reports are silent. For the readers
     // of the tables too ("pomvi_born[2].time").
     void reportFallback(const std::string& what, const std::string& problem) const;
+
 
     // Save problems
     // Tells the player, in an alert in the game's language, what opening the database found (a
@@ -206,12 +209,14 @@ private:
     void tellSaveProblem(SqlDatabase::Problem problem);
     // True when the setting is a list; reported otherwise.
     bool isListSetting(const std::string& key) const;
-    // How log lines name a setting ("KEY") or an element of a list setting ("KEY[3]").
-    static constexpr long kWholeSetting = -1;
+    // How log lines name an element of a list setting ("KEY[3]").
     static std::string settingName(const std::string& key, long index);
-    // The number (the setting itself, or element `index` of it) if it fits the key's rule;
-    // reported and nullopt otherwise.
-    std::optional<double> checkedNumber(const std::string& key, long index, const picojson::value& value) const;
+    // The number at the place (a setting or an element of one) if it is one and fits the rule
+    // (when there is one); reported and nullopt otherwise.
+    std::optional<double> checkedNumber(const std::string& place, const SettingRule* rule,
+        const picojson::value& value) const;
+    // The number, or else the caller's fallback when the rule takes it, else the rule's own.
+    static double numberOr(const std::optional<double>& number, const SettingRule* rule, double fallback);
 
     // The object id of the scene that was running when the last change was accepted; 0 before.
     uint32_t m_leavingSceneId = 0;

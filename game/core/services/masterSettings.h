@@ -1,8 +1,9 @@
 // The single settings of the master data's "config" table as the game reads them: each key with
-// the type it is read as and, for numbers, the values the game can use. Common's lookups check a
-// value against its rule and answer the caller's default, with one log line per key, when it is
-// of another type or outside its range (a font size of a million, a speed of 0, a slot count of
-// -3); the master-data tests check the shipped files against the same rules.
+// the type it is read as and, for numbers, the values the game can use and the value the game
+// ships with. Common's lookups check a value against its rule and answer a default, with one log
+// line per key, when it is of another type or outside its range (a font size of a million, a
+// speed of 0, a slot count of -3); the master-data tests check the shipped files against the same
+// rules.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,10 @@ struct SettingRule {
     // The closed range of a number, or of every number of a list; unused for texts.
     double min;
     double max;
+    // What a number of the rule reads as when the document's value cannot be used and the
+    // caller's own default lies outside the range (a font size of 0 that no font takes): the
+    // value the game ships with, always inside the range. 0 for lists and texts.
+    double fallback;
 };
 
 // The rule of the key; null for a key the game does not read through these lookups.
@@ -29,3 +34,5 @@ const SettingRule* findSettingRule(const std::string& key);
 const SettingRule* settingRules(size_t* count);
 // True when the number lies inside the rule's range (a rule for texts takes any number).
 bool settingNumberFits(const SettingRule& rule, double number);
+// The caller's default when the rule takes it, else the rule's own.
+double usableFallback(const SettingRule& rule, double fallback);

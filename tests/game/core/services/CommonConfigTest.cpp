@@ -11,6 +11,7 @@
 #include "game/core/services/GameRandom.h"
 #include "game/platform/NativeAccessObjC.h"
 #include "game/core/services/masterData.h"
+#include "game/core/services/masterSettings.h"
 #include "tests/game/core/services/GameStateTestSupport.h"
 #include "tests/support/ChildProcess.h"
 
@@ -148,13 +149,21 @@ TEST_F(CommonConfigTest, ASettingThatFallsBackIsLoggedOnceWithTheFileAndTheKey)
         double read;
         const char* logged;   // the log line, without "gx: config.json: " before it
     } cases[] = {
-        {R"("POMVI_CHILDREN_MAX": "12")", "POMVI_CHILDREN_MAX", false, 0, 0,
+        // A caller's default the rule refuses (0 slots, a font size of 0) gives way to the
+        // value the game ships with.
+        {R"("POMVI_CHILDREN_MAX": "7")", "POMVI_CHILDREN_MAX", false, 0, 12,
             "POMVI_CHILDREN_MAX is not a number; the default is used"},
-        {R"("POMVI_CHILDREN_MAX": 1e9)", "POMVI_CHILDREN_MAX", false, 0, 0,
+        {R"("POMVI_CHILDREN_MAX": 1e9)", "POMVI_CHILDREN_MAX", false, 0, 12,
             "POMVI_CHILDREN_MAX is 1000000000, outside 1 to 64; the default is used"},
-        {R"("POMVI_CHILDREN_MAX": 12)", "POMVI_CHILDREN_MAX", false, 0, 12, nullptr},
-        {R"("DICTIONARY_PAGE_FONT_SIZE": -3)", "DICTIONARY_PAGE_FONT_SIZE", false, 0, 0,
+        {R"("POMVI_CHILDREN_MAX": 1e9)", "POMVI_CHILDREN_MAX", false, 6, 6,
+            "POMVI_CHILDREN_MAX is 1000000000, outside 1 to 64; the default is used"},
+        {R"("POMVI_CHILDREN_MAX": 7)", "POMVI_CHILDREN_MAX", false, 0, 7, nullptr},
+        {R"("DICTIONARY_PAGE_FONT_SIZE": -3)", "DICTIONARY_PAGE_FONT_SIZE", false, 0, 12,
             "DICTIONARY_PAGE_FONT_SIZE is -3, outside 1 to 256; the default is used"},
+        {R"("OTHER": 1)", "DICTIONARY_CATEGORY_NAME_FONT_SIZE", false, 0, 16,
+            "DICTIONARY_CATEGORY_NAME_FONT_SIZE is missing; the default is used"},
+        {R"("OTHER": 1)", "POMVI_DICTIONARY_SCALE", false, 0, 0.6,
+            "POMVI_DICTIONARY_SCALE is missing; the default is used"},
         {R"("POMVI_WALK_SPEED": 0)", "POMVI_WALK_SPEED", false, 30, 30,
             "POMVI_WALK_SPEED is 0, outside 1 to 10000; the default is used"},
         {R"("VOLUME_SE": 1.5)", "VOLUME_SE", false, 0.5, 0.5, "VOLUME_SE is 1.5, outside 0 to 1; the default is used"},
@@ -193,6 +202,19 @@ TEST_F(CommonConfigTest, ASettingThatFallsBackIsLoggedOnceWithTheFileAndTheKey)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
         "gx: config.eng.json: SE_EXT is not a text; the default is used\n"
         "gx: config.eng.json: POMVI_LOVE_EFFECT[1] is not a text; the default is used\n");
+}
+
+TEST_F(CommonConfigTest, EveryNumberRuleFallsBackToAValueInsideItsRange)
+{
+    size_t count = 0;
+    const SettingRule* settings = settingRules(&count);
+    const std::vector<SettingRule> rules(settings, settings + count);
+    for (const SettingRule& rule : rules) {
+        EXPECT_TRUE(settingNumberFits(rule, rule.fallback))
+            << rule.key << " falls back to " << rule.fallback << ", outside " << rule.min << " to " << rule.max;
+        // So a default the caller gets from the rule is one the game can use.
+        EXPECT_TRUE(settingNumberFits(rule, usableFallback(rule, rule.min - 1.0))) << rule.key;
+    }
 }
 
 TEST_F(CommonConfigTest, LookupsInATreeOfAnotherShapeGiveTheirDefaults)

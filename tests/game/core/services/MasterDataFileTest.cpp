@@ -117,6 +117,19 @@ TEST_F(MasterDataFileTest, EverySettingIsThereWithTheTypeAndRangeTheGameReads)
     }
 }
 
+TEST_F(MasterDataFileTest, ANumberSettingFallsBackToTheValueTheGameShips)
+{
+    for (const char* fileName : kFiles) {
+        const picojson::value& settings = masterMember(parsed(fileName), "config");
+        for (const SettingRule& rule : rules()) {
+            if (rule.type == SettingType::kNumber) {
+                EXPECT_EQ(masterNumber(masterMember(settings, rule.key), -1.0), rule.fallback)
+                    << fileName << " " << rule.key;
+            }
+        }
+    }
+}
+
 TEST_F(MasterDataFileTest, TheKindTablesCoverEveryKindAndPair)
 {
     for (const char* fileName : kFiles) {
