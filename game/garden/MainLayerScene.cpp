@@ -244,13 +244,7 @@ void MainLayer::showFood()
 
 int MainLayer::loveFromTable() const
 {
-    const picojson::value& cell = masterElement(masterElement(masterTable("love"), pomvi1), pomvi2);
-    if (!cell.is<double>()) {
-        Common::getInstance()->reportFallback(
-            "love[" + std::to_string(pomvi1) + "][" + std::to_string(pomvi2) + "]", "is not a number");
-        return 0;
-    }
-    return masterInt(cell.get<double>());
+    return Common::getInstance()->getCellInt("love", pomvi1, pomvi2);
 }
 
 void MainLayer::showTutorialImage(float startScale, float growSeconds)

@@ -96,13 +96,13 @@ void Common::showConfigError()
     NativeAccess::getInstance()->showAlert(configError);
 }
 
-void Common::reportFallback(const std::string& what, const std::string& problem) const
+void Common::reportFallback(const std::string& what, const std::string& problem, const char* outcome) const
 {
     // A document that did not parse has been reported once already; everything falls back.
     if (config.is<picojson::null>() || !m_reportedFallbacks.insert(what).second) {
         return;
     }
-    gx::engineLog("%s: %s %s; the default is used", configFile.c_str(), what.c_str(), problem.c_str());
+    gx::engineLog("%s: %s %s; %s", configFile.c_str(), what.c_str(), problem.c_str(), outcome);
 }
 
 const picojson::value& Common::setting(const std::string& key) const
@@ -111,20 +111,21 @@ const picojson::value& Common::setting(const std::string& key) const
 }
 
 std::optional<double> Common::checkedNumber(const std::string& place, const SettingRule* rule,
-    const picojson::value& value) const
+    const picojson::value& value, const char* outcome) const
 {
     if (value.is<picojson::null>()) {
-        reportFallback(place, "is missing");
+        reportFallback(place, "is missing", outcome);
         return std::nullopt;
     }
     if (!value.is<double>()) {
-        reportFallback(place, "is not a number");
+        reportFallback(place, "is not a number", outcome);
         return std::nullopt;
     }
     const double number = value.get<double>();
     if (rule != nullptr && !settingNumberFits(*rule, number)) {
         reportFallback(place,
-            "is " + numberText(number) + ", outside " + numberText(rule->min) + " to " + numberText(rule->max));
+            "is " + numberText(number) + ", outside " + numberText(rule->min) + " to " + numberText(rule->max),
+            outcome);
         return std::nullopt;
     }
     return number;
@@ -201,6 +202,68 @@ std::string Common::getConfigListString(const std::string& key, long index) cons
         return std::string();
     }
     return element.get<std::string>();
+}
+
+std::optional<double> Common::findTableNumber(const picojson::value& value, const std::string& place,
+    const std::string& field) const
+{
+    return checkedNumber(place, findTableRule(field), value, kNotUsed);
+}
+
+double Common::getTableNumber(const picojson::value& value, const std::string& place, const std::string& field) const
+{
+    const SettingRule* rule = findTableRule(field);
+    return numberOr(checkedNumber(place, rule, value), rule, 0.0);
+}
+
+std::optional<double> Common::findRowNumber(const std::string& table, long row, const std::string& field) const
+{
+    return findTableNumber(rowField(table, row, field), rowPlace(table, row, field), table + "[]." + field);
+}
+
+double Common::getRowNumber(const std::string& table, long row, const std::string& field) const
+{
+    return getTableNumber(rowField(table, row, field), rowPlace(table, row, field), table + "[]." + field);
+}
+
+int Common::getRowInt(const std::string& table, long row, const std::string& field) const
+{
+    return masterInt(getRowNumber(table, row, field));
+}
+
+int Common::getCellInt(const std::string& table, long row, long column) const
+{
+    const picojson::value& cell = masterElement(masterElement(masterMember(config, table), row), column);
+    const std::string place = table + "[" + std::to_string(row) + "][" + std::to_string(column) + "]";
+    return masterInt(getTableNumber(cell, place, table + "[][]"));
+}
+
+std::map<std::string, double> Common::getTableWeights(const picojson::value& weights, const std::string& place,
+    const std::string& field) const
+{
+    std::map<std::string, double> checked;
+    if (!weights.is<picojson::object>()) {
+        return checked;
+    }
+    for (const auto& [key, value] : weights.get<picojson::object>()) {
+        checked[key] = getTableNumber(value, place + "." + key, field + ".*");
+    }
+    return checked;
+}
+
+std::map<std::string, double> Common::getRowWeights(const std::string& table, long row, const std::string& field) const
+{
+    return getTableWeights(rowField(table, row, field), rowPlace(table, row, field), table + "[]." + field);
+}
+
+const picojson::value& Common::rowField(const std::string& table, long row, const std::string& field) const
+{
+    return masterMember(masterElement(masterMember(config, table), row), field);
+}
+
+std::string Common::rowPlace(const std::string& table, long row, const std::string& field)
+{
+    return table + "[" + std::to_string(row) + "]." + field;
 }
 
 double Common::getJulianNow()

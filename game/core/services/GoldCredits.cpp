@@ -48,11 +48,13 @@ GoldCredits* GoldCredits::getInstance()
 std::vector<int> GoldCredits::pointsOf(const std::string& productIdentifier)
 {
     std::vector<int> points;
-    const picojson::value& rows = masterMember(Common::getInstance()->config, kGoldTable);
+    const Common* common = Common::getInstance();
+    const picojson::value& rows = masterMember(common->config, kGoldTable);
     for (size_t i = 0; i < masterCount(rows); ++i) {
         const picojson::value& row = masterElement(rows, static_cast<long>(i));
         if (masterString(masterMember(row, "itemid"), "") == productIdentifier) {
-            points.push_back(masterInt(masterNumber(masterMember(row, "point"), 0)));
+            // Checked where it is read: a point of -300 would take gold for a purchase.
+            points.push_back(common->getRowInt(kGoldTable, static_cast<long>(i), "point"));
         }
     }
     return points;

@@ -16,10 +16,18 @@ constexpr double kMaxSpeed = 10000.0;
 constexpr double kMinFontSize = 1.0;
 constexpr double kMaxFontSize = 256.0;
 constexpr double kMaxChildren = 64.0;
+// An amount of gold the master data names (a price, a reward, a gold pack): well below the most
+// gold a save holds (2^31 - 1).
 constexpr double kMaxGold = 1.0e9;
 constexpr double kMaxId = 2147483647.0;
 constexpr double kMaxTapSize = 1024.0;
 constexpr double kMaxDegreesPerSecond = 36000.0;
+// A count of things the game counts one by one (children shipped, ads shown): far inside an int.
+constexpr double kMaxCount = 1.0e9;
+// A weight among the weights of a draw; their sum stays far from the limits of a double.
+constexpr double kMaxWeight = 1.0e9;
+// The love levels of a pair: one heart, pose and births row each.
+constexpr double kMaxLoveLevel = 3.0;
 
 // A number rule: its range and the value the game ships with.
 constexpr SettingRule number(const char* key, double min, double max, double shipped)
@@ -162,6 +170,35 @@ constexpr SettingRule kRules[] = {
     text("INTRO_APPLI_URL"),
 };
 
+// The numbers of the other tables. Their default is 0, the Part's default of a missing number: a
+// price, reward or weight that cannot be used counts nothing, a count of 0 never matches.
+constexpr SettingRule amount(const char* field)
+{
+    return number(field, 0.0, kMaxGold, 0.0);
+}
+constexpr SettingRule count(const char* field)
+{
+    return number(field, 0.0, kMaxCount, 0.0);
+}
+constexpr SettingRule weight(const char* field)
+{
+    return number(field, 0.0, kMaxWeight, 0.0);
+}
+
+constexpr SettingRule kTableRules[] = {
+    // What things cost and bring, in gold (a gold pack's "price" is the store's, in money).
+    amount("gohan[].price"), amount("garden[].price"), amount("gold[].price"), amount("gold[].point"),
+    amount("pomvi[].price"), amount("pomvi[].unko"),
+    // How long a food lasts, the births of each love level, the love level of each pair.
+    number("gohan[].time", 0.0, kYearSeconds, 0.0), number("pomvi_born[].time", 0.0, kYearSeconds, 0.0),
+    number("pomvi_born[].count", 0.0, kMaxChildren, 0.0), number("love[][]", 0.0, kMaxLoveLevel, 0.0),
+    // The chances of the kinds: a child's by its parents, garden and food, the gacha's draw.
+    weight("child_rate[][].*"), weight("garden[].rate.*"), weight("gohan[].rate.*"), weight("gacha[].rate"),
+    number("gacha[].pomvi", 0.0, kMaxId, 0.0),
+    // Counts: the milestones of children shipped, the reward steps of a run, the full-screen ads.
+    count("round_point[].point"), count("wonderful[].count"), count("fullad[].times"),
+};
+
 const SettingRule* findRule(const SettingRule* rules, size_t count, const std::string& key)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -183,6 +220,17 @@ const SettingRule* settingRules(size_t* count)
 {
     *count = std::size(kRules);
     return kRules;
+}
+
+const SettingRule* findTableRule(const std::string& field)
+{
+    return findRule(kTableRules, std::size(kTableRules), field);
+}
+
+const SettingRule* tableRules(size_t* count)
+{
+    *count = std::size(kTableRules);
+    return kTableRules;
 }
 
 bool settingNumberFits(const SettingRule& rule, double number)

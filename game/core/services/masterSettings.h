@@ -1,8 +1,11 @@
-// The single settings of the master data's "config" table as the game reads them: each key with
-// the type it is read as and, for numbers, the values the game can use and the value the game
-// ships with. Common's lookups check a value against its rule and answer a default, with one log
-// line per key, when it is of another type or outside its range (a font size of a million, a
-// speed of 0, a slot count of -3); the master-data tests check the shipped files against the same
+// The numbers and texts of the master data as the game reads them. Each single setting of the
+// "config" table has a rule: the type it is read as and, for numbers, the values the game can use
+// and the value the game ships with. Each number of the other tables (a price, a reward, a count,
+// a weight, a love level) has a rule of the same kind, named by its table and field with the row
+// indices left out ("gohan[].price", "love[][]", "child_rate[][].*" for every weight of a cell).
+// Common's lookups check a value against its rule and answer a default, with one log line per
+// key or place, when it is of another type or outside its range (a font size of a million, a
+// speed of 0, a price of -100); the master-data tests check the shipped files against the same
 // rules.
 #pragma once
 
@@ -32,6 +35,10 @@ struct SettingRule {
 const SettingRule* findSettingRule(const std::string& key);
 // Every rule, for the tests that check the shipped files.
 const SettingRule* settingRules(size_t* count);
+// The rule of a number of the tables by its table and field ("gohan[].price"); null for none.
+const SettingRule* findTableRule(const std::string& field);
+// Every rule of the tables' numbers, for the tests.
+const SettingRule* tableRules(size_t* count);
 // True when the number lies inside the rule's range (a rule for texts takes any number).
 bool settingNumberFits(const SettingRule& rule, double number);
 // The caller's default when the rule takes it, else the rule's own.

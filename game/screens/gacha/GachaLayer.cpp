@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "engine/core/actions/interval/GxFadeOut.h"
@@ -47,11 +48,17 @@ const MenuHandlerEntry kHandlers[] = {
     {"GachaLayer::tappedRun", static_cast<gx::GxMenuItemSelector>(&GachaLayer::tappedRun)},
 };
 
-// The weight of a row: its "rate" when that is a positive number, else 0 (never drawn).
-double rateOf(const picojson::value& row)
+// How log lines name a field of row `index` of the table.
+std::string place(size_t index, const char* field)
 {
-    const double rate = masterNumber(masterMember(row, kRateField), 0.0);
-    return std::isfinite(rate) && rate > 0.0 ? rate : 0.0;
+    return std::string(kGachaTable) + "[" + std::to_string(index) + "]." + field;
+}
+
+// The weight of a row: its "rate" when the master data's rule takes it, else 0 (never drawn).
+double rateOf(const picojson::value& rows, size_t index)
+{
+    return Common::getInstance()->getTableNumber(masterMember(masterElement(rows, static_cast<long>(index)), kRateField),
+        place(index, kRateField), std::string(kGachaTable) + "[]." + kRateField);
 }
 
 int readGold()
@@ -241,7 +248,7 @@ int GachaLayer::kindDrawnAt(const picojson::value& rows, double unit)
     const size_t count = masterCount(rows);
     double sum = 0.0;
     for (size_t i = 0; i < count; ++i) {
-        sum += rateOf(masterElement(rows, static_cast<long>(i)));
+        sum += rateOf(rows, i);
     }
     if (!(sum > 0.0)) {
         return kNoKind;
@@ -249,14 +256,16 @@ int GachaLayer::kindDrawnAt(const picojson::value& rows, double unit)
     double r = sum * unit;
     size_t drawn = count - 1;
     for (size_t i = 0; i < count; ++i) {
-        r -= rateOf(masterElement(rows, static_cast<long>(i)));
+        r -= rateOf(rows, i);
         if (r < 0.0) {
             drawn = i;
             break;
         }
     }
-    const double kind = masterNumber(masterMember(masterElement(rows, static_cast<long>(drawn)), kKindField), -1.0);
-    return kind >= 0.0 ? masterInt(kind) : kNoKind;
+    const std::optional<double> kind = Common::getInstance()->findTableNumber(
+        masterMember(masterElement(rows, static_cast<long>(drawn)), kKindField), place(drawn, kKindField),
+        std::string(kGachaTable) + "[]." + kKindField);
+    return kind ? masterInt(*kind) : kNoKind;
 }
 
 float GachaLayer::pomviScale()

@@ -160,7 +160,8 @@ void ShopDetailLayer::onEnterScene()
         menu->setTouchPriority(kMenuTouchPriority);
     }
     m_buyCount = 1;
-    m_unitPrice = masterInt(masterNumber(masterMember(m_row, "price"), 0));
+    // Checked where it is read: a price of -100 would pay the player for every purchase.
+    m_unitPrice = hasItem() ? common->getRowInt(m_category, m_itemKey, "price") : 0;
     if (txtTitle) {
         txtTitle->setString(masterString(masterMember(m_row, "name"), "").c_str());
     }

@@ -371,8 +371,8 @@ void ShopLayer::fillItemSlot(gx::GxSprite* slot, int index)
     const picojson::value& row = (*m_currentItems)[static_cast<size_t>(index)];
     showWholePicture(thumbnail, masterString(masterMember(row, "thumbnail"), ""));
     showName(name, masterString(masterMember(row, "name"), ""));
-    // Whole numbers at any size: 1000000, not 1e+06.
-    price->setString(wholeNumberText(masterNumber(masterMember(row, "price"), 0)).c_str());
+    // Whole numbers at any size: 1000000, not 1e+06. The price the popup would take.
+    price->setString(wholeNumberText(Common::getInstance()->getRowNumber(currentCategory(), index, "price")).c_str());
     sold->setVisible(m_currentOwned != nullptr && m_currentOwned->count(index) != 0);
 }
 

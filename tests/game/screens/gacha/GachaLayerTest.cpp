@@ -88,6 +88,9 @@ TEST_F(GachaLayerTest, TheDrawFollowsTheRatesInOrder)
         {R"({"rate": 1, "pomvi": 5})", 0.5, GachaLayer::kNoKind},
         {R"([{"rate": 0, "pomvi": 5}])", 0.5, GachaLayer::kNoKind},
         {R"([{"rate": -3, "pomvi": 5}, {"rate": 1, "pomvi": 6}])", 0.0, 6},
+        // A rate past the range of a weight counts nothing: it would leave every other row undrawn.
+        {R"([{"rate": 1e300, "pomvi": 5}, {"rate": 1, "pomvi": 6}])", 0.0, 6},
+        {R"([{"rate": 1e300, "pomvi": 5}, {"rate": 1, "pomvi": 6}])", 0.9, 6},
         {R"([{"rate": "3", "pomvi": 5}, {"rate": 1, "pomvi": 6}])", 0.0, 6},
         {R"([{"rate": 1}])", 0.5, GachaLayer::kNoKind},
         {R"([{"rate": 1, "pomvi": -2}])", 0.5, GachaLayer::kNoKind},
