@@ -16,6 +16,7 @@
 #include "engine/render/textures/GxTexture2D.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/Gold.h"
 #include "game/core/services/KeptSetting.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/gameStatements.h"
@@ -34,6 +35,7 @@ constexpr int kShippingFullAdPlacement = 1;
 constexpr float kPoopCornerRight = 54.0f;
 constexpr float kPoopCornerHeight = 94.0f;
 constexpr float kPoopFloorHeight = 40.0f;
+constexpr const char* kShownGold = "the garden's gold";
 
 const picojson::value& masterTable(const char* name)
 {
@@ -147,9 +149,10 @@ void MainLayer::onChildSold(gx::GxNode* /*sender*/, void* data)
         }
     }
     if (gold != 0) {
+        // Summed wide; the save and the display keep the gold inside its range.
         goldEarned += gold;
         if (goldNumber) {
-            goldNumber->setNumber(goldNumber->getNumber() + gold);
+            goldNumber->setNumber(Gold::clamp(static_cast<int64_t>(goldNumber->getNumber()) + gold, kShownGold));
         }
     }
     // The sale and the empty slot go together, so no save can keep a credited child in its slot.

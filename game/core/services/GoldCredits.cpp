@@ -1,10 +1,12 @@
 #include "game/core/services/GoldCredits.h"
 
+#include <cstdint>
+
 #include "engine/core/base/GxLog.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/Gold.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/SqlTransaction.h"
-#include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
 
 namespace {
@@ -102,11 +104,13 @@ std::optional<bool> GoldCredits::isCredited(const std::string& transaction)
 
 bool GoldCredits::writeCredit(const std::string& transaction, const std::string& productIdentifier)
 {
+    // Summed wide and added once: the gold stays inside its range however near the top it is.
+    int64_t points = 0;
     for (const int point : pointsOf(productIdentifier)) {
-        SqlStatement add(sql::kAddGold);
-        if (!add.bindInt(point) || !add.execute()) {
-            return false;
-        }
+        points += point;
+    }
+    if (points != 0 && !Gold::add(points, "the gold after a store purchase")) {
+        return false;
     }
     return runWithText(kInsert, transaction);
 }

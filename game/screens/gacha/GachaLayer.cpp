@@ -12,6 +12,7 @@
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Common.h"
 #include "game/core/services/GameRandom.h"
+#include "game/core/services/Gold.h"
 #include "game/core/services/KeptSetting.h"
 #include "game/core/services/NativeAccess.h"
 #include "game/core/services/SqlStatement.h"
@@ -61,12 +62,6 @@ double rateOf(const picojson::value& rows, size_t index)
         place(index, kRateField), std::string(kGachaTable) + "[]." + kRateField);
 }
 
-int readGold()
-{
-    SqlStatement gold(sql::kSelectGoldForGacha);
-    return gold.step() ? gold.getIntAt(0) : 0;
-}
-
 }  // namespace
 
 GachaLayer* GachaLayer::create()
@@ -98,7 +93,7 @@ void GachaLayer::tappedRun(gx::GxObject* /*sender*/)
 {
     Common* common = Common::getInstance();
     common->playSE(kSoundOk);
-    if (readGold() < price) {
+    if (Gold::read(sql::kSelectGoldForGacha) < price) {
         dialogKind = kDialogNoMoney;
         common->showDialog(this, common->getConfigString(kNoMoneySetting), false, this);
         return;
@@ -190,9 +185,7 @@ bool GachaLayer::bookDraw(int kind)
         }
     }
     if (written) {
-        SqlStatement pay(sql::kSubtractGold);
-        pay.bindInt(price);
-        written = pay.execute();
+        written = Gold::add(-static_cast<int64_t>(price), "the gold left after a draw");
     }
     if (!written || !transaction.commit()) {
         return false;

@@ -9,6 +9,7 @@
 #include "engine/core/director/GxDirector.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/Gold.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
@@ -270,7 +271,7 @@ void ShopLayer::refreshGold()
     if (!select.step()) {
         return;
     }
-    m_gold = select.getInt("gold");
+    m_gold = Gold::clamp(select.getInt("gold"), "the saved gold");
     if (txtGold) {
         txtGold->setString(std::to_string(m_gold).c_str());
     }

@@ -325,5 +325,30 @@ TEST_F(ShippingTest, ASaleTheMasterDataCannotPriceBringsNothing)
     }
 }
 
+TEST_F(ShippingTest, TheGardensGoldStaysAWholeNumberInItsRangeWhateverTheSaveHolds)
+{
+    const struct {
+        const char* name;
+        const char* saved;  // the saved gold, as SQL
+        const char* price;  // kind 3's "price", as JSON
+        int shownBefore;
+        int shownAfter;
+        const char* after;  // the saved gold after the save, every digit
+    } cases[] = {
+        {"a sale past the most gold there is", "2147483600", "1000000000", 2147483600, 2147483647, "2147483647"},
+        {"a save of 2^63 - 1", "9223372036854775807", "40", 2147483647, 2147483647, "2147483647"},
+        {"a save of 2^31", "2147483648", "40", 2147483647, 2147483647, "2147483647"},
+        {"a save below 0", "-5", "40", 0, 40, "40"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Sale sale = sellKind3(c.saved, c.price, "4", false);
+        EXPECT_EQ(sale.shownBefore, c.shownBefore);
+        EXPECT_EQ(sale.shownAfter, c.shownAfter);
+        EXPECT_EQ(sale.saved, c.after);
+        EXPECT_EQ(sale.savedType, "integer");
+    }
+}
+
 }  // namespace
 }  // namespace gx::test

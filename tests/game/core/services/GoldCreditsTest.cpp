@@ -88,6 +88,29 @@ TEST_F(GoldCreditsTest, APointTheMasterDataCannotHaveAddsNothing)
     }
 }
 
+TEST_F(GoldCreditsTest, TheGoldStaysAWholeNumberInItsRangeWhateverTheSaveHolds)
+{
+    const struct {
+        const char* held;   // the saved gold, as SQL
+        const char* point;  // the pack's "point", as JSON
+        const char* gold;   // the saved gold after the credit, every digit
+    } cases[] = {
+        {"224", "300", "524"},
+        // Near the top of the gold a save holds, the sum stops there (SQLite's sum would have
+        // overflowed into a REAL from 2^63 - 1 on).
+        {"2147483000", "1000", "2147483647"},
+        {"9223372036854775807", "300", "2147483647"},
+        {"2147483648", "300", "2147483647"},
+        // A save below 0 counts as none.
+        {"-5", "300", "300"},
+    };
+    int transaction = 200;
+    for (const auto& c : cases) {
+        EXPECT_EQ(creditPack(c.held, c.point, ++transaction), c.gold) << c.held << " + " << c.point;
+        EXPECT_EQ(queryText("select typeof(gold) from common"), "integer") << c.held << " + " << c.point;
+    }
+}
+
 TEST_F(GoldCreditsTest, WhatCannotBeCheckedOrWrittenCreditsNothing)
 {
     const struct {

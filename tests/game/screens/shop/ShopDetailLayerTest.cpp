@@ -284,6 +284,53 @@ TEST_F(ShopDetailLayerTest, APriceTheMasterDataCannotHaveTakesNoGoldAndGivesNone
     }
 }
 
+TEST_F(ShopDetailLayerTest, ASavedGoldOutsideItsRangeIsShownAndSpentAsTheNearestGoldThereCanBe)
+{
+    const struct {
+        const char* saved;  // the saved gold, as SQL
+        const char* shown;
+        const char* message;
+        const char* after;  // the saved gold after buying one food of 30, every digit
+    } cases[] = {
+        {"9223372036854775807", "2147483647", "Thank you!", "2147483617"},
+        {"2147483648", "2147483647", "Thank you!", "2147483617"},
+        {"2147483647", "2147483647", "Thank you!", "2147483617"},
+        // A save below 0 holds no gold: nothing can be bought and nothing is written.
+        {"-5", "0", "Not enough gold.", "-5"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(run(std::string("update common set gold = ") + c.saved));
+        testing::internal::CaptureStdout();
+        ShopDetailLayer* popup = openPopup(ShopLayer::kTabGohan, 0);
+        ASSERT_NE(popup, nullptr) << c.saved;
+        EXPECT_EQ(std::string(m_shop->goldLabel()->getString()), c.shown) << c.saved;
+        EXPECT_EQ(std::to_string(popup->gold()), c.shown) << c.saved;
+        tapNode(popup->buyButton());
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(dialogText(popup), c.message) << c.saved;
+        EXPECT_EQ(queryText("select gold from common"), c.after) << c.saved;
+        EXPECT_EQ(queryText("select typeof(gold) from common"), "integer") << c.saved;
+        dialogOf(popup)->tappedYes(nullptr);
+        nextFrame();
+    }
+}
+
+TEST_F(ShopDetailLayerTest, AFoodCountThatWouldPassTheMostACountHoldsIsNotBought)
+{
+    ASSERT_TRUE(run("delete from gohan"));
+    ASSERT_TRUE(run("insert into gohan(key, qty) values(0, 2147483647)"));
+    setGold(100);
+    ShopDetailLayer* popup = openPopup(ShopLayer::kTabGohan, 0);
+    ASSERT_NE(popup, nullptr);
+    testing::internal::CaptureStdout();
+    tapNode(popup->buyButton());
+    testing::internal::GetCapturedStdout();
+    // Paying for a food that is not counted would lose the gold.
+    EXPECT_EQ(dialogText(popup), "Could not buy.");
+    EXPECT_EQ(gold(), 100);
+    EXPECT_EQ(queryText("select qty from gohan where key = 0"), "2147483647");
+}
+
 TEST_F(ShopDetailLayerTest, GoldCreditedWhileThePopupIsOpenIsKept)
 {
     setGold(100);
