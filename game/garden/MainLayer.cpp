@@ -9,6 +9,7 @@
 #include "engine/core/director/GxDirector.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/Gold.h"
 #include "game/core/services/KeptSetting.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/SqlTransaction.h"
@@ -242,13 +243,9 @@ bool MainLayer::saveChildren()
             }
         }
     }
-    if (goldEarned != 0) {
-        SqlStatement gold(sql::kAddGold);
-        gold.bindInt(goldEarned);
-        if (!gold.execute()) {
-            gx::engineLog("garden: not saved, the gold was refused");
-            return false;
-        }
+    if (goldEarned != 0 && !Gold::add(goldEarned, "the gold after the garden's sales")) {
+        gx::engineLog("garden: not saved, the gold was refused");
+        return false;
     }
     if (!transaction.commit()) {
         gx::engineLog("garden: not saved, the commit was refused");

@@ -20,6 +20,7 @@
 
 #include <box2d/box2d.h>
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -199,8 +200,9 @@ public:
     std::deque<ShareMessage> shareQueue;
     // Kind to number sold since the last save.
     std::map<int, int> pendingShipped;
-    // Gold earned since the last save; saved as an increment.
-    int goldEarned = 0;
+    // Gold earned since the last save, summed wide; saved as an increment, the gold kept inside its
+    // range (Gold).
+    int64_t goldEarned = 0;
     // False when the table could not be read: the slots are then never written back.
     bool childrenTableRead = false;
     int tutorialStep = 0;

@@ -72,24 +72,6 @@ float bornLagSetting()
     return lag.get();
 }
 
-// The most seconds between two births and children in one birth group that the garden can use.
-constexpr double kMaxBirthSeconds = 365.0 * 86400.0;
-constexpr double kMaxBirthGroup = 64.0;
-
-// A field of the births row of the love level; 0, reported, when it is missing, not a number or
-// outside 0 to `max` (a group of -2 or a wait of 1e300 seconds would keep every child unborn).
-double birthSetting(int loveLevel, const char* field, double max)
-{
-    const picojson::value& value = masterMember(masterElement(masterTable("pomvi_born"), loveLevel), field);
-    const double number = masterNumber(value, -1.0);
-    if (number >= 0.0 && number <= max) {
-        return number;
-    }
-    Common::getInstance()->reportFallback("pomvi_born[" + std::to_string(loveLevel) + "]." + field,
-        value.is<double>() ? "is outside the range the garden can use" : "is missing or not a number");
-    return 0.0;
-}
-
 // True when the kind has a row in `pomvi`; false with `answered` clear when the query failed.
 bool kindIsOwned(int kind, bool* answered)
 {
@@ -131,8 +113,11 @@ void MainLayer::scheduleBirths()
             next = std::max(next, slot.born_time);
         }
     }
-    const double interval = birthSetting(loveLevel, "time", kMaxBirthSeconds) / kSecondsPerDay;
-    const double group = birthSetting(loveLevel, "count", kMaxBirthGroup);
+    // A time or group the garden cannot use (a group of -2, a wait of 1e300 seconds that would keep
+    // every child unborn) reads as 0.
+    const Common* common = Common::getInstance();
+    const double interval = common->getRowNumber("pomvi_born", loveLevel, "time") / kSecondsPerDay;
+    const double group = common->getRowNumber("pomvi_born", loveLevel, "count");
     next += interval;
 
     std::vector<size_t> dated;
@@ -195,12 +180,13 @@ void MainLayer::startChildTimers(double foodEnd)
 
 int MainLayer::chooseChildKind()
 {
-    const picojson::value& pair = masterElement(masterElement(masterTable("child_rate"), pomvi1), pomvi2);
-    const picojson::value& gardenRates = masterMember(masterElement(masterTable("garden"), garden), "rate");
-    static const picojson::value none;
-    const picojson::value& foodRates =
-        gohanState == 2 ? masterMember(masterElement(masterTable("gohan"), gohan), "rate") : none;
-    return drawChildKind(childKindWeights(pair, gardenRates, foodRates), GameRandom::drawUnit());
+    const Common* common = Common::getInstance();
+    const std::string pair = "child_rate[" + std::to_string(pomvi1) + "][" + std::to_string(pomvi2) + "]";
+    const ChildWeights pairWeights = common->getTableWeights(
+        masterElement(masterElement(masterTable("child_rate"), pomvi1), pomvi2), pair, "child_rate[][]");
+    const ChildWeights gardenWeights = common->getRowWeights("garden", garden, "rate");
+    const ChildWeights foodWeights = gohanState == 2 ? common->getRowWeights("gohan", gohan, "rate") : ChildWeights();
+    return drawChildKind(childKindWeights(pairWeights, gardenWeights, foodWeights), GameRandom::drawUnit());
 }
 
 gx::GxPoint MainLayer::childPosition(const ChildSlot& slot)

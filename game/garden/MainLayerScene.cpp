@@ -8,6 +8,7 @@
 #include "engine/render/textures/GxTexture2D.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/Gold.h"
 #include "game/creatures/PomviFA.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/gameStatements.h"
@@ -185,7 +186,7 @@ bool MainLayer::readGardenState(int* tutorial)
     pomvi1 = state.getInt("pomvi1");
     pomvi2 = state.getInt("pomvi2");
     if (goldNumber) {
-        goldNumber->setNumber(state.getInt("gold"));
+        goldNumber->setNumber(Gold::clamp(state.getInt("gold"), "the saved gold"));
     }
     gohan = state.getInt("gohan");
     gohanState = state.getInt("gohan_state");
@@ -244,13 +245,7 @@ void MainLayer::showFood()
 
 int MainLayer::loveFromTable() const
 {
-    const picojson::value& cell = masterElement(masterElement(masterTable("love"), pomvi1), pomvi2);
-    if (!cell.is<double>()) {
-        Common::getInstance()->reportFallback(
-            "love[" + std::to_string(pomvi1) + "][" + std::to_string(pomvi2) + "]", "is not a number");
-        return 0;
-    }
-    return masterInt(cell.get<double>());
+    return Common::getInstance()->getCellInt("love", pomvi1, pomvi2);
 }
 
 void MainLayer::showTutorialImage(float startScale, float growSeconds)

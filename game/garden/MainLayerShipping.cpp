@@ -1,7 +1,6 @@
 // Shipping: the children a flick sent off reach the box and are sold (credited and their slots
 // emptied in the same step), the run's counter and balloon, the milestones of the total sold, the
 // reward that ends a run, and the droppings kept off the garden's lower edge.
-#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "engine/render/textures/GxTexture2D.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/Gold.h"
 #include "game/core/services/KeptSetting.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/gameStatements.h"
@@ -35,16 +35,11 @@ constexpr int kShippingFullAdPlacement = 1;
 constexpr float kPoopCornerRight = 54.0f;
 constexpr float kPoopCornerHeight = 94.0f;
 constexpr float kPoopFloorHeight = 40.0f;
+constexpr const char* kShownGold = "the garden's gold";
 
 const picojson::value& masterTable(const char* name)
 {
     return masterMember(Common::getInstance()->config, name);
-}
-
-int truncatedInt(const picojson::value& value)
-{
-    const double number = masterNumber(value, 0.0);
-    return number > INT_MIN && number < INT_MAX ? static_cast<int>(number) : 0;
 }
 
 std::string stepText(size_t step, const char* field)
@@ -54,7 +49,7 @@ std::string stepText(size_t step, const char* field)
 
 int stepCount(size_t step)
 {
-    return truncatedInt(masterMember(masterElement(masterTable("wonderful"), static_cast<long>(step)), "count"));
+    return Common::getInstance()->getRowInt("wonderful", static_cast<long>(step), "count");
 }
 
 void showImage(gx::GxSprite* sprite, const std::string& image)
@@ -125,12 +120,10 @@ void MainLayer::onChildSold(gx::GxNode* /*sender*/, void* data)
 {
     auto* creature = static_cast<Pomvi*>(data);
     Common::getInstance()->playSE("shipping-count");
-    const picojson::value& row = masterElement(masterTable("pomvi"), creature->getKind());
-    double value = 0.0;
-    if (creature->getMotion() == Pomvi::kMotionUnko) {
-        value = masterNumber(masterMember(row, "unko"), 0.0);
-    } else {
-        value = masterNumber(masterMember(row, "price"), 0.0);
+    const bool dropping = creature->getMotion() == Pomvi::kMotionUnko;
+    // Checked where it is read: a negative price would take gold for a sale.
+    const int gold = Common::getInstance()->getRowInt("pomvi", creature->getKind(), dropping ? "unko" : "price");
+    if (!dropping) {
         creature->setMotion(Pomvi::kMotionShipping2);
         if (shipCountNumber && balloon) {
             const int sold = shipCountNumber->getNumber() + 1;
@@ -155,11 +148,11 @@ void MainLayer::onChildSold(gx::GxNode* /*sender*/, void* data)
             balloon->runAction(gx::GxScaleTo::create(kBalloonPopSeconds, 1.0f));
         }
     }
-    const int gold = value > INT_MIN && value < INT_MAX ? static_cast<int>(value) : 0;
     if (gold != 0) {
+        // Summed wide; the save and the display keep the gold inside its range.
         goldEarned += gold;
         if (goldNumber) {
-            goldNumber->setNumber(goldNumber->getNumber() + gold);
+            goldNumber->setNumber(Gold::clamp(static_cast<int64_t>(goldNumber->getNumber()) + gold, kShownGold));
         }
     }
     // The sale and the empty slot go together, so no save can keep a credited child in its slot.
@@ -311,8 +304,8 @@ void MainLayer::queueRoundPointDialog()
     const picojson::value& milestones = masterTable("round_point");
     const Common* common = Common::getInstance();
     for (size_t i = 0; i < masterCount(milestones); ++i) {
-        const picojson::value& point = masterMember(masterElement(milestones, static_cast<long>(i)), "point");
-        if (!point.is<double>() || truncatedInt(point) != qtyTotal) {
+        // A milestone that cannot be used reads as 0, which no total reaches.
+        if (common->getRowInt("round_point", static_cast<long>(i), "point") != qtyTotal) {
             continue;
         }
         shareQueue.push_back({formatText(common->getConfigString("MESSAGE_MAIN_ROUND_POINT_TITLE"), {qtyTotal}),

@@ -3,6 +3,7 @@
 // children a swipe selected with an upward flick, or a tap on the parents' panel). Taps also step
 // through the first play's two tutorial images and dismiss the idle hint.
 #include <cmath>
+#include <optional>
 
 #include "engine/core/actions/GxCallFunc.h"
 #include "engine/core/actions/GxSequence.h"
@@ -218,9 +219,9 @@ void MainLayer::onTouchRelease(double dt)
 
 void MainLayer::serveFood()
 {
-    const picojson::value& row = masterElement(masterMember(Common::getInstance()->config, "gohan"), gohan);
-    const picojson::value& time = masterMember(row, "time");
-    if (!time.is<double>() || !spFood) {
+    // A food without a time it can last stays where it is: served, it would be gone at once.
+    const std::optional<double> time = Common::getInstance()->findRowNumber("gohan", gohan, "time");
+    if (!time || !spFood) {
         gx::engineLog("garden: food %d has no time and cannot be served", gohan);
         return;
     }
@@ -228,7 +229,7 @@ void MainLayer::serveFood()
         gx::GxCallFunc::create(this, static_cast<gx::GxCallFuncSelector>(&MainLayer::onFoodEaten))));
     gohanState = 2;
     const double now = Common::getInstance()->getJulianNow();
-    const double end = now + time.get<double>() / kSecondsPerDay;
+    const double end = now + *time / kSecondsPerDay;
     SqlStatement serving(sql::kUpdateGohanServing);
     serving.bindInt(gohanState);
     serving.bindDouble(now);

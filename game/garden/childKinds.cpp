@@ -5,21 +5,17 @@
 #include <cstdlib>
 
 #include "engine/core/base/GxLog.h"
-#include "game/core/services/masterData.h"
 
 namespace {
 
 constexpr int kFallbackKind = 0;
 
-void addBonus(std::map<std::string, double>& weights, const picojson::value& rates)
+void addBonus(ChildWeights& weights, const ChildWeights& bonus)
 {
-    if (!rates.is<picojson::object>()) {
-        return;
-    }
-    for (const auto& [key, value] : rates.get<picojson::object>()) {
+    for (const auto& [key, weight] : bonus) {
         const auto found = weights.find(key);
         if (found != weights.end()) {
-            found->second += masterNumber(value, 0.0);
+            found->second += weight;
         }
     }
 }
@@ -41,21 +37,15 @@ int kindOfKey(const std::string& key)
 
 }  // namespace
 
-std::map<std::string, double> childKindWeights(const picojson::value& pairRates, const picojson::value& gardenRates,
-    const picojson::value& foodRates)
+ChildWeights childKindWeights(const ChildWeights& pair, const ChildWeights& garden, const ChildWeights& food)
 {
-    std::map<std::string, double> weights;
-    if (pairRates.is<picojson::object>()) {
-        for (const auto& [key, value] : pairRates.get<picojson::object>()) {
-            weights[key] = masterNumber(value, 0.0);
-        }
-    }
-    addBonus(weights, gardenRates);
-    addBonus(weights, foodRates);
+    ChildWeights weights = pair;
+    addBonus(weights, garden);
+    addBonus(weights, food);
     return weights;
 }
 
-int drawChildKind(const std::map<std::string, double>& weights, double u)
+int drawChildKind(const ChildWeights& weights, double u)
 {
     double sum = 0.0;
     for (const auto& entry : weights) {

@@ -2,19 +2,21 @@
 // their base weights (its cell of the master table "child_rate"); the current garden's "rate"
 // and, while a food is eaten, the food's "rate" add to the weights of those kinds only, never
 // adding a kind. Keys are kinds written in decimal and are walked in their order as text, so
-// "10" comes before "2".
+// "10" comes before "2". The weights come checked from the master data (Common::getTableWeights:
+// none is negative).
 #pragma once
-
-#include <picojson.h>
 
 #include <map>
 #include <string>
 
-// The weights of the pair's kinds with the bonus objects added (either may be null).
-std::map<std::string, double> childKindWeights(const picojson::value& pairRates, const picojson::value& gardenRates,
-    const picojson::value& foodRates);
+// Kinds, written in decimal, and their weights.
+using ChildWeights = std::map<std::string, double>;
+
+// The weights of the pair's kinds with the bonuses of the garden and the food added (either may
+// be empty).
+ChildWeights childKindWeights(const ChildWeights& pair, const ChildWeights& garden, const ChildWeights& food);
 
 // With r = u x the sum of the weights, the first key in text order at which r less the weights
 // so far becomes negative, as a kind. Kind 0 when no key does (no kinds, a sum of 0, rounding)
 // or when the key chosen is not a kind number.
-int drawChildKind(const std::map<std::string, double>& weights, double u);
+int drawChildKind(const ChildWeights& weights, double u);

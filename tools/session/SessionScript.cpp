@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <limits>
 #include <thread>
 
 #include "engine/extensions/widgets/GxTableView.h"
@@ -14,6 +13,7 @@
 #include "game/core/ui/dialogs/DialogLayer.h"
 #include "game/core/ui/dialogs/DialogShareLayer.h"
 #include "game/core/services/masterData.h"
+#include "game/core/services/masterSettings.h"
 #include "game/garden/MainLayer.h"
 #include "game/screens/dicdetail/DicdetailLayer.h"
 #include "game/screens/dictionary/DictionaryLayer.h"
@@ -410,16 +410,18 @@ std::string reportState(GameSession& /*session*/)
 
 // ---- what the database holds ----
 
-// An amount of gold from the master data, as the game reads it: a number an int holds, its whole
-// part. A value beyond (or NaN) is a damaged resource, said in `error`.
+// An amount of gold from the master data, as the game reads it: a number its rule takes
+// (masterSettings.h), its whole part. One the rule refuses (which the game reads as its default)
+// is a damaged resource, said in `error`.
 struct MasterAmount {
     long long value = 0;
     std::string error;
 };
 
-MasterAmount masterAmount(double number, const std::string& what)
+MasterAmount masterAmount(const picojson::value& value, const SettingRule* rule, const std::string& what)
 {
-    if (!(number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())) {
+    const double number = masterNumber(value, 0.0);
+    if (rule == nullptr || !settingNumberFits(*rule, number)) {
         return {0, damaged("the master data's " + what + " is no amount of gold")};
     }
     return {masterInt(number), {}};
@@ -429,8 +431,15 @@ MasterAmount masterAmount(double number, const std::string& what)
 MasterAmount masterAmount(const char* table, int row, const char* field)
 {
     const picojson::value& record = masterElement(masterMember(Common::getInstance()->config, table), row);
-    return masterAmount(masterNumber(masterMember(record, field), 0.0),
+    return masterAmount(masterMember(record, field), findTableRule(std::string(table) + "[]." + field),
                         std::string(table) + " " + std::to_string(row) + " \"" + field + "\"");
+}
+
+// A single setting of the master data, as an amount.
+MasterAmount settingAmount(const char* key)
+{
+    const picojson::value& settings = masterMember(Common::getInstance()->config, Common::kSettingsTable);
+    return masterAmount(masterMember(settings, key), findSettingRule(key), std::string("\"") + key + "\"");
 }
 
 // The step's play, or in its place the failure of a damaged amount it is judged by.
@@ -892,8 +901,7 @@ std::vector<SessionScript::Step> SessionScript::steps()
 {
     const MasterAmount pack = masterAmount("gold", 0, "point");
     const MasterAmount food = masterAmount("gohan", 0, "price");
-    const MasterAmount gacha =
-        masterAmount(Common::getInstance()->getConfigNumber("GACHA_PRICE", 0.0), "\"GACHA_PRICE\"");
+    const MasterAmount gacha = settingAmount("GACHA_PRICE");
     return {
         {"title to garden", enterGardenFromTitle, startsTheGame},
         {"tutorial", readTheTutorial, keepsHoldings},

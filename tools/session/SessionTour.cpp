@@ -165,8 +165,8 @@ bool SessionTour::visitGarden()
     }
     const picojson::value& milestones = masterMember(Common::getInstance()->config, "round_point");
     for (size_t i = 0; i < masterCount(milestones); ++i) {
-        const picojson::value& point = masterMember(masterElement(milestones, static_cast<long>(i)), "point");
-        garden->qtyTotal = static_cast<int>(masterNumber(point, 0.0)) - 1;
+        // The milestone as the garden reads it: a point its rule refuses reads as 0.
+        garden->qtyTotal = Common::getInstance()->getRowInt("round_point", static_cast<long>(i), "point") - 1;
         garden->queueRoundPointDialog();
         garden->onShareDialogClosed(nullptr);
         stop("garden-share-milestone-" + std::to_string(i + 1));

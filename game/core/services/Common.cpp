@@ -96,13 +96,13 @@ void Common::showConfigError()
     NativeAccess::getInstance()->showAlert(configError);
 }
 
-void Common::reportFallback(const std::string& what, const std::string& problem) const
+void Common::reportFallback(const std::string& what, const std::string& problem, const char* outcome) const
 {
     // A document that did not parse has been reported once already; everything falls back.
     if (config.is<picojson::null>() || !m_reportedFallbacks.insert(what).second) {
         return;
     }
-    gx::engineLog("%s: %s %s; the default is used", configFile.c_str(), what.c_str(), problem.c_str());
+    gx::engineLog("%s: %s %s; %s", configFile.c_str(), what.c_str(), problem.c_str(), outcome);
 }
 
 const picojson::value& Common::setting(const std::string& key) const
@@ -110,24 +110,33 @@ const picojson::value& Common::setting(const std::string& key) const
     return masterMember(masterMember(config, kSettingsTable), key);
 }
 
-std::optional<double> Common::checkedNumber(const std::string& key, long index, const picojson::value& value) const
+std::optional<double> Common::checkedNumber(const std::string& place, const SettingRule* rule,
+    const picojson::value& value, const char* outcome) const
 {
     if (value.is<picojson::null>()) {
-        reportFallback(settingName(key, index), "is missing");
+        reportFallback(place, "is missing", outcome);
         return std::nullopt;
     }
     if (!value.is<double>()) {
-        reportFallback(settingName(key, index), "is not a number");
+        reportFallback(place, "is not a number", outcome);
         return std::nullopt;
     }
     const double number = value.get<double>();
-    const SettingRule* rule = findSettingRule(key);
     if (rule != nullptr && !settingNumberFits(*rule, number)) {
-        reportFallback(settingName(key, index),
-            "is " + numberText(number) + ", outside " + numberText(rule->min) + " to " + numberText(rule->max));
+        reportFallback(place,
+            "is " + numberText(number) + ", outside " + numberText(rule->min) + " to " + numberText(rule->max),
+            outcome);
         return std::nullopt;
     }
     return number;
+}
+
+double Common::numberOr(const std::optional<double>& number, const SettingRule* rule, double fallback)
+{
+    if (number) {
+        return *number;
+    }
+    return rule != nullptr ? usableFallback(*rule, fallback) : fallback;
 }
 
 std::string Common::getConfigString(const std::string& key, const std::optional<std::string>& fallback) const
@@ -142,7 +151,8 @@ std::string Common::getConfigString(const std::string& key, const std::optional<
 
 double Common::getConfigNumber(const std::string& key, double fallback) const
 {
-    return checkedNumber(key, kWholeSetting, setting(key)).value_or(fallback);
+    const SettingRule* rule = findSettingRule(key);
+    return numberOr(checkedNumber(key, rule, setting(key)), rule, fallback);
 }
 
 bool Common::isListSetting(const std::string& key) const
@@ -157,7 +167,7 @@ bool Common::isListSetting(const std::string& key) const
 
 std::string Common::settingName(const std::string& key, long index)
 {
-    return index == kWholeSetting ? key : key + "[" + std::to_string(index) + "]";
+    return key + "[" + std::to_string(index) + "]";
 }
 
 size_t Common::getConfigListCount(const std::string& key) const
@@ -177,7 +187,8 @@ double Common::getConfigListNumber(const std::string& key, long index, double fa
     if (!isListSetting(key)) {
         return fallback;
     }
-    return checkedNumber(key, index, masterElement(setting(key), index)).value_or(fallback);
+    const SettingRule* rule = findSettingRule(key);
+    return numberOr(checkedNumber(settingName(key, index), rule, masterElement(setting(key), index)), rule, fallback);
 }
 
 std::string Common::getConfigListString(const std::string& key, long index) const
@@ -191,6 +202,68 @@ std::string Common::getConfigListString(const std::string& key, long index) cons
         return std::string();
     }
     return element.get<std::string>();
+}
+
+std::optional<double> Common::findTableNumber(const picojson::value& value, const std::string& place,
+    const std::string& field) const
+{
+    return checkedNumber(place, findTableRule(field), value, kNotUsed);
+}
+
+double Common::getTableNumber(const picojson::value& value, const std::string& place, const std::string& field) const
+{
+    const SettingRule* rule = findTableRule(field);
+    return numberOr(checkedNumber(place, rule, value), rule, 0.0);
+}
+
+std::optional<double> Common::findRowNumber(const std::string& table, long row, const std::string& field) const
+{
+    return findTableNumber(rowField(table, row, field), rowPlace(table, row, field), table + "[]." + field);
+}
+
+double Common::getRowNumber(const std::string& table, long row, const std::string& field) const
+{
+    return getTableNumber(rowField(table, row, field), rowPlace(table, row, field), table + "[]." + field);
+}
+
+int Common::getRowInt(const std::string& table, long row, const std::string& field) const
+{
+    return masterInt(getRowNumber(table, row, field));
+}
+
+int Common::getCellInt(const std::string& table, long row, long column) const
+{
+    const picojson::value& cell = masterElement(masterElement(masterMember(config, table), row), column);
+    const std::string place = table + "[" + std::to_string(row) + "][" + std::to_string(column) + "]";
+    return masterInt(getTableNumber(cell, place, table + "[][]"));
+}
+
+std::map<std::string, double> Common::getTableWeights(const picojson::value& weights, const std::string& place,
+    const std::string& field) const
+{
+    std::map<std::string, double> checked;
+    if (!weights.is<picojson::object>()) {
+        return checked;
+    }
+    for (const auto& [key, value] : weights.get<picojson::object>()) {
+        checked[key] = getTableNumber(value, place + "." + key, field + ".*");
+    }
+    return checked;
+}
+
+std::map<std::string, double> Common::getRowWeights(const std::string& table, long row, const std::string& field) const
+{
+    return getTableWeights(rowField(table, row, field), rowPlace(table, row, field), table + "[]." + field);
+}
+
+const picojson::value& Common::rowField(const std::string& table, long row, const std::string& field) const
+{
+    return masterMember(masterElement(masterMember(config, table), row), field);
+}
+
+std::string Common::rowPlace(const std::string& table, long row, const std::string& field)
+{
+    return table + "[" + std::to_string(row) + "]." + field;
 }
 
 double Common::getJulianNow()

@@ -20,6 +20,7 @@
 #include <picojson.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,6 +38,7 @@ class DialogCallbackDelegate;
 class DialogLayer;
 class DialogShareCallbackDelegate;
 class DialogShareLayer;
+struct SettingRule;
 
 // How changeScene shows the next screen.
 enum SceneTransition : int {
@@ -88,18 +90,46 @@ public:
     // without one the key text itself.
     std::string getConfigString(const std::string& key, const std::optional<std::string>& fallback = std::nullopt) const;
     // The number setting of that key; the fallback when it is missing, null, not a number or
-    // outside the range the game can use (masterSettings.h).
+    // outside the range the game can use (masterSettings.h). A fallback the key's rule does not
+    // take (a font size of 0) gives way to the rule's: the value the game ships with.
     double getConfigNumber(const std::string& key, double fallback) const;
     // The list setting of that key: its length (0 when it is missing, not a list or empty); its
-    // element `index`, a number inside the key's range or else the fallback, a text or else the
-    // empty text.
+    // element `index`, a number inside the key's range or else the fallback (as above), a text or
+    // else the empty text.
     size_t getConfigListCount(const std::string& key) const;
     double getConfigListNumber(const std::string& key, long index, double fallback) const;
     std::string getConfigListString(const std::string& key, long index) const;
-    // Writes "<file>: <what> <problem>; the default is used" to the engine log the first time
-    // this `what` is reported for the current document; later reports are silent. For the readers
-    // of the tables too ("pomvi_born[2].time").
-    void reportFallback(const std::string& what, const std::string& problem) const;
+    // Writes "<file>: <what> <problem>; <outcome>" to the engine log the first time this `what` is
+    // reported for the current document; later reports are silent. For the readers of the tables
+    // too ("pomvi_born[2].time").
+    static constexpr const char* kDefaultUsed = "the default is used";
+    static constexpr const char* kNotUsed = "it is not used";
+    void reportFallback(const std::string& what, const std::string& problem, const char* outcome = kDefaultUsed) const;
+
+    // The numbers of the tables (a price, a reward, a count, a weight, a love level), each checked
+    // where it is read against the rule of its field (masterSettings.h): one that is missing, not
+    // a number or outside the range the game can use is reported once (reportFallback, naming its
+    // place: "gohan[2].price is -100, outside 0 to 1000000000") and reads as its rule's default,
+    // 0; the find... forms answer nullopt instead ("...; it is not used"), for a caller that does
+    // without the number.
+    // `place` names the number ("love[1][2]"), `field` its rule ("love[][]").
+    std::optional<double> findTableNumber(const picojson::value& value, const std::string& place,
+        const std::string& field) const;
+    double getTableNumber(const picojson::value& value, const std::string& place, const std::string& field) const;
+    // The field of a row of a table: table[row].field ("gohan", 2, "price").
+    std::optional<double> findRowNumber(const std::string& table, long row, const std::string& field) const;
+    double getRowNumber(const std::string& table, long row, const std::string& field) const;
+    // Its whole part (every rule's range lies inside an int).
+    int getRowInt(const std::string& table, long row, const std::string& field) const;
+    // The whole part of an element of a row of a table of lists: table[row][column] ("love").
+    int getCellInt(const std::string& table, long row, long column) const;
+    // An object of kinds and their weights ("child_rate[0][3]", whose rule is "child_rate[][]"):
+    // every weight checked against the rule of `field` + ".*", a weight that cannot be used counts
+    // 0. Empty when it is not an object.
+    std::map<std::string, double> getTableWeights(const picojson::value& weights, const std::string& place,
+        const std::string& field) const;
+    // The weights of the field of a row of a table: table[row].field ("garden", 1, "rate").
+    std::map<std::string, double> getRowWeights(const std::string& table, long row, const std::string& field) const;
 
     // Save problems
     // Tells the player, in an alert in the game's language, what start-up found of the save (a
@@ -212,12 +242,16 @@ private:
     void tellSaveProblem(SqlDatabase::Problem problem);
     // True when the setting is a list; reported otherwise.
     bool isListSetting(const std::string& key) const;
-    // How log lines name a setting ("KEY") or an element of a list setting ("KEY[3]").
-    static constexpr long kWholeSetting = -1;
+    // How log lines name an element of a list setting ("KEY[3]").
     static std::string settingName(const std::string& key, long index);
-    // The number (the setting itself, or element `index` of it) if it fits the key's rule;
-    // reported and nullopt otherwise.
-    std::optional<double> checkedNumber(const std::string& key, long index, const picojson::value& value) const;
+    // The number at the place (a setting, an element of one, a field of a table) if it is one and
+    // fits the rule (when there is one); reported and nullopt otherwise.
+    std::optional<double> checkedNumber(const std::string& place, const SettingRule* rule,
+        const picojson::value& value, const char* outcome = kDefaultUsed) const;
+    // The number, or else the caller's fallback when the rule takes it, else the rule's own.
+    static double numberOr(const std::optional<double>& number, const SettingRule* rule, double fallback);
+    const picojson::value& rowField(const std::string& table, long row, const std::string& field) const;
+    static std::string rowPlace(const std::string& table, long row, const std::string& field);
 
     // The object id of the scene that was running when the last change was accepted; 0 before.
     uint32_t m_leavingSceneId = 0;

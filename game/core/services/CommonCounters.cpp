@@ -49,8 +49,7 @@ void Common::checkReview()
 
 void Common::countFullAd(int placement)
 {
-    const picojson::value& row = masterElement(masterMember(config, kFullAdTable), placement);
-    const int every = masterInt(masterNumber(masterMember(row, kFullAdTimesField), 0.0));
+    const int every = getRowInt(kFullAdTable, placement, kFullAdTimesField);
     // A placement outside the table, or one without a positive "times", never shows an ad.
     if (every <= 0) {
         return;

@@ -1,11 +1,13 @@
 #include "game/core/services/GoldCredits.h"
 
+#include <cstdint>
+
 #include "engine/core/base/GxLog.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/Gold.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/SqlTransaction.h"
 #include "game/core/services/TableShape.h"
-#include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
 
 namespace {
@@ -68,11 +70,13 @@ GoldCredits* GoldCredits::getInstance()
 std::vector<int> GoldCredits::pointsOf(const std::string& productIdentifier)
 {
     std::vector<int> points;
-    const picojson::value& rows = masterMember(Common::getInstance()->config, kGoldTable);
+    const Common* common = Common::getInstance();
+    const picojson::value& rows = masterMember(common->config, kGoldTable);
     for (size_t i = 0; i < masterCount(rows); ++i) {
         const picojson::value& row = masterElement(rows, static_cast<long>(i));
         if (masterString(masterMember(row, "itemid"), "") == productIdentifier) {
-            points.push_back(masterInt(masterNumber(masterMember(row, "point"), 0)));
+            // Checked where it is read: a point of -300 would take gold for a purchase.
+            points.push_back(common->getRowInt(kGoldTable, static_cast<long>(i), "point"));
         }
     }
     return points;
@@ -122,11 +126,13 @@ std::optional<bool> GoldCredits::isCredited(const std::string& transaction)
 
 bool GoldCredits::writeCredit(const std::string& transaction, const std::string& productIdentifier)
 {
+    // Summed wide and added once: the gold stays inside its range however near the top it is.
+    int64_t points = 0;
     for (const int point : pointsOf(productIdentifier)) {
-        SqlStatement add(sql::kAddGold);
-        if (!add.bindInt(point) || !add.execute()) {
-            return false;
-        }
+        points += point;
+    }
+    if (points != 0 && !Gold::add(points, "the gold after a store purchase")) {
+        return false;
     }
     return runWithText(kInsert, transaction);
 }

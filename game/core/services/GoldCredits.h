@@ -1,7 +1,8 @@
 // GoldCredits: the game's one place that credits a gold pack bought in the store, whether the
 // shop's item popup still waits for the purchase or the store reports it at a later start. The
 // rule: every "gold" row of the master data whose "itemid" is the product adds its "point", as a
-// whole number, to the held gold ("update common set gold = gold + ?;"). The gold and the record
+// whole number, to the held gold (through Gold: a point the master data's rule refuses adds
+// nothing, and the gold stays inside its range). The gold and the record
 // that the store transaction is credited (a row of the table "store_credited") commit in one
 // database transaction, and the database is flushed after it; a transaction found recorded is
 // never credited again, so each purchase is credited exactly once even when the process dies
@@ -36,7 +37,8 @@ public:
     Credit creditPurchase(const std::string& transaction, const std::string& productIdentifier) override;
     void purchaseFinished(const std::string& transaction) override;
 
-    // The points of the product: one entry per "gold" row of its identifier, in row order.
+    // The points of the product: one entry per "gold" row of its identifier, in row order, each
+    // checked against the master data's rule (0 when it cannot be used).
     static std::vector<int> pointsOf(const std::string& productIdentifier);
     // The record table as a damaged save's new save takes it over.
     static CarriedTable carriedTable();

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 #include "engine/core/base/GxLog.h"
 #include "game/core/services/Common.h"
 
@@ -182,7 +184,20 @@ double SqlStatement::getDouble(const std::string& name) const
 
 int SqlStatement::getIntAt(int column) const
 {
-    return isReadable(column) ? sqlite3_column_int(m_statement, column) : kMissingInt;
+    if (!isReadable(column)) {
+        return kMissingInt;
+    }
+    // Read whole: SQLite's own int reading keeps the low 32 bits, so a 2^31 in the file would read
+    // as a negative number and 2^63 - 1 as -1.
+    const sqlite3_int64 value = sqlite3_column_int64(m_statement, column);
+    if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+        return static_cast<int>(value);
+    }
+    const int nearest = value < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    const char* name = sqlite3_column_name(m_statement, column);
+    gx::engineLog("SqlStatement: %s: column %s holds %lld, outside the range of an int; %d is read",
+        sqlite3_sql(m_statement), name != nullptr ? name : "?", static_cast<long long>(value), nearest);
+    return nearest;
 }
 
 double SqlStatement::getDoubleAt(int column) const

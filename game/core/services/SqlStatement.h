@@ -7,7 +7,9 @@
 // refuses) is written to the engine log and reported by the result, and a failure of the storage
 // is also told to the database (the game then cannot save); a statement that could not
 // be prepared yields no row and fails every change. Reading a column when no row is current, or
-// a column the statement does not return, gives -1 (integers) or 0.0 (doubles). A flush of the
+// a column the statement does not return, gives -1 (integers) or 0.0 (doubles). Integers are read
+// whole (64 bits): one beyond the range of an int reads as the nearest end of that range, with a
+// log line naming the statement and the column, never as its low 32 bits. A flush of the
 // database while the statement lives finalises it (SqlDatabase::reopen): from then on it behaves
 // as one that could not be prepared, and each use says so in the log.
 #pragma once
@@ -47,6 +49,7 @@ public:
     // Reading the current row
     // The 0-based index of a result column, -1 when the statement has no such column.
     int columnIndex(const std::string& name) const;
+    // The column as an int; beyond the int range, the nearest end of it (logged).
     int getInt(const std::string& name) const;
     double getDouble(const std::string& name) const;
     // Columns by position, for statements whose columns have no useful name.

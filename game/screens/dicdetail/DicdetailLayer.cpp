@@ -97,7 +97,8 @@ void DicdetailLayer::onEnterScene()
         {txtName.get(), fieldText(record, "name")},
         {txtBirth.get(), fieldText(record, "birth")},
         {txtPointLabel.get(), common->getConfigString("DICDETAIL_POINT_LABEL")},
-        {txtPoint.get(), priceText(masterNumber(masterMember(record, "price"), 0.0))
+        // The gold a sale of the kind brings, as the garden reads it.
+        {txtPoint.get(), priceText(common->getRowNumber(kKindTable, key, "price"))
                              + common->getConfigString("DICDETAIL_POINT_UNIT")},
         {txtSaleLabel.get(), common->getConfigString("DICDETAIL_SALE_LABEL")},
         {txtSale.get(), std::to_string(shipped) + common->getConfigString("DICDETAIL_SALE_UNIT")},

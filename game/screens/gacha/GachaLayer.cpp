@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "engine/core/actions/interval/GxFadeOut.h"
@@ -11,6 +12,7 @@
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Common.h"
 #include "game/core/services/GameRandom.h"
+#include "game/core/services/Gold.h"
 #include "game/core/services/KeptSetting.h"
 #include "game/core/services/NativeAccess.h"
 #include "game/core/services/SqlStatement.h"
@@ -47,17 +49,17 @@ const MenuHandlerEntry kHandlers[] = {
     {"GachaLayer::tappedRun", static_cast<gx::GxMenuItemSelector>(&GachaLayer::tappedRun)},
 };
 
-// The weight of a row: its "rate" when that is a positive number, else 0 (never drawn).
-double rateOf(const picojson::value& row)
+// How log lines name a field of row `index` of the table.
+std::string place(size_t index, const char* field)
 {
-    const double rate = masterNumber(masterMember(row, kRateField), 0.0);
-    return std::isfinite(rate) && rate > 0.0 ? rate : 0.0;
+    return std::string(kGachaTable) + "[" + std::to_string(index) + "]." + field;
 }
 
-int readGold()
+// The weight of a row: its "rate" when the master data's rule takes it, else 0 (never drawn).
+double rateOf(const picojson::value& rows, size_t index)
 {
-    SqlStatement gold(sql::kSelectGoldForGacha);
-    return gold.step() ? gold.getIntAt(0) : 0;
+    return Common::getInstance()->getTableNumber(masterMember(masterElement(rows, static_cast<long>(index)), kRateField),
+        place(index, kRateField), std::string(kGachaTable) + "[]." + kRateField);
 }
 
 }  // namespace
@@ -91,7 +93,7 @@ void GachaLayer::tappedRun(gx::GxObject* /*sender*/)
 {
     Common* common = Common::getInstance();
     common->playSE(kSoundOk);
-    if (readGold() < price) {
+    if (Gold::read(sql::kSelectGoldForGacha) < price) {
         dialogKind = kDialogNoMoney;
         common->showDialog(this, common->getConfigString(kNoMoneySetting), false, this);
         return;
@@ -194,9 +196,7 @@ bool GachaLayer::bookDraw(int kind)
         }
     }
     if (written) {
-        SqlStatement pay(sql::kSubtractGold);
-        pay.bindInt(price);
-        written = pay.execute();
+        written = Gold::add(-static_cast<int64_t>(price), "the gold left after a draw");
     }
     if (!written || !transaction.commit()) {
         return false;
@@ -260,7 +260,7 @@ int GachaLayer::kindDrawnAt(const picojson::value& rows, double unit)
     const size_t count = masterCount(rows);
     double sum = 0.0;
     for (size_t i = 0; i < count; ++i) {
-        sum += rateOf(masterElement(rows, static_cast<long>(i)));
+        sum += rateOf(rows, i);
     }
     if (!(sum > 0.0)) {
         return kNoKind;
@@ -268,14 +268,16 @@ int GachaLayer::kindDrawnAt(const picojson::value& rows, double unit)
     double r = sum * unit;
     size_t drawn = count - 1;
     for (size_t i = 0; i < count; ++i) {
-        r -= rateOf(masterElement(rows, static_cast<long>(i)));
+        r -= rateOf(rows, i);
         if (r < 0.0) {
             drawn = i;
             break;
         }
     }
-    const double kind = masterNumber(masterMember(masterElement(rows, static_cast<long>(drawn)), kKindField), -1.0);
-    return kind >= 0.0 ? masterInt(kind) : kNoKind;
+    const std::optional<double> kind = Common::getInstance()->findTableNumber(
+        masterMember(masterElement(rows, static_cast<long>(drawn)), kKindField), place(drawn, kKindField),
+        std::string(kGachaTable) + "[]." + kKindField);
+    return kind ? masterInt(*kind) : kNoKind;
 }
 
 float GachaLayer::pomviScale()

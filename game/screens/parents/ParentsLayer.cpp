@@ -330,15 +330,8 @@ void ParentsLayer::showSex(const Panel& labels, const std::string& code)
 
 void ParentsLayer::showHeart()
 {
-    const picojson::value& cell =
-        masterElement(masterElement(masterMember(Common::getInstance()->config, kLoveTable), m_leftKind), m_rightKind);
-    int level = 0;
-    if (cell.is<double>()) {
-        level = masterInt(cell.get<double>());
-    } else {
-        m_faults.report("\"love\" has no level for the pair " + std::to_string(m_leftKind) + " and "
-            + std::to_string(m_rightKind));
-    }
+    // A level the game has no heart for reads as 0, reported once by the master data's reader.
+    const int level = Common::getInstance()->getCellInt(kLoveTable, m_leftKind, m_rightKind);
     if (!spHeart) {
         return;
     }

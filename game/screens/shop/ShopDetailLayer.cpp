@@ -1,10 +1,13 @@
 #include "game/screens/shop/ShopDetailLayer.h"
 
+#include <limits>
+
 #include "engine/core/base/GxLog.h"
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/input/GxTouchDispatcher.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/Gold.h"
 #include "game/core/services/NativeAccess.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/SqlTransaction.h"
@@ -67,7 +70,7 @@ bool writePair(const char* text, int first, int second)
 ShopDetailLayer* ShopDetailLayer::create()
 {
     auto* popup = new ShopDetailLayer();
-    popup->m_gold = readGold();
+    popup->m_gold = Gold::read();
     return gx::gxFinishCreate(popup, popup->init());
 }
 
@@ -79,11 +82,6 @@ ShopDetailLayer::~ShopDetailLayer()
     }
 }
 
-int ShopDetailLayer::readGold()
-{
-    SqlStatement select(sql::kSelectGold);
-    return select.step() ? select.getInt("gold") : 0;
-}
 
 void ShopDetailLayer::setItem(const std::string& category, int itemKey, bool showGold)
 {
@@ -160,7 +158,8 @@ void ShopDetailLayer::onEnterScene()
         menu->setTouchPriority(kMenuTouchPriority);
     }
     m_buyCount = 1;
-    m_unitPrice = masterInt(masterNumber(masterMember(m_row, "price"), 0));
+    // Checked where it is read: a price of -100 would pay the player for every purchase.
+    m_unitPrice = hasItem() ? common->getRowInt(m_category, m_itemKey, "price") : 0;
     if (txtTitle) {
         txtTitle->setString(masterString(masterMember(m_row, "name"), "").c_str());
     }
@@ -309,30 +308,40 @@ bool ShopDetailLayer::writeGoldPurchase(bool* enoughGold)
     const int64_t total = static_cast<int64_t>(m_unitPrice) * m_buyCount;
     SqlTransaction purchase;
     // The gold of the database, not of the popup's opening: it may have been credited since.
-    m_gold = readGold();
+    m_gold = Gold::read();
     *enoughGold = total <= m_gold;
     if (!*enoughGold || !purchase.isActive()) {
         return false;
     }
-    bool written = false;
-    if (m_category == kCategoryGohan) {
-        SqlStatement have(sql::kSelectGohanQty);
-        have.bindInt(m_itemKey);
-        written = have.step() ? writePair(sql::kUpdateGohanQty, have.getInt("qty") + m_buyCount, m_itemKey)
-                              : writePair(sql::kInsertGohan, m_itemKey, m_buyCount);
-    } else {
-        written = writePair(sql::kInsertGarden, m_itemKey, m_buyCount);
-    }
+    const bool written = m_category == kCategoryGohan ? writeFoodCount()
+                                                      : writePair(sql::kInsertGarden, m_itemKey, m_buyCount);
     if (!written) {
         return false;
     }
-    SqlStatement pay(sql::kSubtractGold);
-    pay.bindInt(static_cast<int>(total));
-    if (!execute(pay) || !purchase.commit()) {
+    // The total is at most the gold held, so what is left is inside the range of gold.
+    const int64_t left = m_gold - total;
+    if (!Gold::write(left, "the gold left after a purchase") || !purchase.commit()) {
         return false;
     }
-    m_gold -= static_cast<int>(total);
+    m_gold = static_cast<int>(left);
     return true;
+}
+
+bool ShopDetailLayer::writeFoodCount()
+{
+    SqlStatement have(sql::kSelectGohanQty);
+    have.bindInt(m_itemKey);
+    if (!have.step()) {
+        return writePair(sql::kInsertGohan, m_itemKey, m_buyCount);
+    }
+    // Refused rather than cut short: the player would pay for foods that are not counted.
+    const int64_t count = static_cast<int64_t>(have.getInt("qty")) + m_buyCount;
+    if (count > std::numeric_limits<int>::max()) {
+        gx::engineLog("ShopDetailLayer: %lld of food %d are more than a count holds", static_cast<long long>(count),
+            m_itemKey);
+        return false;
+    }
+    return writePair(sql::kUpdateGohanQty, static_cast<int>(count), m_itemKey);
 }
 
 void ShopDetailLayer::onPurchaseResult(void* param, bool ok)
@@ -349,7 +358,7 @@ void ShopDetailLayer::purchaseFinished(bool ok)
         return;
     }
     // The game has credited the purchase (GoldCredits) before the store side reported it.
-    m_gold = readGold();
+    m_gold = Gold::read();
     // Over the opener, so that it stays when the popup goes.
     showMessage(kThanks, nullptr, getParent());
     if (!reportAndClose(m_buyCount)) {

@@ -103,13 +103,14 @@ private:
 
     bool isGold() const { return m_category == kCategoryGold; }
     bool hasItem() const { return m_row.is<picojson::object>(); }
-    // The gold held now, from the database; 0 without a row.
-    static int readGold();
     void buyForGold();
     void buyFromStore();
     // The food's count or the garden's row and the gold, in one database transaction; false when
     // the gold does not reach or a write fails (nothing is then written).
     bool writeGoldPurchase(bool* enoughGold);
+    // The food's new count (its row made for a first purchase); false when it failed or would pass
+    // the most a count holds.
+    bool writeFoodCount();
     void purchaseFinished(bool ok);
     void setStoreButtonsEnabled(bool enabled);
     // Tells the delegate and removes the popup when it answers 1 (or when there is none); true

@@ -9,6 +9,7 @@
 #include "engine/core/director/GxDirector.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/Gold.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
@@ -270,7 +271,7 @@ void ShopLayer::refreshGold()
     if (!select.step()) {
         return;
     }
-    m_gold = select.getInt("gold");
+    m_gold = Gold::clamp(select.getInt("gold"), "the saved gold");
     if (txtGold) {
         txtGold->setString(std::to_string(m_gold).c_str());
     }
@@ -371,8 +372,8 @@ void ShopLayer::fillItemSlot(gx::GxSprite* slot, int index)
     const picojson::value& row = (*m_currentItems)[static_cast<size_t>(index)];
     showWholePicture(thumbnail, masterString(masterMember(row, "thumbnail"), ""));
     showName(name, masterString(masterMember(row, "name"), ""));
-    // Whole numbers at any size: 1000000, not 1e+06.
-    price->setString(wholeNumberText(masterNumber(masterMember(row, "price"), 0)).c_str());
+    // Whole numbers at any size: 1000000, not 1e+06. The price the popup would take.
+    price->setString(wholeNumberText(Common::getInstance()->getRowNumber(currentCategory(), index, "price")).c_str());
     sold->setVisible(m_currentOwned != nullptr && m_currentOwned->count(index) != 0);
 }
 

@@ -512,9 +512,10 @@ TEST_F(PomviBehaviourTest, AFlightToTheBoxPausesThereAndLeavesThroughTheTopRepor
     }
 }
 
-TEST_F(PomviBehaviourTest, WithoutASpeedWalksAndFlightsEndAtOnceInsteadOfNeverEnding)
+TEST_F(PomviBehaviourTest, WithoutASpeedWalksAndFlightsGoAtTheSpeedsTheGameShipsInsteadOfNeverEnding)
 {
-    // No speeds at all: a move at speed 0 would last forever (or NaN seconds).
+    // No speeds at all: a move at speed 0 would last forever (or NaN seconds), so the master data's
+    // reader gives the speeds the game ships with (30 walking, 400 flying).
     useSettings("\"POMVI_SHIPPING_X\": 200, \"POMVI_SHIPPING_Y\": 50, \"POMVI_SHIPPING_TUMBLE_RATE\": 1, "
                 "\"POMVI_KEEP_WALK_RATE\": 0, \"POMVI_RANDOM_MOTION_TIME_MIN\": 10, "
                 "\"POMVI_RANDOM_MOTION_TIME_MAX\": 10");
@@ -524,15 +525,18 @@ TEST_F(PomviBehaviourTest, WithoutASpeedWalksAndFlightsEndAtOnceInsteadOfNeverEn
 
     RetainRef<TestCreature> walker = child({100.0f, 100.0f});
     walker->walk();
-    runFrames(3);
-    expectNear(walker->getDisplayNode()->getPosition(), GxPoint(100.0f, 100.0f), 0.001f, "stays without speed");
-    EXPECT_EQ(walker->getMotion(), 20) << "the walk has ended and the creature idles";
+    runFrames(30);
+    // Half a second at 30 points a second.
+    const GxPoint moved = walker->getDisplayNode()->getPosition() - GxPoint(100.0f, 100.0f);
+    EXPECT_NEAR(pointLength(moved), 15.0f, 1.0f) << "walks at the shipped speed";
     walker->removeFromGarden();
 
     RetainRef<TestCreature> flyer = child({100.0f, 100.0f});
     flyer->shipDirect(target, shippingSelector(&ShippingTarget::arrived), shippingSelector(&ShippingTarget::paused),
         shippingSelector(&ShippingTarget::done));
     runSeconds(0.3);
+    EXPECT_TRUE(target->calls.empty()) << "on its way to the box";
+    runSeconds(1.5);
     ASSERT_EQ(target->calls.size(), 3u);
     expectNear(target->calls[2].position, GxPoint(160.0f, 490.0f), 0.01f, "left through the top");
     flyer->removeFromGarden();

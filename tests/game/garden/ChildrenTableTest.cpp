@@ -94,13 +94,13 @@ TEST_F(ChildrenTableTest, AChangedSlotCountRebuildsTheTableAndAnUnchangedOneKeep
 TEST_F(ChildrenTableTest, FewerSlotsThanTheFirstRowsAreNeverWrittenPastAndTheTableIsRebuiltEachTime)
 {
     prepareDatabase();
-    for (int slotCount : {2, 0, -3}) {
+    for (int slotCount : {2, 1}) {
         SCOPED_TRACE(slotCount);
         useMasterData("{\"config\": {\"POMVI_CHILDREN_MAX\": " + std::to_string(slotCount) + "}}");
         testing::internal::CaptureStdout();
         RetainRef<MainLayer> garden = constructGarden();
         const std::string log = testing::internal::GetCapturedStdout();
-        const size_t slots = slotCount > 0 ? static_cast<size_t>(slotCount) : 0u;
+        const auto slots = static_cast<size_t>(slotCount);
         EXPECT_EQ(garden->slots.size(), slots);
         EXPECT_EQ(garden->children.size(), slots);
         // Four rows are written whatever the count; the rows past the slots are left out.
@@ -109,6 +109,18 @@ TEST_F(ChildrenTableTest, FewerSlotsThanTheFirstRowsAreNeverWrittenPastAndTheTab
         ASSERT_TRUE(run("update children set born_state = 2"));
         garden = constructGarden();
         EXPECT_EQ(queryInt("select count(*) from children where born_state = 2"), 0) << "rebuilt again";
+    }
+    // No slot, or fewer than none, is a count the garden cannot use: it has the slots the game
+    // ships with.
+    for (int slotCount : {0, -3}) {
+        SCOPED_TRACE(slotCount);
+        useMasterData("{\"config\": {\"POMVI_CHILDREN_MAX\": " + std::to_string(slotCount) + "}}");
+        testing::internal::CaptureStdout();
+        RetainRef<MainLayer> garden = constructGarden();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(garden->slots.size(), 12u);
+        EXPECT_EQ(garden->children.size(), 12u);
+        EXPECT_EQ(rows().size(), 12u);
     }
 }
 

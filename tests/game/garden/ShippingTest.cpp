@@ -12,6 +12,47 @@ namespace {
 
 class ShippingTest : public GardenTest {
 protected:
+    // What one sale of a child (or dropping) of kind 3 did to the gold: the garden's gold before
+    // and after it, and the saved gold after the garden's save, every digit, and its type.
+    struct Sale {
+        int shownBefore = -1;
+        int shownAfter = -1;
+        std::string saved;
+        std::string savedType;
+    };
+    // In a garden entered on the saved gold (SQL), with kind 3 priced as given (JSON).
+    Sale sellKind3(const std::string& savedGold, const std::string& price, const std::string& unko, bool dropping)
+    {
+        Sale sale;
+        if (m_director->getRunningScene() != nullptr) {
+            leaveGardens();
+        }
+        prepareDatabase();
+        EXPECT_TRUE(run("update common set gold = " + savedGold));
+        testing::internal::CaptureStdout();
+        MainLayer* garden = quietGarden();
+        useMasterData(R"({"pomvi_born": [{"time": 360000, "count": 1}, {"time": 360000, "count": 1},
+            {"time": 360000, "count": 1}, {"time": 360000, "count": 1}],
+            "pomvi": [{"name": "A", "image": "pa", "price": 10, "unko": 1, "secret": "unk.png"},
+                {"name": "B", "image": "pb", "price": 20, "unko": 2, "secret": "unk.png"},
+                {"name": "C", "image": "pc", "price": 30, "unko": 3, "secret": "unk.png"},
+                {"name": "D", "image": "pd", "secret": "unk.png", "price": )"
+            + price + R"(, "unko": )" + unko + "}]}");
+        sale.shownBefore = garden->goldNumber->getNumber();
+        const GxPoint place(120.0f, 200.0f);
+        placeChild(garden, 0, 3, place, dropping ? -600.0 : 3600.0, dropping ? -60.0 : 7200.0);
+        runFrames(1);
+        swipeAndFlick({over(place)});
+        runSeconds(1.5);
+        EXPECT_FALSE(garden->inputLocked);
+        sale.shownAfter = garden->goldNumber->getNumber();
+        EXPECT_TRUE(garden->saveChildren());
+        testing::internal::GetCapturedStdout();
+        sale.saved = queryText("select gold from common");
+        sale.savedType = queryText("select typeof(gold) from common");
+        return sale;
+    }
+
     static int balloonWidth(MainLayer* garden)
     {
         return static_cast<int>(garden->balloon->getTexture()->getContentSize().width);
@@ -258,6 +299,54 @@ TEST_F(ShippingTest, AChildIsCreditedOnceWhateverTheMomentTheGardenIsLeftDuringI
         ASSERT_TRUE(next->saveChildren());
         EXPECT_EQ(queryInt("select gold from common"), c.afterSale ? 30 : 0);
         EXPECT_EQ(queryInt("select qty from pomvi where key = 2"), c.afterSale ? 1 : 0);
+    }
+}
+
+TEST_F(ShippingTest, ASaleTheMasterDataCannotPriceBringsNothing)
+{
+    const struct {
+        const char* name;
+        const char* price;  // kind 3's "price" and "unko", as JSON
+        const char* unko;
+        bool dropping;
+    } cases[] = {
+        {"a child priced below 0", "-10", "4", false},
+        {"a dropping worth -2147483649", "40", "-2147483649", true},
+        {"a child priced past any amount", "1e300", "4", false},
+        {"a dropping priced as a text", "40", "\"4\"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Sale sale = sellKind3("100", c.price, c.unko, c.dropping);
+        EXPECT_EQ(sale.shownBefore, 100);
+        EXPECT_EQ(sale.shownAfter, 100);
+        EXPECT_EQ(sale.saved, "100");
+        EXPECT_EQ(sale.savedType, "integer");
+    }
+}
+
+TEST_F(ShippingTest, TheGardensGoldStaysAWholeNumberInItsRangeWhateverTheSaveHolds)
+{
+    const struct {
+        const char* name;
+        const char* saved;  // the saved gold, as SQL
+        const char* price;  // kind 3's "price", as JSON
+        int shownBefore;
+        int shownAfter;
+        const char* after;  // the saved gold after the save, every digit
+    } cases[] = {
+        {"a sale past the most gold there is", "2147483600", "1000000000", 2147483600, 2147483647, "2147483647"},
+        {"a save of 2^63 - 1", "9223372036854775807", "40", 2147483647, 2147483647, "2147483647"},
+        {"a save of 2^31", "2147483648", "40", 2147483647, 2147483647, "2147483647"},
+        {"a save below 0", "-5", "40", 0, 40, "40"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Sale sale = sellKind3(c.saved, c.price, "4", false);
+        EXPECT_EQ(sale.shownBefore, c.shownBefore);
+        EXPECT_EQ(sale.shownAfter, c.shownAfter);
+        EXPECT_EQ(sale.saved, c.after);
+        EXPECT_EQ(sale.savedType, "integer");
     }
 }
 

@@ -61,6 +61,16 @@ TEST(SessionDamagedResourceTest, TheScriptNamesTheDamagedResourceAndFailsItsStep
              root.write("config.json", damaged);
          },
          "step failed: gold pack: damaged resource: the master data's gold 0 \"point\" is no amount of gold"},
+        // The game takes no gold for it and gives none (its price reads as 0): the script says why
+        // the holdings it foresaw from the file do not come.
+        {"a food priced below 0",
+         [](const TemporaryDirectory& root) {
+             const std::string damaged = masterDataWith("\"price\": 10, \"time\": 1800", "\"price\": -100, \"time\": 1800");
+             ASSERT_FALSE(damaged.empty());
+             root.remove("config.json");
+             root.write("config.json", damaged);
+         },
+         "step failed: food: damaged resource: the master data's gohan 0 \"price\" is no amount of gold"},
     };
     for (const auto& c : cases) {
         TemporaryDirectory resources;

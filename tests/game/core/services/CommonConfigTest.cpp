@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "game/core/services/GameRandom.h"
 #include "game/platform/NativeAccessObjC.h"
 #include "game/core/services/masterData.h"
+#include "game/core/services/masterSettings.h"
 #include "tests/game/core/services/GameStateTestSupport.h"
 #include "tests/support/ChildProcess.h"
 
@@ -148,13 +151,21 @@ TEST_F(CommonConfigTest, ASettingThatFallsBackIsLoggedOnceWithTheFileAndTheKey)
         double read;
         const char* logged;   // the log line, without "gx: config.json: " before it
     } cases[] = {
-        {R"("POMVI_CHILDREN_MAX": "12")", "POMVI_CHILDREN_MAX", false, 0, 0,
+        // A caller's default the rule refuses (0 slots, a font size of 0) gives way to the
+        // value the game ships with.
+        {R"("POMVI_CHILDREN_MAX": "7")", "POMVI_CHILDREN_MAX", false, 0, 12,
             "POMVI_CHILDREN_MAX is not a number; the default is used"},
-        {R"("POMVI_CHILDREN_MAX": 1e9)", "POMVI_CHILDREN_MAX", false, 0, 0,
+        {R"("POMVI_CHILDREN_MAX": 1e9)", "POMVI_CHILDREN_MAX", false, 0, 12,
             "POMVI_CHILDREN_MAX is 1000000000, outside 1 to 64; the default is used"},
-        {R"("POMVI_CHILDREN_MAX": 12)", "POMVI_CHILDREN_MAX", false, 0, 12, nullptr},
-        {R"("DICTIONARY_PAGE_FONT_SIZE": -3)", "DICTIONARY_PAGE_FONT_SIZE", false, 0, 0,
+        {R"("POMVI_CHILDREN_MAX": 1e9)", "POMVI_CHILDREN_MAX", false, 6, 6,
+            "POMVI_CHILDREN_MAX is 1000000000, outside 1 to 64; the default is used"},
+        {R"("POMVI_CHILDREN_MAX": 7)", "POMVI_CHILDREN_MAX", false, 0, 7, nullptr},
+        {R"("DICTIONARY_PAGE_FONT_SIZE": -3)", "DICTIONARY_PAGE_FONT_SIZE", false, 0, 12,
             "DICTIONARY_PAGE_FONT_SIZE is -3, outside 1 to 256; the default is used"},
+        {R"("OTHER": 1)", "DICTIONARY_CATEGORY_NAME_FONT_SIZE", false, 0, 16,
+            "DICTIONARY_CATEGORY_NAME_FONT_SIZE is missing; the default is used"},
+        {R"("OTHER": 1)", "POMVI_DICTIONARY_SCALE", false, 0, 0.6,
+            "POMVI_DICTIONARY_SCALE is missing; the default is used"},
         {R"("POMVI_WALK_SPEED": 0)", "POMVI_WALK_SPEED", false, 30, 30,
             "POMVI_WALK_SPEED is 0, outside 1 to 10000; the default is used"},
         {R"("VOLUME_SE": 1.5)", "VOLUME_SE", false, 0.5, 0.5, "VOLUME_SE is 1.5, outside 0 to 1; the default is used"},
@@ -193,6 +204,125 @@ TEST_F(CommonConfigTest, ASettingThatFallsBackIsLoggedOnceWithTheFileAndTheKey)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
         "gx: config.eng.json: SE_EXT is not a text; the default is used\n"
         "gx: config.eng.json: POMVI_LOVE_EFFECT[1] is not a text; the default is used\n");
+}
+
+TEST_F(CommonConfigTest, EveryNumberRuleFallsBackToAValueInsideItsRange)
+{
+    size_t count = 0;
+    const SettingRule* settings = settingRules(&count);
+    std::vector<SettingRule> rules(settings, settings + count);
+    const SettingRule* tables = tableRules(&count);
+    rules.insert(rules.end(), tables, tables + count);
+    for (const SettingRule& rule : rules) {
+        EXPECT_TRUE(settingNumberFits(rule, rule.fallback))
+            << rule.key << " falls back to " << rule.fallback << ", outside " << rule.min << " to " << rule.max;
+        // So a default the caller gets from the rule is one the game can use.
+        EXPECT_TRUE(settingNumberFits(rule, usableFallback(rule, rule.min - 1.0))) << rule.key;
+    }
+}
+
+TEST_F(CommonConfigTest, ATableNumberTheGameCannotUseReadsAsZeroAndIsLoggedOnceWithItsPlace)
+{
+    Common* common = Common::getInstance();
+    ASSERT_TRUE(common->parseConfig(R"({
+        "gohan": [{"price": 30, "time": 1800}, {"price": -100, "time": -5}, {"price": 1e300, "time": "long"}],
+        "garden": [{"price": -2147483649, "rate": {"1": -2, "2": 5, "3": 1e12}}],
+        "gold": [{"point": -300, "price": 120}, {"point": 2147483648}],
+        "pomvi": [{"price": 10, "unko": -1}, {"price": 1e10}],
+        "love": [[0, 3, 4], [-1, 2.5]],
+        "child_rate": [[{"0": 2, "1": -7}]],
+        "pomvi_born": [{"time": -1, "count": 65}, {"time": 3600, "count": 2}],
+        "gacha": [{"rate": -3, "pomvi": 1}, {"rate": 1e10, "pomvi": -1}],
+        "round_point": [{"point": 100}, {"point": -100}],
+        "wonderful": [{"count": 1}, {"count": -5}],
+        "fullad": [{"times": 3}, {"times": -1}, {"times": 1.5e9}]
+    })", "config.eng.json"));
+    const struct {
+        std::function<double()> read;
+        double value;
+        const char* logged;  // the log line, without "gx: config.eng.json: " before it
+    } cases[] = {
+        {[&] { return common->getRowNumber("gohan", 0, "price"); }, 30, nullptr},
+        {[&] { return common->getRowNumber("gohan", 1, "price"); }, 0,
+            "gohan[1].price is -100, outside 0 to 1000000000; the default is used"},
+        {[&] { return common->getRowNumber("gohan", 2, "price"); }, 0,
+            "gohan[2].price is 1e+300, outside 0 to 1000000000; the default is used"},
+        {[&] { return common->getRowNumber("gohan", 3, "price"); }, 0, "gohan[3].price is missing; the default is used"},
+        {[&] { return common->findRowNumber("gohan", 0, "time").value_or(-1); }, 1800, nullptr},
+        {[&] { return common->findRowNumber("gohan", 1, "time").value_or(-1); }, -1,
+            "gohan[1].time is -5, outside 0 to 31536000; it is not used"},
+        {[&] { return common->findRowNumber("gohan", 2, "time").value_or(-1); }, -1,
+            "gohan[2].time is not a number; it is not used"},
+        {[&] { return common->getRowNumber("garden", 0, "price"); }, 0,
+            "garden[0].price is -2147483649, outside 0 to 1000000000; the default is used"},
+        {[&] { return common->getRowNumber("gold", 0, "point"); }, 0,
+            "gold[0].point is -300, outside 0 to 1000000000; the default is used"},
+        {[&] { return common->getRowNumber("gold", 1, "point"); }, 0,
+            "gold[1].point is 2147483648, outside 0 to 1000000000; the default is used"},
+        {[&] { return common->getRowNumber("gold", 0, "price"); }, 120, nullptr},
+        {[&] { return common->getRowNumber("pomvi", 0, "unko"); }, 0,
+            "pomvi[0].unko is -1, outside 0 to 1000000000; the default is used"},
+        {[&] { return common->getRowNumber("pomvi", 1, "price"); }, 0,
+            "pomvi[1].price is 1e+10, outside 0 to 1000000000; the default is used"},
+        {[&] { return common->getCellInt("love", 0, 1); }, 3, nullptr},
+        {[&] { return common->getCellInt("love", 0, 2); }, 0, "love[0][2] is 4, outside 0 to 3; the default is used"},
+        {[&] { return common->getCellInt("love", 1, 0); }, 0, "love[1][0] is -1, outside 0 to 3; the default is used"},
+        {[&] { return common->getCellInt("love", 1, 1); }, 2, nullptr},
+        {[&] { return common->getRowNumber("pomvi_born", 0, "time"); }, 0,
+            "pomvi_born[0].time is -1, outside 0 to 31536000; the default is used"},
+        {[&] { return common->getRowNumber("pomvi_born", 0, "count"); }, 0,
+            "pomvi_born[0].count is 65, outside 0 to 64; the default is used"},
+        {[&] { return common->getRowNumber("pomvi_born", 1, "count"); }, 2, nullptr},
+        {[&] { return common->getRowNumber("round_point", 1, "point"); }, 0,
+            "round_point[1].point is -100, outside 0 to 1000000000; the default is used"},
+        {[&] { return common->getRowNumber("wonderful", 1, "count"); }, 0,
+            "wonderful[1].count is -5, outside 0 to 1000000000; the default is used"},
+        {[&] { return common->getRowNumber("fullad", 0, "times"); }, 3, nullptr},
+        {[&] { return common->getRowNumber("fullad", 1, "times"); }, 0,
+            "fullad[1].times is -1, outside 0 to 1000000000; the default is used"},
+        {[&] { return common->getRowNumber("fullad", 2, "times"); }, 0,
+            "fullad[2].times is 1500000000, outside 0 to 1000000000; the default is used"},
+        {[&] { return common->getRowNumber("gacha", 0, "rate"); }, 0,
+            "gacha[0].rate is -3, outside 0 to 1000000000; the default is used"},
+        {[&] { return common->getRowNumber("gacha", 1, "rate"); }, 0,
+            "gacha[1].rate is 1e+10, outside 0 to 1000000000; the default is used"},
+        {[&] { return common->findRowNumber("gacha", 1, "pomvi").value_or(-5); }, -5,
+            "gacha[1].pomvi is -1, outside 0 to 2147483647; it is not used"},
+    };
+    for (const auto& c : cases) {
+        // Read three times, as a draw after a draw would: the line comes once.
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(c.read(), c.value) << (c.logged ? c.logged : "");
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(output, c.logged ? std::string("gx: config.eng.json: ") + c.logged + "\n" : std::string());
+    }
+    // Weights: each checked on its own, a weight the rule refuses counting 0.
+    const struct {
+        const picojson::value& weights;
+        const char* place;
+        const char* field;
+        std::map<std::string, double> read;
+        const char* logged;
+    } weightCases[] = {
+        {masterMember(masterElement(masterMember(common->config, "garden"), 0), "rate"), "garden[0].rate",
+            "garden[].rate", {{"1", 0}, {"2", 5}, {"3", 0}},
+            "gx: config.eng.json: garden[0].rate.1 is -2, outside 0 to 1000000000; the default is used\n"
+            "gx: config.eng.json: garden[0].rate.3 is 1e+12, outside 0 to 1000000000; the default is used\n"},
+        {masterElement(masterElement(masterMember(common->config, "child_rate"), 0), 0), "child_rate[0][0]",
+            "child_rate[][]", {{"0", 2}, {"1", 0}},
+            "gx: config.eng.json: child_rate[0][0].1 is -7, outside 0 to 1000000000; the default is used\n"},
+    };
+    for (const auto& c : weightCases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(common->getTableWeights(c.weights, c.place, c.field), c.read) << c.place;
+        EXPECT_EQ(common->getTableWeights(c.weights, c.place, c.field), c.read) << c.place;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.logged) << c.place;
+    }
+    // A row's weights by its table, row and field, as the garden and the food give them.
+    EXPECT_EQ(common->getRowWeights("garden", 0, "rate"), (std::map<std::string, double>{{"1", 0}, {"2", 5}, {"3", 0}}));
+    EXPECT_TRUE(common->getRowWeights("garden", 1, "rate").empty());
 }
 
 TEST_F(CommonConfigTest, LookupsInATreeOfAnotherShapeGiveTheirDefaults)

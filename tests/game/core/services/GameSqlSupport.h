@@ -20,6 +20,14 @@ inline double queryDouble(const std::string& sql)
     return statement.step() ? statement.getDoubleAt(0) : -1.0;
 }
 
+// The first column of the first row as text ("integer" for a typeof, every digit of a 64-bit
+// number), or "(no row)".
+inline std::string queryText(const std::string& sql)
+{
+    SqlStatement statement(sql.c_str());
+    return statement.step() ? statement.getTextAt(0) : "(no row)";
+}
+
 // Runs a statement; false when it fails.
 inline bool run(const std::string& sql)
 {

@@ -36,6 +36,18 @@ protected:
     }
     static int gold() { return queryInt("select gold from common"); }
     static int records() { return queryInt("select count(*) from store_credited"); }
+    // The saved gold, every digit, after a new transaction of a pack of the point (JSON) is
+    // credited on the held gold (SQL).
+    static std::string creditPack(const std::string& held, const std::string& point, int transaction)
+    {
+        EXPECT_TRUE(Common::getInstance()->parseConfig(
+            R"({"config": {}, "fullad": [], "gold": [{"itemid": "gold.pack1", "point": )" + point + "}]}"));
+        EXPECT_TRUE(run("update common set gold = " + held));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(credit(std::to_string(transaction), "gold.pack1"), Credit::Credited);
+        testing::internal::GetCapturedStdout();
+        return queryText("select gold from common");
+    }
 };
 
 TEST_F(GoldCreditsTest, EachTransactionIsCreditedOnceByEveryRowOfItsProduct)
@@ -63,6 +75,40 @@ TEST_F(GoldCreditsTest, EachTransactionIsCreditedOnceByEveryRowOfItsProduct)
     }
     GoldCredits::getInstance()->purchaseFinished("1");
     EXPECT_EQ(records(), 2) << "the record goes with the finished transaction";
+}
+
+TEST_F(GoldCreditsTest, APointTheMasterDataCannotHaveAddsNothing)
+{
+    // A point below 0, past the most gold a pack may bring, or not a number counts 0.
+    const char* points[] = {"-300", "-2147483649", "1e300", "\"300\""};
+    int transaction = 100;
+    for (const char* point : points) {
+        EXPECT_EQ(creditPack("224", point, ++transaction), "224") << point;
+        EXPECT_EQ(queryText("select typeof(gold) from common"), "integer") << point;
+    }
+}
+
+TEST_F(GoldCreditsTest, TheGoldStaysAWholeNumberInItsRangeWhateverTheSaveHolds)
+{
+    const struct {
+        const char* held;   // the saved gold, as SQL
+        const char* point;  // the pack's "point", as JSON
+        const char* gold;   // the saved gold after the credit, every digit
+    } cases[] = {
+        {"224", "300", "524"},
+        // Near the top of the gold a save holds, the sum stops there (SQLite's sum would have
+        // overflowed into a REAL from 2^63 - 1 on).
+        {"2147483000", "1000", "2147483647"},
+        {"9223372036854775807", "300", "2147483647"},
+        {"2147483648", "300", "2147483647"},
+        // A save below 0 counts as none.
+        {"-5", "300", "300"},
+    };
+    int transaction = 200;
+    for (const auto& c : cases) {
+        EXPECT_EQ(creditPack(c.held, c.point, ++transaction), c.gold) << c.held << " + " << c.point;
+        EXPECT_EQ(queryText("select typeof(gold) from common"), "integer") << c.held << " + " << c.point;
+    }
 }
 
 TEST_F(GoldCreditsTest, WhatCannotBeCheckedOrWrittenCreditsNothing)

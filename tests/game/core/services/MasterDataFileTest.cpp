@@ -4,6 +4,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/services/Common.h"
@@ -113,6 +114,70 @@ TEST_F(MasterDataFileTest, EverySettingIsThereWithTheTypeAndRangeTheGameReads)
             const double gardenHeight = windowHeight - masterNumber(masterMember(settings, "GARDEN_TOP"), 0) -
                 masterNumber(masterMember(settings, "GARDEN_BOTTOM"), 0);
             EXPECT_GE(gardenHeight, 160) << fileName << " window height " << windowHeight;
+        }
+    }
+}
+
+// The values a table rule names ("gohan[].price": every row's "price"; "love[][]": every
+// element of every row; "child_rate[][].*": every member of every cell), with their places.
+void collectRuled(const picojson::value& value, const std::string& pattern, const std::string& place,
+    std::vector<std::pair<std::string, picojson::value>>* found)
+{
+    if (pattern.empty()) {
+        found->emplace_back(place, value);
+        return;
+    }
+    if (pattern.compare(0, 2, "[]") == 0) {
+        for (size_t i = 0; i < masterCount(value); ++i) {
+            collectRuled(masterElement(value, static_cast<long>(i)), pattern.substr(2),
+                place + "[" + std::to_string(i) + "]", found);
+        }
+        return;
+    }
+    // ".field" or ".*", up to the next part.
+    const size_t end = pattern.find_first_of(".[", 1);
+    const std::string field = pattern.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+    const std::string rest = end == std::string::npos ? "" : pattern.substr(end);
+    if (field != "*") {
+        collectRuled(masterMember(value, field), rest, place + "." + field, found);
+        return;
+    }
+    if (value.is<picojson::object>()) {
+        for (const auto& [key, member] : value.get<picojson::object>()) {
+            collectRuled(member, rest, place + "." + key, found);
+        }
+    }
+}
+
+TEST_F(MasterDataFileTest, EveryNumberOfTheTablesIsInsideItsRule)
+{
+    size_t count = 0;
+    const SettingRule* tables = tableRules(&count);
+    for (const char* fileName : kFiles) {
+        const picojson::value& root = parsed(fileName);
+        for (const SettingRule& rule : std::vector<SettingRule>(tables, tables + count)) {
+            const std::string pattern = rule.key;
+            const std::string table = pattern.substr(0, pattern.find('['));
+            std::vector<std::pair<std::string, picojson::value>> values;
+            collectRuled(masterMember(root, table), pattern.substr(table.size()), table, &values);
+            EXPECT_FALSE(values.empty()) << fileName << " has nothing for " << rule.key;
+            for (const auto& [place, value] : values) {
+                EXPECT_TRUE(value.is<double>() && settingNumberFits(rule, value.get<double>()))
+                    << fileName << " " << place << " = " << value.serialize();
+            }
+        }
+    }
+}
+
+TEST_F(MasterDataFileTest, ANumberSettingFallsBackToTheValueTheGameShips)
+{
+    for (const char* fileName : kFiles) {
+        const picojson::value& settings = masterMember(parsed(fileName), "config");
+        for (const SettingRule& rule : rules()) {
+            if (rule.type == SettingType::kNumber) {
+                EXPECT_EQ(masterNumber(masterMember(settings, rule.key), -1.0), rule.fallback)
+                    << fileName << " " << rule.key;
+            }
         }
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/core/services/SqlStatement.h"
 #include "tests/game/core/services/GameStateTestSupport.h"
 
@@ -94,6 +96,43 @@ TEST_F(SqlStatementTest, ReadsWithoutARowOrColumnGiveTheMissingValues)
     EXPECT_DOUBLE_EQ(again.getDouble("misspelt"), 0.0);
     EXPECT_EQ(again.getIntAt(2), -1);
     EXPECT_EQ(again.getInt("b"), 0);  // NULL reads as 0
+}
+
+TEST_F(SqlStatementTest, AnIntegerBeyondAnIntReadsAsTheNearestEndOfItsRangeWithOneLine)
+{
+    const struct {
+        const char* stored;  // SQL of the value
+        int read;
+        bool logged;
+    } cases[] = {
+        {"9223372036854775807", 2147483647, true},
+        {"2147483648", 2147483647, true},
+        {"2147483647", 2147483647, false},
+        {"-2147483648", -2147483648, false},
+        {"-2147483649", -2147483648, true},
+        {"-9223372036854775808", -2147483648, true},
+        {"-5", -5, false},
+        // A REAL past the range, as SQLite leaves an integer sum that overflowed.
+        {"9.3e18", 2147483647, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(run("delete from pair"));
+        ASSERT_TRUE(run(std::string("insert into pair(a, b) values(") + c.stored + ", 0)"));
+        SqlStatement select("select a from pair");
+        ASSERT_TRUE(select.step());
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(select.getInt("a"), c.read) << c.stored;
+        EXPECT_EQ(select.getIntAt(0), c.read) << c.stored;
+        const std::string output = testing::internal::GetCapturedStdout();
+        if (c.logged) {
+            // One line per read, naming the statement and the column.
+            EXPECT_EQ(countLogLines(output), 2) << c.stored << "\n" << output;
+            EXPECT_NE(output.find("select a from pair: column a holds "), std::string::npos) << output;
+            EXPECT_NE(output.find(std::to_string(c.read) + " is read"), std::string::npos) << output;
+        } else {
+            EXPECT_EQ(output, "") << c.stored;
+        }
+    }
 }
 
 TEST_F(SqlStatementTest, AStatementThatCannotBePreparedLogsItsTextAndFails)

@@ -147,7 +147,9 @@ TEST_F(DictionaryLayerTest, FontSizesTheEngineRefusesStillGiveEveryPageItsLabels
         for (const char* key : keys) {
             settings[key] = value;
         }
+        testing::internal::CaptureStdout();
         DictionaryLayer* book = openBook(0);
+        const std::string output = testing::internal::GetCapturedStdout();
         ASSERT_NE(book, nullptr) << size;
         GxNode* page = pageBackground(book, 0);
         ASSERT_NE(page, nullptr) << size;
@@ -156,6 +158,19 @@ TEST_F(DictionaryLayerTest, FontSizesTheEngineRefusesStillGiveEveryPageItsLabels
         for (int slot = 0; slot < 4; ++slot) {
             EXPECT_EQ(textOf(page, slot * 2 + 1), "Name " + std::to_string(slot)) << size;
         }
+        // In the sizes the game ships with, not in a stand-in font for a size no font takes.
+        const struct {
+            int child;
+            float fontSize;
+        } labels[] = {{DictionaryLayer::kTitleChild, 16.0f}, {DictionaryLayer::kPageLabelChild, 12.0f}, {1, 11.0f},
+            {3, 11.0f}, {5, 11.0f}, {7, 11.0f}};
+        for (const auto& shown : labels) {
+            auto* label = dynamic_cast<GxLabelTTF*>(static_cast<GxNode*>(page->getChildren()->at(shown.child)));
+            ASSERT_NE(label, nullptr) << size << " child " << shown.child;
+            EXPECT_EQ(label->getFontSize(), shown.fontSize) << size << " child " << shown.child;
+            EXPECT_GT(label->getContentSize().width, 0.0f) << size << " child " << shown.child;
+        }
+        EXPECT_EQ(output.find("is refused"), std::string::npos) << size << "\n" << output;
     }
 }
 

@@ -114,6 +114,9 @@ TEST_F(GachaLayerTest, TheDrawFollowsTheRatesInOrder)
         {R"({"rate": 1, "pomvi": 5})", 0.5, GachaLayer::kNoKind},
         {R"([{"rate": 0, "pomvi": 5}])", 0.5, GachaLayer::kNoKind},
         {R"([{"rate": -3, "pomvi": 5}, {"rate": 1, "pomvi": 6}])", 0.0, 6},
+        // A rate past the range of a weight counts nothing: it would leave every other row undrawn.
+        {R"([{"rate": 1e300, "pomvi": 5}, {"rate": 1, "pomvi": 6}])", 0.0, 6},
+        {R"([{"rate": 1e300, "pomvi": 5}, {"rate": 1, "pomvi": 6}])", 0.9, 6},
         {R"([{"rate": "3", "pomvi": 5}, {"rate": 1, "pomvi": 6}])", 0.0, 6},
         {R"([{"rate": 1}])", 0.5, GachaLayer::kNoKind},
         {R"([{"rate": 1, "pomvi": -2}])", 0.5, GachaLayer::kNoKind},
@@ -309,6 +312,39 @@ TEST_F(GachaLayerTest, WithoutEnoughGoldThePlayerIsSentToTheShopsGoldTabOnce)
     EXPECT_EQ(shop->getTag(), 2);
     EXPECT_EQ(MenuLayer::currentMenu, MenuLayer::kShop);
     EXPECT_EQ(gold(), 99);
+}
+
+TEST_F(GachaLayerTest, AGoldSavedOutsideItsRangePaysForADrawAsTheNearestGoldThereCanBe)
+{
+    const struct {
+        const char* saved;  // the saved gold, as SQL
+        bool drawn;
+        const char* after;  // the saved gold after the run, every digit
+    } cases[] = {
+        {"9223372036854775807", true, "2147483547"},
+        {"2147483648", true, "2147483547"},
+        // A save below 0 holds no gold: the run is refused and nothing is written.
+        {"-5", false, "-5"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(run(std::string("update common set gold = ") + c.saved));
+        GachaLayer* gacha = openGacha();
+        ASSERT_NE(gacha, nullptr) << c.saved;
+        testing::internal::CaptureStdout();
+        if (c.drawn) {
+            confirmRun(gacha);
+            EXPECT_TRUE(movie().begin()) << c.saved;
+            EXPECT_TRUE(movie().finish()) << c.saved;
+        } else {
+            tapNode(gacha->getRunButton());
+            nextFrame();
+            EXPECT_EQ(dialogText(gacha), "Not enough gold.") << c.saved;
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gacha->getResultPomvi() != nullptr, c.drawn) << c.saved;
+        EXPECT_EQ(queryText("select gold from common"), c.after) << c.saved;
+        EXPECT_EQ(queryText("select typeof(gold) from common"), "integer") << c.saved;
+    }
 }
 
 TEST_F(GachaLayerTest, SayingNoLeavesEverythingAsItWas)

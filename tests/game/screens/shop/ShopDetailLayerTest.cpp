@@ -142,7 +142,8 @@ TEST_F(ShopDetailLayerTest, TheCountStopsAtWhatTheGoldPaysAndAtNinetyNine)
         int count;
         const char* total;
     } cases[] = {{30, 100, 5, 3, "90G"}, {1, 1000, 120, 99, "99G"}, {30, 29, 1, 1, "30G"}, {30, 90, 2, 3, "90G"},
-        {2147483647.0, 2147483647, 1, 1, "2147483647G"}};
+        // The dearest price an item may have: three of them would pass the most gold there is.
+        {1e9, 2147483647, 3, 2, "2000000000G"}};
     for (const auto& c : cases) {
         useItems(itemList("Food", 1, {c.price}, "gohan00.png"), itemList("Garden", 1, {200}, "garden00.png"));
         setGold(c.gold);
@@ -235,6 +236,99 @@ TEST_F(ShopDetailLayerTest, BuyingAFoodAddsToWhatIsHeldAndTakesTheGoldOnce)
         EXPECT_EQ(popupOf(m_shop) == nullptr, bought) << c.name << ": the popup goes after a purchase only";
         EXPECT_EQ(std::string(m_shop->goldLabel()->getString()), std::to_string(c.goldAfter)) << c.name;
     }
+}
+
+TEST_F(ShopDetailLayerTest, APriceTheMasterDataCannotHaveTakesNoGoldAndGivesNone)
+{
+    const struct {
+        int tab;
+        const char* price;  // as JSON
+        const char* logged;  // the log line after "gx: master data: "
+    } cases[] = {
+        {ShopLayer::kTabGohan, "-100", "gohan[0].price is -100, outside 0 to 1000000000; the default is used"},
+        {ShopLayer::kTabGohan, "-2147483649",
+            "gohan[0].price is -2147483649, outside 0 to 1000000000; the default is used"},
+        {ShopLayer::kTabGohan, "1e300", "gohan[0].price is 1e+300, outside 0 to 1000000000; the default is used"},
+        {ShopLayer::kTabGohan, "\"30\"", "gohan[0].price is not a number; the default is used"},
+        {ShopLayer::kTabGarden, "-100", "garden[0].price is -100, outside 0 to 1000000000; the default is used"},
+    };
+    for (const auto& c : cases) {
+        const std::string row = std::string(R"([{"name": "Odd", "description": "Odd.", "thumbnail": "gohan00.png", )")
+                                + R"("price": )" + c.price + "}]";
+        useItems(c.tab == ShopLayer::kTabGohan ? row : itemList("Food", 1, {30}, "gohan00.png"),
+            c.tab == ShopLayer::kTabGarden ? row : itemList("Garden", 1, {200}, "garden00.png"));
+        ASSERT_TRUE(run("delete from gohan"));
+        ASSERT_TRUE(run("delete from garden"));
+        setGold(234);
+        testing::internal::CaptureStdout();
+        ShopDetailLayer* popup = openPopup(c.tab, 0);
+        ASSERT_NE(popup, nullptr) << c.price;
+        EXPECT_EQ(text(popup, "txtUnitPrice"), "0G") << c.price;
+        tapNode(popup->buyButton());
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(dialogText(popup), "Thank you!") << c.price;
+        // The item is the player's, for nothing: the gold neither falls nor grows.
+        EXPECT_EQ(gold(), 234) << c.price;
+        EXPECT_EQ(queryText("select typeof(gold) from common"), "integer") << c.price;
+        EXPECT_EQ(queryInt(c.tab == ShopLayer::kTabGohan ? "select qty from gohan where key = 0"
+                                                         : "select qty from garden where key = 0"),
+            1)
+            << c.price;
+        // Said once, however often the card and the popup read it.
+        const std::string line = std::string("gx: master data: ") + c.logged + "\n";
+        EXPECT_NE(output.find(line), std::string::npos) << c.price << "\n" << output;
+        EXPECT_EQ(output.find(line), output.rfind(line)) << c.price << "\n" << output;
+        dialogOf(popup)->tappedYes(nullptr);
+        nextFrame();
+        EXPECT_EQ(std::string(m_shop->goldLabel()->getString()), "234") << c.price;
+    }
+}
+
+TEST_F(ShopDetailLayerTest, ASavedGoldOutsideItsRangeIsShownAndSpentAsTheNearestGoldThereCanBe)
+{
+    const struct {
+        const char* saved;  // the saved gold, as SQL
+        const char* shown;
+        const char* message;
+        const char* after;  // the saved gold after buying one food of 30, every digit
+    } cases[] = {
+        {"9223372036854775807", "2147483647", "Thank you!", "2147483617"},
+        {"2147483648", "2147483647", "Thank you!", "2147483617"},
+        {"2147483647", "2147483647", "Thank you!", "2147483617"},
+        // A save below 0 holds no gold: nothing can be bought and nothing is written.
+        {"-5", "0", "Not enough gold.", "-5"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(run(std::string("update common set gold = ") + c.saved));
+        testing::internal::CaptureStdout();
+        ShopDetailLayer* popup = openPopup(ShopLayer::kTabGohan, 0);
+        ASSERT_NE(popup, nullptr) << c.saved;
+        EXPECT_EQ(std::string(m_shop->goldLabel()->getString()), c.shown) << c.saved;
+        EXPECT_EQ(std::to_string(popup->gold()), c.shown) << c.saved;
+        tapNode(popup->buyButton());
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(dialogText(popup), c.message) << c.saved;
+        EXPECT_EQ(queryText("select gold from common"), c.after) << c.saved;
+        EXPECT_EQ(queryText("select typeof(gold) from common"), "integer") << c.saved;
+        dialogOf(popup)->tappedYes(nullptr);
+        nextFrame();
+    }
+}
+
+TEST_F(ShopDetailLayerTest, AFoodCountThatWouldPassTheMostACountHoldsIsNotBought)
+{
+    ASSERT_TRUE(run("delete from gohan"));
+    ASSERT_TRUE(run("insert into gohan(key, qty) values(0, 2147483647)"));
+    setGold(100);
+    ShopDetailLayer* popup = openPopup(ShopLayer::kTabGohan, 0);
+    ASSERT_NE(popup, nullptr);
+    testing::internal::CaptureStdout();
+    tapNode(popup->buyButton());
+    testing::internal::GetCapturedStdout();
+    // Paying for a food that is not counted would lose the gold.
+    EXPECT_EQ(dialogText(popup), "Could not buy.");
+    EXPECT_EQ(gold(), 100);
+    EXPECT_EQ(queryText("select qty from gohan where key = 0"), "2147483647");
 }
 
 TEST_F(ShopDetailLayerTest, GoldCreditedWhileThePopupIsOpenIsKept)

@@ -1,0 +1,50 @@
+#include "game/core/services/Gold.h"
+
+#include "engine/core/base/GxLog.h"
+#include "game/core/services/SqlStatement.h"
+#include "game/core/services/gameStatements.h"
+
+int Gold::clamp(int64_t amount, const char* what)
+{
+    if (amount >= 0 && amount <= kMax) {
+        return static_cast<int>(amount);
+    }
+    const int64_t nearest = amount < 0 ? 0 : kMax;
+    gx::engineLog("gold: %s is %lld, outside 0 to %lld; %lld is used", what, static_cast<long long>(amount),
+        static_cast<long long>(kMax), static_cast<long long>(nearest));
+    return static_cast<int>(nearest);
+}
+
+std::optional<int> Gold::held(const char* select)
+{
+    SqlStatement statement(select);
+    const bool row = statement.step();
+    if (statement.hasFailed()) {
+        return std::nullopt;
+    }
+    return row ? clamp(statement.getIntAt(0), "the saved gold") : 0;
+}
+
+int Gold::read(const char* select)
+{
+    return held(select).value_or(0);
+}
+
+int Gold::read()
+{
+    return read(sql::kSelectGold);
+}
+
+bool Gold::write(int64_t amount, const char* what)
+{
+    SqlStatement update(sql::kUpdateGold);
+    return update.bindInt(clamp(amount, what)) && update.execute();
+}
+
+bool Gold::add(int64_t change, const char* what)
+{
+    // Without the gold the save holds there is nothing to add to: writing the change alone would
+    // replace it.
+    const std::optional<int> now = held(sql::kSelectGold);
+    return now && write(static_cast<int64_t>(*now) + change, what);
+}

@@ -1,0 +1,39 @@
+// Gold: the player's gold as the game counts it, in one place for everything that moves it: the
+// shop's item popup (purchases), the gacha (its price), the garden (the gold of its shipping and
+// its save) and the store's credits (GoldCredits). Gold is a whole number from 0 to kMax, the most
+// the save's 32-bit gold holds. Sums are made in 64 bits and a result outside that range is
+// clamped into it with one log line, never wrapped: gold earned past kMax is not kept (the
+// player's gold is full), and spending never takes more than is held. The save is only ever
+// written a gold inside the range, as an INTEGER (SQLite would turn an integer sum past 2^63 - 1
+// into a REAL); a save that holds a gold outside it (written by something else) reads as the
+// nearest end of it.
+//
+// A change is written inside the caller's database transaction, from the gold read there, so it
+// is an increment of what the save holds: nothing read earlier can be written back over it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+class Gold {
+public:
+    // The most gold the save holds.
+    static constexpr int64_t kMax = 2147483647;
+
+    // The amount inside 0..kMax; one log line naming `what` ("the garden's gold") when it was not.
+    // `what` also names the amount in the log lines of write and add.
+    static int clamp(int64_t amount, const char* what);
+    // The gold of the save, inside 0..kMax; 0 without a row. `select` is the statement that reads
+    // it (its first column).
+    static int read(const char* select);
+    static int read();
+    // Writes the gold of the save: the amount, clamped into 0..kMax; false when the write failed.
+    static bool write(int64_t amount, const char* what);
+    // Adds the change (negative to spend) to the gold the save holds now; false when that could
+    // not be read or the write failed.
+    static bool add(int64_t change, const char* what);
+
+private:
+    // The gold the statement reads, inside 0..kMax; 0 without a row, nullopt when it failed.
+    static std::optional<int> held(const char* select);
+};
