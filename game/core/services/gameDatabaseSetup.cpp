@@ -9,6 +9,7 @@
 
 #include "engine/core/base/GxLog.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/Gold.h"
 #include "game/core/services/GoldCredits.h"
 #include "game/core/services/SaveCarry.h"
 #include "game/core/services/SqlStatement.h"
@@ -208,7 +209,7 @@ bool putRight(SqlValue& value, Rule rule)
         return numberIn(value).has_value();
     case Rule::Gold:
         if (const std::optional<double> gold = numberIn(value)) {
-            value = static_cast<long long>(std::clamp(*gold, 0.0, static_cast<double>(INT_MAX)));
+            value = static_cast<long long>(std::clamp(*gold, 0.0, static_cast<double>(Gold::kMax)));
             return true;
         }
         return false;
