@@ -24,17 +24,12 @@ using gx::test::PlayedSave;
 constexpr int kCreditedPackPoints = 1000;
 constexpr int kWaitingPackPoints = 300;
 
-class DamagedSaveTest : public StoreTest {
+class DamagedSaveTest : public StoreStartTest {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
+        StoreStartTest::SetUp();
         ASSERT_TRUE(Common::getInstance()->parseConfig(gx::test::kSavedGameMasterData));
-    }
-    void TearDown() override
-    {
-        m_purchases.reset();
-        StoreTest::TearDown();
     }
     // A played save with two purchases in the store: one credited whose store transaction was not
     // finished yet (its record kept), and one the game has not credited.
@@ -42,26 +37,11 @@ protected:
     {
         gx::test::writePlayedSave(Common::getInstance()->config);
         for (const char* product : {"gold.pack2", "gold.pack1"}) {
-            LocalStore earlierRun(LocalStore::Mode::Buy);
-            earlierRun.addPayment(*LocalStore::productFor(product));
-            earlierRun.deliverPending();
+            leaveWaitingPurchase(product);
         }
         ASSERT_EQ(GoldCredits::getInstance()->creditPurchase("1", "gold.pack2"), PurchaseCreditor::Credit::Credited);
         ASSERT_TRUE(Common::getInstance()->database.reopen());
     }
-    // The program's launch on the save: opened as a new run, start-up, the store's report.
-    void start()
-    {
-        gx::test::openAsNextRun();
-        gx::test::startUpOnSave();
-        // The player has read what start-up told.
-        dismissAlerts();
-        m_purchases = std::make_unique<StorePurchases>(std::make_unique<LocalStore>(LocalStore::Mode::Ask),
-            GoldCredits::getInstance(), nullptr);
-        frames(2);
-    }
-
-    std::unique_ptr<StorePurchases> m_purchases;
 };
 
 TEST_F(DamagedSaveTest, TheDamagedSaveIsKeptAndWhatStillReadsIsCarriedIntoANewOne)

@@ -28,40 +28,12 @@ int countOf(const std::string& text, const std::string& part)
 }
 constexpr int kPackPoints = 300;
 
-class StoreBookkeepingTest : public StoreTest {
+class StoreBookkeepingTest : public StoreStartTest {
 protected:
-    void TearDown() override
-    {
-        m_purchases.reset();
-        StoreTest::TearDown();
-    }
-    // What the program does at launch: the database opened as a new run opens it, start-up, and the
-    // store reporting its unfinished transactions to the store side, which has the game credit them.
-    void start()
-    {
-        m_purchases.reset();
-        gx::test::openAsNextRun();
-        gx::test::startUpOnSave();
-        // The player has read what start-up told.
-        dismissAlerts();
-        m_purchases = std::make_unique<StorePurchases>(std::make_unique<LocalStore>(LocalStore::Mode::Ask),
-            GoldCredits::getInstance(), nullptr);
-        frames(2);
-    }
-    // A purchase of gold.pack1 the store holds and the game has not credited: the run that made it
-    // ended first.
-    static void leaveWaitingPurchase()
-    {
-        LocalStore earlierRun(LocalStore::Mode::Buy);
-        earlierRun.addPayment(*LocalStore::productFor("gold.pack1"));
-        earlierRun.deliverPending();
-    }
     static int tableCount(const std::string& name)
     {
         return queryInt("select count(*) from sqlite_master where type = 'table' and name = '" + name + "'");
     }
-
-    std::unique_ptr<StorePurchases> m_purchases;
 };
 
 TEST_F(StoreBookkeepingTest, AWaitingPurchaseIsCreditedOnceWhateverShapeTheBookkeepingIsIn)
@@ -99,7 +71,7 @@ TEST_F(StoreBookkeepingTest, AWaitingPurchaseIsCreditedOnceWhateverShapeTheBookk
         ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config)) << c.name;
         // The record table as the game makes it.
         ASSERT_TRUE(run("CREATE TABLE IF NOT EXISTS store_credited(transaction_id TEXT PRIMARY KEY);")) << c.name;
-        leaveWaitingPurchase();
+        leaveWaitingPurchase("gold.pack1");
         ASSERT_NE(Common::getInstance()->database.connection(), nullptr);
         ASSERT_TRUE(gx::test::runScript(c.change)) << c.name;
 
@@ -129,7 +101,7 @@ TEST_F(StoreBookkeepingTest, AWaitingPurchaseIsCreditedOnceWhateverShapeTheBookk
 
 TEST_F(StoreBookkeepingTest, ARecordOfAnotherShapeKeepsItsCreditedTransactionsSoNoneIsCreditedTwice)
 {
-    leaveWaitingPurchase();
+    leaveWaitingPurchase("gold.pack1");
     const std::string transaction = std::to_string(queryInt("select id from store_journal"));
     ASSERT_EQ(GoldCredits::getInstance()->creditPurchase(transaction, "gold.pack1"), PurchaseCreditor::Credit::Credited);
     ASSERT_EQ(gold(), kPackPoints);
@@ -149,8 +121,8 @@ TEST_F(StoreBookkeepingTest, ARecordOfAnotherShapeKeepsItsCreditedTransactionsSo
 
 TEST_F(StoreBookkeepingTest, AMendedJournalNeverGivesAnIdItGaveBefore)
 {
-    leaveWaitingPurchase();
-    leaveWaitingPurchase();
+    leaveWaitingPurchase("gold.pack1");
+    leaveWaitingPurchase("gold.pack1");
     ASSERT_EQ(queryInt("select max(id) from store_journal"), 2);
     // The journal of another shape holds only the first purchase; the second's id was given.
     ASSERT_TRUE(gx::test::runScript("create table earlier as select * from store_journal where id = 1; delete from store_journal; "

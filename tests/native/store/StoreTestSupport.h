@@ -7,15 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/platform/files/GxFileUtilsIOS.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/GoldCredits.h"
 #include "game/core/services/gameDatabaseSetup.h"
 #include "game/platform/views/AlertView.h"
+#include "native/store/LocalStore.h"
+#include "native/store/StorePurchases.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/game/core/services/FreshGameState.h"
 #include "tests/game/core/services/GameSqlSupport.h"
+#include "tests/game/core/services/SavedGameSupport.h"
 #include "tests/game/platform/views/OverlayTestSupport.h"
 
 namespace native::test {
@@ -66,6 +71,39 @@ protected:
 
     gx::test::TemporaryDirectory documents;
     gx::test::ScopedSetting dataDirectory{gx::GxFileUtilsIOS::kDataDirectorySetting, documents.path()};
+};
+
+// The store tests that start the program again on a save: each start is what the program does at
+// launch (the database opened as a new run opens it, start-up, and the store reporting its
+// unfinished transactions to the store side, which has the game credit them).
+class StoreStartTest : public StoreTest {
+protected:
+    void TearDown() override
+    {
+        m_purchases.reset();
+        StoreTest::TearDown();
+    }
+    void start()
+    {
+        m_purchases.reset();
+        gx::test::openAsNextRun();
+        gx::test::startUpOnSave();
+        // The player has read what start-up told.
+        dismissAlerts();
+        m_purchases = std::make_unique<StorePurchases>(std::make_unique<LocalStore>(LocalStore::Mode::Ask),
+            GoldCredits::getInstance(), nullptr);
+        frames(2);
+    }
+    // A purchase of the product the store holds and the game has not credited: the run that made
+    // it ended first.
+    static void leaveWaitingPurchase(const char* product)
+    {
+        LocalStore earlierRun(LocalStore::Mode::Buy);
+        earlierRun.addPayment(*LocalStore::productFor(product));
+        earlierRun.deliverPending();
+    }
+
+    std::unique_ptr<StorePurchases> m_purchases;
 };
 
 // The shop's item popup as the store sees it: it hears the outcome, and the gold it finds then.
