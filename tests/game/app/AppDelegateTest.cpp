@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,19 @@ protected:
     {
         const std::vector<std::string> made = requests();
         return std::find(made.begin(), made.end(), request) != made.end();
+    }
+    // The program's start on the save in the documents: the game state opened as the next run
+    // opens it, then start-up and its first frames (their log is not looked at). Null when the
+    // start failed.
+    std::unique_ptr<AppDelegate> launchOnSave()
+    {
+        testing::internal::CaptureStdout();
+        openAsNextRun();
+        auto application = std::make_unique<AppDelegate>();
+        const bool launched = application->didFinishLaunching();
+        runFrames(2);
+        testing::internal::GetCapturedStdout();
+        return launched ? std::move(application) : nullptr;
     }
     // A finger down and up at a pixel of the frame (origin at the top left), through the GL view.
     static void tapFrame(float x, float y)
@@ -219,13 +233,8 @@ TEST_F(AppDelegateTest, ASaveThatCannotBeReadIsKeptBesideANewGameAndThePlayerIsT
 {
     const std::string damaged(4096, 'x');
     documents.write("sqlite.db", damaged);
-    testing::internal::CaptureStdout();
-    // The start's opening of the game state.
-    openAsNextRun();
-    AppDelegate application;
-    ASSERT_TRUE(application.didFinishLaunching());
-    runFrames(2);
-    testing::internal::GetCapturedStdout();
+    const std::unique_ptr<AppDelegate> application = launchOnSave();
+    ASSERT_NE(application, nullptr);
     EXPECT_EQ(alertsShown(), std::vector<std::string>{"保存されたデータを読み込めませんでした。元のファイルは " +
                                                       documents.path() +
                                                       "sqlite.db.damaged としてそのまま残し、新しくはじめます。"});
@@ -243,12 +252,8 @@ TEST_F(AppDelegateTest, ASaveWithATableOfAnotherShapeIsKeptAndWhatReadsIsCarried
     ASSERT_TRUE(runScript("drop table children; create table children(key TEXT);"));
     ASSERT_TRUE(Common::getInstance()->database.reopen());
     const std::string before = fileBytes(documents.path() + "sqlite.db");
-    testing::internal::CaptureStdout();
-    openAsNextRun();
-    AppDelegate application;
-    ASSERT_TRUE(application.didFinishLaunching());
-    runFrames(2);
-    testing::internal::GetCapturedStdout();
+    const std::unique_ptr<AppDelegate> application = launchOnSave();
+    ASSERT_NE(application, nullptr);
     const std::string kept = documents.path() + "sqlite.db.damaged";
     EXPECT_EQ(alertsShown(), std::vector<std::string>{"保存されたデータの一部がこわれていました。元のファイルは " + kept +
                                                       " としてそのまま残し、読み取れた内容を新しいデータに引き継ぎました。"
