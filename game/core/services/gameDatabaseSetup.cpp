@@ -141,11 +141,16 @@ bool holdsPlayersOwn(const TableNames& tables)
         [&tables](const GameTable& table) { return table.playersOwn && contains(tables, table.name); });
 }
 
-bool commonIsEmpty()
+// True when the table answers that it holds no row.
+bool hasNoRows(const std::string& table)
 {
-    SqlStatement count(sql::kCountCommonRows);
-    return count.step() && count.getIntAt(0) == 0;
+    SqlStatement any(("select exists(select 1 from \"" + table + "\");").c_str());
+    return any.step() && any.getIntAt(0) == 0;
 }
+
+// The one table the game never gives a row of its own: without its row every write of it (the
+// gold, the tutorial, the food) changes nothing, and the save would never keep them again.
+constexpr const char* kSingleRowTable = "common";
 
 // What the values carried from a damaged save must be.
 enum class Rule {
@@ -356,20 +361,39 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
         }
         survey = surveyTables();
     }
-    const bool newSave = survey.missing.size() == std::size(kGameTables);
-    const bool commonMissing = contains(survey.missing, "common");
     createGameTables();
-    if (newSave || (!commonMissing && commonIsEmpty())) {
-        writeFirstLaunchRows(config);
-    } else if (!survey.missing.empty()) {
-        if (writeFirstRows(survey.missing, config)) {
-            gx::engineLog("gameDatabase: missing tables made again with their first rows: %s",
-                joined(survey.missing).c_str());
-        } else {
-            gx::engineLog("gameDatabase: the first rows of the missing tables %s were not written",
-                joined(survey.missing).c_str());
+    // Made just now, or emptied. A common without its row gets its first row again, on its own so
+    // that it never meets the rows of the other tables.
+    TableNames withoutRows;
+    TableNames emptied;
+    for (const GameTable& table : kGameTables) {
+        if (!hasNoRows(table.name)) {
+            continue;
         }
-        check.partsLost = holdsPlayersOwn(survey.missing);
+        withoutRows.push_back(table.name);
+        if (!contains(survey.missing, table.name) && table.name == std::string(kSingleRowTable)) {
+            emptied.push_back(table.name);
+        }
+    }
+    if (withoutRows.size() == std::size(kGameTables)) {
+        // A new save, or one whose first start ended before its first rows.
+        writeFirstLaunchRows(config);
+    } else if (!survey.missing.empty() || !emptied.empty()) {
+        TableNames refilled = survey.missing;
+        refilled.insert(refilled.end(), emptied.begin(), emptied.end());
+        if (!writeFirstRows(refilled, config)) {
+            gx::engineLog("gameDatabase: the first rows of the tables %s were not written", joined(refilled).c_str());
+        } else {
+            if (!survey.missing.empty()) {
+                gx::engineLog("gameDatabase: missing tables made again with their first rows: %s",
+                    joined(survey.missing).c_str());
+            }
+            if (!emptied.empty()) {
+                gx::engineLog("gameDatabase: tables found without their first rows given them again: %s",
+                    joined(emptied).c_str());
+            }
+        }
+        check.partsLost = holdsPlayersOwn(refilled);
     }
     const std::string keptAs = database.damagedFileKeptAs();
     if (!keptAs.empty()) {

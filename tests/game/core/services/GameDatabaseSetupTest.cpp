@@ -268,6 +268,32 @@ TEST_F(GameTableCheckTest, AMissingTableIsMadeAgainWithItsFirstRowsAndThePlayerT
     }
 }
 
+TEST_F(GameTableCheckTest, ACommonFoundWithoutItsRowIsGivenItAgainAndThePlayerTold)
+{
+    CaseSave save;
+    writeChangedSave("delete from common;");
+    const std::string output = startAgain();
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{"Part of it begun again."}) << output;
+    EXPECT_NE(output.find("gameDatabase: tables found without their first rows given them again: common"),
+        std::string::npos)
+        << output;
+    EXPECT_EQ(queryInt("select count(*) from common"), 1);
+    EXPECT_EQ(queryInt("select gold from common"), 0);
+    EXPECT_EQ(queryInt("select count(*) from pomvi"), 6) << "the other tables keep their rows, none added";
+    EXPECT_EQ(queryInt("select count(*) from garden"), 2);
+    ASSERT_TRUE(run("update common set gold = 40"));
+    EXPECT_EQ(queryInt("select gold from common"), 40) << "the gold is saved again";
+    EXPECT_EQ(startAgain(), "") << "the next start finds nothing to give";
+
+    // Other tables may rightly be empty (no food bought, no child placed): nothing is given or told.
+    for (const char* table : {"gohan", "children", "fullad"}) {
+        CaseSave other;
+        writeChangedSave(("delete from " + std::string(table) + ";").c_str());
+        EXPECT_EQ(startAgain(), "") << table;
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{}) << table;
+    }
+}
+
 TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReadsIsCarried)
 {
     const struct {
