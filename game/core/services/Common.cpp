@@ -218,12 +218,24 @@ double Common::getTableNumber(const picojson::value& value, const std::string& p
 
 std::optional<double> Common::findRowNumber(const std::string& table, long row, const std::string& field) const
 {
-    return findTableNumber(rowField(table, row, field), rowPlace(table, row, field), table + "[]." + field);
+    return findRowNumber(masterMember(config, table), table, row, field);
 }
 
 double Common::getRowNumber(const std::string& table, long row, const std::string& field) const
 {
-    return getTableNumber(rowField(table, row, field), rowPlace(table, row, field), table + "[]." + field);
+    return getRowNumber(masterMember(config, table), table, row, field);
+}
+
+std::optional<double> Common::findRowNumber(const picojson::value& rows, const std::string& table, long row,
+    const std::string& field) const
+{
+    return findTableNumber(rowField(rows, row, field), rowPlace(table, row, field), table + "[]." + field);
+}
+
+double Common::getRowNumber(const picojson::value& rows, const std::string& table, long row,
+    const std::string& field) const
+{
+    return getTableNumber(rowField(rows, row, field), rowPlace(table, row, field), table + "[]." + field);
 }
 
 int Common::getRowInt(const std::string& table, long row, const std::string& field) const
@@ -253,12 +265,13 @@ std::map<std::string, double> Common::getTableWeights(const picojson::value& wei
 
 std::map<std::string, double> Common::getRowWeights(const std::string& table, long row, const std::string& field) const
 {
-    return getTableWeights(rowField(table, row, field), rowPlace(table, row, field), table + "[]." + field);
+    return getTableWeights(rowField(masterMember(config, table), row, field), rowPlace(table, row, field),
+        table + "[]." + field);
 }
 
-const picojson::value& Common::rowField(const std::string& table, long row, const std::string& field) const
+const picojson::value& Common::rowField(const picojson::value& rows, long row, const std::string& field)
 {
-    return masterMember(masterElement(masterMember(config, table), row), field);
+    return masterMember(masterElement(rows, row), field);
 }
 
 std::string Common::rowPlace(const std::string& table, long row, const std::string& field)

@@ -112,13 +112,14 @@ public:
     // place: "gohan[2].price is -100, outside 0 to 1000000000") and reads as its rule's default,
     // 0; the find... forms answer nullopt instead ("...; it is not used"), for a caller that does
     // without the number.
-    // `place` names the number ("love[1][2]"), `field` its rule ("love[][]").
-    std::optional<double> findTableNumber(const picojson::value& value, const std::string& place,
-        const std::string& field) const;
-    double getTableNumber(const picojson::value& value, const std::string& place, const std::string& field) const;
     // The field of a row of a table: table[row].field ("gohan", 2, "price").
     std::optional<double> findRowNumber(const std::string& table, long row, const std::string& field) const;
     double getRowNumber(const std::string& table, long row, const std::string& field) const;
+    // The same for rows the caller holds (a table passed in), named and ruled as `table`'s.
+    std::optional<double> findRowNumber(const picojson::value& rows, const std::string& table, long row,
+        const std::string& field) const;
+    double getRowNumber(const picojson::value& rows, const std::string& table, long row,
+        const std::string& field) const;
     // Its whole part (every rule's range lies inside an int).
     int getRowInt(const std::string& table, long row, const std::string& field) const;
     // The whole part of an element of a row of a table of lists: table[row][column] ("love").
@@ -250,7 +251,12 @@ private:
         const picojson::value& value, const char* outcome = kDefaultUsed) const;
     // The number, or else the caller's fallback when the rule takes it, else the rule's own.
     static double numberOr(const std::optional<double>& number, const SettingRule* rule, double fallback);
-    const picojson::value& rowField(const std::string& table, long row, const std::string& field) const;
+    // A number of the tables checked against the rule of its field: `place` names the number
+    // ("love[1][2]"), `field` its rule ("love[][]").
+    std::optional<double> findTableNumber(const picojson::value& value, const std::string& place,
+        const std::string& field) const;
+    double getTableNumber(const picojson::value& value, const std::string& place, const std::string& field) const;
+    static const picojson::value& rowField(const picojson::value& rows, long row, const std::string& field);
     static std::string rowPlace(const std::string& table, long row, const std::string& field);
 
     // The object id of the scene that was running when the last change was accepted; 0 before.

@@ -1,6 +1,5 @@
 #include "game/screens/gacha/GachaLayer.h"
 
-#include <cmath>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -49,17 +48,10 @@ const MenuHandlerEntry kHandlers[] = {
     {"GachaLayer::tappedRun", static_cast<gx::GxMenuItemSelector>(&GachaLayer::tappedRun)},
 };
 
-// How log lines name a field of row `index` of the table.
-std::string place(size_t index, const char* field)
-{
-    return std::string(kGachaTable) + "[" + std::to_string(index) + "]." + field;
-}
-
 // The weight of a row: its "rate" when the master data's rule takes it, else 0 (never drawn).
 double rateOf(const picojson::value& rows, size_t index)
 {
-    return Common::getInstance()->getTableNumber(masterMember(masterElement(rows, static_cast<long>(index)), kRateField),
-        place(index, kRateField), std::string(kGachaTable) + "[]." + kRateField);
+    return Common::getInstance()->getRowNumber(rows, kGachaTable, static_cast<long>(index), kRateField);
 }
 
 }  // namespace
@@ -274,9 +266,8 @@ int GachaLayer::kindDrawnAt(const picojson::value& rows, double unit)
             break;
         }
     }
-    const std::optional<double> kind = Common::getInstance()->findTableNumber(
-        masterMember(masterElement(rows, static_cast<long>(drawn)), kKindField), place(drawn, kKindField),
-        std::string(kGachaTable) + "[]." + kKindField);
+    const std::optional<double> kind =
+        Common::getInstance()->findRowNumber(rows, kGachaTable, static_cast<long>(drawn), kKindField);
     return kind ? masterInt(*kind) : kNoKind;
 }
 
