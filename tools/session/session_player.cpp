@@ -4,7 +4,7 @@
 //   modes:
 //     --monkey [--minutes N | --frames N]   random taps, swipes and flicks over every screen;
 //                                          exit 4 when a screen's live objects grew visit after visit
-//                                          with the same kinds found;
+//                                          in the same state (kinds found, dialogs open);
 //                                          the last line counts the actions and gives the peak RSS
 //     --script [--journal FILE [--from-journal]]
 //                                          the scripted session, a line per step; exit 5 at the first

@@ -1,12 +1,7 @@
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +16,7 @@
 #include "tests/game/core/services/GameStateTestSupport.h"
 #include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/SavedGameSupport.h"
+#include "tests/support/Watchdog.h"
 
 namespace gx::test {
 namespace {
@@ -380,63 +376,26 @@ TEST_F(SqlDatabaseTest, DamageFoundDuringPlayIsToldAsDamageAndTheFileIsWrittenOn
     }
 }
 
-// How long an open of the database may take before it counts as blocked.
-constexpr std::chrono::seconds kOpenTimeout{10};
-
-// What opening the database did in a child process of its own, which is killed when it has not
-// ended in time: an open that blocks fails the test instead of hanging it.
+// What opening the database did: whether it opened, its log, and "told <problem>" for each problem
+// the database told. The open runs under a watchdog, so an open that blocks fails the test instead
+// of hanging it.
 struct GuardedOpen {
-    bool ended = false;
-    // 0 when the database opened, 1 when it did not.
-    int exitCode = -1;
-    // The log, and "told <problem>" for each problem the database told.
+    bool opened = false;
     std::string output;
 };
 
-GuardedOpen openInChildProcess()
+GuardedOpen openUnderWatchdog(const std::string& path)
 {
     GuardedOpen result;
-    int channel[2];
-    if (pipe(channel) != 0) {
-        return result;
+    SqlDatabase database;
+    database.setProblemHandler(
+        [](SqlDatabase::Problem problem) { std::printf("told %d\n", static_cast<int>(problem)); });
+    testing::internal::CaptureStdout();
+    {
+        const Watchdog guard("opening " + path);
+        result.opened = database.openDefault();
     }
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        dup2(channel[1], STDOUT_FILENO);
-        SqlDatabase database;
-        database.setProblemHandler(
-            [](SqlDatabase::Problem problem) { std::printf("told %d\n", static_cast<int>(problem)); });
-        const bool opened = database.openDefault();
-        std::fflush(stdout);
-        _exit(opened ? 0 : 1);
-    }
-    close(channel[1]);
-    const auto deadline = std::chrono::steady_clock::now() + kOpenTimeout;
-    bool ended = false;
-    while (!ended) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        pollfd readable{channel[0], POLLIN, 0};
-        if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0) {
-            break;
-        }
-        char buffer[512];
-        const ssize_t count = read(channel[0], buffer, sizeof buffer);
-        ended = count <= 0;
-        if (count > 0) {
-            result.output.append(buffer, static_cast<size_t>(count));
-        }
-    }
-    close(channel[0]);
-    if (!ended) {
-        kill(child, SIGKILL);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    result.ended = ended;
-    result.exitCode = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = testing::internal::GetCapturedStdout();
     return result;
 }
 
@@ -453,26 +412,26 @@ TEST_F(SqlDatabaseTest, ASaveThatIsNoRegularFileIsSetAsideWithoutBlockingTheStar
         const char* name;
         Made made;
         bool readOnlyDirectory;
-        int exitCode;
+        bool opened;
         const char* log;
         const char* told;
         // What lies at the name the file was kept under afterwards.
         const char* keptName;
         bool keptIsPipe;
     } cases[] = {
-        {"a named pipe", Made::Pipe, false, 0,
+        {"a named pipe", Made::Pipe, false, true,
             "sqlite.db cannot be read (it is a named pipe); kept untouched as <dir>sqlite.db.damaged, a new one is "
             "started",
             "told 0\n", "sqlite.db.damaged", true},
-        {"a directory", Made::Directory, false, 0,
+        {"a directory", Made::Directory, false, true,
             "sqlite.db cannot be read (it is a directory); kept untouched as <dir>sqlite.db.damaged", "told 0\n",
             "sqlite.db.damaged", false},
-        {"a named pipe as its journal", Made::PipeJournal, false, 0,
+        {"a named pipe as its journal", Made::PipeJournal, false, true,
             "sqlite.db cannot be read (its companion <dir>sqlite.db-journal is a named pipe); kept untouched as "
             "<dir>sqlite.db.damaged",
             "told 0\n", "sqlite.db.damaged-journal", true},
         // Then the game goes on unable to save, and the player is told so.
-        {"a named pipe that cannot be set aside", Made::Pipe, true, 1,
+        {"a named pipe that cannot be set aside", Made::Pipe, true, false,
             "sqlite.db cannot be read (it is a named pipe) and cannot be set aside (Permission denied)", "told 1\n",
             "sqlite.db", true},
     };
@@ -499,10 +458,9 @@ TEST_F(SqlDatabaseTest, ASaveThatIsNoRegularFileIsSetAsideWithoutBlockingTheStar
             if (c.readOnlyDirectory) {
                 readOnly.emplace(directory, 0555);
             }
-            open = openInChildProcess();
+            open = openUnderWatchdog(path);
         }
-        ASSERT_TRUE(open.ended) << c.name << ": the open blocked\n" << open.output;
-        EXPECT_EQ(open.exitCode, c.exitCode) << c.name << open.output;
+        EXPECT_EQ(open.opened, c.opened) << c.name << open.output;
         std::string log = c.log;
         for (size_t at = log.find("<dir>"); at != std::string::npos; at = log.find("<dir>")) {
             log.replace(at, 5, directory);
@@ -513,7 +471,7 @@ TEST_F(SqlDatabaseTest, ASaveThatIsNoRegularFileIsSetAsideWithoutBlockingTheStar
         EXPECT_NE(open.output.find(c.told), std::string::npos) << c.name << open.output;
         EXPECT_EQ(isNamedPipe(directory + c.keptName), c.keptIsPipe) << c.name;
         EXPECT_TRUE(std::filesystem::exists(directory + c.keptName)) << c.name;
-        if (c.exitCode == 0) {
+        if (c.opened) {
             EXPECT_TRUE(SqlDatabase::isRegularFile(path)) << c.name << ": a new save in its place";
         }
     }
