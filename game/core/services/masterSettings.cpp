@@ -173,8 +173,8 @@ constexpr SettingRule kRules[] = {
     text("INTRO_APPLI_URL"),
 };
 
-// The numbers of the other tables. Their default is 0, the Part's default of a missing number: a
-// price, reward or weight that cannot be used counts nothing, a count of 0 never matches.
+// The numbers of the other tables. Their default is 0, what a missing number of the master data
+// reads as: a price, reward or weight that cannot be used counts nothing, a count of 0 never matches.
 constexpr SettingRule amount(const char* field)
 {
     return number(field, 0.0, kMaxGold, 0.0);
