@@ -25,6 +25,11 @@ std::optional<int> Gold::held(const char* select)
     return row ? clamp(statement.getIntAt(0), "the saved gold") : 0;
 }
 
+std::optional<int> Gold::held()
+{
+    return held(sql::kSelectGold);
+}
+
 int Gold::read(const char* select)
 {
     return held(select).value_or(0);
@@ -45,6 +50,6 @@ bool Gold::add(int64_t change, const char* what)
 {
     // Without the gold the save holds there is nothing to add to: writing the change alone would
     // replace it.
-    const std::optional<int> now = held(sql::kSelectGold);
+    const std::optional<int> now = held();
     return now && write(static_cast<int64_t>(*now) + change, what);
 }

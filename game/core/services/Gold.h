@@ -27,6 +27,8 @@ public:
     // it (its first column).
     static int read(const char* select);
     static int read();
+    // The same, but nullopt when the statement failed.
+    static std::optional<int> held();
     // Writes the gold of the save: the amount, clamped into 0..kMax; false when the write failed.
     static bool write(int64_t amount, const char* what);
     // Adds the change (negative to spend) to the gold the save holds now; false when that could
@@ -34,6 +36,5 @@ public:
     static bool add(int64_t change, const char* what);
 
 private:
-    // The gold the statement reads, inside 0..kMax; 0 without a row, nullopt when it failed.
     static std::optional<int> held(const char* select);
 };

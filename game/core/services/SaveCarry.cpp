@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <climits>
 #include <optional>
 
 #include "engine/core/base/GxLog.h"
@@ -88,9 +87,7 @@ std::optional<CarriedRows> readTable(sqlite3* kept, const CarriedTable& table)
 bool bindValue(SqlStatement& statement, const SqlValue& value)
 {
     if (const auto* integer = std::get_if<long long>(&value)) {
-        // A wider number goes in as a real, which the column's integer affinity stores whole.
-        return *integer >= INT_MIN && *integer <= INT_MAX ? statement.bindInt(static_cast<int>(*integer))
-                                                          : statement.bindDouble(static_cast<double>(*integer));
+        return statement.bindInt64(*integer);
     }
     if (const auto* real = std::get_if<double>(&value)) {
         return statement.bindDouble(*real);

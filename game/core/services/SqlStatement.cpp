@@ -69,6 +69,14 @@ bool SqlStatement::bindInt(int value)
     return checkBind(sqlite3_bind_int(m_statement, m_nextParameter++, value));
 }
 
+bool SqlStatement::bindInt64(int64_t value)
+{
+    if (!isUsable()) {
+        return false;
+    }
+    return checkBind(sqlite3_bind_int64(m_statement, m_nextParameter++, value));
+}
+
 bool SqlStatement::bindDouble(double value)
 {
     if (!isUsable()) {

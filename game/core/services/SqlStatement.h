@@ -14,6 +14,7 @@
 // as one that could not be prepared, and each use says so in the log.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -33,6 +34,7 @@ public:
     // Binding: each bind writes the next parameter (1 after preparing and after reset); false
     // with a log line when SQLite refuses the value (a parameter beyond the statement's count).
     bool bindInt(int value);
+    bool bindInt64(int64_t value);
     bool bindDouble(double value);
     // Text is bound as it is (SQLite keeps its own copy), never pasted into the statement.
     bool bindText(const std::string& value);

@@ -276,26 +276,6 @@ bool acceptCommon(SqlRow& row)
     return true;
 }
 
-bool acceptPomvi(SqlRow& row)
-{
-    return keepsRules(row, kPomviRules);
-}
-
-bool acceptGohan(SqlRow& row)
-{
-    return keepsRules(row, kGohanRules);
-}
-
-bool acceptGarden(SqlRow& row)
-{
-    return keepsRules(row, kGardenRules);
-}
-
-bool acceptFullAd(SqlRow& row)
-{
-    return keepsRules(row, kFullAdRules);
-}
-
 // What a damaged save's new save takes over: the game's tables but the children, the record of
 // credited store transactions, and what the platform services registered.
 std::vector<CarriedTable> carriedTables()
@@ -303,13 +283,13 @@ std::vector<CarriedTable> carriedTables()
     std::vector<CarriedTable> tables = {
         {"common", sql::kCreateCommon, kReadCommon, kWriteCommon, acceptCommon},
         {"pomvi", sql::kCreatePomvi, "select key, qty, new from pomvi not indexed;",
-            "insert or replace into pomvi(key, qty, new) values(?, ?, ?);", acceptPomvi},
+            "insert or replace into pomvi(key, qty, new) values(?, ?, ?);", [](SqlRow& row) { return keepsRules(row, kPomviRules); }},
         {"gohan", sql::kCreateGohan, "select key, qty from gohan not indexed;",
-            "insert or replace into gohan(key, qty) values(?, ?);", acceptGohan},
+            "insert or replace into gohan(key, qty) values(?, ?);", [](SqlRow& row) { return keepsRules(row, kGohanRules); }},
         {"garden", sql::kCreateGarden, "select key, qty from garden not indexed;",
-            "insert or replace into garden(key, qty) values(?, ?);", acceptGarden},
+            "insert or replace into garden(key, qty) values(?, ?);", [](SqlRow& row) { return keepsRules(row, kGardenRules); }},
         {kFullAdTable, sql::kCreateFullad, "select key, times from fullad not indexed;",
-            "insert or replace into fullad(key, times) values(?, ?);", acceptFullAd},
+            "insert or replace into fullad(key, times) values(?, ?);", [](SqlRow& row) { return keepsRules(row, kFullAdRules); }},
         GoldCredits::carriedTable(),
     };
     const std::vector<CarriedTable>& registered = SaveCarry::registeredTables();
@@ -362,38 +342,25 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
         survey = surveyTables();
     }
     createGameTables();
-    // Made just now, or emptied. A common without its row gets its first row again, on its own so
-    // that it never meets the rows of the other tables.
-    TableNames withoutRows;
-    TableNames emptied;
-    for (const GameTable& table : kGameTables) {
-        if (!hasNoRows(table.name)) {
-            continue;
-        }
-        withoutRows.push_back(table.name);
-        if (!contains(survey.missing, table.name) && table.name == std::string(kSingleRowTable)) {
-            emptied.push_back(table.name);
-        }
-    }
-    if (withoutRows.size() == std::size(kGameTables)) {
+    const bool fresh = std::all_of(std::begin(kGameTables), std::end(kGameTables),
+        [](const GameTable& table) { return hasNoRows(table.name); });
+    if (fresh) {
         // A new save, or one whose first start ended before its first rows.
         writeFirstLaunchRows(config);
-    } else if (!survey.missing.empty() || !emptied.empty()) {
+    } else {
+        // The tables made just now, and a common found without its row, get their first rows on
+        // their own, so that they never meet the rows the other tables still hold.
         TableNames refilled = survey.missing;
-        refilled.insert(refilled.end(), emptied.begin(), emptied.end());
-        if (!writeFirstRows(refilled, config)) {
-            gx::engineLog("gameDatabase: the first rows of the tables %s were not written", joined(refilled).c_str());
-        } else {
-            if (!survey.missing.empty()) {
-                gx::engineLog("gameDatabase: missing tables made again with their first rows: %s",
-                    joined(survey.missing).c_str());
-            }
-            if (!emptied.empty()) {
-                gx::engineLog("gameDatabase: tables found without their first rows given them again: %s",
-                    joined(emptied).c_str());
-            }
+        if (!contains(refilled, kSingleRowTable) && hasNoRows(kSingleRowTable)) {
+            refilled.push_back(kSingleRowTable);
         }
-        check.partsLost = holdsPlayersOwn(refilled);
+        if (!refilled.empty()) {
+            gx::engineLog(writeFirstRows(refilled, config)
+                              ? "gameDatabase: tables missing or without their rows given their first rows again: %s"
+                              : "gameDatabase: the first rows of the tables %s were not written",
+                joined(refilled).c_str());
+            check.partsLost = holdsPlayersOwn(refilled);
+        }
     }
     const std::string keptAs = database.damagedFileKeptAs();
     if (!keptAs.empty()) {

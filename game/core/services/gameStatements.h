@@ -45,8 +45,6 @@ constexpr const char* kUpdateTutorialShown = "update common set tutorial = 1;";
 constexpr const char* kUpdateGold = "update common set gold = ?";
 constexpr const char* kSelectGold = "select gold from common";
 constexpr const char* kSelectGoldForGacha = "select gold from common;";
-constexpr const char* kSubtractGold = "update common set gold = gold - ?;";
-constexpr const char* kAddGold = "update common set gold = gold + ?;";
 constexpr const char* kUpdateGarden = "update common set garden = ?";
 constexpr const char* kSelectGarden = "select garden from common";
 constexpr const char* kSelectGohanTimeLeft =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/core/base/GxArray.h"
@@ -267,11 +268,11 @@ void ShopLayer::tappedGold(gx::GxObject* /*sender*/)
 
 void ShopLayer::refreshGold()
 {
-    SqlStatement select(sql::kSelectGold);
-    if (!select.step()) {
+    const std::optional<int> gold = Gold::held();
+    if (!gold) {
         return;
     }
-    m_gold = Gold::clamp(select.getInt("gold"), "the saved gold");
+    m_gold = *gold;
     if (txtGold) {
         txtGold->setString(std::to_string(m_gold).c_str());
     }

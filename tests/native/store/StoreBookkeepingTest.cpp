@@ -44,7 +44,8 @@ TEST_F(StoreBookkeepingTest, AWaitingPurchaseIsCreditedOnceWhateverShapeTheBookk
         const char* change;
         // Where the table of another shape was kept, "" when none was.
         const char* keptAs;
-        // Rows left where they are in the journal or the table it was moved to, never credited.
+        // Rows left where they are in the journal or the table it was moved to, never credited;
+        // null when nothing is left anywhere.
         const char* leftRows;
         int leftRowCount;
         // The log lines of each start about journal rows skipped.
@@ -52,7 +53,7 @@ TEST_F(StoreBookkeepingTest, AWaitingPurchaseIsCreditedOnceWhateverShapeTheBookk
     } cases[] = {
         {"a record table of another shape", "drop table store_credited; create table store_credited(tid TEXT);",
             "store_credited_old", "select count(*) from store_credited_old", 0, 0},
-        {"no record table", "drop table store_credited;", "", "select 0", 0, 0},
+        {"no record table", "drop table store_credited;", "", nullptr, 0, 0},
         {"a journal of another shape",
             "alter table store_journal rename to earlier; create table store_journal(id TEXT, product TEXT, state "
             "TEXT); insert into store_journal select cast(id as text), product, cast(state as text) from earlier; "
@@ -88,7 +89,9 @@ TEST_F(StoreBookkeepingTest, AWaitingPurchaseIsCreditedOnceWhateverShapeTheBookk
             EXPECT_EQ(creditMarks(), 0) << c.name << ", start " << run;
             EXPECT_EQ(shownAlert(), "") << c.name << ", start " << run << ": no word of a credit that waits";
             EXPECT_EQ(gx::test::alertsShown(), std::vector<std::string>{}) << c.name << ", start " << run;
-            EXPECT_EQ(queryInt(c.leftRows), c.leftRowCount) << c.name << ", start " << run;
+            if (c.leftRows != nullptr) {
+                EXPECT_EQ(queryInt(c.leftRows), c.leftRowCount) << c.name << ", start " << run;
+            }
             EXPECT_EQ(countOf(output, "cannot be read; it is skipped and left as it is"), c.skipped)
                 << c.name << ", start " << run << ": one line for each row skipped\n" << output;
         }

@@ -23,9 +23,11 @@ const struct {
     const char* language;
     const char* file;
     const char* title;
+    // The other language of the two.
+    const char* other;
 } kLanguages[] = {
-    {"ja", "config.json", "ポムヴィのおにわ"},
-    {"en", "config.eng.json", "Pomvi Garden"},
+    {"ja", "config.json", "ポムヴィのおにわ", "en"},
+    {"en", "config.eng.json", "Pomvi Garden", "ja"},
 };
 
 class AlertTitleTest : public GameStateTest {
@@ -76,7 +78,8 @@ TEST_F(AlertTitleTest, TheSaveAlertsAreTitledWithTheMasterDatasTitleInItsLanguag
 {
     for (const auto& language : kLanguages) {
         SCOPED_TRACE(language.language);
-        useLanguage(language.language);
+        // The device in the other language, whose name the title would be without the file's.
+        useLanguage(language.other);
         useShippedMasterData(language.file);
         // A damaged save set aside at the start.
         std::ofstream(databasePath(), std::ios::binary) << std::string(4096, 'x');

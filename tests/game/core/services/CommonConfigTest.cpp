@@ -216,8 +216,12 @@ TEST_F(CommonConfigTest, EveryNumberRuleFallsBackToAValueInsideItsRange)
     for (const SettingRule& rule : rules) {
         EXPECT_TRUE(settingNumberFits(rule, rule.fallback))
             << rule.key << " falls back to " << rule.fallback << ", outside " << rule.min << " to " << rule.max;
-        // So a default the caller gets from the rule is one the game can use.
-        EXPECT_TRUE(settingNumberFits(rule, usableFallback(rule, rule.min - 1.0))) << rule.key;
+        if (rule.type == SettingType::kText || rule.type == SettingType::kTextList) {
+            continue;
+        }
+        // A caller's default the rule takes is kept; one it refuses gives way to the shipped value.
+        EXPECT_EQ(usableFallback(rule, rule.max), rule.max) << rule.key;
+        EXPECT_EQ(usableFallback(rule, rule.min - 1.0), rule.fallback) << rule.key;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/services/Common.h"
+#include "game/core/services/Gold.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/gameDatabaseSetup.h"
 #include "game/core/services/gameStatements.h"
@@ -121,7 +122,7 @@ TEST_F(GameDatabaseSetupTest, EveryGameStatementPreparesOnTheSchema)
     startUp();
     const char* const statements[] = {sql::kSelectGardenState, sql::kSelectGohanProgress, sql::kClearGohan,
         sql::kSelectGohanEndTime, sql::kUpdateGohanServing, sql::kUpdateTutorialShown, sql::kUpdateGold,
-        sql::kSelectGold, sql::kSelectGoldForGacha, sql::kSubtractGold, sql::kAddGold, sql::kUpdateGarden,
+        sql::kSelectGold, sql::kSelectGoldForGacha, sql::kUpdateGarden,
         sql::kSelectGarden, sql::kSelectGohanTimeLeft, sql::kChooseGohan, sql::kSelectParents, sql::kUpdateParents,
         sql::kSelectVolume, sql::kUpdateVolumeFull, sql::kUpdateVolume, sql::kSelectReviewState,
         sql::kCountReviewBoot, sql::kNeverAskReview, sql::kCountChildren, sql::kDeleteChildren,
@@ -255,7 +256,7 @@ TEST_F(GameTableCheckTest, AMissingTableIsMadeAgainWithItsFirstRowsAndThePlayerT
         const std::string output = startAgain();
         EXPECT_EQ(alertsShown(), c.told ? std::vector<std::string>{"Part of it begun again."} : std::vector<std::string>{})
             << c.table << output;
-        EXPECT_NE(output.find("gameDatabase: missing tables made again with their first rows: " + std::string(c.table)),
+        EXPECT_NE(output.find("gameDatabase: tables missing or without their rows given their first rows again: " + std::string(c.table)),
             std::string::npos)
             << c.table << output;
         EXPECT_EQ(Common::getInstance()->database.damagedFileKeptAs(), "") << c.table << ": the save is kept in place";
@@ -274,16 +275,16 @@ TEST_F(GameTableCheckTest, ACommonFoundWithoutItsRowIsGivenItAgainAndThePlayerTo
     writeChangedSave("delete from common;");
     const std::string output = startAgain();
     EXPECT_EQ(alertsShown(), std::vector<std::string>{"Part of it begun again."}) << output;
-    EXPECT_NE(output.find("gameDatabase: tables found without their first rows given them again: common"),
+    EXPECT_NE(output.find("gameDatabase: tables missing or without their rows given their first rows again: common"),
         std::string::npos)
         << output;
     EXPECT_EQ(queryInt("select count(*) from common"), 1);
     EXPECT_EQ(queryInt("select gold from common"), 0);
     EXPECT_EQ(queryInt("select count(*) from pomvi"), 6) << "the other tables keep their rows, none added";
     EXPECT_EQ(queryInt("select count(*) from garden"), 2);
-    ASSERT_TRUE(run("update common set gold = 40"));
-    EXPECT_EQ(queryInt("select gold from common"), 40) << "the gold is saved again";
+    ASSERT_TRUE(Gold::write(40, "the test's gold"));
     EXPECT_EQ(startAgain(), "") << "the next start finds nothing to give";
+    EXPECT_EQ(queryInt("select gold from common"), 40) << "the gold is saved again, and kept";
 
     // Other tables may rightly be empty (no food bought, no child placed): nothing is given or told.
     for (const char* table : {"gohan", "children", "fullad"}) {
