@@ -139,25 +139,6 @@ GxTouchHandler* GxTouchDispatcher::findHandler(const GxArray* handlers, const Gx
     return nullptr;
 }
 
-void GxTouchDispatcher::cancelClaimedTouches(GxTouchDelegate* delegate)
-{
-    auto* handler = static_cast<GxTargetedTouchHandler*>(findHandler(m_targetedHandlers, delegate));
-    if (handler == nullptr || handler->claimedTouches()->count() == 0) {
-        return;
-    }
-    // The receiver may unregister from its callback, which would free the handler and its set.
-    handler->retain();
-    GxSet* cancelled = handler->claimedTouches()->cloneMutable();
-    for (GxObject* touch : *cancelled) {
-        handler->claimedTouches()->remove(touch);
-    }
-    for (GxObject* touch : *cancelled) {
-        delegate->touchCancelled(static_cast<GxTouch*>(touch), nullptr);
-    }
-    cancelled->release();
-    handler->release();
-}
-
 bool GxTouchDispatcher::isRegistered(const GxTouchDelegate* delegate) const
 {
     return findHandler(m_standardHandlers, delegate) != nullptr || findHandler(m_targetedHandlers, delegate) != nullptr;

@@ -49,11 +49,6 @@ public:
     void forceRemoveDelegate(GxTouchDelegate* delegate);
     // The first handler of the receiver in the array; null when none (or for a null array).
     GxTouchHandler* findHandler(const GxArray* handlers, const GxTouchDelegate* delegate) const;
-    // The fingers the receiver's targeted handler has claimed are let go of at once: each gets
-    // touchCancelled once, and their later moves and ends no longer reach the receiver. For a
-    // receiver that must not act on a finger it took before (a menu whose buttons may not be used
-    // any more); also during a dispatch, where a finger of the set being walked then passes it by.
-    void cancelClaimedTouches(GxTouchDelegate* delegate);
 
     // While off, touches are dropped; ended and cancelled touches still leave the claimed sets.
     void setDispatchEnabled(bool enabled) { m_dispatchEnabled = enabled; }

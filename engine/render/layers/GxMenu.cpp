@@ -154,8 +154,20 @@ bool GxMenu::touchBegan(GxTouch* touch, GxEvent* /*event*/)
     return true;
 }
 
+void GxMenu::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    if (!enabled) {
+        unselectSelected();
+        m_selectedItem = nullptr;
+    }
+}
+
 void GxMenu::touchMoved(GxTouch* touch, GxEvent* /*event*/)
 {
+    if (!m_enabled) {
+        return;
+    }
     GxMenuItem* current = itemForTouch(touch);
     if (current == m_selectedItem) {
         return;

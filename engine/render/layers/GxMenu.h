@@ -39,9 +39,10 @@ public:
     virtual bool initWithArray(GxArray* items);
 
     // Properties
-    // A disabled menu claims no touch.
+    // A disabled menu claims no touch. Disabled while a finger is on one of its items, it lets the
+    // item go: the finger stays the menu's until it lifts, selects nothing and activates nothing.
     virtual bool isEnabled() const { return m_enabled; }
-    virtual void setEnabled(bool enabled) { m_enabled = enabled; }
+    virtual void setEnabled(bool enabled);
     GxMenuState getState() const { return m_state; }
     // Not retained; null when none.
     GxMenuItem* getSelectedItem() const { return m_selectedItem; }

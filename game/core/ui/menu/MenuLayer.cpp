@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "engine/core/base/GxLog.h"
-#include "engine/core/director/GxDirector.h"
 #include "engine/core/input/GxTouchDispatcher.h"
 #include "engine/render/sprites/GxSpriteFrameCache.h"
 #include "engine/render/textures/GxTextureCache.h"
@@ -138,9 +137,6 @@ void MenuLayer::setHeld(bool held)
         return;
     }
     menuMain->setEnabled(!held);
-    if (held) {
-        gx::GxDirector::getInstance()->getTouchDispatcher()->cancelClaimedTouches(menuMain.get());
-    }
 }
 
 gx::GxMenuItem* MenuLayer::buttonOf(int screen) const

@@ -53,8 +53,9 @@ public:
     // Shows the "new" badge when a kind is flagged new in the collection, hides it otherwise.
     void updateNewBadge();
     // A held bar takes no taps: a finger already on one of its buttons is let go of (its release
-    // opens nothing) and new ones pass on to the screen under the bar. The gacha holds its bar from
-    // the confirmed draw until the result shows, so that a paid draw is never left unseen.
+    // opens nothing, as with any menu disabled under a finger) and new ones pass on to the screen
+    // under the bar. The gacha holds its bar from the confirmed draw until the result shows, so
+    // that a paid draw is never left unseen.
     void setHeld(bool held);
     // Releases the shared texture cache and starts an empty one.
     static void dropTextureCache();

@@ -171,40 +171,6 @@ TEST_F(GxTouchDispatcherTest, ClaimedTouchStaysClaimedUntilItEndsOrIsCancelled)
     EXPECT_TRUE(m_log.empty());
 }
 
-TEST_F(GxTouchDispatcherTest, CancellingAReceiversTouchesTellsItOnceAndItsFingersPassItByAfterwards)
-{
-    TouchReceiver* a = receiver("A");
-    TouchReceiver* b = receiver("B");
-    m_dispatcher->addTargetedDelegate(a, 0, true);
-    m_dispatcher->addTargetedDelegate(b, 1, true);
-    m_dispatcher->addStandardDelegate(receiver("S"), 0);
-    // A takes finger 0; B, behind it, fingers 1 and 2.
-    m_dispatcher->touchesBegan(touches({0}), nullptr);
-    a->claims = false;
-    m_dispatcher->touchesBegan(touches({1, 2}), nullptr);
-    // The end of A's finger lets go of B's fingers from inside the dispatch.
-    a->onEnded = [this, b](GxTouch* /*touch*/) { m_dispatcher->cancelClaimedTouches(b); };
-    m_log.clear();
-
-    m_dispatcher->touchesEnded(touches({0}), nullptr);
-    EXPECT_EQ(m_log, (Log{"A.ended 0", "B.cancelled 1", "B.cancelled 2"}));
-    EXPECT_EQ(targetedHandlerOf(b)->claimedTouches()->count(), 0u);
-    m_log.clear();
-    m_dispatcher->cancelClaimedTouches(b);
-    m_dispatcher->cancelClaimedTouches(receiver("Unregistered"));
-    EXPECT_TRUE(m_log.empty()) << "nothing left to cancel";
-
-    // The let-go fingers move and lift past B, which swallows them no more.
-    m_dispatcher->touchesMoved(touches({1}), nullptr);
-    m_dispatcher->touchesEnded(touches({1, 2}), nullptr);
-    EXPECT_EQ(m_log, (Log{"S.touchesMoved [1]", "S.touchesEnded [1 2]"}));
-    // B takes new fingers as before.
-    m_log.clear();
-    m_dispatcher->touchesBegan(touches({1}), nullptr);
-    m_dispatcher->touchesEnded(touches({1}), nullptr);
-    EXPECT_EQ(m_log, (Log{"A.began 1", "B.began 1", "B.ended 1"}));
-}
-
 TEST_F(GxTouchDispatcherTest, StandardHandlersGetACopyWithoutTheSwallowedTouchesOrElseTheSetItself)
 {
     TouchReceiver* t = receiver("T");

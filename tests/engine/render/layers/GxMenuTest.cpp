@@ -33,7 +33,7 @@ constexpr float kOffY = 200;
 constexpr intptr_t kFinger = 7;
 
 enum class Setup { kPlain, kParentHidden, kItemADisabled, kItemAHidden, kMenuDisabled };
-enum class Step { kBegin, kMove, kEnd, kCancel, kRemoveA, kRemoveAll, kLeaveScene };
+enum class Step { kBegin, kMove, kEnd, kCancel, kRemoveA, kRemoveAll, kLeaveScene, kDisableMenu };
 
 struct Action {
     Step step;
@@ -107,6 +107,9 @@ protected:
         case Step::kLeaveScene:
             holder->removeFromParent();
             break;
+        case Step::kDisableMenu:
+            menu->setEnabled(false);
+            break;
         }
     }
 
@@ -158,6 +161,10 @@ TEST_F(GxMenuTest, TouchScriptsThroughTheViewSelectAndActivateTheItemUnderTheFin
          {{Step::kBegin, kOnAX, kItemsY}, {Step::kRemoveAll, 0, 0}, {Step::kMove, kOnBX, kItemsY},
           {Step::kEnd, kOnBX, kItemsY}},
          {"A.select"}, ""},
+        {"disabling the menu mid-touch lets the item go and the lift activates nothing", Setup::kPlain,
+         {{Step::kBegin, kOnAX, kItemsY}, {Step::kDisableMenu, 0, 0}, {Step::kMove, kOnBX, kItemsY},
+          {Step::kEnd, kOnBX, kItemsY}},
+         {"A.select", "A.unselect"}, ""},
         {"leaving the scene mid-touch unselects without activating", Setup::kPlain,
          {{Step::kBegin, kOnAX, kItemsY}, {Step::kLeaveScene, 0, 0}, {Step::kEnd, kOnAX, kItemsY}},
          {"A.select", "A.unselect"}, ""},
