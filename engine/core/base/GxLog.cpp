@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/base/GxTextEncoding.h"
+
 namespace gx {
 
 namespace {
@@ -60,44 +62,6 @@ bool isC1Control(uint32_t character)
     return character >= 0x80 && character <= 0x9F;
 }
 
-// The length of the well-formed UTF-8 character at the start of the text (no overlong form, no
-// surrogate, nothing above U+10FFFF), its code point in `character`; 0 when the bytes there are
-// not one. The text ends at its zero byte, which is never part of a character.
-size_t decodeUtf8(const unsigned char* text, uint32_t* character)
-{
-    const unsigned char lead = text[0];
-    size_t length = 0;
-    uint32_t value = 0;
-    uint32_t smallest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1Fu;
-        smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0Fu;
-        smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07u;
-        smallest = 0x10000;
-    } else {
-        return 0;
-    }
-    for (size_t i = 1; i < length; ++i) {
-        // A zero byte is no continuation byte, so the walk stops at the text's end.
-        if ((text[i] & 0xC0u) != 0x80u) {
-            return 0;
-        }
-        value = (value << 6) | (text[i] & 0x3Fu);
-    }
-    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return 0;
-    }
-    *character = value;
-    return length;
-}
-
 // Adds the character (or the stray byte) at the start of the text to the line, escaped when it is
 // a control or no character; the bytes it took from the text, 0 when it no longer fits.
 size_t appendNext(const char* text, LineWriter& line)
@@ -108,7 +72,7 @@ size_t appendNext(const char* text, LineWriter& line)
         return (control ? line.appendEscape("\\x%02X", byte) : line.append(text, 1)) ? 1 : 0;
     }
     uint32_t character = 0;
-    const size_t length = decodeUtf8(reinterpret_cast<const unsigned char*>(text), &character);
+    const size_t length = utf8Character(reinterpret_cast<const unsigned char*>(text), &character);
     if (length == 0) {
         return line.appendEscape("\\x%02X", byte) ? 1 : 0;
     }

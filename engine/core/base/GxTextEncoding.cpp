@@ -144,6 +144,46 @@ int utf8CharCount(const char* text, int length)
     return count;
 }
 
+size_t utf8Character(const unsigned char* text, uint32_t* character)
+{
+    const unsigned char lead = text[0];
+    if (lead >= 0x01 && lead <= 0x7F) {
+        *character = lead;
+        return 1;
+    }
+    size_t length = 0;
+    uint32_t value = 0;
+    uint32_t smallest = 0;
+    // Leads 0xC0, 0xC1 and 0xF5 up could only start overlong forms or values above U+10FFFF.
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1Fu;
+        smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0Fu;
+        smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07u;
+        smallest = 0x10000;
+    } else {
+        return 0;
+    }
+    for (size_t i = 1; i < length; ++i) {
+        // A zero byte is no continuation byte, so the walk stops at the text's end.
+        if (!isContinuationByte(text[i])) {
+            return 0;
+        }
+        value = (value << 6) | (text[i] & 0x3Fu);
+    }
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return 0;
+    }
+    *character = value;
+    return length;
+}
+
 std::unique_ptr<uint16_t[]> utf8ToUtf16(const char* text, int length, int* count)
 {
     const int characters = utf8CharCount(text, length);

@@ -1,10 +1,12 @@
 // Text encoding helpers: the bitmap-font label turns its UTF-8 text into 16-bit characters with
-// them and tidies line ends while wrapping; texture code rounds sizes up to powers of two and
+// them and tidies line ends while wrapping; the engine log and the text layout read outside UTF-8
+// one strictly checked character at a time; texture code rounds sizes up to powers of two and
 // matches file names without regard to case.
 // 16-bit text holds one unsigned unit per character (no surrogate pairs), either zero-terminated
 // or in a vector without terminator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +41,12 @@ int utf8CharCount(const char* text, int length);
 // the count goes to the optional output. Invalid or cut sequences give kUtf16Replacement, and
 // characters beyond the 16-bit range keep their low 16 bits.
 std::unique_ptr<uint16_t[]> utf8ToUtf16(const char* text, int length, int* count = nullptr);
+
+// The length (1 to 4) of the well-formed UTF-8 character at the start of the text, its code point
+// in `character`; 0, and `character` untouched, when the bytes there are not one: a byte that
+// starts nothing, an overlong form, a surrogate, a value above U+10FFFF or a sequence cut short.
+// The text ends at its zero byte, which is never part of a character and is never read past.
+size_t utf8Character(const unsigned char* text, uint32_t* character);
 
 // The smallest power of two not below n; 0 for 0 and for values above 2^31.
 uint32_t nextPowerOfTwo(uint32_t n);

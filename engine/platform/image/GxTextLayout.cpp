@@ -1,15 +1,17 @@
 #include "engine/platform/image/GxTextLayout.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+
+#include "engine/core/base/GxTextEncoding.h"
 
 namespace gx {
 
 namespace {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
-constexpr char32_t kMaxCodePoint = 0x10FFFF;
 constexpr int kFixedPointOne = 64;
 
 bool isSpace(char32_t c)
@@ -42,43 +44,40 @@ bool isAmong(char32_t c, const char32_t* set)
     return false;
 }
 
-// Decodes one UTF-8 sequence at `text`; advances past it (at least one byte).
-char32_t decodeUtf8(const unsigned char*& text)
+// Bytes one U+FFFD stands for where the text holds no character: the lead with the continuation
+// bytes that follow it, up to as many as the lead's bit pattern announces, so a sequence broken
+// anywhere (or well-formed in shape but overlong, a surrogate or too large) is replaced once.
+size_t malformedLength(const unsigned char* text)
 {
-    const unsigned char lead = *text++;
-    if (lead < 0x80) {
-        return lead;
-    }
-    int continuation = 0;
-    char32_t value = 0;
-    char32_t smallest = 0;
+    const unsigned char lead = text[0];
+    size_t announced = 1;
     if ((lead & 0xE0) == 0xC0) {
-        continuation = 1;
-        value = lead & 0x1F;
-        smallest = 0x80;
+        announced = 2;
     } else if ((lead & 0xF0) == 0xE0) {
-        continuation = 2;
-        value = lead & 0x0F;
-        smallest = 0x800;
+        announced = 3;
     } else if ((lead & 0xF8) == 0xF0) {
-        continuation = 3;
-        value = lead & 0x07;
-        smallest = 0x10000;
-    } else {
+        announced = 4;
+    }
+    size_t length = 1;
+    // A zero byte is never a continuation, so the count stops at the terminator.
+    while (length < announced && (text[length] & 0xC0) == 0x80) {
+        ++length;
+    }
+    return length;
+}
+
+// Decodes one character at `text`, or U+FFFD for bytes that are none; advances past it (at least
+// one byte).
+char32_t nextCharacter(const unsigned char*& text)
+{
+    uint32_t character = 0;
+    const size_t length = utf8Character(text, &character);
+    if (length == 0) {
+        text += malformedLength(text);
         return kReplacementCharacter;
     }
-    for (int i = 0; i < continuation; ++i) {
-        // A zero byte is never a continuation, so the walk stops at the terminator.
-        if ((*text & 0xC0) != 0x80) {
-            return kReplacementCharacter;
-        }
-        value = value << 6 | (*text++ & 0x3F);
-    }
-    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-    if (value < smallest || value > kMaxCodePoint || surrogate) {
-        return kReplacementCharacter;
-    }
-    return value;
+    text += length;
+    return character;
 }
 
 // The limit in 26.6 pixels; none for 0 or less (or a value beyond any line).
@@ -108,7 +107,7 @@ std::vector<std::u32string> GxTextLayout::paragraphsOf(const char* text)
     std::vector<std::u32string> paragraphs(1);
     const auto* cursor = reinterpret_cast<const unsigned char*>(text != nullptr ? text : "");
     while (*cursor != 0) {
-        const char32_t c = decodeUtf8(cursor);
+        const char32_t c = nextCharacter(cursor);
         if (c == U'\n') {
             paragraphs.emplace_back();
         } else if (c == U'\t') {

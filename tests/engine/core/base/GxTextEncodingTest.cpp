@@ -114,6 +114,44 @@ TEST(GxTextEncodingTest, Utf8HelpersOfNoTextOrNoLengthGiveNothing)
     EXPECT_EQ(units[2], 0);
 }
 
+// The strict reading the log and the text layout share: only a well-formed character counts, and
+// its length and code point come back; anything else gives 0 and leaves the code point alone.
+TEST(GxTextEncodingTest, Utf8CharacterTakesOnlyAWellFormedCharacter)
+{
+    constexpr uint32_t kUntouched = 0xDEAD;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t length;
+        uint32_t character;
+    };
+    const Case cases[] = {
+        {"one byte", "A", 1, 0x41},
+        {"two bytes", "\xC3\xA9", 2, 0xE9},
+        {"three bytes", "\xE3\x81\x82", 3, 0x3042},
+        {"four bytes", "\xF0\x9F\x98\x80", 4, 0x1F600},
+        {"the last code point", "\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+        {"only the first character", "ab", 1, 0x61},
+        {"overlong two bytes", "\xC0\xAF", 0, kUntouched},
+        {"overlong three bytes", "\xE0\x9F\xBF", 0, kUntouched},
+        {"overlong four bytes", "\xF0\x8F\xBF\xBF", 0, kUntouched},
+        {"a surrogate", "\xED\xA0\x80", 0, kUntouched},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", 0, kUntouched},
+        {"a lead past U+10FFFF", "\xF5\x80\x80\x80", 0, kUntouched},
+        {"cut by the zero byte", "\xE3\x81", 0, kUntouched},
+        {"cut by a plain byte", "\xE3\x81" "A", 0, kUntouched},
+        {"the zero byte itself", "", 0, kUntouched},
+        {"a lone continuation byte", "\x80", 0, kUntouched},
+        {"a five-byte lead", "\xF8\x88\x80\x80\x80", 0, kUntouched},
+    };
+    for (const Case& c : cases) {
+        const ExactBytes input(c.bytes, true);
+        uint32_t character = kUntouched;
+        EXPECT_EQ(utf8Character(reinterpret_cast<const unsigned char*>(input.text()), &character), c.length) << c.what;
+        EXPECT_EQ(character, c.character) << c.what;
+    }
+}
+
 TEST(GxTextEncodingTest, EveryLoneByteIsItselfBelow0x80AndReplacedAbove)
 {
     for (int byte = 1; byte <= 0xFF; ++byte) {
