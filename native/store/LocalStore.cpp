@@ -99,7 +99,7 @@ std::optional<StoreProduct> LocalStore::productFor(const std::string& identifier
         product.identifier = identifier;
         product.title = masterString(masterMember(row, "name"), identifier);
         product.description = masterString(masterMember(row, "description"), "");
-        product.price = Common::getInstance()->getRowNumber(kGoldTable, static_cast<long>(i), "price");
+        product.price = Common::getInstance()->getRowNumber(rows, kGoldTable, static_cast<long>(i), "price");
         product.priceText = wholeNumberText(product.price) + StoreTexts::get(StoreTexts::kPriceUnit);
         return product;
     }

@@ -49,6 +49,11 @@ public:
     // One line for each screen and state whose count on the last visit in that state passed the
     // first visits' in it by more than the allowance; empty when none grew.
     std::vector<std::string> growth() const;
+    // The actions played, for a replay's log.
+    int actions() const { return m_actions; }
+
+private:
+    void act();
     // The state of the game that sets how much a screen holds besides the screen itself: the
     // kinds found in the collection and those flagged new (each wears a mark), as a line of text.
     static std::string countedState();
@@ -56,11 +61,6 @@ public:
     // shop's item popup brings a whole scene file of its own with it, so a visit counted while one
     // is open is compared only with visits counted with the same over it.
     static std::string overlaysOf(gx::GxNode* scene);
-    // The actions played, for a replay's log.
-    int actions() const { return m_actions; }
-
-private:
-    void act();
 
     GameSession& m_session;
     std::mt19937 m_random;

@@ -46,7 +46,6 @@ public:
     // Properties
     Status status() const { return m_status; }
     bool isOpen() const { return m_descriptor >= 0; }
-    const std::string& path() const { return m_path; }
 
     // Behaviour (on an open file; false, or nullopt, with a log line when it fails)
     // The whole rest of the file when it has at most maxBytes.
