@@ -1,8 +1,8 @@
-// What a user may keep in the data directory under a name the desktop's services use, none of it a
-// regular file: a FIFO (whose open waits for the other end for good), a directory, a device (a
-// link to /dev/null, which needs no rights to make), and links to a FIFO and to a directory. The
-// tests of every file the services keep there make each in turn, run the service under a watchdog,
-// and check it was refused and left as it was.
+// What a user may keep in the data directory under a name the game or the desktop's services use,
+// none of it a regular file: a FIFO (whose open waits for the other end for good), a directory, a
+// device (a link to /dev/null, which needs no rights to make), and links to a FIFO and to a
+// directory. The tests of every file kept there make each in turn, run what opens it under a
+// watchdog, and check it was refused or set aside, and left as it was.
 #pragma once
 
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-namespace desktop::test {
+namespace gx::test {
 
 enum class NotAFile {
     kFifo,
@@ -88,4 +88,4 @@ inline bool isLeftAsMade(const std::string& path, NotAFile kind)
     return false;
 }
 
-}  // namespace desktop::test
+}  // namespace gx::test

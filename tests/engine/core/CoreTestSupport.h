@@ -1,6 +1,6 @@
 // Helpers shared by the engine tests: a fixture that owns the autorelease pool stack for one
-// test, an object that records its own destruction, an object that can be copied and a count of
-// engine log lines.
+// test, an object that records its own destruction, an object that can be copied, and counts of a
+// text in captured output and of engine log lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,14 +13,20 @@
 
 namespace gx::test {
 
-// The engine log lines ("gx: ...") in captured standard output.
-inline int countLogLines(const std::string& output)
+// How often the part occurs in the text, overlapping occurrences each counted.
+inline int countOf(const std::string& text, const std::string& part)
 {
     int count = 0;
-    for (size_t at = output.find("gx: "); at != std::string::npos; at = output.find("gx: ", at + 1)) {
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
         ++count;
     }
     return count;
+}
+
+// The engine log lines ("gx: ...") in captured standard output.
+inline int countLogLines(const std::string& output)
+{
+    return countOf(output, "gx: ");
 }
 
 // Pushes the first pool like the director does and tears the stack down afterwards, so the

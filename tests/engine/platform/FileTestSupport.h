@@ -1,6 +1,6 @@
 // Helpers of the file tests: a temporary directory that removes itself, an environment setting
-// that is put back afterwards, and a fixture whose file utilities use a fresh temporary resource
-// root.
+// that is put back afterwards, the whole of a file as bytes, and a fixture whose file utilities use
+// a fresh temporary resource root.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,13 @@ private:
     const char* m_name;
     std::optional<std::string> m_old;
 };
+
+// The whole file byte for byte; "" when it cannot be read.
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 // The file utilities rebuilt over a temporary resource root for each test.
 class FileUtilsTest : public PoolTest {

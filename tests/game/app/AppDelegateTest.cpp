@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,8 +236,7 @@ TEST_F(AppDelegateTest, ASaveThatCannotBeReadIsKeptBesideANewGameAndThePlayerIsT
     EXPECT_EQ(alertsShown(), std::vector<std::string>{"保存されたデータを読み込めませんでした。元のファイルは " +
                                                       documents.path() +
                                                       "sqlite.db.damaged としてそのまま残し、新しくはじめます。"});
-    std::ifstream kept(documents.path() + "sqlite.db.damaged", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), damaged);
+    EXPECT_EQ(readFile(documents.path() + "sqlite.db.damaged"), damaged);
     EXPECT_EQ(queryInt("select count(*) from common"), 1) << "a new game begins";
     EXPECT_TRUE(Common::getInstance()->database.canSave());
 }
@@ -251,14 +248,14 @@ TEST_F(AppDelegateTest, ASaveWithATableOfAnotherShapeIsKeptAndWhatReadsIsCarried
     ASSERT_TRUE(run("update common set gold = 777"));
     ASSERT_TRUE(runScript("drop table children; create table children(key TEXT);"));
     ASSERT_TRUE(Common::getInstance()->database.reopen());
-    const std::string before = fileBytes(documents.path() + "sqlite.db");
+    const std::string before = readFile(documents.path() + "sqlite.db");
     const std::unique_ptr<AppDelegate> application = launchOnSave();
     ASSERT_NE(application, nullptr);
     const std::string kept = documents.path() + "sqlite.db.damaged";
     EXPECT_EQ(alertsShown(), std::vector<std::string>{"保存されたデータの一部がこわれていました。元のファイルは " + kept +
                                                       " としてそのまま残し、読み取れた内容を新しいデータに引き継ぎました。"
                                                       "おにわにいた子たちは引き継げなかったため、あたらしく生まれてきます。"});
-    EXPECT_EQ(fileBytes(kept), before);
+    EXPECT_EQ(readFile(kept), before);
     EXPECT_EQ(queryInt("select gold from common"), 777) << "carried";
     EXPECT_EQ(queryInt("select count(*) from pomvi"), 4);
     EXPECT_TRUE(Common::getInstance()->database.canSave());

@@ -12,8 +12,8 @@
 #include "native/ads/DesktopAds.h"
 #include "game/platform/views/NativeOverlay.h"
 #include "tests/native/ads/AdsTestSupport.h"
-#include "tests/native/desktop/NotAFileSupport.h"
 #include "tests/support/ImageTestSupport.h"
+#include "tests/support/NotAFileSupport.h"
 #include "tests/support/Watchdog.h"
 
 namespace ads::test {
@@ -188,9 +188,9 @@ TEST_F(UIWebFullAdTest, ALocalFileThatIsNotARegularFileIsLeftAloneAndTheGamesOwn
     show(0);
     const Rgba house = drawnAt(160, 240);
     const std::string path = documents.path() + "fullad.png";
-    for (const auto& kind : desktop::test::kNotAFiles) {
+    for (const auto& kind : gx::test::kNotAFiles) {
         SCOPED_TRACE(kind.name);
-        ASSERT_TRUE(desktop::test::makeNotAFile(path, kind.kind));
+        ASSERT_TRUE(gx::test::makeNotAFile(path, kind.kind));
         testing::internal::CaptureStdout();
         UIWebFullAd* ad = nullptr;
         {
@@ -202,8 +202,8 @@ TEST_F(UIWebFullAdTest, ALocalFileThatIsNotARegularFileIsLeftAloneAndTheGamesOwn
         EXPECT_FALSE(ad->showsLocalPicture());
         show(0);
         EXPECT_EQ(drawnAt(160, 240), house) << "the game's own picture is drawn";
-        EXPECT_TRUE(desktop::test::isLeftAsMade(path, kind.kind));
-        desktop::test::removeNotAFile(path);
+        EXPECT_TRUE(gx::test::isLeftAsMade(path, kind.kind));
+        gx::test::removeNotAFile(path);
     }
 }
 

@@ -22,11 +22,18 @@
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/game/core/services/FreshGameState.h"
 #include "tests/game/platform/views/OverlayTestSupport.h"
+#include "tests/support/NotAFileSupport.h"
 #include "tests/support/SqlTestClock.h"
 
 namespace desktop::test {
 
 using gx::test::countLogLines;
+using gx::test::countOf;
+using gx::test::isLeftAsMade;
+using gx::test::kNotAFiles;
+using gx::test::makeNotAFile;
+using gx::test::readFile;
+using gx::test::removeNotAFile;
 using gx::test::Rgba;
 using gx::test::ScopedSetting;
 using gx::test::TemporaryDirectory;
@@ -46,12 +53,6 @@ inline std::vector<std::string> readLines(const std::string& path)
         lines.push_back(line);
     }
     return lines;
-}
-
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class DesktopServiceTest : public native::test::OverlayTest {

@@ -7,8 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +31,8 @@
 namespace desktop::test {
 namespace {
 
+using gx::test::readFile;
+
 constexpr const char* kBuiltAssets = GX_TEST_BUILT_ASSETS_DIR;
 
 struct Language {
@@ -44,12 +44,6 @@ const Language kLanguages[] = {
     {Common::kConfigFileJapanese, true, "Published-iOS/"},
     {Common::kConfigFileOther, false, "Published-iOS-eng/"},
 };
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool endsWith(const std::string& text, const std::string& end)
 {

@@ -10,13 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/platform/files/GxFileUtilsIOS.h"
 #include "native/shell/PlayOptions.h"
+#include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
+#include "tests/game/core/services/SavedGameSupport.h"
 #include "tests/native/shell/ProgramRunner.h"
 #include "tests/support/PngFileSupport.h"
 #include "tools/gxbi/GxbiWriter.h"
@@ -25,6 +26,9 @@
 namespace native::test {
 namespace {
 
+using gx::test::countOf;
+using gx::test::queryFileInt;
+using gx::test::readFile;
 using gx::test::TemporaryDirectory;
 using Pixel = std::array<uint8_t, 4>;
 
@@ -32,40 +36,12 @@ constexpr Pixel kBlack = {0, 0, 0, 255};
 // The colour of the test's own title.
 constexpr Pixel kFixtureColour = {200, 40, 120, 255};
 
-int countOf(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-// One value of the game's database file, or -1.
-int queryDatabase(const std::string& path, const char* sql)
-{
-    sqlite3* database = nullptr;
-    int value = -1;
-    if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_ROW) {
-            value = sqlite3_column_int(statement, 0);
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(database);
-    return value;
-}
-
 class PlayProgramTest : public ::testing::Test {
 protected:
     // The screen views of that name the run's analytics wrote into its log in the data directory.
     int screenViewsOf(const std::string& screen) const
     {
-        std::ifstream log(documents.path() + "analytics.log");
-        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-        return countOf(text, "\"screen\":\"" + screen + "\"");
+        return countOf(readFile(documents.path() + "analytics.log"), "\"screen\":\"" + screen + "\"");
     }
     // The settings of every run: a fresh documents directory and a silent audio device.
     std::vector<std::string> environment(const std::string& resourceRoot = "") const
@@ -173,7 +149,7 @@ TEST_F(PlayProgramTest, MasterDataThatDoesNotParseIsShownAndEndsWithItsOwnCode)
             << result.output;
     }
     EXPECT_FALSE(std::filesystem::exists(documents.path() + "analytics.log")) << "no tracker started";
-    EXPECT_EQ(queryDatabase(documents.path() + "sqlite.db", "select count(*) from sqlite_master"), 0)
+    EXPECT_EQ(queryFileInt(documents.path() + "sqlite.db", "select count(*) from sqlite_master"), 0)
         << "no game state was made";
 }
 
@@ -190,8 +166,7 @@ TEST_F(PlayProgramTest, TheTitleStartsWithoutLoadingTheMovieOrDownloadLibraries)
     std::string loaded;
     for (const auto& entry : std::filesystem::directory_iterator(documents.path())) {
         if (entry.path().filename().string().rfind("loader", 0) == 0) {
-            std::ifstream log(entry.path());
-            loaded.append(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+            loaded += readFile(entry.path().string());
         }
     }
     ASSERT_NE(loaded.find("libEGL"), std::string::npos) << "the loader's list is read";
@@ -248,7 +223,7 @@ TEST_F(PlayProgramTest, ASaveThatCannotBeReadOrWrittenIsToldInThePlayersLanguage
             std::ofstream(directory + "/sqlite.db", std::ios::binary) << junk;
         } else {
             ASSERT_EQ(runProgram(play, settings).exitCode, kExitSuccess) << c.name;
-            ASSERT_EQ(queryDatabase(directory + "/sqlite.db", "select count(*) from common"), 1) << c.name;
+            ASSERT_EQ(queryFileInt(directory + "/sqlite.db", "select count(*) from common"), 1) << c.name;
             sqlite3* database = nullptr;
             ASSERT_EQ(sqlite3_open(std::string(directory + "/sqlite.db").c_str(), &database), SQLITE_OK);
             EXPECT_EQ(sqlite3_exec(database, "update common set gold = 777", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -265,15 +240,13 @@ TEST_F(PlayProgramTest, ASaveThatCannotBeReadOrWrittenIsToldInThePlayersLanguage
         EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.output;
         EXPECT_EQ(countOf(result.output, "gx: alert: "), 1) << c.name << ": " << result.output;
         EXPECT_EQ(countOf(result.output, "gx: alert: " + alert), 1) << c.name << ": " << result.output;
-        EXPECT_EQ(queryDatabase(directory + "/sqlite.db", "select integrity_check = 'ok' from pragma_integrity_check"), 1)
+        EXPECT_EQ(queryFileInt(directory + "/sqlite.db", "select integrity_check = 'ok' from pragma_integrity_check"), 1)
             << c.name;
         if (c.damaged) {
-            std::ifstream kept(directory + "/sqlite.db.damaged", std::ios::binary);
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), junk)
-                << "kept untouched";
-            EXPECT_EQ(queryDatabase(directory + "/sqlite.db", "select count(*) from common"), 1) << "a new game";
+            EXPECT_EQ(readFile(directory + "/sqlite.db.damaged"), junk) << "kept untouched";
+            EXPECT_EQ(queryFileInt(directory + "/sqlite.db", "select count(*) from common"), 1) << "a new game";
         } else {
-            EXPECT_EQ(queryDatabase(directory + "/sqlite.db", "select gold from common"), 777) << "what was saved";
+            EXPECT_EQ(queryFileInt(directory + "/sqlite.db", "select gold from common"), 777) << "what was saved";
         }
     }
 }
@@ -303,8 +276,8 @@ TEST_F(PlayProgramTest, ClosingTheWindowSavesThroughTheBackgroundHookAndTheNextR
         EXPECT_EQ(result.exitCode, kExitSuccess) << result.output;
         EXPECT_EQ(countOf(result.output, "probe: background\n"), 1) << result.output;
         EXPECT_EQ(countOf(result.output, "probe: exit 0\n"), 1) << result.output;
-        EXPECT_EQ(queryDatabase(database, "select gold from common"), run.gold);
-        EXPECT_EQ(queryDatabase(database, "select times from fullad where key = 0"), run.titleVisits);
+        EXPECT_EQ(queryFileInt(database, "select gold from common"), run.gold);
+        EXPECT_EQ(queryFileInt(database, "select times from fullad where key = 0"), run.titleVisits);
     }
 }
 

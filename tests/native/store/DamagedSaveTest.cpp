@@ -21,6 +21,20 @@ namespace {
 
 using gx::test::PlayedSave;
 
+// A query of the save and the value it should give.
+struct Expected {
+    std::string query;
+    int value;
+};
+
+// The servings the played save held of its food at that place in PlayedSave::kFoods, as the query
+// of them.
+Expected foodHeld(int food)
+{
+    return {"select qty from gohan where key = " + std::to_string(PlayedSave::kFoods[food][0]),
+        PlayedSave::kFoods[food][1]};
+}
+
 constexpr int kCreditedPackPoints = 1000;
 constexpr int kWaitingPackPoints = 300;
 
@@ -47,51 +61,47 @@ protected:
 TEST_F(DamagedSaveTest, TheDamagedSaveIsKeptAndWhatStillReadsIsCarriedIntoANewOne)
 {
     constexpr int kPlayedGold = PlayedSave::kGold + kCreditedPackPoints;
-    struct Expected {
-        const char* query;
-        int value;
-    };
     const struct {
         const char* damaged;
         std::vector<Expected> expected;
     } cases[] = {
         // The children are never carried: the garden makes its slots again.
         {"children",
-            {{"select gold from common", kPlayedGold + kWaitingPackPoints}, {"select pomvi1 from common", 5},
-                {"select pomvi2 from common", 6}, {"select count(*) from pomvi", 6},
-                {"select count(*) from pomvi where key in (5, 6) and new = 1", 2},
-                {"select qty from gohan where key = 1", 3}, {"select qty from gohan where key = 2", 1},
-                {"select count(*) from garden where qty > 0", 2}, {"select times from fullad where key = 1", 2},
+            {{"select gold from common", kPlayedGold + kWaitingPackPoints},
+                {"select pomvi1 from common", PlayedSave::kParents[0]},
+                {"select pomvi2 from common", PlayedSave::kParents[1]}, {"select count(*) from pomvi", 6},
+                {"select count(*) from pomvi where key in (5, 6) and new = 1", 2}, foodHeld(0), foodHeld(1),
+                {"select count(*) from garden where qty > 0", 2},
+                {"select times from fullad where key = 1", PlayedSave::kFullAdTimes},
                 {"select count(*) from children", 0}}},
         // The common row is begun again; the record of the credited purchase is still carried, so it
         // is not credited again.
         {"common",
             {{"select gold from common", kWaitingPackPoints}, {"select pomvi1 from common", 0},
                 {"select pomvi2 from common", 3}, {"select count(*) from common", 1}, {"select count(*) from pomvi", 6},
-                {"select qty from gohan where key = 1", 3}, {"select count(*) from garden where qty > 0", 2},
+                foodHeld(0), {"select count(*) from garden where qty > 0", 2},
                 {"select count(*) from children", 0}}},
         // The record table is read past its damaged index.
         {"sqlite_autoindex_store_credited_1",
             {{"select gold from common", kPlayedGold + kWaitingPackPoints}, {"select count(*) from pomvi", 6},
-                {"select qty from gohan where key = 2", 1}, {"select count(*) from children", 0}}},
+                foodHeld(1), {"select count(*) from children", 0}}},
     };
     for (const auto& c : cases) {
-        gx::test::TemporaryDirectory caseDirectory;
-        gx::test::ScopedSetting data(gx::GxFileUtilsIOS::kDataDirectorySetting, caseDirectory.path());
-        const std::string save = caseDirectory.path() + "sqlite.db";
+        const gx::test::CaseSave caseSave;
+        const std::string save = caseSave.path();
         ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.damaged;
         writeSaveWithPurchases();
         ASSERT_EQ(gold(), kPlayedGold) << c.damaged;
         ASSERT_TRUE(gx::test::damageRootPage(save, c.damaged)) << c.damaged;
         ASSERT_FALSE(gx::test::passesIntegrityCheck(save)) << c.damaged;
-        const std::string damagedBytes = gx::test::fileBytes(save);
+        const std::string damagedBytes = gx::test::readFile(save);
 
         NativeAccessObjC::getInstance()->requestLog().clear();
         testing::internal::CaptureStdout();
         start();
         const std::string output = testing::internal::GetCapturedStdout();
         const std::string kept = save + ".damaged";
-        EXPECT_EQ(gx::test::fileBytes(kept), damagedBytes) << c.damaged << ": kept byte for byte\n" << output;
+        EXPECT_EQ(gx::test::readFile(kept), damagedBytes) << c.damaged << ": kept byte for byte\n" << output;
         EXPECT_TRUE(gx::test::passesIntegrityCheck(save)) << c.damaged << output;
         EXPECT_EQ(gx::test::alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."})
             << c.damaged << ": not the full disk's message\n" << output;
@@ -109,7 +119,7 @@ TEST_F(DamagedSaveTest, TheDamagedSaveIsKeptAndWhatStillReadsIsCarriedIntoANewOn
         ASSERT_TRUE(run("update common set gold = gold + 1")) << c.damaged;
         ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.damaged;
         m_purchases.reset();
-        EXPECT_EQ(gx::test::fileBytes(kept), damagedBytes) << c.damaged << ": nothing was written on the kept file";
+        EXPECT_EQ(gx::test::readFile(kept), damagedBytes) << c.damaged << ": nothing was written on the kept file";
     }
 }
 

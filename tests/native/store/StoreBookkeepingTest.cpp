@@ -10,22 +10,16 @@
 #include "game/core/services/GoldCredits.h"
 #include "native/store/LocalStore.h"
 #include "native/store/StorePurchases.h"
+#include "tests/engine/core/CoreTestSupport.h"
 #include "tests/game/core/services/SavedGameSupport.h"
 #include "tests/native/store/StoreTestSupport.h"
 
 namespace native::test {
 namespace {
 
-constexpr int kStarts = 3;
+using gx::test::countOf;
 
-int countOf(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+constexpr int kStarts = 3;
 constexpr int kPackPoints = 300;
 
 class StoreBookkeepingTest : public StoreStartTest {
@@ -65,8 +59,7 @@ TEST_F(StoreBookkeepingTest, AWaitingPurchaseIsCreditedOnceWhateverShapeTheBookk
             "", "select count(*) from store_journal where id in (20, 21, 22)", 3, 3},
     };
     for (const auto& c : cases) {
-        gx::test::TemporaryDirectory caseDirectory;
-        gx::test::ScopedSetting data(gx::GxFileUtilsIOS::kDataDirectorySetting, caseDirectory.path());
+        const gx::test::CaseSave save;
         ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
         ASSERT_TRUE(createGameTables()) << c.name;
         ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config)) << c.name;

@@ -186,14 +186,8 @@ protected:
         ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
     }
     struct Expected {
-        const char* query;
+        std::string query;
         int value;
-    };
-    // Each case in a directory of its own: a played save, changed, then started on.
-    struct CaseSave {
-        TemporaryDirectory directory;
-        ScopedSetting data{GxFileUtilsIOS::kDataDirectorySetting, directory.path()};
-        std::string path() const { return directory.path() + "sqlite.db"; }
     };
     static void writeChangedSave(const char* change)
     {
@@ -305,9 +299,10 @@ TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReads
         // Without the columns the game reads, the common row is not carried.
         {"common", "create table common(gold INTEGER); insert into common values(99);",
             {{"select gold from common", 0}, {"select pomvi1 from common", 0}, {"select count(*) from pomvi", 6},
-                {"select qty from gohan where key = 1", 3}}},
+                {"select qty from gohan where key = " + std::to_string(PlayedSave::kFoods[0][0]),
+                    PlayedSave::kFoods[0][1]}}},
         {"children", "create table children(key INTEGER PRIMARY KEY, pomvi TEXT);",
-            {{"select gold from common", PlayedSave::kGold}, {"select pomvi1 from common", 5},
+            {{"select gold from common", PlayedSave::kGold}, {"select pomvi1 from common", PlayedSave::kParents[0]},
                 {"select count(*) from children", 0}, {"select count(*) from pomvi", 6}}},
         // Keys the master data does not know (texts here) are left behind.
         {"gohan", "create table gohan(key TEXT PRIMARY KEY, qty INTEGER); insert into gohan values('1', 3), ('x', 1);",
@@ -323,10 +318,10 @@ TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReads
     for (const auto& c : cases) {
         CaseSave save;
         writeChangedSave(("drop table " + std::string(c.table) + "; " + c.replacement).c_str());
-        const std::string before = fileBytes(save.path());
+        const std::string before = readFile(save.path());
         const std::string output = startAgain();
         const std::string kept = save.path() + ".damaged";
-        EXPECT_EQ(fileBytes(kept), before) << c.table << ": kept byte for byte\n" << output;
+        EXPECT_EQ(readFile(kept), before) << c.table << ": kept byte for byte\n" << output;
         EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."})
             << c.table << output;
         EXPECT_TRUE(passesIntegrityCheck(save.path())) << c.table;
@@ -335,7 +330,7 @@ TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReads
         }
         const std::string second = startAgain();
         EXPECT_EQ(alertsShown(), std::vector<std::string>{}) << c.table << ": the new save is the game's own";
-        EXPECT_EQ(fileBytes(kept), before) << c.table;
+        EXPECT_EQ(readFile(kept), before) << c.table;
     }
 }
 

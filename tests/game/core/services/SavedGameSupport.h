@@ -11,7 +11,6 @@
 
 #include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -89,6 +88,14 @@ inline void writePlayedSave(const picojson::value& config)
     ASSERT_TRUE(Common::getInstance()->database.reopen());
 }
 
+// A save in a directory of the case's own: while it lives the data directory is a fresh one, so the
+// game's database is opened there at its next reopen and no case starts on another's file.
+struct CaseSave {
+    TemporaryDirectory directory;
+    ScopedSetting data{GxFileUtilsIOS::kDataDirectorySetting, directory.path()};
+    std::string path() const { return directory.path() + "sqlite.db"; }
+};
+
 // Runs every statement of the text on the game's connection, as the game never does: for the tests
 // that change a save behind its back. False at the first that fails.
 inline bool runScript(const std::string& sql)
@@ -96,14 +103,8 @@ inline bool runScript(const std::string& sql)
     return sqlite3_exec(Common::getInstance()->database.connection(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-inline std::string fileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // The first column of the first row of a query on the file, through a read-only connection of its
-// own; -1 when no row comes back.
+// own: what the file holds, whatever the game's connection has pending. -1 when no row comes back.
 inline int queryFileInt(const std::string& path, const std::string& sql)
 {
     sqlite3* connection = nullptr;

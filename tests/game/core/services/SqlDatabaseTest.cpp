@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "tests/game/core/services/GameStateTestSupport.h"
 #include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/SavedGameSupport.h"
+#include "tests/support/NotAFileSupport.h"
 #include "tests/support/Watchdog.h"
 
 namespace gx::test {
@@ -23,34 +23,10 @@ namespace {
 
 using SqlDatabaseTest = GameStateTest;
 
-std::string fileContents(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 TEST_F(SqlDatabaseTest, CommonOpensTheDatabaseFileInTheDocumentsDirectory)
 {
     EXPECT_TRUE(Common::getInstance()->database.isOpen());
     EXPECT_TRUE(std::filesystem::is_regular_file(databasePath()));
-}
-
-// The first column of the first row of a query, read through a connection of its own: what the
-// file holds, whatever the game's connection has pending. -1 when no row comes back.
-int queryFile(const std::string& path, const char* sql)
-{
-    sqlite3* connection = nullptr;
-    int value = -1;
-    if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr) == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_ROW) {
-            value = sqlite3_column_int(statement, 0);
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(connection);
-    return value;
 }
 
 TEST_F(SqlDatabaseTest, ReopeningKeepsWhatWasWritten)
@@ -89,9 +65,9 @@ TEST_F(SqlDatabaseTest, AFlushFinalisesTheStatementsStillOpenAndTheWritesAreOnDi
         << "a finished statement is closed quietly";
     EXPECT_NE(output.find("gx: sqlError: used after a flush closed it: select value from kept"), std::string::npos);
     EXPECT_NE(output.find("gx: sqlError: used after a flush closed it: update kept"), std::string::npos);
-    EXPECT_EQ(queryFile(databasePath(), "select sum(value) from kept"), 185);
+    EXPECT_EQ(queryFileInt(databasePath(), "select sum(value) from kept"), 185);
     EXPECT_TRUE(run("insert into kept(value) values(1);")) << "the new connection writes";
-    EXPECT_EQ(queryFile(databasePath(), "select count(*) from kept"), 3);
+    EXPECT_EQ(queryFileInt(databasePath(), "select count(*) from kept"), 3);
 }
 
 TEST_F(SqlDatabaseTest, AFlushInsideATransactionIsRefusedAndTheTransactionGoesOn)
@@ -104,7 +80,7 @@ TEST_F(SqlDatabaseTest, AFlushInsideATransactionIsRefusedAndTheTransactionGoesOn
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_NE(output.find("gx: SqlDatabase: flush refused while a transaction is open"), std::string::npos);
     EXPECT_TRUE(transaction.commit());
-    EXPECT_EQ(queryFile(databasePath(), "select value from kept"), 7);
+    EXPECT_EQ(queryFileInt(databasePath(), "select value from kept"), 7);
     EXPECT_TRUE(Common::getInstance()->database.reopen());
 }
 
@@ -125,15 +101,6 @@ TEST_F(SqlDatabaseTest, AFlushSQLiteRefusesIsReportedAndKeepsTheConnection)
     EXPECT_EQ(queryInt("select value from kept"), 5);
     sqlite3_finalize(foreign);
     EXPECT_TRUE(database.reopen());
-}
-
-int countOf(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 using Problems = std::vector<SqlDatabase::Problem>;
@@ -158,7 +125,7 @@ TEST_F(SqlDatabaseTest, ADamagedFileIsKeptUntouchedBesideANewOne)
         ASSERT_TRUE(database.openDefault()) << c.name;
         const std::string output = testing::internal::GetCapturedStdout();
         const std::string keptAs = documents.path() + c.keptAs;
-        EXPECT_EQ(countOf(output, "gx: "), 1) << c.name << output;
+        EXPECT_EQ(countLogLines(output), 1) << c.name << output;
         EXPECT_NE(output.find("gx: SqlDatabase: " + databasePath() + " cannot be read (file is not a database); "
                               "kept untouched as " + keptAs + ", a new one is started"),
             std::string::npos)
@@ -166,14 +133,14 @@ TEST_F(SqlDatabaseTest, ADamagedFileIsKeptUntouchedBesideANewOne)
         EXPECT_EQ(database.damagedFileKeptAs(), keptAs) << c.name;
         EXPECT_EQ(told, Problems{SqlDatabase::Problem::DamagedFileSetAside}) << c.name;
         EXPECT_TRUE(database.canSave()) << c.name;
-        EXPECT_EQ(fileContents(keptAs), c.contents) << c.name;
+        EXPECT_EQ(readFile(keptAs), c.contents) << c.name;
         EXPECT_EQ(sqlite3_exec(database.connection(), "create table t(a); insert into t values(1);", nullptr, nullptr,
                       nullptr),
             SQLITE_OK)
             << c.name << ": the new one takes writes";
-        EXPECT_EQ(queryFile(databasePath(), "select count(*) from t"), 1) << c.name;
+        EXPECT_EQ(queryFileInt(databasePath(), "select count(*) from t"), 1) << c.name;
     }
-    EXPECT_EQ(fileContents(documents.path() + "sqlite.db.damaged"), cases[0].contents);
+    EXPECT_EQ(readFile(documents.path() + "sqlite.db.damaged"), cases[0].contents);
 }
 
 TEST_F(SqlDatabaseTest, AFileThatCannotBeOpenedIsTriedOncePerStartAndEveryStatementFails)
@@ -244,7 +211,7 @@ TEST_F(SqlDatabaseTest, ASaveThatCannotBeWrittenIsReadToldOnceAndKept)
         database.setProblemHandler(nullptr);
         EXPECT_FALSE(database.canSave()) << c.name;
         EXPECT_EQ(told, Problems{SqlDatabase::Problem::CannotSave}) << c.name << ": told once, not per statement";
-        EXPECT_EQ(queryFile(directory + "sqlite.db", "select group_concat(value) from kept"), 42) << c.name;
+        EXPECT_EQ(queryFileInt(directory + "sqlite.db", "select group_concat(value) from kept"), 42) << c.name;
     }
 }
 
@@ -274,8 +241,8 @@ TEST_F(SqlDatabaseTest, AFullDiskIsToldOnceAndLosesNothingSaved)
     database.setProblemHandler(nullptr);
     EXPECT_FALSE(database.canSave());
     EXPECT_EQ(told, Problems{SqlDatabase::Problem::CannotSave}) << "told once, not per statement";
-    EXPECT_EQ(queryFile(databasePath(), "select sum(value) from kept"), 6) << "every row saved before is kept";
-    EXPECT_EQ(queryFile(databasePath(), "select count(*) from kept"), 3);
+    EXPECT_EQ(queryFileInt(databasePath(), "select sum(value) from kept"), 6) << "every row saved before is kept";
+    EXPECT_EQ(queryFileInt(databasePath(), "select count(*) from kept"), 3);
 }
 
 TEST_F(SqlDatabaseTest, NoDocumentsDirectoryRefusesToOpen)
@@ -295,7 +262,7 @@ TEST_F(SqlDatabaseTest, ASaveDamagedInsideIsSetAsideAtTheFirstOpenOfARunOnly)
     ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
     writePlayedSave(Common::getInstance()->config);
     ASSERT_TRUE(damageRootPage(databasePath(), "children"));
-    const std::string damaged = fileContents(databasePath());
+    const std::string damaged = readFile(databasePath());
     SqlDatabase& database = Common::getInstance()->database;
     testing::internal::CaptureStdout();
     EXPECT_TRUE(database.reopen());
@@ -305,14 +272,14 @@ TEST_F(SqlDatabaseTest, ASaveDamagedInsideIsSetAsideAtTheFirstOpenOfARunOnly)
     testing::internal::CaptureStdout();
     openAsNextRun();
     const std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(countOf(output, "gx: "), 1) << output;
+    EXPECT_EQ(countLogLines(output), 1) << output;
     EXPECT_NE(output.find("gx: SqlDatabase: " + databasePath() + " cannot be read (*** in database main *** "),
         std::string::npos)
         << output;
     EXPECT_NE(output.find("kept untouched as " + databasePath() + ".damaged, a new one is started"), std::string::npos)
         << output;
     EXPECT_EQ(database.damagedFileKeptAs(), databasePath() + ".damaged");
-    EXPECT_EQ(fileContents(databasePath() + ".damaged"), damaged);
+    EXPECT_EQ(readFile(databasePath() + ".damaged"), damaged);
     EXPECT_TRUE(database.canSave());
     EXPECT_EQ(queryInt("select count(*) from sqlite_master"), 0) << "a new save";
 }
@@ -332,9 +299,8 @@ TEST_F(SqlDatabaseTest, DamageFoundDuringPlayIsToldAsDamageAndTheFileIsWrittenOn
         {"a flush that finds the file damaged", nullptr, true},
     };
     for (const auto& c : cases) {
-        TemporaryDirectory caseDirectory;
-        ScopedSetting data(GxFileUtilsIOS::kDataDirectorySetting, caseDirectory.path());
-        const std::string path = caseDirectory.path() + "sqlite.db";
+        const CaseSave save;
+        const std::string path = save.path();
         ASSERT_TRUE(database.reopen()) << c.name;
         writePlayedSave(Common::getInstance()->config);
         if (c.damagedTable != nullptr) {
@@ -343,7 +309,7 @@ TEST_F(SqlDatabaseTest, DamageFoundDuringPlayIsToldAsDamageAndTheFileIsWrittenOn
             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
             file.write("not SQLite at all", 16);
         }
-        const std::string damaged = fileContents(path);
+        const std::string damaged = readFile(path);
         Problems told;
         database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
 
@@ -366,11 +332,11 @@ TEST_F(SqlDatabaseTest, DamageFoundDuringPlayIsToldAsDamageAndTheFileIsWrittenOn
         EXPECT_TRUE(database.isDamaged()) << c.name;
         EXPECT_FALSE(database.canSave()) << c.name << ": the program ends with the code of a game that cannot save";
         EXPECT_EQ(database.damagedFileKeptAs(), "") << c.name << ": never set aside in the middle of a run";
-        EXPECT_EQ(fileContents(path), damaged) << c.name;
+        EXPECT_EQ(readFile(path), damaged) << c.name;
 
         openAsNextRun();
         EXPECT_EQ(database.damagedFileKeptAs(), path + ".damaged") << c.name << ": the next start sets it aside";
-        EXPECT_EQ(fileContents(path + ".damaged"), damaged) << c.name;
+        EXPECT_EQ(readFile(path + ".damaged"), damaged) << c.name;
         EXPECT_TRUE(database.canSave()) << c.name;
         EXPECT_FALSE(database.isDamaged()) << c.name;
     }
@@ -399,80 +365,85 @@ GuardedOpen openUnderWatchdog(const std::string& path)
     return result;
 }
 
-bool isNamedPipe(const std::string& path)
+// What the database calls each thing that is no regular file, a link by what it leads to.
+const char* describedAs(NotAFile kind)
 {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+    switch (kind) {
+    case NotAFile::kFifo:
+    case NotAFile::kLinkToFifo:
+        return "a named pipe";
+    case NotAFile::kDirectory:
+    case NotAFile::kLinkToDirectory:
+        return "a directory";
+    case NotAFile::kDevice:
+        return "a device";
+    }
+    return "";
 }
 
 TEST_F(SqlDatabaseTest, ASaveThatIsNoRegularFileIsSetAsideWithoutBlockingTheStart)
 {
-    enum class Made { Pipe, Directory, PipeJournal };
     const struct {
         const char* name;
-        Made made;
+        // The name that is no regular file: the save's own, or its journal's beside an empty save.
+        const char* madeAs;
         bool readOnlyDirectory;
         bool opened;
+        // <what> stands for what the database calls what was made.
         const char* log;
         const char* told;
-        // What lies at the name the file was kept under afterwards.
+        // Where what was made lies afterwards.
         const char* keptName;
-        bool keptIsPipe;
     } cases[] = {
-        {"a named pipe", Made::Pipe, false, true,
-            "sqlite.db cannot be read (it is a named pipe); kept untouched as <dir>sqlite.db.damaged, a new one is "
-            "started",
-            "told 0\n", "sqlite.db.damaged", true},
-        {"a directory", Made::Directory, false, true,
-            "sqlite.db cannot be read (it is a directory); kept untouched as <dir>sqlite.db.damaged", "told 0\n",
-            "sqlite.db.damaged", false},
-        {"a named pipe as its journal", Made::PipeJournal, false, true,
-            "sqlite.db cannot be read (its companion <dir>sqlite.db-journal is a named pipe); kept untouched as "
+        {"the save", "sqlite.db", false, true,
+            "sqlite.db cannot be read (it is <what>); kept untouched as <dir>sqlite.db.damaged, a new one is started",
+            "told 0\n", "sqlite.db.damaged"},
+        {"its journal", "sqlite.db-journal", false, true,
+            "sqlite.db cannot be read (its companion <dir>sqlite.db-journal is <what>); kept untouched as "
             "<dir>sqlite.db.damaged",
-            "told 0\n", "sqlite.db.damaged-journal", true},
+            "told 0\n", "sqlite.db.damaged-journal"},
         // Then the game goes on unable to save, and the player is told so.
-        {"a named pipe that cannot be set aside", Made::Pipe, true, false,
-            "sqlite.db cannot be read (it is a named pipe) and cannot be set aside (Permission denied)", "told 1\n",
-            "sqlite.db", true},
+        {"a save that cannot be set aside", "sqlite.db", true, false,
+            "sqlite.db cannot be read (it is <what>) and cannot be set aside (Permission denied)", "told 1\n",
+            "sqlite.db"},
     };
     for (const auto& c : cases) {
-        const std::string directory = documents.path() + c.name + "/";
-        std::filesystem::create_directory(directory);
-        ScopedSetting data(GxFileUtilsIOS::kDataDirectorySetting, directory);
-        const std::string path = directory + "sqlite.db";
-        switch (c.made) {
-        case Made::Pipe:
-            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << c.name;
-            break;
-        case Made::Directory:
-            std::filesystem::create_directory(path);
-            break;
-        case Made::PipeJournal:
-            documents.write(std::string(c.name) + "/sqlite.db", "");
-            ASSERT_EQ(mkfifo((path + "-journal").c_str(), 0600), 0) << c.name;
-            break;
-        }
-        GuardedOpen open;
-        {
-            std::optional<ScopedReadOnly> readOnly;
-            if (c.readOnlyDirectory) {
-                readOnly.emplace(directory, 0555);
+        for (const NotAFileCase& kind : kNotAFiles) {
+            const std::string caseName = std::string(c.name) + " as " + kind.name;
+            SCOPED_TRACE(caseName);
+            const std::string directory = documents.path() + caseName + "/";
+            std::filesystem::create_directory(directory);
+            ScopedSetting data(GxFileUtilsIOS::kDataDirectorySetting, directory);
+            const std::string path = directory + "sqlite.db";
+            const std::string made = directory + c.madeAs;
+            if (made != path) {
+                // The save whose journal it is, an empty regular file.
+                documents.write(caseName + "/sqlite.db", "");
             }
-            open = openUnderWatchdog(path);
-        }
-        EXPECT_EQ(open.opened, c.opened) << c.name << open.output;
-        std::string log = c.log;
-        for (size_t at = log.find("<dir>"); at != std::string::npos; at = log.find("<dir>")) {
-            log.replace(at, 5, directory);
-        }
-        EXPECT_EQ(countOf(open.output, "gx: SqlDatabase: "), 1) << c.name << open.output;
-        EXPECT_NE(open.output.find("gx: SqlDatabase: " + directory + log), std::string::npos) << c.name << open.output;
-        EXPECT_EQ(countOf(open.output, "told "), 1) << c.name << open.output;
-        EXPECT_NE(open.output.find(c.told), std::string::npos) << c.name << open.output;
-        EXPECT_EQ(isNamedPipe(directory + c.keptName), c.keptIsPipe) << c.name;
-        EXPECT_TRUE(std::filesystem::exists(directory + c.keptName)) << c.name;
-        if (c.opened) {
-            EXPECT_TRUE(SqlDatabase::isRegularFile(path)) << c.name << ": a new save in its place";
+            ASSERT_TRUE(makeNotAFile(made, kind.kind));
+            GuardedOpen open;
+            {
+                std::optional<ScopedReadOnly> readOnly;
+                if (c.readOnlyDirectory) {
+                    readOnly.emplace(directory, 0555);
+                }
+                open = openUnderWatchdog(path);
+            }
+            EXPECT_EQ(open.opened, c.opened) << open.output;
+            std::string log = c.log;
+            for (size_t at = log.find("<dir>"); at != std::string::npos; at = log.find("<dir>")) {
+                log.replace(at, 5, directory);
+            }
+            log.replace(log.find("<what>"), 6, describedAs(kind.kind));
+            EXPECT_EQ(countOf(open.output, "gx: SqlDatabase: "), 1) << open.output;
+            EXPECT_NE(open.output.find("gx: SqlDatabase: " + directory + log), std::string::npos) << open.output;
+            EXPECT_EQ(countOf(open.output, "told "), 1) << open.output;
+            EXPECT_NE(open.output.find(c.told), std::string::npos) << open.output;
+            EXPECT_TRUE(isLeftAsMade(directory + c.keptName, kind.kind)) << "kept as it was made";
+            EXPECT_TRUE(std::filesystem::exists(directory + c.keptName));
+            if (c.opened) {
+                EXPECT_TRUE(SqlDatabase::isRegularFile(path)) << "a new save in its place";
+            }
         }
     }
 }

@@ -15,8 +15,8 @@
 #include "game/core/services/NativeAccess.h"
 #include "game/platform/NativeAccessObjC.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
-#include "tests/native/desktop/NotAFileSupport.h"
 #include "tests/native/shell/ProgramRunner.h"
+#include "tests/support/NotAFileSupport.h"
 #include "tests/support/Watchdog.h"
 
 namespace desktop::test {
@@ -114,12 +114,7 @@ TEST_F(DesktopShareTest, AShareLogNameTakenByWhatIsNotARegularFileIsRefusedOnceA
             share.shareTwitter("13 kinds");
         }
         const std::string log = testing::internal::GetCapturedStdout();
-        size_t refusals = 0;
-        for (size_t at = log.find("is not a regular file"); at != std::string::npos;
-             at = log.find("is not a regular file", at + 1)) {
-            ++refusals;
-        }
-        EXPECT_EQ(refusals, 1u) << log;
+        EXPECT_EQ(countOf(log, "is not a regular file"), 1) << log;
         EXPECT_EQ(browser->addresses().size(), 2u) << "the posts go out all the same";
         EXPECT_TRUE(isLeftAsMade(path, kind.kind));
         removeNotAFile(path);

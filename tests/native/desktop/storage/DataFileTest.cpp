@@ -14,7 +14,7 @@
 
 #include "native/desktop/storage/atomicFile.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
-#include "tests/native/desktop/NotAFileSupport.h"
+#include "tests/support/NotAFileSupport.h"
 #include "tests/support/Watchdog.h"
 
 namespace desktop::test {

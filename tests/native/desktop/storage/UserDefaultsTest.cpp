@@ -16,7 +16,7 @@
 #include "native/desktop/storage/atomicFile.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
-#include "tests/native/desktop/NotAFileSupport.h"
+#include "tests/support/NotAFileSupport.h"
 #include "tests/support/Watchdog.h"
 
 namespace desktop::test {
