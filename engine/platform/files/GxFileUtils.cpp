@@ -1,6 +1,8 @@
 #include "engine/platform/files/GxFileUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -305,13 +307,21 @@ unsigned char* GxFileUtils::readFileAtPath(const std::string& path, const char* 
     unsigned long* outSize)
 {
     *outSize = 0;
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), mode));
-    if (!file) {
+    // Opened without waiting: a named pipe in the file's place would block an ordinary open for
+    // good. What was opened is then checked to be a regular file before anything is read.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
         return nullptr;
     }
     struct stat status {};
-    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
         engineLog("GxFileUtils: \"%s\" is not a regular file", path.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<FILE, FileCloser> file(fdopen(descriptor, mode));
+    if (!file) {
+        close(descriptor);
         return nullptr;
     }
     const auto size = static_cast<unsigned long>(status.st_size);

@@ -1,6 +1,7 @@
 #include "engine/platform/files/GxFileUtils.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/core/base/GxDictionary.h"
 #include "engine/core/base/GxString.h"
 #include "tests/engine/platform/FileTestSupport.h"
+#include "tests/support/Watchdog.h"
 
 namespace gx::test {
 namespace {
@@ -239,6 +241,15 @@ TEST_F(FileUtilsTest, OnlyRegularFilesAreFiles)
     unsigned long size = 1;
     EXPECT_EQ(files->readWholeFile(directory.c_str(), "rb", &size), nullptr);
     EXPECT_EQ(size, 0ul);
+    // A named pipe nobody writes to is refused at once, not waited on.
+    const std::string pipe = root.path() + "pipe.png";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    {
+        const Watchdog watchdog("reading a named pipe");
+        size = 1;
+        EXPECT_EQ(files->readWholeFile(pipe.c_str(), "rb", &size), nullptr);
+        EXPECT_EQ(size, 0ul);
+    }
 
     const std::string file = root.write("sub/file.txt", "x");
     EXPECT_TRUE(files->fileExists("sub/file.txt"));
