@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+
+#include "engine/core/base/GxTextEncoding.h"
 
 namespace {
 
@@ -148,6 +151,22 @@ AddressCheck checkFileAddress(const std::string& address, size_t afterScheme, co
     return check;
 }
 
+// Where a text is cut to at most `limit` bytes: before the UTF-8 character the limit would split,
+// so a quoted text never ends in part of one. Bytes that form no character stand alone and are cut
+// wherever the limit falls.
+size_t characterBoundaryBefore(const std::string& text, size_t limit)
+{
+    constexpr size_t kLongestCharacter = 4;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
+    for (size_t back = 1; back < kLongestCharacter && back <= limit; ++back) {
+        uint32_t character = 0;
+        if (gx::utf8Character(bytes + limit - back, &character) > back) {
+            return limit - back;
+        }
+    }
+    return limit;
+}
+
 }  // namespace
 
 std::string percentEscape(const std::string& text)
@@ -234,19 +253,8 @@ AddressCheck checkAddress(const std::string& address, const std::string& resourc
 
 std::string printableForLog(const std::string& text, size_t limit)
 {
-    std::string out;
-    for (size_t i = 0; i < text.size() && i < limit; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < ' ' || c >= 0x7f || c == '\\') {
-            char code[8];
-            std::snprintf(code, sizeof(code), "\\x%02X", c);
-            out += code;
-        } else {
-            out.push_back(text[i]);
-        }
+    if (text.size() <= limit) {
+        return text;
     }
-    if (text.size() > limit) {
-        out += "...";
-    }
-    return out;
+    return text.substr(0, characterBoundaryBefore(text, limit)) + "...";
 }

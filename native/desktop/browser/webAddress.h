@@ -56,6 +56,8 @@ constexpr size_t kMaxAddressLength = 8192;
 // Checks an address against the rule above; `resourceRoot` is the resource root's absolute path.
 AddressCheck checkAddress(const std::string& address, const std::string& resourceRoot);
 
-// The text with every byte outside printable ASCII shown as "\xHH", cut after `limit` bytes, for
-// log lines that quote outside input.
+// The text cut to at most `limit` bytes, before any UTF-8 character the limit would split, and
+// marked "..." when something was cut, so one long outside text quoted in a log line cannot fill
+// it. Nothing is escaped here: the engine log shows controls and bytes that are not UTF-8 as
+// escapes itself and lets Japanese through unchanged.
 std::string printableForLog(const std::string& text, size_t limit = 200);

@@ -52,6 +52,34 @@ TEST_F(BrowserTest, AllowedAddressesReachTheLauncherAndOthersAreRefusedWithOneLi
     }
 }
 
+// The address is quoted as the log shows outside text: its controls escaped, its Japanese as it
+// is, and a long one cut between whole characters.
+TEST_F(BrowserTest, ARefusedAddressIsQuotedInTheLogLineAsTheLogShowsOutsideText)
+{
+    const std::string reason = "the address holds spaces or control characters";
+    std::string japanese;
+    for (int i = 0; i < 100; ++i) {
+        japanese += "\xE3\x81\x82";
+    }
+    const struct {
+        const char* what;
+        std::string address;
+        std::string quoted;
+    } cases[] = {
+        {"a terminal colour sequence beside Japanese", "https://example.com/\xE3\x83\x9D\xE3\x83\xA0\x1B[31m",
+            "https://example.com/\xE3\x83\x9D\xE3\x83\xA0\\x1B[31m"},
+        // 21 bytes before the kana leave 179 of the quote's 200: 59 whole kana, not a 60th cut.
+        {"a long Japanese address", "https://example.com/x" + japanese + "\n",
+            "https://example.com/x" + japanese.substr(0, 59 * 3) + "..."},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(Browser::open(c.address)) << c.what;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log, "gx: browser: refused \"" + c.quoted + "\": " + reason + "\n") << c.what;
+    }
+}
+
 // A stand-in for xdg-open on the PATH that writes its arguments, one per line, to a file.
 class FakeHelper {
 public:

@@ -116,10 +116,31 @@ TEST(WebAddressTest, FileAddressesAreOpenedOnlyForFilesInsideTheResourceRoot)
     EXPECT_EQ(fileAddress("/a b/c%.html"), "file:///a%20b/c%25.html");
 }
 
-TEST(WebAddressTest, LogQuotesShowControlBytesAndCutLongTexts)
+// Only the length is the quote's business: the log escapes what it shows (see BrowserTest), so the
+// quote leaves every byte as it is and cuts between whole characters.
+TEST(WebAddressTest, LogQuotesCutLongTextsBetweenWholeCharacters)
 {
-    EXPECT_EQ(printableForLog("a\nb\x7f"), "a\\x0Ab\\x7F");
-    EXPECT_EQ(printableForLog("abcdef", 3), "abc...");
+    const struct {
+        const char* what;
+        std::string text;
+        size_t limit;
+        std::string quoted;
+    } cases[] = {
+        {"short enough", "abc", 3, "abc"},
+        {"cut", "abcdef", 3, "abc..."},
+        {"nothing left", "abc", 0, "..."},
+        {"controls, DEL and a backslash stay for the log", "a\nb\x7f\\", 200, "a\nb\x7f\\"},
+        {"Japanese stays", "\xE3\x83\x9D\xE3\x83\xA0", 200, "\xE3\x83\x9D\xE3\x83\xA0"},
+        {"cut after a whole character", "\xE3\x81\x82\xE3\x81\x84", 3, "\xE3\x81\x82..."},
+        {"cut before a character it would split", "\xE3\x81\x82\xE3\x81\x84", 5, "\xE3\x81\x82..."},
+        {"cut before a four-byte character", "a\xF0\x9F\x8C\xB8", 4, "a..."},
+        {"cut before a two-byte character", "ab\xC3\xA9", 3, "ab..."},
+        {"stray bytes cut where the limit falls", "\x80\x80\x80\x80\x80", 2, "\x80\x80..."},
+        {"a broken character cut where the limit falls", "a\xE3\x81" "bc", 2, "a\xE3..."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(printableForLog(c.text, c.limit), c.quoted) << c.what;
+    }
 }
 
 }  // namespace
