@@ -32,12 +32,14 @@ void linkResources(const std::string& root)
     }
 }
 
-// The master data with one text replaced; "" when the text is not in it.
-std::string masterDataWith(const std::string& from, const std::string& to)
+// Puts in place of the linked master data the built one with one text replaced.
+void replaceInMasterData(const TemporaryDirectory& root, const std::string& from, const std::string& to)
 {
     std::string text = readAll(std::string(GX_TEST_BUILT_ASSETS_DIR) + "/config.json");
     const size_t at = text.find(from);
-    return at == std::string::npos ? "" : text.replace(at, from.size(), to);
+    ASSERT_NE(at, std::string::npos) << from;
+    root.remove("config.json");
+    root.write("config.json", text.replace(at, from.size(), to));
 }
 
 TEST(SessionDamagedResourceTest, TheScriptNamesTheDamagedResourceAndFailsItsStep)
@@ -54,21 +56,13 @@ TEST(SessionDamagedResourceTest, TheScriptNamesTheDamagedResourceAndFailsItsStep
          },
          "step failed: shipping: damaged resource: the garden shows no gold"},
         {"a gold pack of more gold than a number holds",
-         [](const TemporaryDirectory& root) {
-             const std::string damaged = masterDataWith("\"point\": 300,", "\"point\": 1e300,");
-             ASSERT_FALSE(damaged.empty());
-             root.remove("config.json");
-             root.write("config.json", damaged);
-         },
+         [](const TemporaryDirectory& root) { replaceInMasterData(root, "\"point\": 300,", "\"point\": 1e300,"); },
          "step failed: gold pack: damaged resource: the master data's gold 0 \"point\" is no amount of gold"},
         // The game takes no gold for it and gives none (its price reads as 0): the script says why
         // the holdings it foresaw from the file do not come.
         {"a food priced below 0",
          [](const TemporaryDirectory& root) {
-             const std::string damaged = masterDataWith("\"price\": 10, \"time\": 1800", "\"price\": -100, \"time\": 1800");
-             ASSERT_FALSE(damaged.empty());
-             root.remove("config.json");
-             root.write("config.json", damaged);
+             replaceInMasterData(root, "\"price\": 10, \"time\": 1800", "\"price\": -100, \"time\": 1800");
          },
          "step failed: food: damaged resource: the master data's gohan 0 \"price\" is no amount of gold"},
     };
