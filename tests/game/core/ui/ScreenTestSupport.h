@@ -149,8 +149,19 @@ protected:
     void tapNode(GxNode* node, intptr_t finger = 1)
     {
         ASSERT_NE(node, nullptr);
+        tapPoint(middleOf(node), finger);
+    }
+    // A finger put down on, or lifted from, the middle of a node, through the GL view.
+    void fingerOnNode(Report phase, GxNode* node, intptr_t finger)
+    {
+        ASSERT_NE(node, nullptr);
+        const GxPoint point = middleOf(node);
+        report(phase, finger, point.x, static_cast<float>(kTestSurfaceHeight) - point.y);
+    }
+    static GxPoint middleOf(GxNode* node)
+    {
         const GxSize size = node->getContentSize();
-        tapPoint(node->localToWorld(GxPoint(size.width / 2.0f, size.height / 2.0f)), finger);
+        return node->localToWorld(GxPoint(size.width / 2.0f, size.height / 2.0f));
     }
     // A finger down and up at a point of the design area (origin at the bottom left).
     void tapPoint(GxPoint point, intptr_t finger = 1)

@@ -79,13 +79,6 @@ protected:
         }
         return true;
     }
-    // A finger put down on, or lifted from, the middle of a node, through the GL view.
-    void fingerOnNode(Report phase, GxNode* node, intptr_t finger)
-    {
-        const GxSize size = node->getContentSize();
-        const GxPoint point = node->localToWorld(GxPoint(size.width / 2.0f, size.height / 2.0f));
-        report(phase, finger, point.x, static_cast<float>(kTestSurfaceHeight) - point.y);
-    }
     // A row of pixels across the picture's middle.
     static std::vector<Rgba> pictureSamples()
     {

@@ -52,13 +52,6 @@ protected:
         dialog->tappedYes(nullptr);
         nextFrame();
     }
-    // A finger put down on, or lifted from, the middle of a node, through the GL view.
-    void fingerOnNode(Report phase, GxNode* node, intptr_t finger)
-    {
-        const GxSize size = node->getContentSize();
-        const GxPoint point = node->localToWorld(GxPoint(size.width / 2.0f, size.height / 2.0f));
-        report(phase, finger, point.x, static_cast<float>(kTestSurfaceHeight) - point.y);
-    }
     // The first button the open dialog shows (yes, or OK); null without one.
     static GxMenuItem* firstDialogButton(GachaLayer* gacha)
     {
