@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 #include <optional>
+#include <set>
 
 #include "engine/core/base/GxLog.h"
 #include "game/core/services/Common.h"
@@ -52,8 +57,52 @@ struct CarriedRows {
     std::optional<long long> sequence;
 };
 
+// Lower case, as SQLite compares names.
+std::string lowered(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
+
+// A kept table that lacks some of the game's columns (of another shape) is read through a copy of it
+// in the connection's own temporary schema, which comes first for unqualified names: the copy has
+// every column of the game's, those the table lacks as NULL, so that one missing column does not
+// keep the others behind. The copy reads the table whole or fails, as the read itself would.
+void readThroughGameColumns(sqlite3* kept, const CarriedTable& table)
+{
+    std::string error;
+    const std::optional<std::vector<SqlRow>> found =
+        readAllRows(kept, "select lower(name) from pragma_table_info(?);", {table.name}, &error);
+    const std::optional<TableColumns> game = TableShape::columnsMadeBy(table.name, table.create.c_str());
+    if (!found || found->empty() || !game) {
+        return;
+    }
+    std::set<std::string> present;
+    for (const SqlRow& row : *found) {
+        if (const auto* name = std::get_if<std::string>(&row.front())) {
+            present.insert(*name);
+        }
+    }
+    std::string columns;
+    bool lacksOne = false;
+    for (const ColumnShape& column : *game) {
+        const bool has = present.count(lowered(column.name)) != 0;
+        lacksOne = lacksOne || !has;
+        columns += (columns.empty() ? "" : ", ") + (has ? "" : std::string("NULL as ")) + "\"" + column.name + "\"";
+    }
+    if (!lacksOne) {
+        return;
+    }
+    const std::string copy =
+        "create temp table \"" + table.name + "\" as select " + columns + " from main.\"" + table.name + "\";";
+    if (sqlite3_exec(kept, copy.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+        gx::engineLog("SaveCarry: %s lacks some of the game's columns; the others are read", table.name.c_str());
+    }
+}
+
 std::optional<CarriedRows> readTable(sqlite3* kept, const CarriedTable& table)
 {
+    readThroughGameColumns(kept, table);
     std::string error;
     std::optional<std::vector<SqlRow>> rows = readAllRows(kept, table.read, {}, &error);
     if (!rows) {
@@ -142,6 +191,17 @@ std::vector<CarriedRows> readKeptFile(const std::string& keptFile, const std::ve
     return carried;
 }
 
+// Whether the path names the file the game's database has open.
+bool isTheSaveInUse(const std::string& path)
+{
+    sqlite3* const connection = Common::getInstance()->database.connection();
+    const char* const inUse = connection != nullptr ? sqlite3_db_filename(connection, "main") : nullptr;
+    struct stat kept = {};
+    struct stat save = {};
+    return inUse != nullptr && stat(path.c_str(), &kept) == 0 && stat(inUse, &save) == 0 &&
+           kept.st_dev == save.st_dev && kept.st_ino == save.st_ino;
+}
+
 }  // namespace
 
 void SaveCarry::registerTable(const CarriedTable& table)
@@ -163,6 +223,11 @@ bool SaveCarry::carryFrom(const std::string& keptFile, const std::vector<Carried
 {
     if (!SqlDatabase::isRegularFile(keptFile)) {
         gx::engineLog("SaveCarry: %s is no regular file; nothing is carried from it", keptFile.c_str());
+        return false;
+    }
+    if (isTheSaveInUse(keptFile)) {
+        // A link set aside may lead back to the name of the save, which is now the new one.
+        gx::engineLog("SaveCarry: %s leads to the new save itself; nothing is carried from it", keptFile.c_str());
         return false;
     }
     const std::vector<CarriedRows> carried = readKeptFile(keptFile, tables);

@@ -6,7 +6,9 @@
 // The kept file is read through a connection of its own that cannot write it (read-only and
 // immutable: it stays byte for byte as it was). A table is carried only when it reads whole: one
 // whose read fails part-way may have given rows of the damaged page, so none of it is carried (one
-// log line). Each row read passes its table's check first (kinds and keys the master data knows,
+// log line). A table that lacks some of the game's columns gives the others, the missing ones read
+// as NULL (the table's check then keeps the new save's own value or leaves the row behind). Each row
+// read passes its table's check first (kinds and keys the master data knows,
 // counts that are whole and not negative), which may put a value right or leave the row behind;
 // a table's AUTOINCREMENT counter is carried with it, so no id it gave is given again.
 //
@@ -42,7 +44,7 @@ public:
 
     // Carries the tables from the kept file into the game's database, then flushes it. True when
     // at least one table was carried; false (logged) when the kept file is no regular file,
-    // cannot be opened, no table reads whole, or the new save refuses the rows (then nothing of
-    // them is written).
+    // cannot be opened, leads to the save in use (a link set aside that names it), no table reads
+    // whole, or the new save refuses the rows (then nothing of them is written).
     static bool carryFrom(const std::string& keptFile, const std::vector<CarriedTable>& tables);
 };

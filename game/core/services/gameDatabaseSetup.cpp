@@ -282,7 +282,8 @@ std::vector<CarriedTable> carriedTables()
 {
     std::vector<CarriedTable> tables = {
         {"common", sql::kCreateCommon, kReadCommon, kWriteCommon, acceptCommon},
-        {"pomvi", sql::kCreatePomvi, "select key, qty, new from pomvi not indexed;",
+        // A kind found is kept even when its counts cannot be: none shipped, not flagged new.
+        {"pomvi", sql::kCreatePomvi, "select key, coalesce(qty, 0), coalesce(new, 0) from pomvi not indexed;",
             "insert or replace into pomvi(key, qty, new) values(?, ?, ?);", [](SqlRow& row) { return keepsRules(row, kPomviRules); }},
         {"gohan", sql::kCreateGohan, "select key, qty from gohan not indexed;",
             "insert or replace into gohan(key, qty) values(?, ?);", [](SqlRow& row) { return keepsRules(row, kGohanRules); }},

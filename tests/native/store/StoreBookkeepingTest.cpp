@@ -48,6 +48,18 @@ TEST_F(StoreBookkeepingTest, AWaitingPurchaseIsCreditedOnceWhateverShapeTheBookk
         {"a record table of another shape", "drop table store_credited; create table store_credited(tid TEXT);",
             "store_credited_old", "select count(*) from store_credited_old", 0, 0},
         {"no record table", "drop table store_credited;", "", nullptr, 0, 0},
+        {"a record table that is a view",
+            "alter table store_credited rename to hidden; create view store_credited as select * from hidden;", "",
+            nullptr, 0, 0},
+        // The trigger leaves with the table it was on.
+        {"a record table refusing records",
+            "create trigger refuse before insert on store_credited begin select raise(abort, 'no'); end;",
+            "store_credited_old", "select count(*) from sqlite_master where type = 'trigger' and tbl_name = "
+            "'store_credited_old'", 1, 0},
+        // The purchase behind the view is credited.
+        {"a journal that is a view",
+            "alter table store_journal rename to hidden; create view store_journal as select * from hidden;", "",
+            "select count(*) from hidden", 1, 0},
         {"a journal of another shape",
             "alter table store_journal rename to earlier; create table store_journal(id TEXT, product TEXT, state "
             "TEXT); insert into store_journal select cast(id as text), product, cast(state as text) from earlier; "

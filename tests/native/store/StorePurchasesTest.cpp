@@ -300,8 +300,9 @@ TEST_F(StorePurchasesTest, APurchaseWhoseCreditCannotBeWrittenStaysInTheStoreUnt
         // A trigger that makes the database refuse one of the credit's writes.
         const char* refusal;
     } cases[] = {
-        {"the mark", "create trigger refuse before insert on store_credited begin select raise(abort, 'full'); end;"},
-        {"the gold", "create trigger refuse before update on common begin select raise(abort, 'full'); end;"},
+        {"the mark",
+            "create temp trigger refuse before insert on main.store_credited begin select raise(abort, 'full'); end;"},
+        {"the gold", "create temp trigger refuse before update on main.common begin select raise(abort, 'full'); end;"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(run("update common set gold = 0"));
@@ -348,15 +349,17 @@ TEST_F(StorePurchasesTest, APurchaseWhoseCreditCannotBeWrittenStaysInTheStoreUnt
 
 TEST_F(StorePurchasesTest, APurchaseWhoseCreditCannotBeCheckedIsNeverTakenAsCredited)
 {
-    // The record of credited transactions is a view, which cannot be mended: whether a purchase was
-    // credited cannot be told, so it is neither credited nor finished, on either path.
+    // The record of credited transactions is of another shape and cannot be mended (a view that
+    // reads nothing that exists fails every rename in the file): whether a purchase was credited
+    // cannot be told, so it is neither credited nor finished, on either path.
     const struct {
         const char* name;
         bool earlierRun;
     } cases[] = {{"an earlier run's purchase at launch", true}, {"the purchase in progress", false}};
     for (const auto& c : cases) {
         ASSERT_TRUE(run("drop table if exists store_credited"));
-        ASSERT_TRUE(run("create view store_credited as select 1 as other"));
+        ASSERT_TRUE(run("create table store_credited(other TEXT)"));
+        ASSERT_TRUE(run("create view broken as select * from nowhere"));
         ASSERT_TRUE(run("update common set gold = 224"));
         Buyer buyer;
         testing::internal::CaptureStdout();
@@ -377,7 +380,7 @@ TEST_F(StorePurchasesTest, APurchaseWhoseCreditCannotBeCheckedIsNeverTakenAsCred
         dismissAlerts();
 
         // The next start, with the record table as the game makes it.
-        ASSERT_TRUE(run("drop view store_credited"));
+        ASSERT_TRUE(run("drop view broken"));
         launch(LocalStore::Mode::Ask);
         frame();
         EXPECT_EQ(gold(), 524) << c.name;

@@ -289,49 +289,85 @@ TEST_F(GameTableCheckTest, ACommonFoundWithoutItsRowIsGivenItAgainAndThePlayerTo
     }
 }
 
+// The common table made again from the game's own statement with a rule of its own added, holding
+// the rows it held.
+std::string commonWithACheck()
+{
+    std::string create = sql::kCreateCommon;
+    create.replace(create.rfind(");"), 2, ", check (gold >= 0));");
+    return "alter table common rename to common_t; " + create +
+           " insert into common select * from common_t; drop table common_t;";
+}
+
 TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReadsIsCarried)
 {
+    const std::string gold = "select gold from common";
     const struct {
-        const char* table;
-        const char* replacement;
+        const char* name;
+        std::string change;
         std::vector<Expected> expected;
     } cases[] = {
-        // Without the columns the game reads, the common row is not carried.
-        {"common", "create table common(gold INTEGER); insert into common values(99);",
-            {{"select gold from common", 0}, {"select pomvi1 from common", 0}, {"select count(*) from pomvi", 6},
+        // Without the columns the game reads, the common row gives what it has.
+        {"common of one column", "drop table common; create table common(gold INTEGER); insert into common values(99);",
+            {{gold, 99}, {"select pomvi1 from common", 0}, {"select count(*) from pomvi", 6},
                 {"select qty from gohan where key = " + std::to_string(PlayedSave::kFoods[0][0]),
                     PlayedSave::kFoods[0][1]}}},
-        {"children", "create table children(key INTEGER PRIMARY KEY, pomvi TEXT);",
-            {{"select gold from common", PlayedSave::kGold}, {"select pomvi1 from common", PlayedSave::kParents[0]},
+        {"common without one column", "alter table common drop column tutorial;",
+            {{gold, PlayedSave::kGold}, {"select pomvi1 from common", PlayedSave::kParents[0]}}},
+        // Writes to a view, or into a table with a rule or a trigger of another's, do what the game
+        // did not ask; what reads through them is carried.
+        {"common as a view", "alter table common rename to common_t; create view common as select * from common_t;",
+            {{gold, PlayedSave::kGold}, {"select pomvi2 from common", PlayedSave::kParents[1]}}},
+        {"common with a check", commonWithACheck(), {{gold, PlayedSave::kGold}}},
+        {"a trigger on children",
+            "create trigger refuse before insert on children begin select raise(abort, 'refused'); end;",
+            {{gold, PlayedSave::kGold}, {"select count(*) from children", 0}}},
+        {"children", "drop table children; create table children(key INTEGER PRIMARY KEY, pomvi TEXT);",
+            {{gold, PlayedSave::kGold}, {"select pomvi1 from common", PlayedSave::kParents[0]},
                 {"select count(*) from children", 0}, {"select count(*) from pomvi", 6}}},
         // Keys the master data does not know (texts here) are left behind.
-        {"gohan", "create table gohan(key TEXT PRIMARY KEY, qty INTEGER); insert into gohan values('1', 3), ('x', 1);",
-            {{"select count(*) from gohan", 0}, {"select gold from common", PlayedSave::kGold}}},
-        {"garden", "create table garden(key INTEGER, qty INTEGER); insert into garden values(0, 1), (2, 1), (9, 1);",
+        {"gohan", "drop table gohan; create table gohan(key TEXT PRIMARY KEY, qty INTEGER); insert into gohan values('1', 3), ('x', 1);",
+            {{"select count(*) from gohan", 0}, {gold, PlayedSave::kGold}}},
+        {"garden", "drop table garden; create table garden(key INTEGER, qty INTEGER); insert into garden values(0, 1), (2, 1), (9, 1);",
             {{"select count(*) from garden where qty > 0", 2}, {"select qty from garden where key = 2", 1}}},
-        {"pomvi", "create table pomvi(key INTEGER PRIMARY KEY, qty INTEGER); insert into pomvi values(7, 4);",
-            {{"select count(*) from pomvi", 4}, {"select count(*) from pomvi where key = 7", 0}}},
+        // The kinds found are kept without their flag.
+        {"pomvi", "drop table pomvi; create table pomvi(key INTEGER PRIMARY KEY, qty INTEGER); insert into pomvi values(7, 4);",
+            {{"select count(*) from pomvi", 5}, {"select qty from pomvi where key = 7 and new = 0", 4}}},
         // A count of another type is carried when it is a whole number.
-        {"fullad", "create table fullad(key INTEGER PRIMARY KEY, times REAL); insert into fullad values(1, 5);",
-            {{"select times from fullad where key = 1", 5}, {"select gold from common", PlayedSave::kGold}}},
+        {"fullad", "drop table fullad; create table fullad(key INTEGER PRIMARY KEY, times REAL); insert into fullad values(1, 5);",
+            {{"select times from fullad where key = 1", 5}, {gold, PlayedSave::kGold}}},
     };
     for (const auto& c : cases) {
         CaseSave save;
-        writeChangedSave(("drop table " + std::string(c.table) + "; " + c.replacement).c_str());
+        writeChangedSave(c.change.c_str());
         const std::string before = readFile(save.path());
         const std::string output = startAgain();
         const std::string kept = save.path() + ".damaged";
-        EXPECT_EQ(readFile(kept), before) << c.table << ": kept byte for byte\n" << output;
+        EXPECT_EQ(readFile(kept), before) << c.name << ": kept byte for byte\n" << output;
         EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."})
-            << c.table << output;
-        EXPECT_TRUE(passesIntegrityCheck(save.path())) << c.table;
+            << c.name << output;
+        EXPECT_TRUE(passesIntegrityCheck(save.path())) << c.name;
         for (const Expected& expected : c.expected) {
-            EXPECT_EQ(queryInt(expected.query), expected.value) << c.table << ": " << expected.query << "\n" << output;
+            EXPECT_EQ(queryInt(expected.query), expected.value) << c.name << ": " << expected.query << "\n" << output;
         }
         const std::string second = startAgain();
-        EXPECT_EQ(alertsShown(), std::vector<std::string>{}) << c.table << ": the new save is the game's own";
-        EXPECT_EQ(readFile(kept), before) << c.table;
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{}) << c.name << ": the new save is the game's own";
+        EXPECT_EQ(readFile(kept), before) << c.name;
     }
+}
+
+TEST_F(GameTableCheckTest, ASaveThatIsALinkToItsOwnNameIsToldUnreadableAndNothingCarriedFromTheNewSave)
+{
+    CaseSave save;
+    writeChangedSave("");
+    std::filesystem::remove(save.path());
+    std::filesystem::create_symlink("sqlite.db", save.path());
+    const std::string output = startAgain();
+    const std::string kept = save.path() + ".damaged";
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{"Unreadable, kept as " + kept + "."}) << output;
+    EXPECT_NE(output.find("leads to the new save itself"), std::string::npos) << output;
+    EXPECT_TRUE(std::filesystem::is_symlink(kept)) << "the link is kept as it was";
+    EXPECT_EQ(queryInt("select gold from common"), 0) << "a new game";
 }
 
 }  // namespace

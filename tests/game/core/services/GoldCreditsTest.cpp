@@ -117,15 +117,18 @@ TEST_F(GoldCreditsTest, WhatCannotBeCheckedOrWrittenCreditsNothing)
         const char* name;
         const char* sabotage;
     } cases[] = {
-        // Of another shape, and no table that could be moved aside and made again.
-        {"a record that is a view", "create view store_credited as select 1 as other;"},
-        {"the gold refused", "create trigger refuse before update on common begin select raise(abort, 'no'); end;"},
+        // Of another shape, and it cannot be moved aside: a view that reads nothing that exists
+        // fails every rename in the file.
+        {"a record that cannot be mended",
+            "create table store_credited(other TEXT); create view broken as select * from nowhere;"},
+        // The connection's own triggers stand for a database that refuses a write.
+        {"the gold refused", "create temp trigger refuse before update on common begin select raise(abort, 'no'); end;"},
         {"the record refused",
-            "create table store_credited(transaction_id TEXT PRIMARY KEY); create trigger refuse before insert on "
-            "store_credited begin select raise(abort, 'no'); end;"},
+            "create table store_credited(transaction_id TEXT PRIMARY KEY); create temp trigger refuse before insert "
+            "on main.store_credited begin select raise(abort, 'no'); end;"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(run("drop view if exists store_credited;"));
+        ASSERT_TRUE(run("drop view if exists broken;"));
         ASSERT_TRUE(run("drop table if exists store_credited;"));
         ASSERT_TRUE(run("drop trigger if exists refuse;"));
         ASSERT_TRUE(run("update common set gold = 224;"));

@@ -10,6 +10,7 @@
 
 #include "game/core/services/SqlTransaction.h"
 #include "tests/game/core/services/GameStateTestSupport.h"
+#include "tests/game/core/services/SavedGameSupport.h"
 
 namespace gx::test {
 namespace {
@@ -33,11 +34,23 @@ TEST_F(TableShapeTest, ATableIsComparedWithTheShapeItIsCreatedWith)
         {"a column more", "create table kept(key INTEGER PRIMARY KEY, note TEXT, more TEXT)", TableShape::Match::Different},
         {"another type", "create table kept(key INTEGER PRIMARY KEY, note INTEGER)", TableShape::Match::Different},
         {"another primary key", "create table kept(key INTEGER, note TEXT PRIMARY KEY)", TableShape::Match::Different},
+        // The same columns, but writes would not do what the game asks of them.
+        {"a rule of its own", "create table kept(key INTEGER PRIMARY KEY, note TEXT check (note <> ''))",
+            TableShape::Match::Different},
+        {"a view", "create table other(key INTEGER PRIMARY KEY, note TEXT); create view kept as select * from other",
+            TableShape::Match::Different},
+        {"a trigger on it",
+            "create table kept(key INTEGER PRIMARY KEY, note TEXT); create trigger never before insert on kept begin "
+            "select raise(abort, 'no'); end",
+            TableShape::Match::Different},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(run("drop table if exists kept;"));
+        // Whichever the last case made: each fails on the other kind.
+        for (const char* drop : {"drop view if exists kept;", "drop table if exists kept;", "drop table if exists other;"}) {
+            runScript(drop);
+        }
         if (c.made != nullptr) {
-            ASSERT_TRUE(run(c.made)) << c.name;
+            ASSERT_TRUE(runScript(c.made)) << c.name;
         }
         EXPECT_EQ(TableShape::compare("kept", kCreate), c.match) << c.name;
     }
@@ -87,6 +100,41 @@ TEST_F(TableShapeTest, ATableOfAnotherShapeIsMovedAsideUnderAFreeNameAndMadeAgai
         EXPECT_EQ(TableShape::compare("kept", kCreate), TableShape::Match::Same) << before;
     }
     EXPECT_EQ(queryInt("select count(*) from kept"), 0) << "a missing table is made empty";
+}
+
+TEST_F(TableShapeTest, AViewIsReplacedAndATableWithATriggerIsMovedAsideWithItWhateverNamesAreTaken)
+{
+    const TableShape::CopyRows copyAll = [](const std::string& moved, const TableColumns&) {
+        return run("insert into kept(key, note) select key, note from \"" + moved + "\";");
+    };
+    // A view holds no rows of its own: the table takes its place.
+    ASSERT_TRUE(runScript("create table other(key INTEGER PRIMARY KEY, note TEXT); insert into other values(1, 'a');"
+                          "create view kept as select * from other;"));
+    {
+        SqlTransaction transaction;
+        ASSERT_TRUE(TableShape::mend("kept", kCreate, copyAll));
+        ASSERT_TRUE(transaction.commit());
+    }
+    EXPECT_EQ(TableShape::compare("kept", kCreate), TableShape::Match::Same);
+    EXPECT_EQ(queryInt("select count(*) from sqlite_master where type = 'view'"), 0);
+    EXPECT_EQ(queryInt("select count(*) from other"), 1) << "what the view showed is left where it was";
+
+    // Every name the moved table could take up to far past any fixed limit is taken: one is still free.
+    for (int number = 1; number <= 120; ++number) {
+        const std::string name = number == 1 ? "kept_old" : "kept_old_" + std::to_string(number);
+        ASSERT_TRUE(run("create table \"" + name + "\"(a INTEGER);"));
+    }
+    ASSERT_TRUE(runScript("insert into kept values(2, 'b'); create trigger never before insert on kept begin "
+                          "select raise(abort, 'no'); end;"));
+    {
+        SqlTransaction transaction;
+        ASSERT_TRUE(TableShape::mend("kept", kCreate, copyAll));
+        ASSERT_TRUE(transaction.commit());
+    }
+    EXPECT_EQ(TableShape::compare("kept", kCreate), TableShape::Match::Same);
+    EXPECT_TRUE(run("insert into kept values(3, 'c');")) << "the trigger left with the old table";
+    EXPECT_EQ(queryInt("select count(*) from kept"), 3) << "the row of the view, the row of the table, the new row";
+    EXPECT_EQ(queryInt("select count(*) from sqlite_master where type = 'trigger' and tbl_name = 'kept_old_121'"), 1);
 }
 
 }  // namespace
