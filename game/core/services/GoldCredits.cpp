@@ -16,7 +16,6 @@ constexpr const char* kCreate = "CREATE TABLE IF NOT EXISTS store_credited(trans
 constexpr const char* kSelect = "select count(*) from store_credited where transaction_id = ?;";
 constexpr const char* kInsert = "insert into store_credited(transaction_id) values(?);";
 constexpr const char* kDelete = "delete from store_credited where transaction_id = ?;";
-constexpr const char* kRecordColumn = "transaction_id";
 // Read past the table's index, which may be what is damaged.
 constexpr const char* kReadForCarry =
     "select transaction_id from store_credited not indexed where typeof(transaction_id) = 'text' and "
@@ -34,7 +33,7 @@ bool runWithText(const char* sql, const std::string& value)
 // texts; a table without one holds nothing the game wrote.
 bool copyRecords(const std::string& movedTo, const TableColumns& columns)
 {
-    if (!TableShape::hasColumn(columns, kRecordColumn)) {
+    if (!TableShape::hasColumn(columns, GoldCredits::kCreditedColumn)) {
         return true;
     }
     const std::string copy = "insert or ignore into store_credited(transaction_id) select cast(transaction_id as "

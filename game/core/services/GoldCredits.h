@@ -32,6 +32,8 @@ public:
 
     // The record of credited store transactions, one row per transaction.
     static constexpr const char* kCreditedTable = "store_credited";
+    // Its column of the credited transactions' ids, as texts.
+    static constexpr const char* kCreditedColumn = "transaction_id";
 
     // Behaviour (PurchaseCreditor)
     Credit creditPurchase(const std::string& transaction, const std::string& productIdentifier) override;
