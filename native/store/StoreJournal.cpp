@@ -147,7 +147,6 @@ std::optional<StoreTransaction> StoreJournal::add(const std::string& productIden
     insert.bindText(productIdentifier);
     insert.bindInt(kPurchasing);
     if (!insert.step()) {
-        gx::engineLog("store: the payment for %s could not be recorded", productIdentifier.c_str());
         return std::nullopt;
     }
     StoreTransaction transaction;

@@ -30,7 +30,8 @@ public:
     // cannot be used.
     bool open();
 
-    // A new transaction of the product, purchasing; nullopt (logged) when it could not be written.
+    // A new transaction of the product, purchasing; nullopt when it could not be written (the
+    // caller tells of the payment it could not take).
     std::optional<StoreTransaction> add(const std::string& productIdentifier);
     bool setState(const std::string& identifier, StoreTransactionState state, const std::string& error);
     std::optional<StoreTransaction> find(const std::string& identifier);
