@@ -166,6 +166,36 @@ TEST_F(StoreBookkeepingTest, ANewPurchaseNeverGetsTheIdOfARecordedCredit)
     }
 }
 
+TEST_F(StoreBookkeepingTest, APurchaseOfAProductTheMasterDataDoesNotSellWaitsUnfinishedAndUntold)
+{
+    leaveWaitingPurchase("gold.pack1");
+    ASSERT_TRUE(run("insert into store_journal(id, product, state) values(5, 'gold.pack9', 1)"));
+    for (int run = 1; run <= kStarts; ++run) {
+        NativeAccessObjC::getInstance()->requestLog().clear();
+        testing::internal::CaptureStdout();
+        start();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gold(), kPackPoints) << "start " << run << ": the known product credited once\n" << output;
+        EXPECT_EQ(queryInt("select count(*) from store_journal where id = 5 and product = 'gold.pack9' and state = 1"),
+            1)
+            << "start " << run << ": still in the store";
+        EXPECT_EQ(journalRows(), 1) << "start " << run;
+        EXPECT_EQ(creditMarks(), 0) << "start " << run << ": nothing recorded for it";
+        EXPECT_EQ(shownAlert(), "") << "start " << run << ": no word of a credit at the next start";
+        EXPECT_EQ(gx::test::alertsShown(), std::vector<std::string>{}) << "start " << run;
+        EXPECT_EQ(countOf(output, "gold.pack9"), 1) << "start " << run << ": one line\n" << output;
+        EXPECT_EQ(countOf(output, "transaction 5 "), 1) << "start " << run << ": naming the transaction\n" << output;
+    }
+
+    // A later master data sells it.
+    ASSERT_TRUE(sellOnly(R"({"itemid": "gold.pack1", "point": 300}, {"itemid": "gold.pack9", "point": 40})"));
+    start();
+    EXPECT_EQ(gold(), kPackPoints + 40);
+    EXPECT_EQ(journalRows(), 0);
+    EXPECT_EQ(creditMarks(), 0);
+    EXPECT_EQ(shownAlert(), "");
+}
+
 TEST_F(StoreBookkeepingTest, AMendedJournalNeverGivesAnIdItGaveBefore)
 {
     leaveWaitingPurchase("gold.pack1");

@@ -390,6 +390,37 @@ TEST_F(StorePurchasesTest, APurchaseWhoseCreditCannotBeCheckedIsNeverTakenAsCred
     }
 }
 
+TEST_F(StorePurchasesTest, APurchaseInProgressOfAProductTheMasterDataNoLongerSellsStaysInTheStoreUntold)
+{
+    launch(LocalStore::Mode::Ask);
+    Buyer buyer;
+    m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+    frames(2);
+    ASSERT_NE(AlertView::topmost(), nullptr);
+    // The master data changed while the player was being asked.
+    ASSERT_TRUE(sellOnly(R"({"itemid": "gold.pack2", "point": 1000})"));
+    const std::string transaction = std::to_string(queryInt("select id from store_journal"));
+    testing::internal::CaptureStdout();
+    AlertView::topmost()->choose(LocalStore::kBuyButtonIndex);
+    frame();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(buyer.calls, 1);
+    EXPECT_FALSE(buyer.lastResult);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(journalRows(), 1) << "not finished";
+    EXPECT_EQ(shownAlert(), "") << "no word of a credit at the next start";
+    EXPECT_FALSE(indicatorRunning());
+    EXPECT_TRUE(m_purchases->isCrediting());
+    EXPECT_EQ(gx::test::countLogLines(output), 1) << output;
+    EXPECT_EQ(countOf(output, "transaction " + transaction + " is of product gold.pack1"), 1) << output;
+
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kStoreMasterData));
+    launch(LocalStore::Mode::Ask);
+    frame();
+    EXPECT_EQ(gold(), 300) << "credited once the master data sells it again";
+    EXPECT_EQ(journalRows(), 0);
+}
+
 TEST_F(StorePurchasesTest, APaymentTheJournalCannotRecordFailsAtOnceAndChargesNothing)
 {
     const struct {
