@@ -15,6 +15,8 @@
 namespace {
 
 constexpr const char* kGoldTable = "gold";
+// Before the number of a payment the journal could not record: no journal id starts so.
+constexpr const char* kUnrecordedPrefix = "unrecorded-";
 
 const struct {
     const char* name;
@@ -125,14 +127,50 @@ void LocalStore::addPayment(const StoreProduct& product)
 {
     const std::optional<StoreTransaction> transaction = m_journal.add(product.identifier);
     if (!transaction) {
+        failUnrecorded(product.identifier);
         return;
     }
     markChanged(transaction->identifier);
     m_payments.push_back({product, transaction->identifier});
 }
 
+void LocalStore::failUnrecorded(const std::string& productIdentifier)
+{
+    // Not taken: a payment the journal does not hold could be charged and then forgotten. It fails
+    // at once and is reported as every transaction is, so the purchase does not wait for ever.
+    gx::engineLog("store: the payment for %s could not be recorded; it fails and nothing is charged",
+        productIdentifier.c_str());
+    StoreTransaction transaction;
+    transaction.identifier = kUnrecordedPrefix + std::to_string(++m_unrecordedCount);
+    transaction.productIdentifier = productIdentifier;
+    transaction.state = StoreTransactionState::Failed;
+    transaction.error = StoreTexts::get(StoreTexts::kUnconfirmed);
+    m_unrecorded.push_back(transaction);
+    markChanged(transaction.identifier);
+}
+
+std::vector<StoreTransaction>::iterator LocalStore::unrecordedNamed(const std::string& identifier)
+{
+    return std::find_if(m_unrecorded.begin(), m_unrecorded.end(),
+        [&identifier](const StoreTransaction& transaction) { return transaction.identifier == identifier; });
+}
+
+std::optional<StoreTransaction> LocalStore::find(const std::string& identifier)
+{
+    const auto unrecorded = unrecordedNamed(identifier);
+    if (unrecorded != m_unrecorded.end()) {
+        return *unrecorded;
+    }
+    return m_journal.find(identifier);
+}
+
 bool LocalStore::finishTransaction(const StoreTransaction& transaction)
 {
+    const auto unrecorded = unrecordedNamed(transaction.identifier);
+    if (unrecorded != m_unrecorded.end()) {
+        m_unrecorded.erase(unrecorded);
+        return true;
+    }
     const std::optional<StoreTransaction> known = m_journal.find(transaction.identifier);
     if (!known) {
         gx::engineLog("store: transaction %s is not in the store; nothing to finish", transaction.identifier.c_str());
@@ -299,7 +337,8 @@ void LocalStore::settle(const std::string& transaction, StoreTransactionState st
 
 void LocalStore::reportUnfinished(StoreTransactionObserver* observer, std::vector<std::string>* reported)
 {
-    const std::vector<StoreTransaction> unfinished = m_journal.unfinished();
+    std::vector<StoreTransaction> unfinished = m_journal.unfinished();
+    unfinished.insert(unfinished.end(), m_unrecorded.begin(), m_unrecorded.end());
     for (const StoreTransaction& transaction : unfinished) {
         appendOnce(*reported, transaction.identifier);
     }
@@ -313,7 +352,7 @@ void LocalStore::reportChanged(const std::vector<std::string>& changed, const st
 {
     std::vector<StoreTransaction> batch;
     for (const std::string& identifier : changed) {
-        if (const std::optional<StoreTransaction> transaction = m_journal.find(identifier)) {
+        if (const std::optional<StoreTransaction> transaction = find(identifier)) {
             batch.push_back(*transaction);
         }
     }

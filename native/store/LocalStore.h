@@ -6,7 +6,8 @@
 // reasons a transaction or a request fails) is in the player's language (StoreTexts). Its
 // transactions live in a journal in the game's database file (StoreJournal), so one that was
 // purchased but not finished is reported again when an observer registers, in this run or the
-// next, as a real store does.
+// next, as a real store does. A payment the journal cannot record is not taken: its transaction
+// fails at once, with the reason in the player's language, and is kept in memory until finished.
 //
 // Like a real store it answers later, never inside the call: answers, automatic decisions and the
 // changed transactions wait for the next frame (deliverPending, called by the scheduler), where
@@ -91,6 +92,11 @@ private:
     };
 
     void scheduleDelivery();
+    // Fails a payment the journal could not record, as a transaction of this run only.
+    void failUnrecorded(const std::string& productIdentifier);
+    std::vector<StoreTransaction>::iterator unrecordedNamed(const std::string& identifier);
+    // The transaction, unrecorded or in the journal; nullopt when the store does not know it.
+    std::optional<StoreTransaction> find(const std::string& identifier);
     void answerRequest(const PendingRequest& request);
     // Shows the confirmation of a payment, or settles it as the mode says.
     void decidePayment(const PendingPayment& payment);
@@ -111,6 +117,9 @@ private:
     std::vector<StoreTransactionObserver*> m_newObservers;
     std::vector<std::string> m_changed;
     std::vector<std::string> m_awaitingPlayer;
+    // The failed payments the journal could not record, until they are finished.
+    std::vector<StoreTransaction> m_unrecorded;
+    int m_unrecordedCount = 0;
     // Owned; the scheduler retains it while a delivery is scheduled.
     DeliveryTimer* m_timer;
     // Confirmation handlers hold it weakly: a handler that outlives the store does nothing.

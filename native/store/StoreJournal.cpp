@@ -1,6 +1,7 @@
 #include "native/store/StoreJournal.h"
 
 #include "engine/core/base/GxLog.h"
+#include "game/core/services/GoldCredits.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/SqlTransaction.h"
 #include "game/core/services/TableShape.h"
@@ -76,6 +77,37 @@ bool failInterrupted()
     return interrupted.execute();
 }
 
+// The highest id of a credited transaction, 0 when none is recorded. A record that is no whole
+// number above 0, written as the journal writes its ids, is no id the journal gave.
+std::string highestCreditedId()
+{
+    const std::string id = GoldCredits::kCreditedColumn;
+    return "select coalesce(max(whole), 0) from (select cast(" + id + " as integer) as whole, cast(" + id +
+           " as text) as written from " + GoldCredits::kCreditedTable +
+           ") where whole > 0 and cast(whole as text) = written;";
+}
+
+// A new transaction under the id of a recorded credit would be taken for that credit and the
+// player would get nothing for it. The journal's counter can be lost while the records stay (the
+// journal dropped, made again, or not carried out of a damaged save), so it is kept above every
+// recorded id whenever the journal is opened.
+bool keepIdsAboveCredits()
+{
+    const std::optional<TableColumns> columns = TableShape::columnsOf(GoldCredits::kCreditedTable);
+    if (!columns) {
+        return false;
+    }
+    if (!TableShape::hasColumn(*columns, GoldCredits::kCreditedColumn)) {
+        return true;
+    }
+    SqlStatement highest(highestCreditedId().c_str());
+    if (!highest.step()) {
+        return false;
+    }
+    const int credited = highest.getIntAt(0);
+    return credited == 0 || TableShape::keepSequenceAtLeast(StoreJournal::kTable, credited);
+}
+
 }  // namespace
 
 CarriedTable StoreJournal::carriedTable()
@@ -93,11 +125,11 @@ bool StoreJournal::open()
     }
     bool opened = false;
     {
-        // A journal of another shape is mended together with the failing of the interrupted
-        // payments, or neither happens.
+        // A journal of another shape is mended together with its counter of ids and the failing
+        // of the interrupted payments, or none of it happens.
         SqlTransaction transaction;
-        opened = transaction.isActive() && TableShape::mend(kTable, kCreate, copyReadableRows) && failInterrupted()
-                 && transaction.commit();
+        opened = transaction.isActive() && TableShape::mend(kTable, kCreate, copyReadableRows) && keepIdsAboveCredits()
+                 && failInterrupted() && transaction.commit();
     }
     if (!opened) {
         gx::engineLog("store: the transaction journal cannot be used");
@@ -115,7 +147,6 @@ std::optional<StoreTransaction> StoreJournal::add(const std::string& productIden
     insert.bindText(productIdentifier);
     insert.bindInt(kPurchasing);
     if (!insert.step()) {
-        gx::engineLog("store: the payment for %s could not be recorded", productIdentifier.c_str());
         return std::nullopt;
     }
     StoreTransaction transaction;

@@ -6,7 +6,9 @@
 // A journal of another shape (or none) is mended when it is opened: moved aside within the file,
 // made again and given the rows of it the store can use, under their own ids (TableShape::mend).
 // A row the store cannot use (no product, a state that is none of the four, an id that is no
-// number) is never taken for a transaction: it is skipped with a log line and left where it is. Its
+// number) is never taken for a transaction: it is skipped with a log line and left where it is. No
+// id the game has recorded as credited (GoldCredits) is given again, even when the journal lost its
+// counter of ids: the counter is kept above them whenever the journal is opened. Its
 // rows are carried into the new save when a damaged one is set aside (carriedTable, which the
 // store registers with SaveCarry). Used by LocalStore only; main thread only.
 #pragma once
@@ -21,13 +23,15 @@
 class StoreJournal {
 public:
     static constexpr const char* kTable = "store_journal";
-    // Creates (or mends) the table and fails the payments an earlier run left waiting for
-    // the player (they were never confirmed, so nothing was paid), with the reason in the player's
-    // language. Runs once (later calls give the first result): the store makes one journal per
-    // run. False with a log line when the database cannot be used.
+    // Creates (or mends) the table, keeps its counter of ids above every recorded credit, and fails
+    // the payments an earlier run left waiting for the player (they were never confirmed, so
+    // nothing was paid), with the reason in the player's language. Runs once (later calls give the
+    // first result): the store makes one journal per run. False with a log line when the database
+    // cannot be used.
     bool open();
 
-    // A new transaction of the product, purchasing; nullopt (logged) when it could not be written.
+    // A new transaction of the product, purchasing; nullopt when it could not be written (the
+    // caller tells of the payment it could not take).
     std::optional<StoreTransaction> add(const std::string& productIdentifier);
     bool setState(const std::string& identifier, StoreTransactionState state, const std::string& error);
     std::optional<StoreTransaction> find(const std::string& identifier);

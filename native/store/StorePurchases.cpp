@@ -138,10 +138,18 @@ bool StorePurchases::belongsToPurchase(const StoreTransaction& transaction) cons
 
 bool StorePurchases::settleUnawaited(StorePaymentQueue& queue, const StoreTransaction& transaction)
 {
-    if (transaction.state == StoreTransactionState::Purchased
-        && m_creditor->creditPurchase(transaction.identifier, transaction.productIdentifier) == Credit::NotNow) {
-        // Not finished: the store reports it again at the next start, where it is credited.
-        return false;
+    if (transaction.state == StoreTransactionState::Purchased) {
+        switch (m_creditor->creditPurchase(transaction.identifier, transaction.productIdentifier)) {
+        case Credit::NotNow:
+            // Not finished: the store reports it again at the next start, where it is credited.
+            return false;
+        case Credit::UnknownProduct:
+            // Not finished, and nothing to tell: it waits for a game that sells the product.
+            return true;
+        case Credit::Credited:
+        case Credit::AlreadyCredited:
+            break;
+        }
     }
     finish(queue, transaction);
     return true;
@@ -149,7 +157,8 @@ bool StorePurchases::settleUnawaited(StorePaymentQueue& queue, const StoreTransa
 
 bool StorePurchases::completePurchase(StorePaymentQueue& queue, const StoreTransaction& transaction)
 {
-    switch (m_creditor->creditPurchase(transaction.identifier, transaction.productIdentifier)) {
+    const Credit credit = m_creditor->creditPurchase(transaction.identifier, transaction.productIdentifier);
+    switch (credit) {
     case Credit::AlreadyCredited:
         // An earlier purchase of the product reported again, not the one in progress: that one
         // is still to come.
@@ -161,12 +170,14 @@ bool StorePurchases::completePurchase(StorePaymentQueue& queue, const StoreTrans
         report(true);
         return true;
     case Credit::NotNow:
+    case Credit::UnknownProduct:
         break;
     }
-    // Left unfinished: the store reports it again at the next start, where it is credited.
+    // Left unfinished: the store reports it again at the next start, where it is credited (a
+    // product the game does not sell once it does; until then no word of it would be true).
     endPurchase();
     report(false);
-    return false;
+    return credit == Credit::UnknownProduct;
 }
 
 void StorePurchases::failPurchase(StorePaymentQueue& queue, const StoreTransaction& transaction)

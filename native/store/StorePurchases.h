@@ -4,15 +4,17 @@
 // with a result function; this object requests the product, queues the payment, shows the
 // activity indicator and the store's errors, and calls the result function once: true when the
 // purchase went through and the game has credited it, false after an invalid identifier, a failed
-// request, a failed payment or a credit that has to wait for the next start.
+// request, a failed payment, a credit that has to wait for the next start or a product the game
+// does not sell.
 //
 // It deals in store transactions only and writes nothing of the game's: every purchased
 // transaction, the one a popup waits for as well as those no one waits for (an earlier run's,
 // reported again at launch, or any other), is handed to the game's PurchaseCreditor, and the
 // transaction is finished in the store only once the game answers that its credit is in the
 // database. A purchase the game cannot credit now stays in the store and the player is told it
-// will be credited at the next start, where the store reports it again. All of its texts are the
-// player's language's (StoreTexts). Main thread only.
+// will be credited at the next start, where the store reports it again. One of a product the game
+// does not sell stays in the store untold, for a later start whose master data sells it. All of
+// its texts are the player's language's (StoreTexts). Main thread only.
 #pragma once
 
 #include <memory>
@@ -48,7 +50,8 @@ public:
 
 private:
     // Each of these is false when a purchased transaction's credit has to wait for the next start
-    // (the transaction then stays in the store).
+    // (the transaction then stays in the store and the player is told). One of a product the game
+    // does not sell stays in the store too, untold: it waits for a game that sells it.
     // Waiting mode: a transaction of the purchase in progress ends it; any other is settled as in
     // crediting mode.
     bool handleWhileWaiting(StorePaymentQueue& queue, const StoreTransaction& transaction);

@@ -16,7 +16,6 @@ constexpr const char* kCreate = "CREATE TABLE IF NOT EXISTS store_credited(trans
 constexpr const char* kSelect = "select count(*) from store_credited where transaction_id = ?;";
 constexpr const char* kInsert = "insert into store_credited(transaction_id) values(?);";
 constexpr const char* kDelete = "delete from store_credited where transaction_id = ?;";
-constexpr const char* kRecordColumn = "transaction_id";
 // Read past the table's index, which may be what is damaged.
 constexpr const char* kReadForCarry =
     "select transaction_id from store_credited not indexed where typeof(transaction_id) = 'text' and "
@@ -34,7 +33,7 @@ bool runWithText(const char* sql, const std::string& value)
 // texts; a table without one holds nothing the game wrote.
 bool copyRecords(const std::string& movedTo, const TableColumns& columns)
 {
-    if (!TableShape::hasColumn(columns, kRecordColumn)) {
+    if (!TableShape::hasColumn(columns, GoldCredits::kCreditedColumn)) {
         return true;
     }
     const std::string copy = "insert or ignore into store_credited(transaction_id) select cast(transaction_id as "
@@ -103,7 +102,15 @@ PurchaseCreditor::Credit GoldCredits::creditPurchase(const std::string& transact
         writes.commit();
         return Credit::AlreadyCredited;
     }
-    if (!writeCredit(transaction, productIdentifier) || !writes.commit()) {
+    // Checked after the record: a credit made before stays done with when the product is dropped.
+    const std::vector<int> points = pointsOf(productIdentifier);
+    if (points.empty()) {
+        writes.commit();
+        gx::engineLog("GoldCredits: transaction %s is of product %s, which the master data does not sell; nothing is "
+                      "credited and it stays in the store", transaction.c_str(), productIdentifier.c_str());
+        return Credit::UnknownProduct;
+    }
+    if (!writeCredit(transaction, points) || !writes.commit()) {
         gx::engineLog("GoldCredits: transaction %s was not credited; it waits", transaction.c_str());
         return Credit::NotNow;
     }
@@ -124,14 +131,14 @@ std::optional<bool> GoldCredits::isCredited(const std::string& transaction)
     return *count != 0;
 }
 
-bool GoldCredits::writeCredit(const std::string& transaction, const std::string& productIdentifier)
+bool GoldCredits::writeCredit(const std::string& transaction, const std::vector<int>& points)
 {
     // Summed wide and added once: the gold stays inside its range however near the top it is.
-    int64_t points = 0;
-    for (const int point : pointsOf(productIdentifier)) {
-        points += point;
+    int64_t sum = 0;
+    for (const int point : points) {
+        sum += point;
     }
-    if (points != 0 && !Gold::add(points, "the gold after a store purchase")) {
+    if (sum != 0 && !Gold::add(sum, "the gold after a store purchase")) {
         return false;
     }
     return runWithText(kInsert, transaction);

@@ -14,8 +14,10 @@
 //
 // Whatever cannot be checked or written (no master data, a database that refuses the writes, a
 // record table that cannot answer) credits nothing and answers NotNow: the purchase then stays in
-// the store for the next start. The application shell hands the shared instance to the store side
-// at start-up; main thread only.
+// the store for the next start. A product no "gold" row sells has no worth the game knows: it
+// credits and records nothing, with a log line, and answers UnknownProduct, so the purchase stays
+// in the store until a master data that sells it is there. The application shell hands the
+// shared instance to the store side at start-up; main thread only.
 #pragma once
 
 #include <optional>
@@ -32,6 +34,8 @@ public:
 
     // The record of credited store transactions, one row per transaction.
     static constexpr const char* kCreditedTable = "store_credited";
+    // Its column of the credited transactions' ids, as texts.
+    static constexpr const char* kCreditedColumn = "transaction_id";
 
     // Behaviour (PurchaseCreditor)
     Credit creditPurchase(const std::string& transaction, const std::string& productIdentifier) override;
@@ -46,7 +50,7 @@ public:
 private:
     // Whether the transaction carries the record; nullopt (logged) when that cannot be told.
     static std::optional<bool> isCredited(const std::string& transaction);
-    // The gold and the record, inside the caller's database transaction; false (logged) when one
-    // could not be written.
-    static bool writeCredit(const std::string& transaction, const std::string& productIdentifier);
+    // The gold of the points and the record, inside the caller's database transaction; false
+    // (logged) when one could not be written.
+    static bool writeCredit(const std::string& transaction, const std::vector<int>& points);
 };

@@ -19,6 +19,10 @@ public:
         // Nothing could be written or checked now: the transaction must stay unfinished in the
         // store, which reports it again at the next start.
         NotNow,
+        // The game sells no such product, so it knows no worth to credit: nothing was added, and
+        // the transaction must stay unfinished in the store until a game that sells it credits
+        // it. Nothing true can be told to the player about when that will be.
+        UnknownProduct,
     };
 
     // Credits the purchase of the product that the store transaction records, exactly once.

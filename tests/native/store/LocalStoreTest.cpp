@@ -240,6 +240,46 @@ TEST_F(LocalStoreTest, OnlySettledTransactionsItKnowsCanBeFinished)
     EXPECT_EQ(recorder.batches.size(), 2u);
 }
 
+TEST_F(LocalStoreTest, APaymentTheJournalCannotRecordFailsWithoutAskingAndIsFinishedFromMemory)
+{
+    ASSERT_TRUE(StoreJournal().open());
+    ASSERT_TRUE(run("create trigger refuse before insert on store_journal begin select raise(abort, 'full'); end;"));
+    LocalStore store(LocalStore::Mode::Ask);
+    Recorder recorder;
+    store.addTransactionObserver(&recorder);
+    frame();
+    testing::internal::CaptureStdout();
+    store.addPayment(*LocalStore::productFor("gold.pack1"));
+    EXPECT_TRUE(recorder.batches.empty()) << "reported on a frame, not inside the call";
+    frame();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gx::test::countOf(output, "gx: store: the payment for gold.pack1 could not be recorded"), 1) << output;
+    EXPECT_EQ(recorder.batches, std::vector<std::string>{"gold.pack1:2"});
+    EXPECT_EQ(AlertView::topmost(), nullptr) << "the player is never asked to pay for it";
+    ASSERT_EQ(recorder.last.size(), 1u);
+    EXPECT_EQ(recorder.last[0].error, "Nobody confirmed it.");
+    EXPECT_TRUE(store.paymentsAwaitingPlayer().empty());
+
+    // Unfinished, it is reported to a new observer as every transaction is.
+    Recorder second;
+    store.addTransactionObserver(&second);
+    frame();
+    EXPECT_EQ(second.batches, std::vector<std::string>{"gold.pack1:2"});
+    ASSERT_EQ(second.last.size(), 1u);
+    EXPECT_EQ(second.last[0].identifier, recorder.last[0].identifier);
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(store.finishTransaction(recorder.last[0]));
+    EXPECT_EQ(gx::test::countLogLines(testing::internal::GetCapturedStdout()), 0) << "finishing it is no error";
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(store.finishTransaction(recorder.last[0])) << "finished once";
+    testing::internal::GetCapturedStdout();
+    Recorder third;
+    store.addTransactionObserver(&third);
+    frame();
+    EXPECT_TRUE(third.batches.empty());
+}
+
 TEST_F(LocalStoreTest, AConfirmationThatOutlivesItsStoreDoesNothing)
 {
     {

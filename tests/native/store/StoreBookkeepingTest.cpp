@@ -9,6 +9,7 @@
 
 #include "game/core/services/GoldCredits.h"
 #include "native/store/LocalStore.h"
+#include "native/store/StoreJournal.h"
 #include "native/store/StorePurchases.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/game/core/services/SavedGameSupport.h"
@@ -125,6 +126,86 @@ TEST_F(StoreBookkeepingTest, ARecordOfAnotherShapeKeepsItsCreditedTransactionsSo
         EXPECT_EQ(shownAlert(), "") << "start " << run;
     }
     EXPECT_EQ(queryInt("select count(*) from store_credited_old"), 1) << "the old table is kept";
+}
+
+TEST_F(StoreBookkeepingTest, ANewPurchaseNeverGetsTheIdOfARecordedCredit)
+{
+    // Records of credits left behind, as a kill between the store's finishing and the record's
+    // removal leaves them, and the journal's counter of ids lost, however the journal went. The
+    // records that are no whole numbers are no journal ids and must not move the counter.
+    const struct {
+        const char* name;
+        const char* change;
+    } cases[] = {
+        {"the journal dropped", "drop table store_journal;"},
+        {"the journal made again",
+            "drop table store_journal; create table store_journal(id INTEGER PRIMARY KEY AUTOINCREMENT, product TEXT "
+            "NOT NULL, state INTEGER NOT NULL, error TEXT NOT NULL DEFAULT '');"},
+        {"a journal of another shape",
+            "drop table store_journal; create table store_journal(id INTEGER PRIMARY KEY, product TEXT, state INTEGER);"},
+        {"records of another shape",
+            "drop table store_journal; drop table store_credited; create table store_credited(transaction_id INTEGER, "
+            "note TEXT); insert into store_credited(transaction_id) values(1), (2), (7.5), ('x9');"},
+    };
+    for (const auto& c : cases) {
+        const gx::test::CaseSave save;
+        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
+        ASSERT_TRUE(createGameTables()) << c.name;
+        ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config)) << c.name;
+        ASSERT_TRUE(StoreJournal().open()) << c.name;
+        ASSERT_TRUE(gx::test::runScript("CREATE TABLE IF NOT EXISTS store_credited(transaction_id TEXT PRIMARY KEY); "
+                                        "insert into store_credited values('1'), ('2'), ('7.5'), ('1e3'), ('x9');"))
+            << c.name;
+        ASSERT_TRUE(gx::test::runScript(c.change)) << c.name;
+
+        testing::internal::CaptureStdout();
+        start();
+        Buyer buyer;
+        m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+        frames(2);
+        ASSERT_NE(AlertView::topmost(), nullptr) << c.name;
+        AlertView::topmost()->choose(LocalStore::kBuyButtonIndex);
+        frame();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(queryInt("select seq from sqlite_sequence where name = 'store_journal'"), 3)
+            << c.name << ": the id after the highest recorded credit\n" << output;
+        EXPECT_EQ(buyer.calls, 1) << c.name;
+        EXPECT_TRUE(buyer.lastResult) << c.name;
+        EXPECT_EQ(gold(), kPackPoints) << c.name << ": the new purchase is credited\n" << output;
+        EXPECT_EQ(journalRows(), 0) << c.name;
+        EXPECT_EQ(shownAlert(), "") << c.name;
+        m_purchases.reset();
+    }
+}
+
+TEST_F(StoreBookkeepingTest, APurchaseOfAProductTheMasterDataDoesNotSellWaitsUnfinishedAndUntold)
+{
+    leaveWaitingPurchase("gold.pack1");
+    ASSERT_TRUE(run("insert into store_journal(id, product, state) values(5, 'gold.pack9', 1)"));
+    for (int run = 1; run <= kStarts; ++run) {
+        NativeAccessObjC::getInstance()->requestLog().clear();
+        testing::internal::CaptureStdout();
+        start();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gold(), kPackPoints) << "start " << run << ": the known product credited once\n" << output;
+        EXPECT_EQ(queryInt("select count(*) from store_journal where id = 5 and product = 'gold.pack9' and state = 1"),
+            1)
+            << "start " << run << ": still in the store";
+        EXPECT_EQ(journalRows(), 1) << "start " << run;
+        EXPECT_EQ(creditMarks(), 0) << "start " << run << ": nothing recorded for it";
+        EXPECT_EQ(shownAlert(), "") << "start " << run << ": no word of a credit at the next start";
+        EXPECT_EQ(gx::test::alertsShown(), std::vector<std::string>{}) << "start " << run;
+        EXPECT_EQ(countOf(output, "gold.pack9"), 1) << "start " << run << ": one line\n" << output;
+        EXPECT_EQ(countOf(output, "transaction 5 "), 1) << "start " << run << ": naming the transaction\n" << output;
+    }
+
+    // A later master data sells it.
+    ASSERT_TRUE(sellOnly(R"({"itemid": "gold.pack1", "point": 300}, {"itemid": "gold.pack9", "point": 40})"));
+    start();
+    EXPECT_EQ(gold(), kPackPoints + 40);
+    EXPECT_EQ(journalRows(), 0);
+    EXPECT_EQ(creditMarks(), 0);
+    EXPECT_EQ(shownAlert(), "");
 }
 
 TEST_F(StoreBookkeepingTest, AMendedJournalNeverGivesAnIdItGaveBefore)

@@ -15,11 +15,15 @@
 
 #include "game/core/services/GoldCredits.h"
 #include "native/store/LocalStore.h"
+#include "native/store/StoreJournal.h"
 #include "game/platform/views/ActivityIndicatorView.h"
+#include "tests/engine/core/CoreTestSupport.h"
 #include "tests/native/store/StoreTestSupport.h"
 
 namespace native::test {
 namespace {
+
+using gx::test::countOf;
 
 class StorePurchasesTest : public StoreTest {
 protected:
@@ -386,6 +390,75 @@ TEST_F(StorePurchasesTest, APurchaseWhoseCreditCannotBeCheckedIsNeverTakenAsCred
         EXPECT_EQ(gold(), 524) << c.name;
         EXPECT_EQ(journalRows(), 0) << c.name;
         EXPECT_EQ(shownAlert(), "") << c.name;
+    }
+}
+
+TEST_F(StorePurchasesTest, APurchaseInProgressOfAProductTheMasterDataNoLongerSellsStaysInTheStoreUntold)
+{
+    launch(LocalStore::Mode::Ask);
+    Buyer buyer;
+    m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+    frames(2);
+    ASSERT_NE(AlertView::topmost(), nullptr);
+    // The master data changed while the player was being asked.
+    ASSERT_TRUE(sellOnly(R"({"itemid": "gold.pack2", "point": 1000})"));
+    const std::string transaction = std::to_string(queryInt("select id from store_journal"));
+    testing::internal::CaptureStdout();
+    AlertView::topmost()->choose(LocalStore::kBuyButtonIndex);
+    frame();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(buyer.calls, 1);
+    EXPECT_FALSE(buyer.lastResult);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(journalRows(), 1) << "not finished";
+    EXPECT_EQ(shownAlert(), "") << "no word of a credit at the next start";
+    EXPECT_FALSE(indicatorRunning());
+    EXPECT_TRUE(m_purchases->isCrediting());
+    EXPECT_EQ(gx::test::countLogLines(output), 1) << output;
+    EXPECT_EQ(countOf(output, "transaction " + transaction + " is of product gold.pack1"), 1) << output;
+
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kStoreMasterData));
+    launch(LocalStore::Mode::Ask);
+    frame();
+    EXPECT_EQ(gold(), 300) << "credited once the master data sells it again";
+    EXPECT_EQ(journalRows(), 0);
+}
+
+TEST_F(StorePurchasesTest, APaymentTheJournalCannotRecordFailsAtOnceAndChargesNothing)
+{
+    const struct {
+        const char* name;
+        const char* sabotage;
+        const char* repair;
+    } cases[] = {
+        // Of another shape, and no table that could be moved aside and made again.
+        {"a journal that is a view", "drop table store_journal; create view store_journal as select 1 as other;",
+            "drop view store_journal;"},
+        {"the journal's writes refused",
+            "create trigger refuse before insert on store_journal begin select raise(abort, 'full'); end;",
+            "drop trigger refuse;"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(StoreJournal().open()) << c.name;
+        ASSERT_TRUE(gx::test::runScript(c.sabotage)) << c.name;
+        testing::internal::CaptureStdout();
+        launch(LocalStore::Mode::Buy);
+        Buyer buyer;
+        m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+        frames(4);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(buyer.calls, 1) << c.name << ": the purchase does not wait for ever\n" << output;
+        EXPECT_FALSE(buyer.lastResult) << c.name;
+        EXPECT_EQ(shownAlert(), "Oops / Nobody confirmed it.") << c.name;
+        EXPECT_EQ(gold(), 0) << c.name;
+        EXPECT_FALSE(indicatorRunning()) << c.name;
+        EXPECT_TRUE(m_purchases->isCrediting()) << c.name;
+        EXPECT_EQ(countOf(output, "could not be recorded"), 1) << c.name << "\n" << output;
+        EXPECT_EQ(countOf(output, "nothing to finish"), 0) << c.name << ": finishing it is no error\n" << output;
+        dismissAlerts();
+        frames(2);
+        EXPECT_EQ(buyer.calls, 1) << c.name << ": and never again";
+        ASSERT_TRUE(gx::test::runScript(c.repair)) << c.name;
     }
 }
 

@@ -61,6 +61,16 @@ protected:
         }
     }
 
+    // The master data of the store tests selling other "gold" rows (the array's elements, as JSON),
+    // as an earlier or a later master data does.
+    static bool sellOnly(const std::string& goldRows)
+    {
+        std::string masterData = kStoreMasterData;
+        const std::string opening = "\"gold\": [";
+        const size_t rows = masterData.find(opening) + opening.size();
+        masterData.replace(rows, masterData.find(']', rows) - rows, goldRows);
+        return Common::getInstance()->parseConfig(masterData);
+    }
     static int queryInt(const std::string& sql) { return gx::test::queryInt(sql); }
     static bool run(const std::string& sql) { return gx::test::run(sql); }
     static int gold() { return queryInt("select gold from common"); }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/core/services/gameDatabaseSetup.h"
+#include "tests/engine/core/CoreTestSupport.h"
 #include "tests/game/core/services/GameStateTestSupport.h"
 
 namespace gx::test {
@@ -58,23 +59,33 @@ TEST_F(GoldCreditsTest, EachTransactionIsCreditedOnceByEveryRowOfItsProduct)
         Credit credit;
         int gold;
         int records;
+        // The one log line of the step; "" for none.
+        const char* logged;
     } steps[] = {
-        {"1", "gold.pack1", Credit::Credited, 300, 1},
-        {"1", "gold.pack1", Credit::AlreadyCredited, 300, 1},
+        {"1", "gold.pack1", Credit::Credited, 300, 1, ""},
+        {"1", "gold.pack1", Credit::AlreadyCredited, 300, 1, ""},
         // Both rows of the identifier, each as a whole number: 100 + 250.
-        {"2", "gold.twin", Credit::Credited, 650, 2},
-        // A product no row sells is worth nothing, and is done with.
-        {"3", "gold.none", Credit::Credited, 650, 3},
-        {"2", "gold.twin", Credit::AlreadyCredited, 650, 3},
+        {"2", "gold.twin", Credit::Credited, 650, 2, ""},
+        // A product no row sells has no known worth: nothing is credited or recorded, and it waits
+        // for a master data that sells it.
+        {"3", "gold.none", Credit::UnknownProduct, 650, 2, "transaction 3 is of product gold.none"},
+        {"3", "gold.none", Credit::UnknownProduct, 650, 2, "transaction 3 is of product gold.none"},
+        {"2", "gold.twin", Credit::AlreadyCredited, 650, 2, ""},
+        // Credited before is done with, whatever the master data sells now.
+        {"1", "gold.none", Credit::AlreadyCredited, 650, 2, ""},
     };
     for (const auto& step : steps) {
+        testing::internal::CaptureStdout();
         EXPECT_EQ(credit(step.transaction, step.product), step.credit) << step.transaction << " " << step.product;
+        const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_EQ(gold(), step.gold) << step.transaction << " " << step.product;
         EXPECT_EQ(records(), step.records) << step.transaction << " " << step.product;
         EXPECT_EQ(queryInt("select typeof(gold) = 'integer' from common"), 1);
+        EXPECT_EQ(countLogLines(output), *step.logged == '\0' ? 0 : 1) << step.transaction << " " << output;
+        EXPECT_NE(output.find(step.logged), std::string::npos) << step.transaction << " " << output;
     }
     GoldCredits::getInstance()->purchaseFinished("1");
-    EXPECT_EQ(records(), 2) << "the record goes with the finished transaction";
+    EXPECT_EQ(records(), 1) << "the record goes with the finished transaction";
 }
 
 TEST_F(GoldCreditsTest, APointTheMasterDataCannotHaveAddsNothing)
