@@ -243,7 +243,8 @@ TEST_F(LocalStoreTest, OnlySettledTransactionsItKnowsCanBeFinished)
 TEST_F(LocalStoreTest, APaymentTheJournalCannotRecordFailsWithoutAskingAndIsFinishedFromMemory)
 {
     ASSERT_TRUE(StoreJournal().open());
-    ASSERT_TRUE(run("create trigger refuse before insert on store_journal begin select raise(abort, 'full'); end;"));
+    // The connection's own trigger stands for a database that refuses the write.
+    ASSERT_TRUE(run("create temp trigger refuse before insert on main.store_journal begin select raise(abort, 'full'); end;"));
     LocalStore store(LocalStore::Mode::Ask);
     Recorder recorder;
     store.addTransactionObserver(&recorder);

@@ -431,11 +431,15 @@ TEST_F(StorePurchasesTest, APaymentTheJournalCannotRecordFailsAtOnceAndChargesNo
         const char* sabotage;
         const char* repair;
     } cases[] = {
-        // Of another shape, and no table that could be moved aside and made again.
-        {"a journal that is a view", "drop table store_journal; create view store_journal as select 1 as other;",
-            "drop view store_journal;"},
+        // Of another shape, and it cannot be moved aside: a view that reads nothing that exists
+        // fails every rename in the file.
+        {"a journal that cannot be mended",
+            "drop table store_journal; create table store_journal(other TEXT); create view broken as select * from "
+            "nowhere;",
+            "drop view broken;"},
+        // The connection's own trigger stands for a database that refuses the write.
         {"the journal's writes refused",
-            "create trigger refuse before insert on store_journal begin select raise(abort, 'full'); end;",
+            "create temp trigger refuse before insert on main.store_journal begin select raise(abort, 'full'); end;",
             "drop trigger refuse;"},
     };
     for (const auto& c : cases) {
