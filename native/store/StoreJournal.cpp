@@ -1,5 +1,7 @@
 #include "native/store/StoreJournal.h"
 
+#include <cstdint>
+
 #include "engine/core/base/GxLog.h"
 #include "game/core/services/GoldCredits.h"
 #include "game/core/services/SqlStatement.h"
@@ -104,7 +106,7 @@ bool keepIdsAboveCredits()
     if (!highest.step()) {
         return false;
     }
-    const int credited = highest.getIntAt(0);
+    const int64_t credited = highest.getInt64At(0);
     return credited == 0 || TableShape::keepSequenceAtLeast(StoreJournal::kTable, credited);
 }
 

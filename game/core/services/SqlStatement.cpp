@@ -190,6 +190,11 @@ double SqlStatement::getDouble(const std::string& name) const
     return getDoubleAt(columnIndex(name));
 }
 
+int64_t SqlStatement::getInt64At(int column) const
+{
+    return isReadable(column) ? sqlite3_column_int64(m_statement, column) : kMissingInt;
+}
+
 int SqlStatement::getIntAt(int column) const
 {
     if (!isReadable(column)) {

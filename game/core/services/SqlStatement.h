@@ -56,6 +56,8 @@ public:
     double getDouble(const std::string& name) const;
     // Columns by position, for statements whose columns have no useful name.
     int getIntAt(int column) const;
+    // The column as SQLite's whole 64-bit integer (an id, a counter of ids).
+    int64_t getInt64At(int column) const;
     double getDoubleAt(int column) const;
     // The column as text; empty when it is NULL or cannot be read.
     std::string getTextAt(int column) const;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
+#include <cstdint>
 
 #include "engine/core/base/GxLog.h"
 #include "game/core/services/SqlRows.h"
@@ -86,7 +86,7 @@ std::optional<long long> sequenceOf(const std::string& table)
     if (!sequence.bindText(table) || !sequence.step()) {
         return std::nullopt;
     }
-    return static_cast<long long>(sequence.getIntAt(0));
+    return static_cast<long long>(sequence.getInt64At(0));
 }
 
 // A definition as compared: the case and the spacing of its text do not change a table.
@@ -266,14 +266,15 @@ bool TableShape::replaceView(const std::string& table, const char* create, const
 
 bool TableShape::keepSequenceAtLeast(const std::string& table, long long value)
 {
-    const int seq = static_cast<int>(std::clamp<long long>(value, 0, INT_MAX));
+    // Ids are 64-bit: a counter held in an int would fall below ids already given.
+    const int64_t seq = std::max<long long>(value, 0);
     SqlStatement raise(kRaiseSequence);
-    raise.bindInt(seq);
+    raise.bindInt64(seq);
     raise.bindText(table);
-    raise.bindInt(seq);
+    raise.bindInt64(seq);
     SqlStatement add(kAddSequence);
     add.bindText(table);
-    add.bindInt(seq);
+    add.bindInt64(seq);
     add.bindText(table);
     return raise.execute() && add.execute();
 }

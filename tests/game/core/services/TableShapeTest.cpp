@@ -137,5 +137,19 @@ TEST_F(TableShapeTest, AViewIsReplacedAndATableWithATriggerIsMovedAsideWithItWha
     EXPECT_EQ(queryInt("select count(*) from sqlite_master where type = 'trigger' and tbl_name = 'kept_old_121'"), 1);
 }
 
+TEST_F(TableShapeTest, AMendedTableNeverGivesAnIdItsOldSelfGaveEvenPastAnInt)
+{
+    constexpr const char* kCounted = "CREATE TABLE IF NOT EXISTS counted(id INTEGER PRIMARY KEY AUTOINCREMENT, note TEXT);";
+    ASSERT_TRUE(runScript("create table counted(id INTEGER PRIMARY KEY AUTOINCREMENT, other TEXT); "
+                          "insert into counted values(5000000000, 'x'); delete from counted;"));
+    {
+        SqlTransaction transaction;
+        ASSERT_TRUE(TableShape::mend("counted", kCounted, [](const std::string&, const TableColumns&) { return true; }));
+        ASSERT_TRUE(transaction.commit());
+    }
+    ASSERT_TRUE(run("insert into counted(note) values('new');"));
+    EXPECT_EQ(queryInt("select id > 5000000000 from counted"), 1);
+}
+
 }  // namespace
 }  // namespace gx::test
