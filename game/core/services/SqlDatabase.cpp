@@ -19,10 +19,12 @@ namespace {
 // A statement that reads the file's schema: it fails on a file that is not a database or whose
 // header is damaged, which opening alone does not notice.
 constexpr const char* kReadabilityCheck = "select count(*) from sqlite_master;";
-// SQLite's check of every page of every table and index, at the start of a run; fast on a save of
-// this size. Its one row is "ok" when nothing is damaged.
-constexpr const char* kQuickCheck = "pragma quick_check;";
-constexpr const char* kQuickCheckPassed = "ok";
+// SQLite's check of every page of every table and index, and of every index against its table (an
+// index that disagrees with its table answers lookups wrongly: a purchase credited would not be
+// found), at the start of a run; fast on a save of this size. Its first row is "ok" when nothing
+// is damaged.
+constexpr const char* kIntegrityCheck = "pragma integrity_check;";
+constexpr const char* kIntegrityCheckPassed = "ok";
 // Every write is refused on the connection from then on.
 constexpr const char* kQueryOnly = "pragma query_only = 1;";
 // The files SQLite keeps beside a database, which belong to it: a journal left by an interrupted
@@ -140,7 +142,7 @@ std::string freeDamagedName(const std::string& path)
 }
 
 // Whether the newly opened file is one the game can play on: SQLITE_OK, or the failure of reading
-// its schema or of its quick check, with what the check found in `damage`.
+// its schema or of its integrity check, with what the check found in `damage`.
 int checkFile(sqlite3* connection, bool thoroughly, std::string* damage)
 {
     int result = sqlite3_exec(connection, kReadabilityCheck, nullptr, nullptr, nullptr);
@@ -148,13 +150,13 @@ int checkFile(sqlite3* connection, bool thoroughly, std::string* damage)
         return result;
     }
     sqlite3_stmt* check = nullptr;
-    result = sqlite3_prepare_v2(connection, kQuickCheck, -1, &check, nullptr);
+    result = sqlite3_prepare_v2(connection, kIntegrityCheck, -1, &check, nullptr);
     if (result == SQLITE_OK) {
         result = sqlite3_step(check);
         if (result == SQLITE_ROW) {
             const unsigned char* answer = sqlite3_column_text(check, 0);
             const std::string found = answer != nullptr ? reinterpret_cast<const char*>(answer) : "";
-            result = found == kQuickCheckPassed ? SQLITE_OK : SQLITE_CORRUPT;
+            result = found == kIntegrityCheckPassed ? SQLITE_OK : SQLITE_CORRUPT;
             if (result != SQLITE_OK) {
                 *damage = oneLine(found);
             }

@@ -6,10 +6,11 @@
 //
 // What was saved is never lost to a failure, nor written over. The first open of a run checks the
 // file: a name that is not a regular file (a named pipe, a device, a directory, which would block
-// or fail the open), a file SQLite cannot read as a database and one that fails SQLite's quick
-// check are set aside untouched (renamed, with their journal, to the first free name of
-// "sqlite.db.damaged", "sqlite.db.damaged-2", ... beside it) and a new one is started in their
-// place; start-up then carries into it what still reads (SaveCarry). Damage found later in the run
+// or fail the open), a file SQLite cannot read as a database and one that fails SQLite's integrity
+// check (every page, and every index against its table) are set aside untouched (renamed, with
+// their journal, to the first free name of "sqlite.db.damaged", "sqlite.db.damaged-2", ... beside
+// it) and a new one is started in their place; start-up then carries into it what still reads
+// (SaveCarry). Damage found later in the run
 // (a statement SQLite answers with a damaged file, a flush whose reopen finds it) is never met by
 // setting the file aside in the middle of play: the file is not written on any more in this run
 // (the connection is query-only, also after each flush) and the game cannot save, so the next

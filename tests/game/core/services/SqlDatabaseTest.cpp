@@ -284,6 +284,55 @@ TEST_F(SqlDatabaseTest, ASaveDamagedInsideIsSetAsideAtTheFirstOpenOfARunOnly)
     EXPECT_EQ(queryInt("select count(*) from sqlite_master"), 0) << "a new save";
 }
 
+TEST_F(SqlDatabaseTest, ASaveWhoseIndexDisagreesWithItsTableIsSetAsideAndNeverWrittenOn)
+{
+    const struct {
+        const char* name;
+        // Written over the index's entry of the second row, "purchase-3"; null for a healthy save.
+        const char* indexEntry;
+        bool setAside;
+    } cases[] = {
+        {"a healthy save", nullptr, false},
+        // Still in order and whole, so only the check of the index against its table finds it.
+        {"an index entry that no longer matches its row", "purchase-2", true},
+    };
+    SqlDatabase& database = Common::getInstance()->database;
+    for (const auto& c : cases) {
+        const CaseSave save;
+        const std::string path = save.path();
+        ASSERT_TRUE(database.reopen()) << c.name;
+        ASSERT_TRUE(runScript("create table credited(id TEXT PRIMARY KEY);"
+                              "insert into credited(id) values('purchase-1'), ('purchase-3'), ('purchase-5');"))
+            << c.name;
+        ASSERT_TRUE(database.reopen()) << c.name;
+        if (c.indexEntry != nullptr) {
+            ASSERT_TRUE(changeIndexEntry(path, "sqlite_autoindex_credited_1", "purchase-3", c.indexEntry)) << c.name;
+            ASSERT_EQ(queryFileInt(path, "select quick_check = 'ok' from pragma_quick_check"), 1) << c.name;
+        }
+        const std::string saved = readFile(path);
+
+        testing::internal::CaptureStdout();
+        openAsNextRun();
+        EXPECT_TRUE(run("create table if not exists credited(id TEXT PRIMARY KEY);")) << c.name;
+        EXPECT_TRUE(run("insert into credited(id) values('purchase-7');")) << c.name;
+        EXPECT_TRUE(database.reopen()) << c.name;
+        const std::string output = testing::internal::GetCapturedStdout();
+        if (!c.setAside) {
+            EXPECT_EQ(output, "") << c.name;
+            EXPECT_EQ(database.damagedFileKeptAs(), "") << c.name;
+            EXPECT_EQ(queryFileInt(path, "select count(*) from credited"), 4) << c.name;
+            continue;
+        }
+        EXPECT_NE(output.find("gx: SqlDatabase: " + path + " cannot be read (row 2 missing from index "
+                              "sqlite_autoindex_credited_1); kept untouched as " + path + ".damaged"),
+            std::string::npos)
+            << c.name << output;
+        EXPECT_EQ(database.damagedFileKeptAs(), path + ".damaged") << c.name;
+        EXPECT_TRUE(readFile(path + ".damaged") == saved) << c.name << ": never written on";
+        EXPECT_EQ(queryFileInt(path, "select count(*) from credited"), 1) << c.name << ": the write went to a new save";
+    }
+}
+
 TEST_F(SqlDatabaseTest, DamageFoundDuringPlayIsToldAsDamageAndTheFileIsWrittenOnNoMore)
 {
     ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
