@@ -30,13 +30,17 @@ constexpr const char* kQueryOnly = "pragma query_only = 1;";
 // The files SQLite keeps beside a database, which belong to it: a journal left by an interrupted
 // write must never meet another database of the name.
 constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
-// More damaged files than this beside the save is not worth another name.
-constexpr int kMaxDamagedNames = 99;
 
 bool exists(const std::string& path)
 {
     struct stat status;
     return lstat(path.c_str(), &status) == 0;
+}
+
+bool hasCompanion(const std::string& path)
+{
+    return std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes),
+        [&path](const char* suffix) { return exists(path + suffix); });
 }
 
 // What the name is when it exists and is no regular file, followed through a symbolic link ("a
@@ -124,21 +128,20 @@ bool isStorageFailure(int resultCode)
     }
 }
 
-// The free name for a damaged file (no file of it nor of its companions exists); empty when none.
+// The free name for a damaged file: no file of it nor of its companions exists. There is always
+// one, since the directory holds fewer names than the numbers tried, so however many damaged files
+// lie beside the save a new one is set aside too.
 std::string freeDamagedName(const std::string& path)
 {
-    for (int number = 1; number <= kMaxDamagedNames; ++number) {
+    for (int number = 1;; ++number) {
         std::string name = path + SqlDatabase::kDamagedSuffix;
         if (number > 1) {
             name += "-" + std::to_string(number);
         }
-        const bool taken = exists(name) || std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes),
-                                               [&name](const char* suffix) { return exists(name + suffix); });
-        if (!taken) {
+        if (!exists(name) && !hasCompanion(name)) {
             return name;
         }
     }
-    return std::string();
 }
 
 // Whether the newly opened file is one the game can play on: SQLITE_OK, or the failure of reading
@@ -319,10 +322,6 @@ bool SqlDatabase::isRegularFile(const std::string& path)
 std::string SqlDatabase::setAside(const std::string& path, std::string* error)
 {
     const std::string keptAs = freeDamagedName(path);
-    if (keptAs.empty()) {
-        *error = "no free name beside it";
-        return std::string();
-    }
     if (std::rename(path.c_str(), keptAs.c_str()) != 0) {
         *error = std::strerror(errno);
         return std::string();

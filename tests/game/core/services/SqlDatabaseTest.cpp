@@ -143,6 +143,30 @@ TEST_F(SqlDatabaseTest, ADamagedFileIsKeptUntouchedBesideANewOne)
     EXPECT_EQ(readFile(documents.path() + "sqlite.db.damaged"), cases[0].contents);
 }
 
+TEST_F(SqlDatabaseTest, ADamagedFileIsSetAsideHoweverManyDamagedFilesLieBesideIt)
+{
+    constexpr int kTakenNames = 150;
+    documents.write("sqlite.db.damaged", "first");
+    for (int number = 2; number <= kTakenNames; ++number) {
+        documents.write("sqlite.db.damaged-" + std::to_string(number), std::to_string(number));
+    }
+    const std::string contents(4096, 'x');
+    documents.write("sqlite.db", contents);
+    SqlDatabase database;
+    Problems told;
+    database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(database.openDefault());
+    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string keptAs = databasePath() + ".damaged-151";
+    EXPECT_EQ(database.damagedFileKeptAs(), keptAs) << output;
+    EXPECT_EQ(told, Problems{SqlDatabase::Problem::DamagedFileSetAside}) << "never the full disk\n" << output;
+    EXPECT_TRUE(database.canSave());
+    EXPECT_TRUE(readFile(keptAs) == contents);
+    EXPECT_EQ(readFile(databasePath() + ".damaged"), "first");
+    EXPECT_EQ(readFile(databasePath() + ".damaged-150"), "150");
+}
+
 TEST_F(SqlDatabaseTest, AFileThatCannotBeOpenedIsTriedOncePerStartAndEveryStatementFails)
 {
     // The documents directory would lie under a file: no database can be made there.
