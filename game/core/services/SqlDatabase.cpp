@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/base/GxLog.h"
 #include "engine/platform/files/GxFileUtils.h"
@@ -41,6 +42,35 @@ bool hasCompanion(const std::string& path)
 {
     return std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes),
         [&path](const char* suffix) { return exists(path + suffix); });
+}
+
+// Copies the file and each companion beside it to the name `copy` (free beforehand); false, with
+// the reason in `error`, when one of them cannot be copied.
+bool copyWithCompanions(const std::string& path, const std::string& copy, std::string* error)
+{
+    std::error_code failure;
+    if (!std::filesystem::copy_file(path, copy, failure)) {
+        *error = failure.message();
+        return false;
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+        if (exists(path + suffix) && !std::filesystem::copy_file(path + suffix, copy + suffix, failure)) {
+            *error = path + suffix + ": " + failure.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Removes the file and its companions, those that are there. One that cannot be removed stays:
+// a copy made over it later fails and says why.
+void removeWithCompanions(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    for (const char* suffix : kCompanionSuffixes) {
+        std::filesystem::remove(path + suffix, ignored);
+    }
 }
 
 // What the name is when it exists and is no regular file, followed through a symbolic link ("a
@@ -169,6 +199,21 @@ int checkFile(sqlite3* connection, bool thoroughly, std::string* damage)
     return result;
 }
 
+// Opens the file for reading and writing (creating it when missing) and checks it, thoroughly or
+// only for being readable: SQLITE_OK, or the failure with its reason in `reason`. The connection,
+// when one was made, is the caller's to close either way.
+int openAndCheck(const std::string& path, bool thoroughly, sqlite3** connection, std::string* reason)
+{
+    int result = sqlite3_open_v2(path.c_str(), connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (result == SQLITE_OK) {
+        result = checkFile(*connection, thoroughly, reason);
+    }
+    if (result != SQLITE_OK && reason->empty()) {
+        *reason = reasonOf(*connection, result);
+    }
+    return result;
+}
+
 }  // namespace
 
 SqlDatabase::~SqlDatabase()
@@ -215,34 +260,59 @@ bool SqlDatabase::open(const std::string& fileName)
 
 sqlite3* SqlDatabase::connectAtStart(const std::string& path)
 {
+    // What a crash left of an earlier run's check.
+    removeWithCompanions(path + kCheckCopySuffix);
     // The file, then at most once the new one started in its place.
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string reason = irregularFileIn(path);
         bool damaged = !reason.empty();
         if (!damaged) {
             sqlite3* connection = nullptr;
-            int result = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-            if (result == SQLITE_OK) {
-                result = checkFile(connection, true, &reason);
-            }
+            const int result = hasCompanion(path) ? openCheckedOnCopy(path, &connection, &reason)
+                                                  : openAndCheck(path, true, &connection, &reason);
             if (result == SQLITE_OK) {
                 return connection;
-            }
-            if (reason.empty()) {
-                reason = reasonOf(connection, result);
             }
             sqlite3_close(connection);
             damaged = isDamageCode(result);
         }
         if (!damaged || attempt > 0) {
             gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), reason.c_str());
-            return nullptr;
+            break;
         }
         if (!keepAside(path, reason)) {
-            return nullptr;
+            break;
         }
     }
+    // No new file was started, so nothing is carried.
+    dropCheckCopy();
     return nullptr;
+}
+
+int SqlDatabase::openCheckedOnCopy(const std::string& path, sqlite3** connection, std::string* reason)
+{
+    const std::string copy = path + kCheckCopySuffix;
+    std::string error;
+    if (!copyWithCompanions(path, copy, &error)) {
+        removeWithCompanions(copy);
+        *reason = "it cannot be copied to be checked with its journal or WAL: " + error;
+        return SQLITE_CANTOPEN;
+    }
+    sqlite3* checked = nullptr;
+    const int result = openAndCheck(copy, true, &checked, reason);
+    // Closing copies the rest of a WAL into the copy, where the carry then reads it.
+    sqlite3_close(checked);
+    if (result == SQLITE_OK) {
+        removeWithCompanions(copy);
+        // Sound once played: SQLite plays the journal or WAL into the file itself at its first read,
+        // which this check is, as it would have without the copy.
+        return openAndCheck(path, false, connection, reason);
+    }
+    m_carriesFromCopy = isDamageCode(result);
+    if (!m_carriesFromCopy) {
+        removeWithCompanions(copy);
+    }
+    return result;
 }
 
 sqlite3* SqlDatabase::connectAgain(const std::string& path)
@@ -253,15 +323,11 @@ sqlite3* SqlDatabase::connectAgain(const std::string& path)
         return nullptr;
     }
     sqlite3* connection = nullptr;
-    int result = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::string unused;
-    if (result == SQLITE_OK) {
-        result = checkFile(connection, false, &unused);
-    }
+    std::string reason;
+    const int result = openAndCheck(path, false, &connection, &reason);
     if (result == SQLITE_OK) {
         return connection;
     }
-    const std::string reason = reasonOf(connection, result);
     if (isDamageCode(result) && connection != nullptr) {
         // Never set aside in the middle of a run, where the game holds what it read from it: the
         // file stays as it is for the next start, and is read but not written.
@@ -446,15 +512,29 @@ void SqlDatabase::finalizeStatements()
 
 bool SqlDatabase::close()
 {
-    if (m_connection == nullptr) {
-        return true;
+    if (m_connection != nullptr) {
+        const int result = sqlite3_close(m_connection);
+        if (result != SQLITE_OK) {
+            // Statements still open keep the connection busy; it stays usable.
+            gx::engineLog("SqlDatabase: cannot close the database: %s", sqlite3_errstr(result));
+            return false;
+        }
+        m_connection = nullptr;
     }
-    const int result = sqlite3_close(m_connection);
-    if (result != SQLITE_OK) {
-        // Statements still open keep the connection busy; it stays usable.
-        gx::engineLog("SqlDatabase: cannot close the database: %s", sqlite3_errstr(result));
-        return false;
-    }
-    m_connection = nullptr;
+    // Start-up's carry has read the copy by the first flush after the start: its own.
+    dropCheckCopy();
     return true;
+}
+
+void SqlDatabase::dropCheckCopy()
+{
+    if (m_carriesFromCopy) {
+        m_carriesFromCopy = false;
+        removeWithCompanions(m_path + kCheckCopySuffix);
+    }
+}
+
+std::string SqlDatabase::carrySource() const
+{
+    return m_carriesFromCopy ? m_path + kCheckCopySuffix : m_damagedKeptAs;
 }
