@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/base/GxLog.h"
 #include "engine/platform/files/GxFileUtils.h"
@@ -19,22 +20,57 @@ namespace {
 // A statement that reads the file's schema: it fails on a file that is not a database or whose
 // header is damaged, which opening alone does not notice.
 constexpr const char* kReadabilityCheck = "select count(*) from sqlite_master;";
-// SQLite's check of every page of every table and index, at the start of a run; fast on a save of
-// this size. Its one row is "ok" when nothing is damaged.
-constexpr const char* kQuickCheck = "pragma quick_check;";
-constexpr const char* kQuickCheckPassed = "ok";
+// SQLite's check of every page of every table and index, and of every index against its table (an
+// index that disagrees with its table answers lookups wrongly: a purchase credited would not be
+// found), at the start of a run; fast on a save of this size. Its first row is "ok" when nothing
+// is damaged.
+constexpr const char* kIntegrityCheck = "pragma integrity_check;";
+constexpr const char* kIntegrityCheckPassed = "ok";
 // Every write is refused on the connection from then on.
 constexpr const char* kQueryOnly = "pragma query_only = 1;";
 // The files SQLite keeps beside a database, which belong to it: a journal left by an interrupted
 // write must never meet another database of the name.
 constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
-// More damaged files than this beside the save is not worth another name.
-constexpr int kMaxDamagedNames = 99;
 
 bool exists(const std::string& path)
 {
     struct stat status;
     return lstat(path.c_str(), &status) == 0;
+}
+
+bool hasCompanion(const std::string& path)
+{
+    return std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes),
+        [&path](const char* suffix) { return exists(path + suffix); });
+}
+
+// Copies the file and each companion beside it to the name `copy` (free beforehand); false, with
+// the reason in `error`, when one of them cannot be copied.
+bool copyWithCompanions(const std::string& path, const std::string& copy, std::string* error)
+{
+    std::error_code failure;
+    if (!std::filesystem::copy_file(path, copy, failure)) {
+        *error = failure.message();
+        return false;
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+        if (exists(path + suffix) && !std::filesystem::copy_file(path + suffix, copy + suffix, failure)) {
+            *error = path + suffix + ": " + failure.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Removes the file and its companions, those that are there. One that cannot be removed stays:
+// a copy made over it later fails and says why.
+void removeWithCompanions(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    for (const char* suffix : kCompanionSuffixes) {
+        std::filesystem::remove(path + suffix, ignored);
+    }
 }
 
 // What the name is when it exists and is no regular file, followed through a symbolic link ("a
@@ -122,25 +158,24 @@ bool isStorageFailure(int resultCode)
     }
 }
 
-// The free name for a damaged file (no file of it nor of its companions exists); empty when none.
+// The free name for a damaged file: no file of it nor of its companions exists. There is always
+// one, since the directory holds fewer names than the numbers tried, so however many damaged files
+// lie beside the save a new one is set aside too.
 std::string freeDamagedName(const std::string& path)
 {
-    for (int number = 1; number <= kMaxDamagedNames; ++number) {
+    for (int number = 1;; ++number) {
         std::string name = path + SqlDatabase::kDamagedSuffix;
         if (number > 1) {
             name += "-" + std::to_string(number);
         }
-        const bool taken = exists(name) || std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes),
-                                               [&name](const char* suffix) { return exists(name + suffix); });
-        if (!taken) {
+        if (!exists(name) && !hasCompanion(name)) {
             return name;
         }
     }
-    return std::string();
 }
 
 // Whether the newly opened file is one the game can play on: SQLITE_OK, or the failure of reading
-// its schema or of its quick check, with what the check found in `damage`.
+// its schema or of its integrity check, with what the check found in `damage`.
 int checkFile(sqlite3* connection, bool thoroughly, std::string* damage)
 {
     int result = sqlite3_exec(connection, kReadabilityCheck, nullptr, nullptr, nullptr);
@@ -148,19 +183,34 @@ int checkFile(sqlite3* connection, bool thoroughly, std::string* damage)
         return result;
     }
     sqlite3_stmt* check = nullptr;
-    result = sqlite3_prepare_v2(connection, kQuickCheck, -1, &check, nullptr);
+    result = sqlite3_prepare_v2(connection, kIntegrityCheck, -1, &check, nullptr);
     if (result == SQLITE_OK) {
         result = sqlite3_step(check);
         if (result == SQLITE_ROW) {
             const unsigned char* answer = sqlite3_column_text(check, 0);
             const std::string found = answer != nullptr ? reinterpret_cast<const char*>(answer) : "";
-            result = found == kQuickCheckPassed ? SQLITE_OK : SQLITE_CORRUPT;
+            result = found == kIntegrityCheckPassed ? SQLITE_OK : SQLITE_CORRUPT;
             if (result != SQLITE_OK) {
                 *damage = oneLine(found);
             }
         }
     }
     sqlite3_finalize(check);
+    return result;
+}
+
+// Opens the file for reading and writing (creating it when missing) and checks it, thoroughly or
+// only for being readable: SQLITE_OK, or the failure with its reason in `reason`. The connection,
+// when one was made, is the caller's to close either way.
+int openAndCheck(const std::string& path, bool thoroughly, sqlite3** connection, std::string* reason)
+{
+    int result = sqlite3_open_v2(path.c_str(), connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (result == SQLITE_OK) {
+        result = checkFile(*connection, thoroughly, reason);
+    }
+    if (result != SQLITE_OK && reason->empty()) {
+        *reason = reasonOf(*connection, result);
+    }
     return result;
 }
 
@@ -210,34 +260,59 @@ bool SqlDatabase::open(const std::string& fileName)
 
 sqlite3* SqlDatabase::connectAtStart(const std::string& path)
 {
+    // What a crash left of an earlier run's check.
+    removeWithCompanions(path + kCheckCopySuffix);
     // The file, then at most once the new one started in its place.
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string reason = irregularFileIn(path);
         bool damaged = !reason.empty();
         if (!damaged) {
             sqlite3* connection = nullptr;
-            int result = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-            if (result == SQLITE_OK) {
-                result = checkFile(connection, true, &reason);
-            }
+            const int result = hasCompanion(path) ? openCheckedOnCopy(path, &connection, &reason)
+                                                  : openAndCheck(path, true, &connection, &reason);
             if (result == SQLITE_OK) {
                 return connection;
-            }
-            if (reason.empty()) {
-                reason = reasonOf(connection, result);
             }
             sqlite3_close(connection);
             damaged = isDamageCode(result);
         }
         if (!damaged || attempt > 0) {
             gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), reason.c_str());
-            return nullptr;
+            break;
         }
         if (!keepAside(path, reason)) {
-            return nullptr;
+            break;
         }
     }
+    // No new file was started, so nothing is carried.
+    dropCheckCopy();
     return nullptr;
+}
+
+int SqlDatabase::openCheckedOnCopy(const std::string& path, sqlite3** connection, std::string* reason)
+{
+    const std::string copy = path + kCheckCopySuffix;
+    std::string error;
+    if (!copyWithCompanions(path, copy, &error)) {
+        removeWithCompanions(copy);
+        *reason = "it cannot be copied to be checked with its journal or WAL: " + error;
+        return SQLITE_CANTOPEN;
+    }
+    sqlite3* checked = nullptr;
+    const int result = openAndCheck(copy, true, &checked, reason);
+    // Closing copies the rest of a WAL into the copy, where the carry then reads it.
+    sqlite3_close(checked);
+    if (result == SQLITE_OK) {
+        removeWithCompanions(copy);
+        // Sound once played: SQLite plays the journal or WAL into the file itself at its first read,
+        // which this check is, as it would have without the copy.
+        return openAndCheck(path, false, connection, reason);
+    }
+    m_carriesFromCopy = isDamageCode(result);
+    if (!m_carriesFromCopy) {
+        removeWithCompanions(copy);
+    }
+    return result;
 }
 
 sqlite3* SqlDatabase::connectAgain(const std::string& path)
@@ -248,15 +323,11 @@ sqlite3* SqlDatabase::connectAgain(const std::string& path)
         return nullptr;
     }
     sqlite3* connection = nullptr;
-    int result = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::string unused;
-    if (result == SQLITE_OK) {
-        result = checkFile(connection, false, &unused);
-    }
+    std::string reason;
+    const int result = openAndCheck(path, false, &connection, &reason);
     if (result == SQLITE_OK) {
         return connection;
     }
-    const std::string reason = reasonOf(connection, result);
     if (isDamageCode(result) && connection != nullptr) {
         // Never set aside in the middle of a run, where the game holds what it read from it: the
         // file stays as it is for the next start, and is read but not written.
@@ -317,10 +388,6 @@ bool SqlDatabase::isRegularFile(const std::string& path)
 std::string SqlDatabase::setAside(const std::string& path, std::string* error)
 {
     const std::string keptAs = freeDamagedName(path);
-    if (keptAs.empty()) {
-        *error = "no free name beside it";
-        return std::string();
-    }
     if (std::rename(path.c_str(), keptAs.c_str()) != 0) {
         *error = std::strerror(errno);
         return std::string();
@@ -445,15 +512,29 @@ void SqlDatabase::finalizeStatements()
 
 bool SqlDatabase::close()
 {
-    if (m_connection == nullptr) {
-        return true;
+    if (m_connection != nullptr) {
+        const int result = sqlite3_close(m_connection);
+        if (result != SQLITE_OK) {
+            // Statements still open keep the connection busy; it stays usable.
+            gx::engineLog("SqlDatabase: cannot close the database: %s", sqlite3_errstr(result));
+            return false;
+        }
+        m_connection = nullptr;
     }
-    const int result = sqlite3_close(m_connection);
-    if (result != SQLITE_OK) {
-        // Statements still open keep the connection busy; it stays usable.
-        gx::engineLog("SqlDatabase: cannot close the database: %s", sqlite3_errstr(result));
-        return false;
-    }
-    m_connection = nullptr;
+    // Start-up's carry has read the copy by the first flush after the start: its own.
+    dropCheckCopy();
     return true;
+}
+
+void SqlDatabase::dropCheckCopy()
+{
+    if (m_carriesFromCopy) {
+        m_carriesFromCopy = false;
+        removeWithCompanions(m_path + kCheckCopySuffix);
+    }
+}
+
+std::string SqlDatabase::carrySource() const
+{
+    return m_carriesFromCopy ? m_path + kCheckCopySuffix : m_damagedKeptAs;
 }

@@ -6,18 +6,31 @@
 //
 // What was saved is never lost to a failure, nor written over. The first open of a run checks the
 // file: a name that is not a regular file (a named pipe, a device, a directory, which would block
-// or fail the open), a file SQLite cannot read as a database and one that fails SQLite's quick
-// check are set aside untouched (renamed, with their journal, to the first free name of
-// "sqlite.db.damaged", "sqlite.db.damaged-2", ... beside it) and a new one is started in their
-// place; start-up then carries into it what still reads (SaveCarry). Damage found later in the run
-// (a statement SQLite answers with a damaged file, a flush whose reopen finds it) is never met by
-// setting the file aside in the middle of play: the file is not written on any more in this run
-// (the connection is query-only, also after each flush) and the game cannot save, so the next
-// start sets it aside. A file that cannot be opened at all is tried once per start, with one log
-// line naming it and SQLite's reason; the game then goes on without a connection and each
-// statement fails with its own log line. A file or directory that cannot be written, and a write
-// refused for want of storage (a full disk, an I/O error), leave the game unable to save. The
-// problem handler hears of each new problem once, so that the player is told (Common does).
+// or fail the open), a file SQLite cannot read as a database and one that fails SQLite's integrity
+// check (every page, and every index against its table) are set aside untouched (renamed, with
+// their journal, to the first free name of "sqlite.db.damaged", "sqlite.db.damaged-2", ... beside
+// it) and a new one is started in their place; start-up then carries into it what still reads
+// (SaveCarry). Damage found later in the run (a statement SQLite answers with a damaged file, a
+// flush whose reopen finds it) is never met by setting the file aside in the middle of play: the
+// file is not written on any more in this run (the connection is query-only, also after each
+// flush) and the game cannot save, so the next start sets it aside. A file that cannot be opened
+// at all is tried once per start, with one log line naming it and SQLite's reason; the game then
+// goes on without a connection and each statement fails with its own log line. A file or
+// directory that cannot be written, and a write refused for want of storage (a full disk, an I/O
+// error), leave the game unable to save. The problem handler hears of each new problem once, so
+// that the player is told (Common does).
+//
+// A journal or WAL beside the file at the first open holds the last write of a run that ended in
+// the middle of it, and SQLite plays it into the file as soon as it reads the file: a damaged file
+// checked in place would be set aside changed, and without them. So when a companion lies beside
+// the file, the file and its companions are copied beside it as "sqlite.db.check-copy" and its
+// companions, and the copy is opened and checked instead. A copy that passes is removed and the file is opened
+// as always (SQLite's own recovery is right for a sound file). A copy that fails has the file and
+// its companions set aside as they were; the copy, holding what the journal or WAL made of the
+// file, is what start-up carries from (carrySource) and is removed at the next flush, the carry's
+// own (a copy a crash left is removed at the next start). A copy that cannot be made (a full disk)
+// leaves the file unopened in this run, so the game cannot save. Without companions nothing is
+// copied.
 //
 // SQLite refuses to close a connection while statements are prepared on it, so the database knows
 // the SqlStatements alive on its connection: a flush (or the destructor) finalises them first,
@@ -38,6 +51,9 @@ public:
     static constexpr const char* kDefaultFileName = "sqlite.db";
     // What the name of a damaged file set aside ends with (then "-2", "-3", ... when taken).
     static constexpr const char* kDamagedSuffix = ".damaged";
+    // What the name of the copy checked in the file's place, when a journal or WAL lies beside it,
+    // ends with.
+    static constexpr const char* kCheckCopySuffix = ".check-copy";
 
     // A problem the player is to be told of.
     enum class Problem {
@@ -85,6 +101,9 @@ public:
     // Save problems, for the file opened last (a file of another path starts without any)
     // Where a damaged file was set aside; empty when none was.
     const std::string& damagedFileKeptAs() const { return m_damagedKeptAs; }
+    // What start-up carries from when a damaged file was set aside: the copy its journal or WAL
+    // was played into, until the next flush, else the kept file; empty when none was set aside.
+    std::string carrySource() const;
     // False once the game cannot save: the file could not be opened, it or its directory cannot
     // be written, or a write was refused for want of storage.
     bool canSave() const { return !m_cannotSave; }
@@ -105,11 +124,18 @@ private:
     void noteFailure(int resultCode);
     // Finalises every attached statement, so that nothing keeps the connection from closing.
     void finalizeStatements();
-    // True when no connection is left open.
+    // True when no connection is left open; the copy kept for the carry is removed then.
     bool close();
     // The first open of the file in a run: checks it, setting it aside and starting a new one
     // when it is damaged or no regular file; null (logged) when no connection can be made.
     sqlite3* connectAtStart(const std::string& path);
+    // The first open's check when a journal or WAL lies beside the file: the copy is checked, then
+    // the file opened when the copy passed. SQLITE_OK, or the failure with its reason in `reason`;
+    // the connection, when one was made, is the caller's to close either way. A damaged copy is
+    // kept for the carry.
+    int openCheckedOnCopy(const std::string& path, sqlite3** connection, std::string* reason);
+    // Removes the copy kept for the carry, if one is.
+    void dropCheckCopy();
     // A later open (a flush): a damaged file is kept open, not to be written on.
     sqlite3* connectAgain(const std::string& path);
     // Sets the file aside and notes it; false (logged, with `reason`) when it cannot be done.
@@ -134,6 +160,8 @@ private:
     bool m_checked = false;
     bool m_openFailed = false;
     std::string m_damagedKeptAs;
+    // The copy beside the file (kCheckCopySuffix) is kept for the carry.
+    bool m_carriesFromCopy = false;
     bool m_cannotSave = false;
     bool m_damaged = false;
     std::function<void(Problem)> m_problemHandler;

@@ -365,7 +365,7 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
     }
     const std::string keptAs = database.damagedFileKeptAs();
     if (!keptAs.empty()) {
-        check.carried = SaveCarry::carryFrom(keptAs, carriedTables());
+        check.carried = SaveCarry::carryFrom(database.carrySource(), carriedTables());
     }
     return check;
 }

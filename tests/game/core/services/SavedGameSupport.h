@@ -1,9 +1,10 @@
 // A save as the game writes it in play, the damage a disk does to one, and the next start of the
 // program on it, for the tests of what start-up makes of a damaged or mangled save. The save is
 // written with the game's own statements on the game's connection; the damage is a few bytes
-// written over the root page of a table or an index, found from sqlite_master and the page size;
-// the next start is the database opened afresh as a new process opens it (and checks it), then
-// start-up's preparation of the tables and the player's word about what it found.
+// written over the root page of a table or an index, or over one entry of an index, found from
+// sqlite_master and the page size; the next start is the database opened afresh as a new process
+// opens it (and checks it), then start-up's preparation of the tables and the player's word about
+// what it found.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -127,20 +128,50 @@ inline bool passesIntegrityCheck(const std::string& path)
     return queryFileInt(path, "select integrity_check = 'ok' from pragma_integrity_check") == 1;
 }
 
-// Writes a few bytes over the header of the root page of the table or index, as a failing disk
-// would; false when the file has no such table or index.
-inline bool damageRootPage(const std::string& path, const std::string& name)
+// Where the root page of the table or index lies in the file; a size of 0 when the file has no
+// such table or index.
+struct RootPage {
+    std::streamoff offset = 0;
+    int size = 0;
+};
+
+inline RootPage rootPageOf(const std::string& path, const std::string& name)
 {
     const int pageSize = queryFileInt(path, "pragma page_size");
     const int rootPage = queryFileInt(path, "select rootpage from sqlite_master where name = '" + name + "'");
     if (pageSize <= 0 || rootPage <= 1) {
-        return false;
+        return RootPage{};
     }
+    return RootPage{static_cast<std::streamoff>(rootPage - 1) * pageSize, pageSize};
+}
+
+inline bool writeAt(const std::string& path, std::streamoff offset, const std::string& bytes)
+{
     std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-    file.seekp(static_cast<std::streamoff>(rootPage - 1) * pageSize);
-    const std::string garbage(8, '\xff');
-    file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    file.seekp(offset);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file.good();
+}
+
+// Writes a few bytes over the header of the root page of the table or index, as a failing disk
+// would; false when the file has no such table or index.
+inline bool damageRootPage(const std::string& path, const std::string& name)
+{
+    const RootPage page = rootPageOf(path, name);
+    return page.size > 0 && writeAt(path, page.offset, std::string(8, '\xff'));
+}
+
+// Writes `to` over the first `from` in the root page of the index, as a disk that changes a few
+// bytes of one entry would: the index then no longer agrees with its table, which SQLite's quick
+// check does not look at. False when the index does not hold the text.
+inline bool changeIndexEntry(const std::string& path, const std::string& index, const std::string& from,
+    const std::string& to)
+{
+    const RootPage page = rootPageOf(path, index);
+    const std::string bytes = readFile(path).substr(0, static_cast<size_t>(page.offset) + page.size);
+    const size_t at = bytes.find(from, static_cast<size_t>(page.offset));
+    return page.size > 0 && at != std::string::npos && from.size() == to.size()
+        && writeAt(path, static_cast<std::streamoff>(at), to);
 }
 
 // The game's database as the next run of the program opens it: the connection closed and the

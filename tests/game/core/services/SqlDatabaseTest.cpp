@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,30 @@ TEST_F(SqlDatabaseTest, ADamagedFileIsKeptUntouchedBesideANewOne)
     EXPECT_EQ(readFile(documents.path() + "sqlite.db.damaged"), cases[0].contents);
 }
 
+TEST_F(SqlDatabaseTest, ADamagedFileIsSetAsideHoweverManyDamagedFilesLieBesideIt)
+{
+    constexpr int kTakenNames = 150;
+    documents.write("sqlite.db.damaged", "first");
+    for (int number = 2; number <= kTakenNames; ++number) {
+        documents.write("sqlite.db.damaged-" + std::to_string(number), std::to_string(number));
+    }
+    const std::string contents(4096, 'x');
+    documents.write("sqlite.db", contents);
+    SqlDatabase database;
+    Problems told;
+    database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(database.openDefault());
+    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string keptAs = databasePath() + ".damaged-151";
+    EXPECT_EQ(database.damagedFileKeptAs(), keptAs) << output;
+    EXPECT_EQ(told, Problems{SqlDatabase::Problem::DamagedFileSetAside}) << "never the full disk\n" << output;
+    EXPECT_TRUE(database.canSave());
+    EXPECT_TRUE(readFile(keptAs) == contents);
+    EXPECT_EQ(readFile(databasePath() + ".damaged"), "first");
+    EXPECT_EQ(readFile(databasePath() + ".damaged-150"), "150");
+}
+
 TEST_F(SqlDatabaseTest, AFileThatCannotBeOpenedIsTriedOncePerStartAndEveryStatementFails)
 {
     // The documents directory would lie under a file: no database can be made there.
@@ -282,6 +307,213 @@ TEST_F(SqlDatabaseTest, ASaveDamagedInsideIsSetAsideAtTheFirstOpenOfARunOnly)
     EXPECT_EQ(readFile(databasePath() + ".damaged"), damaged);
     EXPECT_TRUE(database.canSave());
     EXPECT_EQ(queryInt("select count(*) from sqlite_master"), 0) << "a new save";
+}
+
+TEST_F(SqlDatabaseTest, ASaveWhoseIndexDisagreesWithItsTableIsSetAsideAndNeverWrittenOn)
+{
+    const struct {
+        const char* name;
+        // Written over the index's entry of the second row, "purchase-3"; null for a healthy save.
+        const char* indexEntry;
+        bool setAside;
+    } cases[] = {
+        {"a healthy save", nullptr, false},
+        // Still in order and whole, so only the check of the index against its table finds it.
+        {"an index entry that no longer matches its row", "purchase-2", true},
+    };
+    SqlDatabase& database = Common::getInstance()->database;
+    for (const auto& c : cases) {
+        const CaseSave save;
+        const std::string path = save.path();
+        ASSERT_TRUE(database.reopen()) << c.name;
+        ASSERT_TRUE(runScript("create table credited(id TEXT PRIMARY KEY);"
+                              "insert into credited(id) values('purchase-1'), ('purchase-3'), ('purchase-5');"))
+            << c.name;
+        ASSERT_TRUE(database.reopen()) << c.name;
+        if (c.indexEntry != nullptr) {
+            ASSERT_TRUE(changeIndexEntry(path, "sqlite_autoindex_credited_1", "purchase-3", c.indexEntry)) << c.name;
+            ASSERT_EQ(queryFileInt(path, "select quick_check = 'ok' from pragma_quick_check"), 1) << c.name;
+        }
+        const std::string saved = readFile(path);
+
+        testing::internal::CaptureStdout();
+        openAsNextRun();
+        EXPECT_TRUE(run("create table if not exists credited(id TEXT PRIMARY KEY);")) << c.name;
+        EXPECT_TRUE(run("insert into credited(id) values('purchase-7');")) << c.name;
+        EXPECT_TRUE(database.reopen()) << c.name;
+        const std::string output = testing::internal::GetCapturedStdout();
+        if (!c.setAside) {
+            EXPECT_EQ(output, "") << c.name;
+            EXPECT_EQ(database.damagedFileKeptAs(), "") << c.name;
+            EXPECT_EQ(queryFileInt(path, "select count(*) from credited"), 4) << c.name;
+            continue;
+        }
+        EXPECT_NE(output.find("gx: SqlDatabase: " + path + " cannot be read (row 2 missing from index "
+                              "sqlite_autoindex_credited_1); kept untouched as " + path + ".damaged"),
+            std::string::npos)
+            << c.name << output;
+        EXPECT_EQ(database.damagedFileKeptAs(), path + ".damaged") << c.name;
+        EXPECT_TRUE(readFile(path + ".damaged") == saved) << c.name << ": never written on";
+        EXPECT_EQ(queryFileInt(path, "select count(*) from credited"), 1) << c.name << ": the write went to a new save";
+    }
+}
+
+// What a crash in the middle of a write leaves beside a save.
+enum class Leftover {
+    // The journal of an interrupted transaction whose first pages are already in the file (spilled
+    // from SQLite's small cache): the next open rolls them back.
+    kHotJournal,
+    // The WAL of a save in WAL mode, holding a committed write not yet copied into the file.
+    kWal,
+};
+
+// The gold the write left beside the save sets.
+constexpr int kWrittenGold = 5678;
+
+bool runOn(sqlite3* connection, const std::string& sql)
+{
+    return sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Leaves it beside the save through a connection of its own, the write setting the gold to
+// kWrittenGold; the game's connection is elsewhere. False when SQLite refused a step.
+bool leaveBeside(const std::string& path, Leftover leftover)
+{
+    sqlite3* connection = nullptr;
+    bool left = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    const std::string write = "update common set gold = " + std::to_string(kWrittenGold) + ";";
+    if (leftover == Leftover::kWal) {
+        // Closed as a crash closes it: the write is not copied into the file.
+        left = left && sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK
+            && runOn(connection, "pragma journal_mode = wal;" + write);
+        return sqlite3_close(connection) == SQLITE_OK && left;
+    }
+    left = left && runOn(connection, "pragma cache_size = 1; begin;" + write +
+                             "create table bulk(filler BLOB); insert into bulk select zeroblob(1000) from "
+                             "(with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
+                             "select i from n);");
+    // The files as they are in the middle of the write, put back once it is undone.
+    const std::string file = readFile(path);
+    const std::string journal = readFile(path + "-journal");
+    left = left && runOn(connection, "rollback;") && sqlite3_close(connection) == SQLITE_OK;
+    std::ofstream(path, std::ios::binary) << file;
+    std::ofstream(path + "-journal", std::ios::binary) << journal;
+    return left && !journal.empty();
+}
+
+// A played save at the path, the case's, with what a crash left beside it; damaged first, when
+// asked, in a page the write does not touch, so that neither the journal nor the WAL covers it.
+void writeSaveWithLeftover(const std::string& path, Leftover leftover, bool damaged)
+{
+    SqlDatabase& database = Common::getInstance()->database;
+    ASSERT_TRUE(database.reopen());
+    writePlayedSave(Common::getInstance()->config);
+    if (damaged) {
+        ASSERT_TRUE(damageRootPage(path, "children"));
+    }
+    const TemporaryDirectory away;
+    const ScopedSetting elsewhere(GxFileUtilsIOS::kDataDirectorySetting, away.path());
+    ASSERT_TRUE(database.reopen());
+    ASSERT_TRUE(leaveBeside(path, leftover));
+}
+
+// The names in the directory, sorted.
+std::vector<std::string> namesIn(const std::string& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(SqlDatabaseTest, AJournalOrWalBesideTheSaveIsPlayedOnACopySoADamagedSaveIsKeptWithItUntouched)
+{
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    SqlDatabase& database = Common::getInstance()->database;
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* name;
+        Leftover leftover;
+        bool damaged;
+        // The companions left beside the save.
+        Names companions;
+        // The gold the game reads afterwards: what the save held once its journal or WAL was
+        // played, carried into a new save when it was set aside.
+        int gold;
+        // The data directory afterwards, the game's connection open.
+        Names names;
+    } cases[] = {
+        {"a journal beside a healthy save", Leftover::kHotJournal, false, {"-journal"}, PlayedSave::kGold,
+            {"sqlite.db"}},
+        {"a journal beside a damaged save", Leftover::kHotJournal, true, {"-journal"}, PlayedSave::kGold,
+            {"sqlite.db", "sqlite.db.damaged", "sqlite.db.damaged-journal"}},
+        {"a WAL beside a healthy save", Leftover::kWal, false, {"-wal", "-shm"}, kWrittenGold,
+            {"sqlite.db", "sqlite.db-shm", "sqlite.db-wal"}},
+        {"a WAL beside a damaged save", Leftover::kWal, true, {"-wal", "-shm"}, kWrittenGold,
+            {"sqlite.db", "sqlite.db.damaged", "sqlite.db.damaged-shm", "sqlite.db.damaged-wal"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseSave save;
+        const std::string path = save.path();
+        ASSERT_NO_FATAL_FAILURE(writeSaveWithLeftover(path, c.leftover, c.damaged));
+        // The save's bytes, then its companions'.
+        std::vector<std::string> left = {readFile(path)};
+        for (const std::string& suffix : c.companions) {
+            left.push_back(readFile(path + suffix));
+            ASSERT_FALSE(left.back().empty()) << suffix;
+        }
+
+        testing::internal::CaptureStdout();
+        openAsNextRun();
+        const GameDatabaseCheck check = startUpOnSave();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(database.damagedFileKeptAs(), c.damaged ? path + ".damaged" : "") << output;
+        EXPECT_EQ(check.carried, c.damaged) << output;
+        EXPECT_EQ(queryInt("select gold from common"), c.gold) << output;
+        EXPECT_EQ(queryInt("select count(*) from sqlite_master where name = 'bulk'"), 0) << "the write undone";
+        EXPECT_TRUE(database.canSave());
+        EXPECT_EQ(namesIn(save.directory.path()), c.names) << output;
+        if (c.damaged) {
+            // Compared whole, not printed: the files are long.
+            EXPECT_TRUE(readFile(path + ".damaged") == left[0]) << "kept byte for byte";
+            for (size_t at = 0; at < c.companions.size(); ++at) {
+                EXPECT_TRUE(readFile(path + ".damaged" + c.companions[at]) == left[at + 1]) << c.companions[at];
+            }
+        }
+    }
+}
+
+TEST_F(SqlDatabaseTest, ASaveWhoseJournalCannotBeCheckedOnACopyIsLeftAsItWasAndTheGameCannotSave)
+{
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    SqlDatabase& database = Common::getInstance()->database;
+    const CaseSave save;
+    const std::string path = save.path();
+    ASSERT_NO_FATAL_FAILURE(writeSaveWithLeftover(path, Leftover::kHotJournal, false));
+    const std::string file = readFile(path);
+    const std::string journal = readFile(path + "-journal");
+    std::string output;
+    {
+        // Smaller than the save: no copy of it can be written.
+        ScopedFileSizeLimit full(4096);
+        testing::internal::CaptureStdout();
+        openAsNextRun();
+        output = testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(countOf(output, "gx: SqlDatabase: "), 1) << output;
+    EXPECT_NE(output.find("gx: SqlDatabase: cannot open " + path +
+                          ": it cannot be copied to be checked with its journal or WAL: "),
+        std::string::npos)
+        << output;
+    EXPECT_FALSE(database.isOpen());
+    EXPECT_FALSE(database.canSave());
+    EXPECT_EQ(database.damagedFileKeptAs(), "");
+    EXPECT_EQ(namesIn(save.directory.path()), (std::vector<std::string>{"sqlite.db", "sqlite.db-journal"}));
+    EXPECT_TRUE(readFile(path) == file) << "the journal is not played into an unchecked save";
+    EXPECT_TRUE(readFile(path + "-journal") == journal);
 }
 
 TEST_F(SqlDatabaseTest, DamageFoundDuringPlayIsToldAsDamageAndTheFileIsWrittenOnNoMore)
