@@ -174,6 +174,32 @@ std::string freeDamagedName(const std::string& path)
     }
 }
 
+// A journal or WAL (or anything else of their names) lying where there is no save: a new save must
+// not start beside it, which SQLite would take for its own or could not open beside (a named pipe
+// would block it), and it is the trace of a save gone, so it is moved aside, never removed.
+void moveStrayCompanions(const std::string& path)
+{
+    if (exists(path) || !hasCompanion(path)) {
+        return;
+    }
+    const std::string keptAs = freeDamagedName(path);
+    for (const char* suffix : kCompanionSuffixes) {
+        const std::string companion = path + suffix;
+        if (!exists(companion)) {
+            continue;
+        }
+        const std::string irregular = irregularKind(companion);
+        const char* kind = irregular.empty() ? "a file" : irregular.c_str();
+        if (std::rename(companion.c_str(), (keptAs + suffix).c_str()) != 0) {
+            gx::engineLog("SqlDatabase: %s lies without its save (it is %s) and cannot be moved aside: %s",
+                companion.c_str(), kind, std::strerror(errno));
+            continue;
+        }
+        gx::engineLog("SqlDatabase: %s lies without its save (it is %s); moved aside as %s%s", companion.c_str(), kind,
+            keptAs.c_str(), suffix);
+    }
+}
+
 // Whether the newly opened file is one the game can play on: SQLITE_OK, or the failure of reading
 // its schema or of its integrity check, with what the check found in `damage`.
 int checkFile(sqlite3* connection, bool thoroughly, std::string* damage)
@@ -262,6 +288,7 @@ sqlite3* SqlDatabase::connectAtStart(const std::string& path)
 {
     // What a crash left of an earlier run's check.
     removeWithCompanions(path + kCheckCopySuffix);
+    moveStrayCompanions(path);
     // The file, then at most once the new one started in its place.
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string reason = irregularFileIn(path);

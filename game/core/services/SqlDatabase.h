@@ -30,7 +30,9 @@
 // file, is what start-up carries from (carrySource) and is removed at the next flush, the carry's
 // own (a copy a crash left is removed at the next start). A copy that cannot be made (a full disk)
 // leaves the file unopened in this run, so the game cannot save. Without companions nothing is
-// copied.
+// copied. A companion found where there is no file (a journal whose save is gone, a named pipe of
+// its name) is moved aside under the damaged file's free name, and the game starts as without a
+// save.
 //
 // SQLite refuses to close a connection while statements are prepared on it, so the database knows
 // the SqlStatements alive on its connection: a flush (or the destructor) finalises them first,

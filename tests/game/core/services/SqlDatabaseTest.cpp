@@ -617,25 +617,32 @@ TEST_F(SqlDatabaseTest, ASaveThatIsNoRegularFileIsSetAsideWithoutBlockingTheStar
 {
     const struct {
         const char* name;
-        // The name that is no regular file: the save's own, or its journal's beside an empty save.
+        // The name that is no regular file: the save's own, or its journal's.
         const char* madeAs;
+        // Whether an empty save lies beside the journal made.
+        bool besideASave;
         bool readOnlyDirectory;
         bool opened;
         // <what> stands for what the database calls what was made.
         const char* log;
+        // What the player is told; "" for nothing.
         const char* told;
         // Where what was made lies afterwards.
         const char* keptName;
     } cases[] = {
-        {"the save", "sqlite.db", false, true,
+        {"the save", "sqlite.db", false, false, true,
             "sqlite.db cannot be read (it is <what>); kept untouched as <dir>sqlite.db.damaged, a new one is started",
             "told 0\n", "sqlite.db.damaged"},
-        {"its journal", "sqlite.db-journal", false, true,
+        {"its journal", "sqlite.db-journal", true, false, true,
             "sqlite.db cannot be read (its companion <dir>sqlite.db-journal is <what>); kept untouched as "
             "<dir>sqlite.db.damaged",
             "told 0\n", "sqlite.db.damaged-journal"},
+        // No save was there to lose: the game starts as without one.
+        {"a journal without its save", "sqlite.db-journal", false, false, true,
+            "sqlite.db-journal lies without its save (it is <what>); moved aside as <dir>sqlite.db.damaged-journal", "",
+            "sqlite.db.damaged-journal"},
         // Then the game goes on unable to save, and the player is told so.
-        {"a save that cannot be set aside", "sqlite.db", true, false,
+        {"a save that cannot be set aside", "sqlite.db", false, true, false,
             "sqlite.db cannot be read (it is <what>) and cannot be set aside (Permission denied)", "told 1\n",
             "sqlite.db"},
     };
@@ -648,7 +655,7 @@ TEST_F(SqlDatabaseTest, ASaveThatIsNoRegularFileIsSetAsideWithoutBlockingTheStar
             ScopedSetting data(GxFileUtilsIOS::kDataDirectorySetting, directory);
             const std::string path = directory + "sqlite.db";
             const std::string made = directory + c.madeAs;
-            if (made != path) {
+            if (c.besideASave) {
                 // The save whose journal it is, an empty regular file.
                 documents.write(caseName + "/sqlite.db", "");
             }
@@ -669,7 +676,7 @@ TEST_F(SqlDatabaseTest, ASaveThatIsNoRegularFileIsSetAsideWithoutBlockingTheStar
             log.replace(log.find("<what>"), 6, describedAs(kind.kind));
             EXPECT_EQ(countOf(open.output, "gx: SqlDatabase: "), 1) << open.output;
             EXPECT_NE(open.output.find("gx: SqlDatabase: " + directory + log), std::string::npos) << open.output;
-            EXPECT_EQ(countOf(open.output, "told "), 1) << open.output;
+            EXPECT_EQ(countOf(open.output, "told "), *c.told != '\0' ? 1 : 0) << open.output;
             EXPECT_NE(open.output.find(c.told), std::string::npos) << open.output;
             EXPECT_TRUE(isLeftAsMade(directory + c.keptName, kind.kind)) << "kept as it was made";
             EXPECT_TRUE(std::filesystem::exists(directory + c.keptName));
