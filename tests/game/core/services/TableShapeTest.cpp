@@ -107,15 +107,15 @@ TEST_F(TableShapeTest, AViewIsReplacedAndATableWithATriggerIsMovedAsideWithItWha
     const TableShape::CopyRows copyAll = [](const std::string& moved, const TableColumns&) {
         return run("insert into kept(key, note) select key, note from \"" + moved + "\";");
     };
-    // A view holds no rows of its own: the table takes its place.
+    const auto mendKept = [&copyAll] {
+        SqlTransaction transaction;
+        return TableShape::mend("kept", kCreate, copyAll) && transaction.commit() &&
+               TableShape::compare("kept", kCreate) == TableShape::Match::Same;
+    };
+    // The table takes the view's place, with the rows it showed.
     ASSERT_TRUE(runScript("create table other(key INTEGER PRIMARY KEY, note TEXT); insert into other values(1, 'a');"
                           "create view kept as select * from other;"));
-    {
-        SqlTransaction transaction;
-        ASSERT_TRUE(TableShape::mend("kept", kCreate, copyAll));
-        ASSERT_TRUE(transaction.commit());
-    }
-    EXPECT_EQ(TableShape::compare("kept", kCreate), TableShape::Match::Same);
+    ASSERT_TRUE(mendKept());
     EXPECT_EQ(queryInt("select count(*) from sqlite_master where type = 'view'"), 0);
     EXPECT_EQ(queryInt("select count(*) from other"), 1) << "what the view showed is left where it was";
 
@@ -126,12 +126,7 @@ TEST_F(TableShapeTest, AViewIsReplacedAndATableWithATriggerIsMovedAsideWithItWha
     }
     ASSERT_TRUE(runScript("insert into kept values(2, 'b'); create trigger never before insert on kept begin "
                           "select raise(abort, 'no'); end;"));
-    {
-        SqlTransaction transaction;
-        ASSERT_TRUE(TableShape::mend("kept", kCreate, copyAll));
-        ASSERT_TRUE(transaction.commit());
-    }
-    EXPECT_EQ(TableShape::compare("kept", kCreate), TableShape::Match::Same);
+    ASSERT_TRUE(mendKept());
     EXPECT_TRUE(run("insert into kept values(3, 'c');")) << "the trigger left with the old table";
     EXPECT_EQ(queryInt("select count(*) from kept"), 3) << "the row of the view, the row of the table, the new row";
     EXPECT_EQ(queryInt("select count(*) from sqlite_master where type = 'trigger' and tbl_name = 'kept_old_121'"), 1);
