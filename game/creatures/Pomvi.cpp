@@ -201,12 +201,13 @@ std::string Pomvi::kindText(int kindIndex, const char* field)
     return text;
 }
 
+// A picture that cannot be had is left out here; the texture cache has named it, once for the run,
+// however many creatures show it.
 void Pomvi::setMarkSprite(const char* imageName)
 {
     if (!markSprite) {
         GxSprite* mark = GxSprite::createWithFile(imageName);
         if (mark == nullptr) {
-            gx::engineLog("Pomvi: no picture %s", imageName);
             return;
         }
         markSprite = mark;
@@ -215,7 +216,6 @@ void Pomvi::setMarkSprite(const char* imageName)
     } else {
         gx::GxTexture2D* texture = gx::GxTextureCache::getInstance()->loadTexture(imageName);
         if (texture == nullptr) {
-            gx::engineLog("Pomvi: no picture %s", imageName);
             markSprite->setVisible(false);
             return;
         }
@@ -249,7 +249,6 @@ void Pomvi::showBadge(gx::RetainRef<GxSprite>* badge, const char* imageName, int
     }
     GxSprite* sprite = GxSprite::createWithFile(imageName);
     if (sprite == nullptr) {
-        gx::engineLog("Pomvi: no picture %s", imageName);
         return;
     }
     sprite->setAnchorPoint(GxPoint(0.5f, 0.0f));

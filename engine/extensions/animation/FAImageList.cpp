@@ -37,13 +37,15 @@ bool FAImageList::loadImages(const std::shared_ptr<const FAData>& data, const ch
 
 void FAImageList::addImage(const char* name, const char* directory)
 {
-    const std::string path = resolveAnimationFile(name, directory);
-    GxTexture2D* texture = path.empty() ? nullptr : GxTextureCache::getInstance()->loadTexture(path.c_str());
-    if (texture != nullptr) {
+    // The texture cache refuses a name that leaves the resource directories and reports a picture
+    // that cannot be read, once however many lists name it.
+    if (name == nullptr) {
+        engineLog("frame animation: an image without a name; its parts are not drawn");
+    } else if (GxTexture2D* texture =
+                   GxTextureCache::getInstance()->loadDataTexture(animationFileName(name, directory))) {
         m_textures.append(texture);
         return;
     }
-    engineLog("frame animation: image \"%s\" cannot be loaded; its parts are not drawn", name != nullptr ? name : "");
     auto* missing = new GxObject();
     m_textures.append(missing);
     missing->release();

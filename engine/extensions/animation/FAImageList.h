@@ -30,8 +30,8 @@ public:
     // log line, for no data.
     bool loadImages(const std::shared_ptr<const FAData>& data, const char* directory);
     // Appends the texture of the directory (null for none) followed by the name. A name that
-    // would leave the resource directories, or an image that cannot be loaded, is reported with
-    // a log line and takes its place without a texture.
+    // would leave the resource directories, or an image that cannot be loaded, takes its place
+    // without a texture; the texture cache reports it.
     void addImage(const char* name, const char* directory);
     // Takes every texture that nothing else holds out of the texture cache and empties the list.
     void releaseImages();

@@ -4,14 +4,18 @@
 
 namespace gx::extension {
 
+std::string animationFileName(const char* name, const char* directory)
+{
+    return directory != nullptr ? std::string(directory) + name : std::string(name);
+}
+
 std::string resolveAnimationFile(const char* name, const char* directory)
 {
     if (name == nullptr || isEscapingPath(name)) {
         return std::string();
     }
-    const std::string composed = directory != nullptr ? std::string(directory) + name : std::string(name);
     GxFileUtils* files = GxFileUtils::getInstance();
-    std::string path = files->resolvePath(composed.c_str());
+    std::string path = files->resolvePath(animationFileName(name, directory).c_str());
     // A name found nowhere comes back as itself, which would be opened from the working directory.
     return files->isAbsolutePath(path) ? path : std::string();
 }

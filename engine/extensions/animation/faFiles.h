@@ -7,8 +7,10 @@
 
 namespace gx::extension {
 
-// The full path of the directory (null for none) followed by the name; empty when the name is
-// null, absolute or has a ".." segment, or when no such file exists.
+// The directory (null for none) followed by the name, not looked up.
+std::string animationFileName(const char* name, const char* directory);
+// The full path of animationFileName's file; empty when the name is null, absolute or has a ".."
+// segment, or when no such file exists.
 std::string resolveAnimationFile(const char* name, const char* directory);
 
 }  // namespace gx::extension

@@ -4,7 +4,6 @@
 
 #include "engine/core/math/GxGeometry.h"
 #include "engine/extensions/scenefile/GxBReader.h"
-#include "engine/platform/files/GxFileUtils.h"
 #include "engine/render/sprites/GxSpriteFrame.h"
 #include "engine/render/sprites/GxSpriteFrameCache.h"
 #include "engine/render/textures/GxTexture2D.h"
@@ -28,11 +27,7 @@ GxTexture2D* textureOf(const std::string& imageName)
     if (imageName.empty()) {
         return nullptr;
     }
-    const std::string path = GxFileUtils::getInstance()->resolveDataPath(imageName.c_str());
-    if (path.empty()) {
-        return nullptr;
-    }
-    return GxTextureCache::getInstance()->loadTexture(path.c_str());
+    return GxTextureCache::getInstance()->loadDataTexture(imageName);
 }
 
 GxSpriteFrame* spriteFrameOf(GxBReader* reader, const std::string& sheet, const std::string& image)

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -68,6 +70,15 @@ bool isEscapingPath(const std::string& path)
         start = end + 1;
     }
     return false;
+}
+
+std::string unreadableReason(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return std::strerror(errno);
+    }
+    return S_ISREG(status.st_mode) ? std::string() : "not a regular file";
 }
 
 GxFileUtils* GxFileUtils::getInstance()
@@ -150,6 +161,28 @@ std::string GxFileUtils::resolveDataPath(const char* name)
     return isAbsolutePath(path) ? path : std::string();
 }
 
+std::string GxFileUtils::unresolvedReason(const char* name)
+{
+    std::string nameDirectory;
+    std::string file;
+    splitAtLastSlash(mappedFilename(name != nullptr ? name : ""), &nameDirectory, &file);
+    for (const std::string& searchPath : m_searchPaths) {
+        for (const std::string& resolutionDirectory : m_resolutionDirectories) {
+            const std::string path = candidatePath(searchPath + nameDirectory + resolutionDirectory, file);
+            // Nothing at a candidate, or no directory for it, is the ordinary miss of a search.
+            struct stat status {};
+            if (lstat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+                continue;
+            }
+            const std::string reason = unreadableReason(path);
+            if (!reason.empty()) {
+                return path + ": " + reason;
+            }
+        }
+    }
+    return "in none of the resource directories";
+}
+
 std::string GxFileUtils::mappedFilename(const char* name)
 {
     if (m_filenameLookup == nullptr) {
@@ -179,8 +212,13 @@ std::string GxFileUtils::composePath(const std::string& name, const std::string&
 
 std::string GxFileUtils::fullPathIfExists(const std::string& directory, const std::string& file)
 {
-    std::string path = directory + file;
+    std::string path = candidatePath(directory, file);
     return fileExists(path) ? path : std::string();
+}
+
+std::string GxFileUtils::candidatePath(const std::string& directory, const std::string& file)
+{
+    return directory + file;
 }
 
 bool GxFileUtils::isAbsolutePath(const std::string& path)

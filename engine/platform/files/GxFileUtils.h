@@ -47,6 +47,10 @@ public:
     // segment, is refused with a log line, and a name found nowhere gives the empty string, so
     // the result is never a path outside the places the game configured.
     std::string resolveDataPath(const char* name);
+    // Why resolvePath finds no file for the name, for a log line: the full path of the first
+    // candidate of the search order that is there but cannot be read, with the reason; else that
+    // the name is in none of the resource directories.
+    std::string unresolvedReason(const char* name);
     // The path of `name` beside `referenceFile`: the reference up to and including its last "/"
     // followed by the mapped name, without resolution. The text belongs to an autoreleased
     // GxString. Names come from description files, so an absolute name or one with a ".." segment
@@ -112,6 +116,8 @@ public:
         const std::string& searchPath);
     // The full path of the file inside the directory when it exists, else empty.
     virtual std::string fullPathIfExists(const std::string& directory, const std::string& file);
+    // The full path of the file inside the directory, whether or not anything is there.
+    virtual std::string candidatePath(const std::string& directory, const std::string& file);
 
 protected:
     GxFileUtils() = default;
@@ -134,5 +140,10 @@ private:
 // True when a name from data could leave the directory it is looked up in: it is absolute or has
 // a ".." segment.
 bool isEscapingPath(const std::string& path);
+
+// Why the file at the full path cannot be read, for a log line: the system's reason when it cannot
+// be looked at ("No such file or directory"), or that it is not a regular file; empty for a regular
+// file.
+std::string unreadableReason(const std::string& path);
 
 }  // namespace gx

@@ -121,11 +121,13 @@ bool GxFileUtilsIOS::fileExists(const std::string& path)
 
 std::string GxFileUtilsIOS::fullPathIfExists(const std::string& directory, const std::string& file)
 {
-    if (isAbsolutePath(directory)) {
-        std::string path = directory + file;
-        return isRegularFile(path) ? path : std::string();
-    }
-    return bundlePath(directory, file);
+    std::string path = candidatePath(directory, file);
+    return isRegularFile(path) ? path : std::string();
+}
+
+std::string GxFileUtilsIOS::candidatePath(const std::string& directory, const std::string& file)
+{
+    return isAbsolutePath(directory) ? directory + file : m_resourceRoot + directory + file;
 }
 
 GxDictionary* GxFileUtilsIOS::readPlistDictionary(const char* name)

@@ -27,6 +27,8 @@ public:
     std::string getWritablePath() override;
     bool fileExists(const std::string& path) override;
     std::string fullPathIfExists(const std::string& directory, const std::string& file) override;
+    // Inside the resource root for a relative directory.
+    std::string candidatePath(const std::string& directory, const std::string& file) override;
 
     GxDictionary* readPlistDictionary(const char* name) override;
     bool writePlistDictionary(GxDictionary* dictionary, const std::string& fullPath) override;

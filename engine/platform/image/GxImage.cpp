@@ -76,7 +76,11 @@ bool GxImage::initWithFile(const char* path, GxImageFormat format)
 {
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> data(GxFileUtils::getInstance()->readWholeFile(path, "rb", &size));
-    if (data == nullptr || size == 0) {
+    if (data == nullptr) {
+        return false;
+    }
+    if (size == 0) {
+        engineLog("image: refused %s: the file is empty", path);
         return false;
     }
     if (size > static_cast<unsigned long>(INT32_MAX)) {

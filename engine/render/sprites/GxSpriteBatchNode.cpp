@@ -108,12 +108,9 @@ bool GxSpriteBatchNode::initWithTexture(GxTexture2D* texture, uint32_t capacity)
 
 bool GxSpriteBatchNode::initWithFile(const char* path, uint32_t capacity)
 {
+    // A picture that cannot be had has been reported by the texture cache.
     GxTexture2D* texture = GxTextureCache::getInstance()->loadTexture(path);
-    if (texture == nullptr) {
-        engineLog("sprite batch: no texture from \"%s\"", path != nullptr ? path : "");
-        return false;
-    }
-    return initWithTexture(texture, capacity);
+    return texture != nullptr && initWithTexture(texture, capacity);
 }
 
 // ---- texture and blending ----

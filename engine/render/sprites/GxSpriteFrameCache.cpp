@@ -179,12 +179,9 @@ bool GxSpriteFrameCache::addFramesFromFile(const char* sheetPath)
     bool added = false;
     const std::string texturePath = texturePathOf(root, sheetPath);
     if (!texturePath.empty()) {
-        const std::string textureFile = files->resolveDataPath(texturePath.c_str());
-        GxTexture2D* texture =
-            textureFile.empty() ? nullptr : GxTextureCache::getInstance()->loadTexture(textureFile.c_str());
-        if (texture == nullptr) {
-            engineLog("sprite frame cache: no texture \"%s\" for sprite sheet \"%s\"", texturePath.c_str(), sheetPath);
-        } else {
+        // A texture that cannot be had has been reported by the texture cache, once: a sheet that
+        // failed is tried again on every screen that names it.
+        if (GxTexture2D* texture = GxTextureCache::getInstance()->loadDataTexture(texturePath)) {
             added = addFramesFromDictionary(root, texture);
         }
     }

@@ -18,7 +18,7 @@ namespace {
 constexpr uint16_t kLineBreak = '\n';
 
 // The description of the file and its atlas image; false when either cannot be loaded (the
-// description's loader has logged why, the image is reported here).
+// description's loader and the texture cache have logged why).
 bool loadFont(const char* fntFile, GxBMFontConfiguration** configuration, GxTexture2D** texture)
 {
     *configuration = fontConfigurationFor(fntFile);
@@ -26,12 +26,7 @@ bool loadFont(const char* fntFile, GxBMFontConfiguration** configuration, GxText
         return false;
     }
     *texture = GxTextureCache::getInstance()->loadTexture((*configuration)->getAtlasName().c_str());
-    if (*texture == nullptr) {
-        engineLog("bitmap-font label: the atlas image \"%s\" of \"%s\" cannot be loaded",
-            (*configuration)->getAtlasName().c_str(), fntFile);
-        return false;
-    }
-    return true;
+    return *texture != nullptr;
 }
 
 bool hasName(const char* fntFile)

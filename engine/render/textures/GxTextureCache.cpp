@@ -6,6 +6,7 @@
 
 #include "engine/core/base/GxArray.h"
 #include "engine/core/base/GxDictionary.h"
+#include "engine/core/base/GxLog.h"
 #include "engine/core/base/GxTextEncoding.h"
 #include "engine/platform/files/GxFileUtils.h"
 #include "engine/platform/image/GxImage.h"
@@ -92,6 +93,9 @@ GxTexture2D* GxTextureCache::loadTexture(const char* fileName)
     if (auto* cached = static_cast<GxTexture2D*>(m_textures->lookup(key))) {
         return cached;
     }
+    if (!isReadable(key)) {
+        return nullptr;
+    }
     const NamePart& part = namePartOf(key);
     switch (part.loader) {
     case Loader::kPVR:
@@ -102,6 +106,33 @@ GxTexture2D* GxTextureCache::loadTexture(const char* fileName)
         break;
     }
     return loadImageTexture(key, part.imageFormat);
+}
+
+GxTexture2D* GxTextureCache::loadDataTexture(const std::string& name)
+{
+    // Resolution refuses a name that leaves the resource directories with a log line; a picture
+    // it finds nowhere is this cache's to report.
+    const std::string path = GxFileUtils::getInstance()->resolveDataPath(name.c_str());
+    if (path.empty() && isEscapingPath(name)) {
+        return nullptr;
+    }
+    return loadTexture(path.empty() ? name.c_str() : path.c_str());
+}
+
+bool GxTextureCache::isReadable(const std::string& key)
+{
+    GxFileUtils* files = GxFileUtils::getInstance();
+    // A name found nowhere comes back from resolution as itself; it is never opened relative to the
+    // working directory.
+    const std::string reason =
+        files->isAbsolutePath(key) ? unreadableReason(key) : files->unresolvedReason(key.c_str());
+    if (reason.empty()) {
+        return true;
+    }
+    if (m_unreadable.insert(key).second) {
+        engineLog("texture cache: picture \"%s\" cannot be read: %s; it is not drawn", key.c_str(), reason.c_str());
+    }
+    return false;
 }
 
 GxTexture2D* GxTextureCache::loadImageTexture(const std::string& key, int imageFormat)

@@ -8,10 +8,14 @@
 //
 // Sprites, frames, labels, scene-file loaders, the frame-animation player and the game load their
 // textures here; the director removes the unused ones when memory runs low and destroys the
-// cache at shutdown. Textures that could not be made are never cached. Main thread only.
+// cache at shutdown. Textures that could not be made are never cached. A picture that cannot be
+// read (found in no resource directory, or something other than a regular file in its place) is
+// never opened and is reported with one log line naming it and why, once for the cache's life:
+// screens ask for their pictures again on every visit. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "engine/core/base/GxObject.h"
@@ -36,6 +40,10 @@ public:
     // The texture of the file a name resolves to, loaded on the first request; null when the file
     // is missing or cannot be made into a texture (nothing is cached then).
     GxTexture2D* loadTexture(const char* fileName);
+    // The texture of a picture a data file names (a scene file, a sprite sheet, an animation): a
+    // name that would leave the resource directories is refused with a log line, any other is
+    // loaded as loadTexture loads it.
+    GxTexture2D* loadDataTexture(const std::string& name);
     GxTexture2D* loadPVRTexture(const char* fullPath);
     // ETC files cannot be loaded here: always null.
     GxTexture2D* loadETCTexture(const char* fullPath);
@@ -59,8 +67,12 @@ private:
     // Keeps the texture under the key and hands the creator's reference to the cache.
     GxTexture2D* store(GxTexture2D* texture, const std::string& key);
     GxTexture2D* loadImageTexture(const std::string& key, int imageFormat);
+    // False, with the log line the first time, when the file of the key cannot be read.
+    bool isReadable(const std::string& key);
 
     GxDictionary* m_textures = nullptr;
+    // The keys of the pictures reported as unreadable.
+    std::set<std::string> m_unreadable;
 };
 
 }  // namespace gx

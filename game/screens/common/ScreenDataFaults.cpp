@@ -46,10 +46,10 @@ gx::GxTexture2D* ScreenDataFaults::picture(const std::string& fileName)
     if (fileName.empty() || m_missingPictures.count(fileName) != 0) {
         return nullptr;
     }
+    // The texture cache has said why, once for the run; the screen only stops asking.
     gx::GxTexture2D* texture = gx::GxTextureCache::getInstance()->loadTexture(fileName.c_str());
     if (texture == nullptr) {
         m_missingPictures.insert(fileName);
-        report("no picture \"" + fileName + "\"");
     }
     return texture;
 }

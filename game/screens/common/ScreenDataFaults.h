@@ -2,8 +2,8 @@
 // lacks as an empty text or no picture, never as a crash, and to say so once. Lists draw their
 // rows again on every reload and scroll, so a row without a field or a picture that the resources
 // do not hold would otherwise be reported over and over: each fault is logged the first time it is
-// met, and a picture found missing is not looked for again. The food picker and the parent
-// selection each keep one for their visit.
+// met, and a picture found missing is not looked for again (the texture cache names it, once for
+// the run). The food picker and the parent selection each keep one for their visit.
 #pragma once
 
 #include <picojson.h>
@@ -30,8 +30,8 @@ public:
     // The text field of a row; the empty text, with a log line naming the table and the row, when
     // it is missing or not a text.
     std::string rowText(const picojson::value& row, const char* table, size_t index, const char* field);
-    // The picture through the texture cache; null, with a log line, when it has no name or cannot
-    // be loaded (and it is not looked for again).
+    // The picture through the texture cache; null when it has no name or cannot be loaded (and
+    // it is not looked for again).
     gx::GxTexture2D* picture(const std::string& fileName);
 
     // Properties

@@ -57,6 +57,8 @@ constexpr float kFullSizeRowHeight = 128.0f;
 constexpr int kParentRole = 0;
 constexpr int kLeftSide = 1;
 constexpr int kRightSide = 0;
+// The board stands the pair where the garden stands a pair of the first love level.
+constexpr long kBoardLoveLevel = 0;
 constexpr int kMaxColourValue = 0xFFFFFF;
 constexpr size_t kMaxColourDigits = 6;
 
@@ -68,6 +70,13 @@ const MenuHandlerEntry kHandlers[] = {
 };
 
 const gx::gxColor3B kWhite = {255, 255, 255};
+
+// A number of a parent's stand on the board, read by the rule of the garden's stands: 0 for a value
+// that is missing or outside the rule, which Common reports once per document.
+float boardPosition(const char* key)
+{
+    return static_cast<float>(Common::getInstance()->getConfigListNumber(key, kBoardLoveLevel, 0.0));
+}
 
 // A colour written as hexadecimal digits, red in the highest byte; false for anything else.
 bool parseColour(const std::string& text, gx::gxColor3B* colour)
@@ -176,21 +185,6 @@ std::string ParentsLayer::sexCode(int kind)
 bool ParentsLayer::isRefused(const std::string& code) const
 {
     return code == (m_choosingLeft ? kFemaleCode : kMaleCode);
-}
-
-float ParentsLayer::boardPosition(const char* key)
-{
-    const picojson::value& settings = masterMember(Common::getInstance()->config, Common::kSettingsTable);
-    const picojson::value& list = masterMember(settings, key);
-    const picojson::value& first = masterElement(list, 0);
-    if (!first.is<double>()) {
-        // An empty list gives 0 as well, silently: it says nothing else.
-        if (!list.is<picojson::array>() || !first.is<picojson::null>()) {
-            m_faults.report(std::string("the setting \"") + key + "\" is not a list of numbers");
-        }
-        return 0.0f;
-    }
-    return static_cast<float>(first.get<double>());
 }
 
 // ---- entry ----

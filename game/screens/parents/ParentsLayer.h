@@ -148,8 +148,6 @@ private:
     bool isOwned(int kind) const { return m_ownedKinds.count(kind) != 0; }
     // Whether the active side refuses the sex code.
     bool isRefused(const std::string& code) const;
-    // The first number of a board-position list; 0, with a log line, when there is none.
-    float boardPosition(const char* key);
 
     // Entry steps
     void readPair();

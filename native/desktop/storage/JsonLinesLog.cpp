@@ -19,25 +19,25 @@ std::string JsonLinesLog::path() const
 
 bool JsonLinesLog::append(picojson::object record) const
 {
+    // A log that could not be written has said why once; it stays off for the run instead of a
+    // line for every record, whatever the reason was.
+    if (m_off) {
+        return false;
+    }
     const std::string file = path();
     if (file.empty()) {
         gx::engineLog("log: no data directory; %s not written", m_fileName.c_str());
-        return false;
-    }
-    if (m_refused) {
-        return false;
-    }
-    DataFile log = DataFile::open(file, DataFile::Access::kAppend);
-    if (log.status() == DataFile::Status::kNotRegular) {
-        // Said once: the log stays off for the run instead of a line for every record.
-        m_refused = true;
-    }
-    if (!log.isOpen()) {
+        m_off = true;
         return false;
     }
     record["time"] = picojson::value(timeText(std::time(nullptr)));
+    DataFile log = DataFile::open(file, DataFile::Access::kAppend);
     // One write per line, so the lines of two writers never interleave.
-    return log.writeAll(picojson::value(record).serialize() + "\n");
+    if (!log.isOpen() || !log.writeAll(picojson::value(record).serialize() + "\n")) {
+        m_off = true;
+        return false;
+    }
+    return true;
 }
 
 std::string JsonLinesLog::timeText(std::time_t time)

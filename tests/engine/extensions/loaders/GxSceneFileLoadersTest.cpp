@@ -2,6 +2,7 @@
 // trees of every engine node class through the shared loader library.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "engine/render/sprites/GxSprite.h"
 #include "tests/engine/extensions/LoaderTestSupport.h"
 #include "tests/engine/extensions/SceneFileTestSupport.h"
+#include "tests/support/NotAFileSupport.h"
+#include "tests/support/Watchdog.h"
 #include "tools/gxbi/GxbiWriter.h"
 
 namespace gx::test {
@@ -244,6 +247,46 @@ TEST_F(GxSceneFileLoadersTest, FileNodeTakesTheNestedRootOrStaysEmpty)
     // Another name ends at the base, which reports it.
     EXPECT_EQ(logLinesOf([&] { loader->applySceneFile(file, nullptr, "container", GxNode::create(), nullptr); }), 1);
     EXPECT_EQ(file->embeddedNode(), root);
+}
+
+TEST_F(GxSceneFileLoadersTest, ASpriteWhosePictureCannotBeReadShowsNothingAndIsLoggedOnceOverEveryLoad)
+{
+    struct Case {
+        const char* what;
+        std::optional<NotAFile> kind;
+    };
+    const Case cases[] = {
+        {"a missing picture", std::nullopt},
+        {"a FIFO", NotAFile::kFifo},
+        {"a directory", NotAFile::kDirectory},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string scene = "back" + std::to_string(index);
+        const std::string picture = "back" + std::to_string(index++) + ".png";
+        gxbi::Document document;
+        document.root = node("GxSprite", {frameProperty("displayFrame", picture.c_str())});
+        m_root.write(scene + ".gxbi", gxbi::writeDocument(document));
+        if (c.kind) {
+            ASSERT_TRUE(makeNotAFile(m_root.path() + picture, *c.kind));
+        }
+        testing::internal::CaptureStdout();
+        {
+            Watchdog watchdog(std::string("a scene file showing ") + c.what);
+            // Each visit of a screen loads its file again.
+            for (int visit = 0; visit < 2; ++visit) {
+                auto* sprite = dynamic_cast<GxSprite*>(load(scene.c_str()));
+                ASSERT_NE(sprite, nullptr);
+                // Nothing to draw: no picture of any size.
+                EXPECT_EQ(sprite->getContentSize().width, 0.0f);
+                EXPECT_EQ(sprite->getContentSize().height, 0.0f);
+            }
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(countLogLines(log), 1) << log;
+        EXPECT_EQ(countOf(log, "\"" + picture + "\""), 1) << log;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/support/ImageTestSupport.h"
 
@@ -28,10 +29,24 @@ TEST_F(GxImageFileTest, DecodesAResourceFoundThroughTheFileUtilities)
     EXPECT_EQ(pixelOf(*image, 0, 0), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(pixelOf(*image, 1, 0), (Pixel{0, 0, 255, 255}));
 
-    for (const char* unreadable : {"images/missing.png", "images/empty.png", "images/folder.png"}) {
+    const struct {
+        const char* name;
+        // A file that cannot be read is the texture cache's to report; an empty one is read, and
+        // refused here.
+        int logLines;
+    } unreadable[] = {
+        {"images/missing.png", 0},
+        {"images/empty.png", 1},
+        {"images/folder.png", 0},
+    };
+    for (const auto& u : unreadable) {
         ImageRef refused = newImage();
-        EXPECT_FALSE(refused->initWithFile(unreadable, kGxImageFormatPNG)) << unreadable;
-        EXPECT_EQ(refused->getWidth(), 0) << unreadable;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(refused->initWithFile(u.name, kGxImageFormatPNG)) << u.name;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(countLogLines(log), u.logLines) << log;
+        EXPECT_EQ(countOf(log, u.name), u.logLines) << log;
+        EXPECT_EQ(refused->getWidth(), 0) << u.name;
     }
 }
 

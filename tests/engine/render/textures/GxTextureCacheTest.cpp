@@ -3,11 +3,16 @@
 #include <png.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/platform/image/GxImage.h"
+#include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/render/TextureTestSupport.h"
+#include "tests/support/NotAFileSupport.h"
+#include "tests/support/Watchdog.h"
 
 namespace gx::test {
 namespace {
@@ -129,6 +134,45 @@ TEST_F(GxTextureCacheTest, FilesThatCannotBecomeTexturesAreNotCachedAndAreTriedA
     writeFile("images/missing.png", redBluePng());
     EXPECT_NE(load("images/missing.png"), nullptr) << "a name that failed is tried again";
     EXPECT_EQ(cache()->getTextureCount(), 1u);
+}
+
+TEST_F(GxTextureCacheTest, APictureThatCannotBeReadIsLoggedOnceWithWhyAndNeverWaitedFor)
+{
+    const std::string directory = root.path() + "images/";
+    ASSERT_TRUE(std::filesystem::create_directories(directory));
+    struct Case {
+        const char* what;
+        std::optional<NotAFile> kind;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a missing picture", std::nullopt, "in none of the resource directories"},
+        {"a FIFO", NotAFile::kFifo, "not a regular file"},
+        {"a directory", NotAFile::kDirectory, "not a regular file"},
+        {"a link to the null device", NotAFile::kDevice, "not a regular file"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A picture of its own per case: each is reported once for the run.
+        const std::string name = "images/picture" + std::to_string(index++) + ".png";
+        if (c.kind) {
+            ASSERT_TRUE(makeNotAFile(root.path() + name, *c.kind));
+        }
+        testing::internal::CaptureStdout();
+        {
+            Watchdog watchdog(std::string("loading a picture that is ") + c.what);
+            // Asked for on every frame, as a sprite of a screen may be.
+            for (int frame = 0; frame < 3; ++frame) {
+                EXPECT_EQ(load(name), nullptr);
+            }
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(countLogLines(log), 1) << log;
+        EXPECT_EQ(countOf(log, "picture \"" + name + "\" cannot be read"), 1) << log;
+        EXPECT_EQ(countOf(log, c.reason), 1) << log;
+        EXPECT_EQ(cache()->getTextureCount(), 0u);
+    }
 }
 
 TEST_F(GxTextureCacheTest, UnusedTexturesAreRemovedAndRetainedOnesStay)

@@ -77,15 +77,17 @@ protected:
         ASSERT_TRUE(run("update common set pomvi1 = 0, pomvi2 = 1"));
     }
 
-    static void useMasterData(int kinds, const std::string& extra = "")
+    static constexpr const char* kBoardPositions =
+        R"("LEFT_PARENT_X": [90, 1], "LEFT_PARENT_Y": [70, 1], "RIGHT_PARENT_X": [230, 1], "RIGHT_PARENT_Y": [72, 1])";
+
+    static void useMasterData(int kinds, const std::string& boardPositions = kBoardPositions)
     {
-        const std::string document = std::string(R"({"config": {)") + kDefaultSettings
-            + R"(, "LEFT_PARENT_X": [90, 1], "LEFT_PARENT_Y": [70, 1], "RIGHT_PARENT_X": [230, 1],
-              "RIGHT_PARENT_Y": [72, 1], "MESSAGE_PARENTS_ALERT_UPDATE_FAILED": "not stored"},
+        const std::string document = std::string(R"({"config": {)") + kDefaultSettings + ", " + boardPositions
+            + R"(, "MESSAGE_PARENTS_ALERT_UPDATE_FAILED": "not stored"},
             "fullad": [{"times": 5}, {"times": 5}, {"times": 5}, {"times": 5}],
             "sex": {"m": {"color": "3C78D8", "text": "M"}, "f": {"color": "E06680", "text": "F"},
                     "b": {"color": "808080", "text": ""}, "x": {"color": "00FF00", "text": "X"}},
-            "pomvi": )" + kindsJson(kinds) + R"(, "love": )" + loveJson(kinds) + extra + "}";
+            "pomvi": )" + kindsJson(kinds) + R"(, "love": )" + loveJson(kinds) + "}";
         ASSERT_TRUE(Common::getInstance()->parseConfig(document)) << Common::getInstance()->configError;
     }
 
@@ -446,6 +448,37 @@ TEST_F(ParentsLayerTest, AWindowTallerThan480HasTallerRowsStartingHigher)
     const auto* column = screen->tableView()->usedCellAt(0);
     EXPECT_EQ(static_cast<GxNode*>(column->getChildren()->at(0))->getPosition().y, 258.0f);
     EXPECT_EQ(static_cast<GxNode*>(column->getChildren()->at(3))->getPosition().y, 18.0f);
+}
+
+TEST_F(ParentsLayerTest, ABoardPositionOutsideItsRuleStandsTheFigureAtZeroAndIsLoggedOncePerDocument)
+{
+    struct Case {
+        const char* value;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"1e300", "is 1e+300, outside -4096 to 4096"},
+        {R"("12")", "is not a number"},
+    };
+    for (const Case& c : cases) {
+        std::string positions;
+        for (const char* key : {"LEFT_PARENT_X", "LEFT_PARENT_Y", "RIGHT_PARENT_X", "RIGHT_PARENT_Y"}) {
+            positions += std::string(positions.empty() ? "" : ", ") + "\"" + key + "\": [" + c.value + ", 1]";
+        }
+        useMasterData(kKindCount, positions);
+        testing::internal::CaptureStdout();
+        for (int visit = 0; visit < 2; ++visit) {
+            ParentsLayer* screen = enter();
+            ASSERT_NE(screen, nullptr) << c.value;
+            EXPECT_TRUE(screen->leftParent()->getDisplayNode()->getPosition().equals(GxPoint(0.0f, 0.0f))) << c.value;
+            EXPECT_TRUE(screen->rightParent()->getDisplayNode()->getPosition().equals(GxPoint(0.0f, 0.0f))) << c.value;
+            screen->tappedCancel(nullptr);
+            runSeconds(0.5);
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(countOf(log, "master data: LEFT_PARENT_X[0] " + std::string(c.problem)), 1) << log;
+        EXPECT_EQ(countOf(log, "RIGHT_PARENT_Y"), 1) << log;
+    }
 }
 
 TEST_F(ParentsLayerTest, MasterDataThatLacksWhatTheScreenReadsShowsNothingAndLogsOnce)

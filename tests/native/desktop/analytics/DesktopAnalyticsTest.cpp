@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -115,6 +117,35 @@ TEST_F(DesktopAnalyticsTest, ALogNameTakenByWhatIsNotARegularFileIsRefusedOnceAn
         EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1) << "the refusal, once for the run";
         EXPECT_TRUE(isLeftAsMade(path, kind.kind));
         removeNotAFile(path);
+    }
+}
+
+TEST_F(DesktopAnalyticsTest, ALogThatCannotBeWrittenIsReportedOnceForTheRunAndThenSkipped)
+{
+    const std::string path = documents.path() + DesktopAnalytics::kLogFileName;
+    const struct {
+        const char* what;
+        const char* target;
+        const char* reason;
+    } cases[] = {
+        {"a link to itself", DesktopAnalytics::kLogFileName, "Too many levels of symbolic links"},
+        {"a link into a missing directory", "missing/analytics.log", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(symlink(c.target, path.c_str()), 0);
+        testing::internal::CaptureStdout();
+        {
+            DesktopAnalytics tracker(nullptr);
+            tracker.start("UA-4");
+            for (int hit = 0; hit < 3; ++hit) {
+                tracker.sendScreenView("Main");
+            }
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(countLogLines(log), 1) << log;
+        EXPECT_EQ(countOf(log, std::string("analytics.log cannot be written: ") + c.reason), 1) << log;
+        ASSERT_EQ(unlink(path.c_str()), 0);
     }
 }
 
