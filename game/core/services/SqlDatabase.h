@@ -24,15 +24,15 @@
 // the middle of it, and SQLite plays it into the file as soon as it reads the file: a damaged file
 // checked in place would be set aside changed, and without them. So when a companion lies beside
 // the file, the file and its companions are copied beside it as "sqlite.db.check-copy" and its
-// companions, and the copy is opened and checked instead. A copy that passes is removed and the file is opened
-// as always (SQLite's own recovery is right for a sound file). A copy that fails has the file and
-// its companions set aside as they were; the copy, holding what the journal or WAL made of the
-// file, is what start-up carries from (carrySource) and is removed at the next flush, the carry's
-// own (a copy a crash left is removed at the next start). A copy that cannot be made (a full disk)
-// leaves the file unopened in this run, so the game cannot save. Without companions nothing is
-// copied. A companion found where there is no file (a journal whose save is gone, a named pipe of
-// its name) is moved aside under the damaged file's free name, and the game starts as without a
-// save.
+// companions, and the copy is opened and checked instead. A copy that passes is removed and the
+// file is opened as always (SQLite's own recovery is right for a sound file). A copy that fails has
+// the file and its companions set aside as they were; the copy, holding what the journal or WAL
+// made of the file, is what start-up carries from (carrySource) and is removed at the next flush,
+// the carry's own (a copy a crash left is removed at the next start). A copy that cannot be made (a
+// full disk) leaves the file unopened in this run, so the game cannot save. Without companions
+// nothing is copied. A companion found where there is no file (a journal whose save is gone, a
+// named pipe of its name) is moved aside under the damaged file's free name, and the game starts
+// as without a save.
 //
 // SQLite refuses to close a connection while statements are prepared on it, so the database knows
 // the SqlStatements alive on its connection: a flush (or the destructor) finalises them first,
