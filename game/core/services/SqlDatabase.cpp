@@ -62,6 +62,14 @@ bool copyWithCompanions(const std::string& path, const std::string& copy, std::s
     return true;
 }
 
+// Moves the companion of `path` with the suffix to the same one of `keptAs`; true when it moved or
+// there is none, false with errno set when it could not be moved.
+bool moveCompanion(const std::string& path, const std::string& keptAs, const char* suffix)
+{
+    const std::string companion = path + suffix;
+    return !exists(companion) || std::rename(companion.c_str(), (keptAs + suffix).c_str()) == 0;
+}
+
 // Removes the file and its companions, those that are there. One that cannot be removed stays:
 // a copy made over it later fails and says why.
 void removeWithCompanions(const std::string& path)
@@ -190,7 +198,7 @@ void moveStrayCompanions(const std::string& path)
         }
         const std::string irregular = irregularKind(companion);
         const char* kind = irregular.empty() ? "a file" : irregular.c_str();
-        if (std::rename(companion.c_str(), (keptAs + suffix).c_str()) != 0) {
+        if (!moveCompanion(path, keptAs, suffix)) {
             gx::engineLog("SqlDatabase: %s lies without its save (it is %s) and cannot be moved aside: %s",
                 companion.c_str(), kind, std::strerror(errno));
             continue;
@@ -420,10 +428,9 @@ std::string SqlDatabase::setAside(const std::string& path, std::string* error)
         return std::string();
     }
     for (const char* suffix : kCompanionSuffixes) {
-        const std::string companion = path + suffix;
-        if (exists(companion) && std::rename(companion.c_str(), (keptAs + suffix).c_str()) != 0) {
+        if (!moveCompanion(path, keptAs, suffix)) {
             // A new database must not start beside the old one's journal, which it would take for its own.
-            *error = companion + ": " + std::strerror(errno);
+            *error = path + suffix + ": " + std::strerror(errno);
             return std::string();
         }
     }
