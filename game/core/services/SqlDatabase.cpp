@@ -90,7 +90,7 @@ std::string irregularKind(const std::string& name)
         return std::string();
     }
     if (S_ISLNK(status.st_mode) && stat(name.c_str(), &status) != 0) {
-        return "a link to nothing";
+        return errno == ELOOP ? "a link that leads round in a loop" : "a link to nothing";
     }
     if (S_ISREG(status.st_mode)) {
         return std::string();
@@ -182,28 +182,35 @@ std::string freeDamagedName(const std::string& path)
     }
 }
 
-// A journal or WAL (or anything else of their names) lying where there is no save: a new save must
-// not start beside it, which SQLite would take for its own or could not open beside (a named pipe
-// would block it), and it is the trace of a save gone, so it is moved aside, never removed.
-void moveStrayCompanions(const std::string& path)
+// A journal or WAL (or anything else of their names) that SQLite must not meet, moved aside, never
+// removed: where there is no save, each of them, the trace of a save gone, which a new save would
+// take for its own; beside a save, each that is no regular file (a named pipe would block SQLite's
+// reads, a directory, a device or a link to nothing holds no journal), so it holds nothing of the
+// save, which is played on as it is.
+void moveUnusableCompanions(const std::string& path)
 {
-    if (exists(path) || !hasCompanion(path)) {
-        return;
-    }
-    const std::string keptAs = freeDamagedName(path);
+    const bool saveExists = exists(path);
+    std::string keptAs;
     for (const char* suffix : kCompanionSuffixes) {
         const std::string companion = path + suffix;
         if (!exists(companion)) {
             continue;
         }
         const std::string irregular = irregularKind(companion);
-        const char* kind = irregular.empty() ? "a file" : irregular.c_str();
-        if (!moveCompanion(path, keptAs, suffix)) {
-            gx::engineLog("SqlDatabase: %s lies without its save (it is %s) and cannot be moved aside: %s",
-                companion.c_str(), kind, std::strerror(errno));
+        if (saveExists && irregular.empty()) {
             continue;
         }
-        gx::engineLog("SqlDatabase: %s lies without its save (it is %s); moved aside as %s%s", companion.c_str(), kind,
+        if (keptAs.empty()) {
+            keptAs = freeDamagedName(path);
+        }
+        const char* kind = irregular.empty() ? "a file" : irregular.c_str();
+        const char* where = saveExists ? "beside its save" : "without its save";
+        if (!moveCompanion(path, keptAs, suffix)) {
+            gx::engineLog("SqlDatabase: %s lies %s (it is %s) and cannot be moved aside: %s", companion.c_str(), where,
+                kind, std::strerror(errno));
+            continue;
+        }
+        gx::engineLog("SqlDatabase: %s lies %s (it is %s); moved aside as %s%s", companion.c_str(), where, kind,
             keptAs.c_str(), suffix);
     }
 }
@@ -296,7 +303,7 @@ sqlite3* SqlDatabase::connectAtStart(const std::string& path)
 {
     // What a crash left of an earlier run's check.
     removeWithCompanions(path + kCheckCopySuffix);
-    moveStrayCompanions(path);
+    moveUnusableCompanions(path);
     // The file, then at most once the new one started in its place.
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string reason = irregularFileIn(path);

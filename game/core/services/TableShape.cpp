@@ -19,10 +19,12 @@ constexpr const char* kSequence = "select seq from sqlite_sequence where name = 
 constexpr const char* kRaiseSequence = "update sqlite_sequence set seq = ? where name = ? and seq < ?;";
 constexpr const char* kAddSequence =
     "insert into sqlite_sequence(name, seq) select ?, ? where not exists (select 1 from sqlite_sequence where name = ?);";
-// What the file holds under a name (names are the same whatever their case), and the triggers on it.
+// What the file holds under a name (names are the same whatever their case), and the triggers and
+// the indexes of its own on it (those its definition makes, for a primary key or a unique column,
+// have no "sql").
 constexpr const char* kObjectUnder =
-    "select type, sql, (select count(*) from sqlite_master where type = 'trigger' and lower(tbl_name) = lower(?1)) "
-    "from sqlite_master where type in ('table', 'view') and lower(name) = lower(?1);";
+    "select type, sql, (select count(*) from sqlite_master where type in ('trigger', 'index') and sql is not null "
+    "and lower(tbl_name) = lower(?1)) from sqlite_master where type in ('table', 'view') and lower(name) = lower(?1);";
 constexpr const char* kDefinition = "select sql from sqlite_master where type = 'table' and name = ?;";
 constexpr const char* kObjectCount = "select count(*) from sqlite_master;";
 constexpr const char* kMovedSuffix = "_old";
@@ -133,8 +135,8 @@ std::optional<MadeShape> madeBy(const std::string& table, const char* create)
     return made;
 }
 
-// Whether the file holds, under the name, a table of the definition with no trigger on it;
-// nullopt when it cannot answer.
+// Whether the file holds, under the name, a table of the definition with no trigger or index of its
+// own on it; nullopt when it cannot answer.
 std::optional<bool> holdsPlainTable(const std::string& table, const std::string& definition, bool* isView)
 {
     SqlStatement object(kObjectUnder);
@@ -146,6 +148,12 @@ std::optional<bool> holdsPlainTable(const std::string& table, const std::string&
 }
 
 }  // namespace
+
+bool ColumnShape::operator==(const ColumnShape& other) const
+{
+    return sqlite3_stricmp(name.c_str(), other.name.c_str()) == 0 && type == other.type
+           && primaryKey == other.primaryKey;
+}
 
 std::optional<TableColumns> TableShape::columnsOf(const std::string& table)
 {
@@ -208,7 +216,8 @@ TableShape::Match TableShape::compare(const std::string& table, const char* crea
 
 bool TableShape::hasColumn(const TableColumns& columns, const char* name)
 {
-    return std::any_of(columns.begin(), columns.end(), [name](const ColumnShape& column) { return column.name == name; });
+    return std::any_of(columns.begin(), columns.end(),
+        [name](const ColumnShape& column) { return sqlite3_stricmp(column.name.c_str(), name) == 0; });
 }
 
 bool TableShape::mend(const std::string& table, const char* create, const CopyRows& copy)

@@ -1,8 +1,9 @@
 // TableShape: a table's columns as SQLite reports them (name, declared type, place in the primary
 // key) and its definition, compared with the shape the game creates the table with, so that a table
 // of another shape is never read or written as if it were the game's. A view of the name, a trigger
-// on the table or a definition other than the game's (a CHECK, a default) make another shape as
-// well: each changes what the game's writes do, and the game never makes one. Start-up checks the game's own tables with it
+// or an index of its own on the table (a unique one refuses the game's writes) or a definition other
+// than the game's (a CHECK, a default) make another shape as well: each changes what the game's
+// writes do, and the game never makes one. Start-up checks the game's own tables with it
 // (gameDatabaseSetup); the store's bookkeeping tables (GoldCredits' record of credited
 // transactions, the desktop store's journal) mend themselves with it when they are opened: a table
 // of another shape is moved aside inside the file under a free name, never dropped, and made again
@@ -25,10 +26,9 @@ struct ColumnShape {
     // The column's place in the primary key, from 1; 0 outside it.
     int primaryKey = 0;
 
-    bool operator==(const ColumnShape& other) const
-    {
-        return name == other.name && type == other.type && primaryKey == other.primaryKey;
-    }
+    // Names are compared as SQLite compares them, whatever their case.
+    bool operator==(const ColumnShape& other) const;
+    bool operator!=(const ColumnShape& other) const { return !(*this == other); }
 };
 using TableColumns = std::vector<ColumnShape>;
 
@@ -37,7 +37,8 @@ public:
     enum class Match {
         Same,
         Missing,
-        // Another shape: other columns, types, primary key or definition, a view, or a trigger on it.
+        // Another shape: other columns, types, primary key or definition, a view, or a trigger or an
+        // index of its own on it.
         Different,
         // The database could not answer (logged).
         Unknown,
@@ -57,7 +58,7 @@ public:
     // columns, it copies the rows it can read into the new table; false when the copy fails.
     using CopyRows = std::function<bool(const std::string& movedTo, const TableColumns& columns)>;
     // Makes the table ready for use, inside the caller's transaction: left alone when it has the
-    // shape of `create`; made when missing; otherwise moved aside (with its triggers) to the first
+    // shape of `create`; made when missing; otherwise moved aside (with its triggers and indexes) to the first
     // free name of "<table>_old", "<table>_old_2", ..., made anew and given the old rows `copy`
     // reads, with its counter of ids (AUTOINCREMENT) kept above every id the old table gave. A view
     // of the name is dropped and the table made, given the rows the view showed. False (logged) when

@@ -633,10 +633,10 @@ TEST_F(SqlDatabaseTest, ASaveThatIsNoRegularFileIsSetAsideWithoutBlockingTheStar
         {"the save", "sqlite.db", false, false, true,
             "sqlite.db cannot be read (it is <what>); kept untouched as <dir>sqlite.db.damaged, a new one is started",
             "told 0\n", "sqlite.db.damaged"},
+        // It holds nothing of the save, which is played on as it is.
         {"its journal", "sqlite.db-journal", true, false, true,
-            "sqlite.db cannot be read (its companion <dir>sqlite.db-journal is <what>); kept untouched as "
-            "<dir>sqlite.db.damaged",
-            "told 0\n", "sqlite.db.damaged-journal"},
+            "sqlite.db-journal lies beside its save (it is <what>); moved aside as <dir>sqlite.db.damaged-journal", "",
+            "sqlite.db.damaged-journal"},
         // No save was there to lose: the game starts as without one.
         {"a journal without its save", "sqlite.db-journal", false, false, true,
             "sqlite.db-journal lies without its save (it is <what>); moved aside as <dir>sqlite.db.damaged-journal", "",
@@ -681,7 +681,10 @@ TEST_F(SqlDatabaseTest, ASaveThatIsNoRegularFileIsSetAsideWithoutBlockingTheStar
             EXPECT_TRUE(isLeftAsMade(directory + c.keptName, kind.kind)) << "kept as it was made";
             EXPECT_TRUE(std::filesystem::exists(directory + c.keptName));
             if (c.opened) {
-                EXPECT_TRUE(SqlDatabase::isRegularFile(path)) << "a new save in its place";
+                EXPECT_TRUE(SqlDatabase::isRegularFile(path)) << "a save to play on";
+            }
+            if (c.besideASave) {
+                EXPECT_FALSE(std::filesystem::exists(directory + "sqlite.db.damaged")) << "the save is not set aside";
             }
         }
     }

@@ -29,6 +29,9 @@ TEST_F(TableShapeTest, ATableIsComparedWithTheShapeItIsCreatedWith)
     } cases[] = {
         {"the same", kCreate, TableShape::Match::Same},
         {"the same, written otherwise", "create table kept(key integer primary key, note text)", TableShape::Match::Same},
+        // SQLite takes a column's name whatever its case: the game's statements read it as their own.
+        {"the same, names in other letters", "CREATE TABLE kept(KEY INTEGER PRIMARY KEY, Note TEXT)",
+            TableShape::Match::Same},
         {"missing", nullptr, TableShape::Match::Missing},
         {"another column", "create table kept(key INTEGER PRIMARY KEY, other TEXT)", TableShape::Match::Different},
         {"a column more", "create table kept(key INTEGER PRIMARY KEY, note TEXT, more TEXT)", TableShape::Match::Different},
@@ -43,6 +46,13 @@ TEST_F(TableShapeTest, ATableIsComparedWithTheShapeItIsCreatedWith)
             "create table kept(key INTEGER PRIMARY KEY, note TEXT); create trigger never before insert on kept begin "
             "select raise(abort, 'no'); end",
             TableShape::Match::Different},
+        // One that is unique refuses the game's writes; any other may fail them on its expression.
+        {"an index of its own", "create table kept(key INTEGER PRIMARY KEY, note TEXT); create unique index one on "
+            "kept(length(note))",
+            TableShape::Match::Different},
+        {"a plain index of its own",
+            "create table kept(key INTEGER PRIMARY KEY, note TEXT); create index by_note on kept(note)",
+            TableShape::Match::Different},
     };
     for (const auto& c : cases) {
         // Whichever the last case made: each fails on the other kind.
@@ -54,6 +64,13 @@ TEST_F(TableShapeTest, ATableIsComparedWithTheShapeItIsCreatedWith)
         }
         EXPECT_EQ(TableShape::compare("kept", kCreate), c.match) << c.name;
     }
+    // The indexes a definition makes for its unique columns are its own.
+    constexpr const char* kUnique = "create table unique_notes(note TEXT UNIQUE, key TEXT PRIMARY KEY);";
+    ASSERT_TRUE(run(kUnique));
+    EXPECT_EQ(TableShape::compare("unique_notes", kUnique), TableShape::Match::Same);
+    const TableColumns found = TableShape::columnsOf("unique_notes").value_or(TableColumns{});
+    EXPECT_TRUE(TableShape::hasColumn(found, "NOTE")) << "whatever the letters";
+    EXPECT_FALSE(TableShape::hasColumn(found, "notes"));
     // The name reaches SQLite bound, whatever it holds.
     ASSERT_TRUE(run("create table \"it's\"(a INTEGER);"));
     EXPECT_EQ(TableShape::compare("it's", "create table \"it's\"(a INTEGER);"), TableShape::Match::Same);
@@ -102,7 +119,7 @@ TEST_F(TableShapeTest, ATableOfAnotherShapeIsMovedAsideUnderAFreeNameAndMadeAgai
     EXPECT_EQ(queryInt("select count(*) from kept"), 0) << "a missing table is made empty";
 }
 
-TEST_F(TableShapeTest, AViewIsReplacedAndATableWithATriggerIsMovedAsideWithItWhateverNamesAreTaken)
+TEST_F(TableShapeTest, AViewIsReplacedAndATableWithATriggerOrAnIndexIsMovedAsideWithItWhateverNamesAreTaken)
 {
     const TableShape::CopyRows copyAll = [](const std::string& moved, const TableColumns&) {
         return run("insert into kept(key, note) select key, note from \"" + moved + "\";");
@@ -130,6 +147,14 @@ TEST_F(TableShapeTest, AViewIsReplacedAndATableWithATriggerIsMovedAsideWithItWha
     EXPECT_TRUE(run("insert into kept values(3, 'c');")) << "the trigger left with the old table";
     EXPECT_EQ(queryInt("select count(*) from kept"), 3) << "the row of the view, the row of the table, the new row";
     EXPECT_EQ(queryInt("select count(*) from sqlite_master where type = 'trigger' and tbl_name = 'kept_old_121'"), 1);
+
+    // An index that refuses the game's writes leaves with the table too.
+    ASSERT_TRUE(run("create unique index one_note on kept(note);"));
+    EXPECT_FALSE(run("insert into kept values(4, 'a');"));
+    ASSERT_TRUE(mendKept());
+    EXPECT_TRUE(run("insert into kept values(4, 'a');"));
+    EXPECT_EQ(queryInt("select count(*) from kept"), 4);
+    EXPECT_EQ(queryInt("select count(*) from sqlite_master where type = 'index' and tbl_name = 'kept_old_122'"), 1);
 }
 
 TEST_F(TableShapeTest, AMendedTableNeverGivesAnIdItsOldSelfGaveEvenPastAnInt)
