@@ -18,6 +18,10 @@
 namespace {
 
 // Fails on a file that is no database at all, before any table is tried.
+// A file cut short of the pages its header counts is refused whole unless the schema is taken as
+// writable; on this read-only, immutable connection nothing can be written all the same, and a
+// table whose pages are gone fails its own read.
+constexpr const char* kReadPastItsEnd = "pragma writable_schema = 1;";
 constexpr const char* kReadable = "select count(*) from sqlite_master;";
 constexpr const char* kSequence = "select seq from sqlite_sequence where name = ?;";
 
@@ -25,29 +29,6 @@ std::vector<CarriedTable>& registry()
 {
     static std::vector<CarriedTable> tables;
     return tables;
-}
-
-// The kept file as the URI of a read-only, immutable database: SQLite takes no lock on it, reads
-// no journal beside it and writes nothing at all.
-std::string readOnlyUri(const std::string& path)
-{
-    std::string uri = "file:";
-    for (const char c : path) {
-        switch (c) {
-        case '%':
-            uri += "%25";
-            break;
-        case '?':
-            uri += "%3F";
-            break;
-        case '#':
-            uri += "%23";
-            break;
-        default:
-            uri += c;
-        }
-    }
-    return uri + "?mode=ro&immutable=1";
 }
 
 // What is carried of one table: the rows its check accepted and its counter of ids.
@@ -176,7 +157,8 @@ std::vector<CarriedRows> readKeptFile(const std::string& keptFile, const std::ve
     sqlite3* kept = nullptr;
     const int opened =
         sqlite3_open_v2(readOnlyUri(keptFile).c_str(), &kept, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    if (opened != SQLITE_OK || sqlite3_exec(kept, kReadable, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (opened != SQLITE_OK || sqlite3_exec(kept, kReadPastItsEnd, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(kept, kReadable, nullptr, nullptr, nullptr) != SQLITE_OK) {
         gx::engineLog("SaveCarry: nothing of %s can be read (%s); nothing is carried", keptFile.c_str(),
             kept != nullptr ? sqlite3_errmsg(kept) : sqlite3_errstr(opened));
         sqlite3_close(kept);

@@ -10,9 +10,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <set>
 
 #include "engine/core/base/GxLog.h"
 #include "engine/platform/files/GxFileUtils.h"
+#include "game/core/services/SqlRows.h"
 #include "game/core/services/SqlStatement.h"
 
 namespace {
@@ -31,6 +34,7 @@ constexpr const char* kQueryOnly = "pragma query_only = 1;";
 // The files SQLite keeps beside a database, which belong to it: a journal left by an interrupted
 // write must never meet another database of the name.
 constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+constexpr const char* kObjectNames = "select lower(name) from sqlite_master where type in ('table', 'view');";
 
 bool exists(const std::string& path)
 {
@@ -44,22 +48,77 @@ bool hasCompanion(const std::string& path)
         [&path](const char* suffix) { return exists(path + suffix); });
 }
 
-// Copies the file and each companion beside it to the name `copy` (free beforehand); false, with
-// the reason in `error`, when one of them cannot be copied.
-bool copyWithCompanions(const std::string& path, const std::string& copy, std::string* error)
+// Copies the file to the name `copy` (free beforehand); false, with the reason in `error`, when it
+// cannot be copied.
+bool copyFile(const std::string& path, const std::string& copy, std::string* error)
 {
     std::error_code failure;
     if (!std::filesystem::copy_file(path, copy, failure)) {
         *error = failure.message();
         return false;
     }
+    return true;
+}
+
+// Copies each companion of the file beside the copy; false, with the reason in `error`, when one of
+// them cannot be copied.
+bool copyCompanions(const std::string& path, const std::string& copy, std::string* error)
+{
     for (const char* suffix : kCompanionSuffixes) {
-        if (exists(path + suffix) && !std::filesystem::copy_file(path + suffix, copy + suffix, failure)) {
-            *error = path + suffix + ": " + failure.message();
+        if (exists(path + suffix) && !copyFile(path + suffix, copy + suffix, error)) {
+            *error = path + suffix + ": " + *error;
             return false;
         }
     }
     return true;
+}
+
+// The names of the tables and views the database holds, in lower case as SQLite compares them;
+// nullopt when they cannot be read.
+std::optional<std::set<std::string>> objectNames(sqlite3* connection)
+{
+    std::string error;
+    const std::optional<std::vector<SqlRow>> rows = readAllRows(connection, kObjectNames, {}, &error);
+    if (!rows) {
+        return std::nullopt;
+    }
+    std::set<std::string> names;
+    for (const SqlRow& row : *rows) {
+        const auto* name = std::get_if<std::string>(&row.front());
+        names.insert(name != nullptr ? *name : std::string());
+    }
+    return names;
+}
+
+// The names the file holds as it lies, whatever lies beside it; nullopt when they cannot be read.
+std::optional<std::set<std::string>> objectNamesOf(const std::string& path)
+{
+    sqlite3* connection = nullptr;
+    std::optional<std::set<std::string>> names;
+    if (sqlite3_open_v2(readOnlyUri(path).c_str(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        names = objectNames(connection);
+    }
+    sqlite3_close(connection);
+    return names;
+}
+
+// A table or view the played file holds that the file did not before, when its journal or WAL
+// brought one in; empty otherwise. An interrupted write of the game's only ever takes back what it
+// made or changed: one that brings in what the save never held is another database's, whose pages
+// would stand in for the save's.
+std::string broughtIn(const std::optional<std::set<std::string>>& before, sqlite3* played)
+{
+    const std::optional<std::set<std::string>> after = objectNames(played);
+    if (!before || !after) {
+        return std::string();
+    }
+    for (const std::string& name : *after) {
+        if (before->count(name) == 0) {
+            return name;
+        }
+    }
+    return std::string();
 }
 
 // Moves the companion of `path` with the suffix to the same one of `keptAs`; true when it moved or
@@ -335,15 +394,23 @@ int SqlDatabase::openCheckedOnCopy(const std::string& path, sqlite3** connection
 {
     const std::string copy = path + kCheckCopySuffix;
     std::string error;
-    if (!copyWithCompanions(path, copy, &error)) {
+    if (!copyFile(path, copy, &error) || !copyCompanions(path, copy, &error)) {
         removeWithCompanions(copy);
         *reason = "it cannot be copied to be checked with its journal or WAL: " + error;
         return SQLITE_CANTOPEN;
     }
     sqlite3* checked = nullptr;
     const int result = openAndCheck(copy, true, &checked, reason);
+    const std::string foreign = result == SQLITE_OK ? broughtIn(objectNamesOf(path), checked) : std::string();
     // Closing copies the rest of a WAL into the copy, where the carry then reads it.
     sqlite3_close(checked);
+    if (!foreign.empty()) {
+        *reason = "its journal or WAL is another database's: played, it brings in " + foreign +
+                  ", which the file never held";
+        // The carry reads the file as it lay, not what the other database's pages made of it.
+        removeWithCompanions(copy);
+        return SQLITE_CORRUPT;
+    }
     if (result == SQLITE_OK) {
         removeWithCompanions(copy);
         // Sound once played: SQLite plays the journal or WAL into the file itself at its first read,

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 SqlValue valueAt(sqlite3_stmt* statement, int column)
@@ -53,6 +56,46 @@ std::optional<std::vector<SqlRow>> readAllRows(sqlite3* connection, const std::s
     return rows;
 }
 
+std::string readOnlyUri(const std::string& path)
+{
+    std::string uri = "file:";
+    for (const char c : path) {
+        switch (c) {
+        case '%':
+            uri += "%25";
+            break;
+        case '?':
+            uri += "%3F";
+            break;
+        case '#':
+            uri += "%23";
+            break;
+        default:
+            uri += c;
+        }
+    }
+    return uri + "?mode=ro&immutable=1";
+}
+
+namespace {
+
+// A text that is a decimal number and nothing else, as a column of a numeric type would have
+// stored it (and as the game's own reads take it); nullopt for any other text.
+std::optional<double> numberInText(const std::string& text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string::npos) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(number)) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+}  // namespace
+
 std::optional<double> numberIn(const SqlValue& value)
 {
     if (const auto* integer = std::get_if<long long>(&value)) {
@@ -60,6 +103,9 @@ std::optional<double> numberIn(const SqlValue& value)
     }
     if (const auto* real = std::get_if<double>(&value)) {
         return *real;
+    }
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return numberInText(*text);
     }
     return std::nullopt;
 }

@@ -1,7 +1,8 @@
 // SqlRows: the rows of one query on a SQLite connection of the caller's own, not the game's (a save
 // set aside, opened read-only; a scratch database in memory), each value with its type, so that a
 // NULL or a text is never taken for a number. Used where the game reads what is not its live state:
-// the shape a table is created with (TableShape) and a damaged save set aside (SaveCarry).
+// the shape a table is created with (TableShape), a damaged save set aside (SaveCarry) and a save
+// checked before its journal is played (SqlDatabase).
 #pragma once
 
 #include <optional>
@@ -21,5 +22,10 @@ using SqlRow = std::vector<SqlValue>;
 std::optional<std::vector<SqlRow>> readAllRows(sqlite3* connection, const std::string& sql,
     const std::vector<std::string>& parameters, std::string* error);
 
-// The value as a number when it is one (whole or real); nullopt for NULL and texts.
+// The file as the URI of a read-only, immutable database (opened with SQLITE_OPEN_URI): SQLite
+// takes no lock on it, plays no journal or WAL beside it into it and writes nothing at all.
+std::string readOnlyUri(const std::string& path);
+
+// The value as a number when it is one (whole or real, or a text that is a decimal number and
+// nothing else); nullopt for NULL and other texts.
 std::optional<double> numberIn(const SqlValue& value);

@@ -365,7 +365,13 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
     }
     const std::string keptAs = database.damagedFileKeptAs();
     if (!keptAs.empty()) {
-        check.carried = SaveCarry::carryFrom(database.carrySource(), carriedTables());
+        const std::string source = database.carrySource();
+        check.carried = SaveCarry::carryFrom(source, carriedTables());
+        // What a journal or WAL of another database made of the save may read as nothing at all;
+        // the file as it lay may still be read.
+        if (!check.carried && source != keptAs) {
+            check.carried = SaveCarry::carryFrom(keptAs, carriedTables());
+        }
     }
     return check;
 }

@@ -325,9 +325,14 @@ TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReads
         {"children", "drop table children; create table children(key INTEGER PRIMARY KEY, pomvi TEXT);",
             {{gold, PlayedSave::kGold}, {"select pomvi1 from common", PlayedSave::kParents[0]},
                 {"select count(*) from children", 0}, {"select count(*) from pomvi", 6}}},
-        // Keys the master data does not know (texts here) are left behind.
-        {"gohan", "drop table gohan; create table gohan(key TEXT PRIMARY KEY, qty INTEGER); insert into gohan values('1', 3), ('x', 1);",
-            {{"select count(*) from gohan", 0}, {gold, PlayedSave::kGold}}},
+        // Numbers kept as texts read as the game's reads take them; keys the master data does not
+        // know are left behind.
+        {"gohan", "drop table gohan; create table gohan(key TEXT PRIMARY KEY, qty INTEGER); insert into gohan values('1', 3), ('x', 1), ('1x', 2);",
+            {{"select count(*) from gohan", 1}, {"select qty from gohan where key = 1", 3}, {gold, PlayedSave::kGold}}},
+        {"gold as a text", "alter table common rename to common_t; create table common as select * from common_t; "
+            "alter table common drop column gold; alter table common add column gold TEXT; "
+            "update common set gold = (select cast(gold as text) from common_t); drop table common_t;",
+            {{gold, PlayedSave::kGold}}},
         {"garden", "drop table garden; create table garden(key INTEGER, qty INTEGER); insert into garden values(0, 1), (2, 1), (9, 1);",
             {{"select count(*) from garden where qty > 0", 2}, {"select qty from garden where key = 2", 1}}},
         // The kinds found are kept without their flag.
@@ -354,6 +359,27 @@ TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReads
         EXPECT_EQ(alertsShown(), std::vector<std::string>{}) << c.name << ": the new save is the game's own";
         EXPECT_EQ(readFile(kept), before) << c.name;
     }
+}
+
+TEST_F(GameTableCheckTest, ASaveCutShortIsSetAsideAndWhatItsPagesStillHoldIsCarried)
+{
+    CaseSave save;
+    // Pages given back when the table is dropped lie free at the end of the file.
+    writeChangedSave("create table filler(bytes BLOB); insert into filler select zeroblob(4000) from "
+                     "(with recursive n(i) as (select 1 union all select i + 1 from n where i < 20) select i from n); "
+                     "drop table filler;");
+    const std::string whole = readFile(save.path());
+    // Cut in the free pages: SQLite refuses a file shorter than its header says, though every page
+    // the game wrote is still there.
+    std::filesystem::resize_file(save.path(), whole.size() - 8 * 4096);
+    const std::string before = readFile(save.path());
+    const std::string output = startAgain();
+    const std::string kept = save.path() + ".damaged";
+    EXPECT_EQ(readFile(kept), before) << "kept byte for byte\n" << output;
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."}) << output;
+    EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << output;
+    EXPECT_EQ(queryInt("select pomvi1 from common"), PlayedSave::kParents[0]);
+    EXPECT_EQ(readFile(kept), before);
 }
 
 TEST_F(GameTableCheckTest, ASaveThatIsALinkToItsOwnNameIsToldUnreadableAndNothingCarriedFromTheNewSave)

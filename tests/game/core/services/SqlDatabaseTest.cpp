@@ -365,6 +365,12 @@ enum class Leftover {
     kHotJournal,
     // The WAL of a save in WAL mode, holding a committed write not yet copied into the file.
     kWal,
+    // Each of them, left by a small database of another program's that had the name before: played,
+    // they make the file that database.
+    kOtherDatabasesJournal,
+    kOtherDatabasesWal,
+    // The journal of a larger one, holding only some of its pages: played, they break the save.
+    kLargerOtherDatabasesJournal,
 };
 
 // The gold the write left beside the save sets.
@@ -401,6 +407,40 @@ bool leaveBeside(const std::string& path, Leftover leftover)
     return left && !journal.empty();
 }
 
+// Leaves it beside the save as another program's database of the save's name left it, in the
+// middle of a write to its own table "notes"; false when SQLite refused a step.
+bool leaveOtherDatabasesBeside(const std::string& path, Leftover leftover)
+{
+    const std::string other = path + ".other";
+    sqlite3* connection = nullptr;
+    const int notes = leftover == Leftover::kLargerOtherDatabasesJournal ? 100 : 1;
+    bool left = sqlite3_open_v2(other.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+                    SQLITE_OK &&
+                runOn(connection, "create table notes(body BLOB); insert into notes select zeroblob(600) from "
+                                  "(with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+                                      std::to_string(notes) + ") select i from n);");
+    // The table made in the write puts the other database's first page, its list of tables, in the
+    // journal or the WAL; its rows make SQLite write pages into the file before the end.
+    const std::string write = "update notes set body = randomblob(600); create table bulk(filler BLOB); insert into "
+                              "bulk select zeroblob(1000) from (with recursive n(i) as (select 1 union all select "
+                              "i + 1 from n where i < 50) select i from n);";
+    const bool wal = leftover == Leftover::kOtherDatabasesWal;
+    left = left && runOn(connection, wal ? "pragma journal_mode = wal;" + write : "pragma cache_size = 1; begin;" + write);
+    // Taken as they are in the middle of the write, or with its commit not yet copied into the file.
+    const std::vector<std::string> suffixes = wal ? std::vector<std::string>{"-wal", "-shm"}
+                                                  : std::vector<std::string>{"-journal"};
+    for (const std::string& suffix : suffixes) {
+        const std::string bytes = readFile(other + suffix);
+        left = left && !bytes.empty();
+        std::ofstream(path + suffix, std::ios::binary) << bytes;
+    }
+    left = sqlite3_close(connection) == SQLITE_OK && left;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        std::remove((other + suffix).c_str());
+    }
+    return left;
+}
+
 // A played save at the path, the case's, with what a crash left beside it; damaged first, when
 // asked, in a page the write does not touch, so that neither the journal nor the WAL covers it.
 void writeSaveWithLeftover(const std::string& path, Leftover leftover, bool damaged)
@@ -414,7 +454,9 @@ void writeSaveWithLeftover(const std::string& path, Leftover leftover, bool dama
     const TemporaryDirectory away;
     const ScopedSetting elsewhere(GxFileUtilsIOS::kDataDirectorySetting, away.path());
     ASSERT_TRUE(database.reopen());
-    ASSERT_TRUE(leaveBeside(path, leftover));
+    const bool others = leftover == Leftover::kOtherDatabasesJournal || leftover == Leftover::kOtherDatabasesWal ||
+                        leftover == Leftover::kLargerOtherDatabasesJournal;
+    ASSERT_TRUE(others ? leaveOtherDatabasesBeside(path, leftover) : leaveBeside(path, leftover));
 }
 
 // The names in the directory, sorted.
@@ -437,6 +479,7 @@ TEST_F(SqlDatabaseTest, AJournalOrWalBesideTheSaveIsPlayedOnACopySoADamagedSaveI
         const char* name;
         Leftover leftover;
         bool damaged;
+        bool setAside;
         // The companions left beside the save.
         Names companions;
         // The gold the game reads afterwards: what the save held once its journal or WAL was
@@ -445,14 +488,25 @@ TEST_F(SqlDatabaseTest, AJournalOrWalBesideTheSaveIsPlayedOnACopySoADamagedSaveI
         // The data directory afterwards, the game's connection open.
         Names names;
     } cases[] = {
-        {"a journal beside a healthy save", Leftover::kHotJournal, false, {"-journal"}, PlayedSave::kGold,
+        {"a journal beside a healthy save", Leftover::kHotJournal, false, false, {"-journal"}, PlayedSave::kGold,
             {"sqlite.db"}},
-        {"a journal beside a damaged save", Leftover::kHotJournal, true, {"-journal"}, PlayedSave::kGold,
+        {"a journal beside a damaged save", Leftover::kHotJournal, true, true, {"-journal"}, PlayedSave::kGold,
             {"sqlite.db", "sqlite.db.damaged", "sqlite.db.damaged-journal"}},
-        {"a WAL beside a healthy save", Leftover::kWal, false, {"-wal", "-shm"}, kWrittenGold,
+        {"a WAL beside a healthy save", Leftover::kWal, false, false, {"-wal", "-shm"}, kWrittenGold,
             {"sqlite.db", "sqlite.db-shm", "sqlite.db-wal"}},
-        {"a WAL beside a damaged save", Leftover::kWal, true, {"-wal", "-shm"}, kWrittenGold,
+        {"a WAL beside a damaged save", Leftover::kWal, true, true, {"-wal", "-shm"}, kWrittenGold,
             {"sqlite.db", "sqlite.db.damaged", "sqlite.db.damaged-shm", "sqlite.db.damaged-wal"}},
+        // Played, they would make the save the other database: it is kept as it lay, and what it
+        // held is carried from it.
+        {"another database's journal beside a healthy save", Leftover::kOtherDatabasesJournal, false, true,
+            {"-journal"},
+            PlayedSave::kGold, {"sqlite.db", "sqlite.db.damaged", "sqlite.db.damaged-journal"}},
+        {"another database's WAL beside a healthy save", Leftover::kOtherDatabasesWal, false, true,
+            {"-wal", "-shm"},
+            PlayedSave::kGold, {"sqlite.db", "sqlite.db.damaged", "sqlite.db.damaged-shm", "sqlite.db.damaged-wal"}},
+        // What it makes of the save reads as nothing: the save as it lay is carried.
+        {"another database's journal that breaks a healthy save", Leftover::kLargerOtherDatabasesJournal, false,
+            true, {"-journal"}, PlayedSave::kGold, {"sqlite.db", "sqlite.db.damaged", "sqlite.db.damaged-journal"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,13 +524,13 @@ TEST_F(SqlDatabaseTest, AJournalOrWalBesideTheSaveIsPlayedOnACopySoADamagedSaveI
         openAsNextRun();
         const GameDatabaseCheck check = startUpOnSave();
         const std::string output = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(database.damagedFileKeptAs(), c.damaged ? path + ".damaged" : "") << output;
-        EXPECT_EQ(check.carried, c.damaged) << output;
+        EXPECT_EQ(database.damagedFileKeptAs(), c.setAside ? path + ".damaged" : "") << output;
+        EXPECT_EQ(check.carried, c.setAside) << output;
         EXPECT_EQ(queryInt("select gold from common"), c.gold) << output;
         EXPECT_EQ(queryInt("select count(*) from sqlite_master where name = 'bulk'"), 0) << "the write undone";
         EXPECT_TRUE(database.canSave());
         EXPECT_EQ(namesIn(save.directory.path()), c.names) << output;
-        if (c.damaged) {
+        if (c.setAside) {
             // Compared whole, not printed: the files are long.
             EXPECT_TRUE(readFile(path + ".damaged") == left[0]) << "kept byte for byte";
             for (size_t at = 0; at < c.companions.size(); ++at) {
