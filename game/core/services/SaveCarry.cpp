@@ -22,6 +22,8 @@ namespace {
 // writable; on this read-only, immutable connection nothing can be written all the same, and a
 // table whose pages are gone fails its own read.
 constexpr const char* kReadPastItsEnd = "pragma writable_schema = 1;";
+constexpr const char* kHolds =
+    "select 1 from sqlite_master where type in ('table', 'view') and lower(name) = lower(?);";
 constexpr const char* kReadable = "select count(*) from sqlite_master;";
 constexpr const char* kSequence = "select seq from sqlite_sequence where name = ?;";
 
@@ -79,6 +81,14 @@ void readThroughGameColumns(sqlite3* kept, const CarriedTable& table)
     if (sqlite3_exec(kept, copy.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) {
         gx::engineLog("SaveCarry: %s lacks some of the game's columns; the others are read", table.name.c_str());
     }
+}
+
+// Whether the kept file holds a table or view of the name.
+bool holdsTable(sqlite3* kept, const std::string& name)
+{
+    std::string error;
+    const std::optional<std::vector<SqlRow>> found = readAllRows(kept, kHolds, {name}, &error);
+    return found && !found->empty();
 }
 
 std::optional<CarriedRows> readTable(sqlite3* kept, const CarriedTable& table)
@@ -164,10 +174,25 @@ std::vector<CarriedRows> readKeptFile(const std::string& keptFile, const std::ve
         sqlite3_close(kept);
         return carried;
     }
+    std::set<std::string> unreadable;
     for (const CarriedTable& table : tables) {
         if (std::optional<CarriedRows> rows = readTable(kept, table)) {
             carried.push_back(std::move(*rows));
+        } else if (holdsTable(kept, table.name)) {
+            unreadable.insert(lowered(table.name));
         }
+    }
+    for (CarriedRows& rows : carried) {
+        const CarriedTable& table = *rows.table;
+        if (table.standsOn.empty() || unreadable.count(lowered(table.standsOn)) == 0) {
+            continue;
+        }
+        gx::engineLog("SaveCarry: %s cannot be read, so only what %s holds that stands without it is carried",
+            table.standsOn.c_str(), table.name.c_str());
+        CarriedTable unsure = table;
+        unsure.read = table.readUnsure;
+        std::optional<CarriedRows> sure = readTable(kept, unsure);
+        rows.rows = sure ? std::move(sure->rows) : std::vector<SqlRow>{};
     }
     sqlite3_close(kept);
     return carried;

@@ -34,6 +34,11 @@ struct CarriedTable {
     // Whether a row may be carried; it may put a value right (a count clamped, a value the new
     // save keeps its own of made NULL). Null carries every row read.
     bool (*accept)(SqlRow& row) = nullptr;
+    // The table whose rows tell what this one's mean (the record of credited transactions, for the
+    // store's journal), if any: when the kept file holds it but it does not read whole, this table
+    // gives only the rows `readUnsure` reads (those that cannot be taken wrongly without it).
+    std::string standsOn = {};
+    std::string readUnsure = {};
 };
 
 class SaveCarry {
