@@ -129,6 +129,19 @@ bool moveCompanion(const std::string& path, const std::string& keptAs, const cha
     return !exists(companion) || std::rename(companion.c_str(), (keptAs + suffix).c_str()) == 0;
 }
 
+// Moves the companion with the suffix to the same one of `keptAs`, with one log line saying what
+// it is.
+void moveAside(const std::string& path, const std::string& keptAs, const char* suffix, const std::string& what)
+{
+    const std::string companion = path + suffix;
+    if (!moveCompanion(path, keptAs, suffix)) {
+        gx::engineLog("SqlDatabase: %s %s and cannot be moved aside: %s", companion.c_str(), what.c_str(),
+            std::strerror(errno));
+        return;
+    }
+    gx::engineLog("SqlDatabase: %s %s; moved aside as %s%s", companion.c_str(), what.c_str(), keptAs.c_str(), suffix);
+}
+
 // Removes the file and its companions, those that are there. One that cannot be removed stays:
 // a copy made over it later fails and says why.
 void removeWithCompanions(const std::string& path)
@@ -262,16 +275,23 @@ void moveUnusableCompanions(const std::string& path)
         if (keptAs.empty()) {
             keptAs = freeDamagedName(path);
         }
-        const char* kind = irregular.empty() ? "a file" : irregular.c_str();
-        const char* where = saveExists ? "beside its save" : "without its save";
-        if (!moveCompanion(path, keptAs, suffix)) {
-            gx::engineLog("SqlDatabase: %s lies %s (it is %s) and cannot be moved aside: %s", companion.c_str(), where,
-                kind, std::strerror(errno));
-            continue;
-        }
-        gx::engineLog("SqlDatabase: %s lies %s (it is %s); moved aside as %s%s", companion.c_str(), where, kind,
-            keptAs.c_str(), suffix);
+        const std::string what = std::string("lies ") + (saveExists ? "beside its save" : "without its save") +
+                                 " (it is " + (irregular.empty() ? "a file" : irregular) + ")";
+        moveAside(path, keptAs, suffix, what);
     }
+}
+
+// Moves every companion of the file aside under the damaged file's next free name, with a log line
+// each saying what it is; false when one of them is still there.
+bool moveCompanionsAside(const std::string& path, const std::string& what)
+{
+    const std::string keptAs = freeDamagedName(path);
+    for (const char* suffix : kCompanionSuffixes) {
+        if (exists(path + suffix)) {
+            moveAside(path, keptAs, suffix, what);
+        }
+    }
+    return !hasCompanion(path);
 }
 
 // Whether the newly opened file is one the game can play on: SQLITE_OK, or the failure of reading
@@ -405,11 +425,15 @@ int SqlDatabase::openCheckedOnCopy(const std::string& path, sqlite3** connection
     // Closing copies the rest of a WAL into the copy, where the carry then reads it.
     sqlite3_close(checked);
     if (!foreign.empty()) {
-        *reason = "its journal or WAL is another database's: played, it brings in " + foreign +
-                  ", which the file never held";
-        // The carry reads the file as it lay, not what the other database's pages made of it.
+        // It holds nothing of the file, which is checked and played on as it lies.
         removeWithCompanions(copy);
-        return SQLITE_CORRUPT;
+        if (!moveCompanionsAside(path, "is another database's (played, it brings in " + foreign + ", which " +
+                                           path + " never held)")) {
+            // Opened beside them, the file would become the other database.
+            *reason = "the journal or WAL beside it is another database's and cannot be moved aside";
+            return SQLITE_CANTOPEN;
+        }
+        return openAndCheck(path, true, connection, reason);
     }
     if (result == SQLITE_OK) {
         removeWithCompanions(copy);

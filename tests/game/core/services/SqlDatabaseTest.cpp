@@ -496,14 +496,12 @@ TEST_F(SqlDatabaseTest, AJournalOrWalBesideTheSaveIsPlayedOnACopySoADamagedSaveI
             {"sqlite.db", "sqlite.db-shm", "sqlite.db-wal"}},
         {"a WAL beside a damaged save", Leftover::kWal, true, true, {"-wal", "-shm"}, kWrittenGold,
             {"sqlite.db", "sqlite.db.damaged", "sqlite.db.damaged-shm", "sqlite.db.damaged-wal"}},
-        // Played, they would make the save the other database: it is kept as it lay, and what it
-        // held is carried from it.
-        {"another database's journal beside a healthy save", Leftover::kOtherDatabasesJournal, false, true,
-            {"-journal"},
-            PlayedSave::kGold, {"sqlite.db", "sqlite.db.damaged", "sqlite.db.damaged-journal"}},
-        {"another database's WAL beside a healthy save", Leftover::kOtherDatabasesWal, false, true,
-            {"-wal", "-shm"},
-            PlayedSave::kGold, {"sqlite.db", "sqlite.db.damaged", "sqlite.db.damaged-shm", "sqlite.db.damaged-wal"}},
+        // Played, they would make the save the other database: they hold nothing of it, and are
+        // moved aside; the save is played on as it lay.
+        {"another database's journal beside a healthy save", Leftover::kOtherDatabasesJournal, false, false,
+            {"-journal"}, PlayedSave::kGold, {"sqlite.db", "sqlite.db.damaged-journal"}},
+        {"another database's WAL beside a healthy save", Leftover::kOtherDatabasesWal, false, false,
+            {"-wal", "-shm"}, PlayedSave::kGold, {"sqlite.db", "sqlite.db.damaged-shm", "sqlite.db.damaged-wal"}},
         // What it makes of the save reads as nothing: the save as it lay is carried.
         {"another database's journal that breaks a healthy save", Leftover::kLargerOtherDatabasesJournal, false,
             true, {"-journal"}, PlayedSave::kGold, {"sqlite.db", "sqlite.db.damaged", "sqlite.db.damaged-journal"}},
@@ -530,11 +528,14 @@ TEST_F(SqlDatabaseTest, AJournalOrWalBesideTheSaveIsPlayedOnACopySoADamagedSaveI
         EXPECT_EQ(queryInt("select count(*) from sqlite_master where name = 'bulk'"), 0) << "the write undone";
         EXPECT_TRUE(database.canSave());
         EXPECT_EQ(namesIn(save.directory.path()), c.names) << output;
+        // Compared whole, not printed: the files are long.
         if (c.setAside) {
-            // Compared whole, not printed: the files are long.
             EXPECT_TRUE(readFile(path + ".damaged") == left[0]) << "kept byte for byte";
-            for (size_t at = 0; at < c.companions.size(); ++at) {
-                EXPECT_TRUE(readFile(path + ".damaged" + c.companions[at]) == left[at + 1]) << c.companions[at];
+        }
+        for (size_t at = 0; at < c.companions.size(); ++at) {
+            const std::string kept = path + ".damaged" + c.companions[at];
+            if (std::filesystem::exists(kept)) {
+                EXPECT_TRUE(readFile(kept) == left[at + 1]) << c.companions[at] << " kept byte for byte";
             }
         }
     }
