@@ -7,6 +7,7 @@
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/director/GxScheduler.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/GoldCredits.h"
 #include "game/core/services/SaveCarry.h"
 #include "game/core/services/masterData.h"
 #include "native/store/StoreTexts.h"
@@ -93,10 +94,13 @@ std::optional<StoreProduct> LocalStore::productFor(const std::string& identifier
 {
     const picojson::value& rows = masterMember(Common::getInstance()->config, kGoldTable);
     for (size_t i = 0; i < masterCount(rows); ++i) {
-        const picojson::value& row = masterElement(rows, static_cast<long>(i));
-        if (masterString(masterMember(row, "itemid"), "") != identifier) {
+        // Only what the game can credit is sold: a pack without a product or without gold would be
+        // paid for and never credited.
+        const std::optional<GoldCredits::GoldPack> pack = GoldCredits::packAt(static_cast<long>(i));
+        if (!pack || pack->product != identifier) {
             continue;
         }
+        const picojson::value& row = masterElement(rows, static_cast<long>(i));
         StoreProduct product;
         product.identifier = identifier;
         product.title = masterString(masterMember(row, "name"), identifier);
@@ -127,24 +131,27 @@ void LocalStore::addPayment(const StoreProduct& product)
 {
     const std::optional<StoreTransaction> transaction = m_journal.add(product.identifier);
     if (!transaction) {
-        failUnrecorded(product.identifier);
+        // Not taken: a payment the journal does not hold could be charged and then forgotten.
+        gx::engineLog("store: the payment for %s could not be recorded; it fails and nothing is charged",
+            product.identifier.c_str());
+        failUnrecorded(kUnrecordedPrefix + std::to_string(++m_unrecordedCount), product.identifier,
+            StoreTexts::get(StoreTexts::kUnconfirmed));
         return;
     }
     markChanged(transaction->identifier);
     m_payments.push_back({product, transaction->identifier});
 }
 
-void LocalStore::failUnrecorded(const std::string& productIdentifier)
+void LocalStore::failUnrecorded(const std::string& identifier, const std::string& productIdentifier,
+    const std::string& error)
 {
-    // Not taken: a payment the journal does not hold could be charged and then forgotten. It fails
-    // at once and is reported as every transaction is, so the purchase does not wait for ever.
-    gx::engineLog("store: the payment for %s could not be recorded; it fails and nothing is charged",
-        productIdentifier.c_str());
+    // It fails at once and is reported as every transaction is, so the purchase does not wait for
+    // ever.
     StoreTransaction transaction;
-    transaction.identifier = kUnrecordedPrefix + std::to_string(++m_unrecordedCount);
+    transaction.identifier = identifier;
     transaction.productIdentifier = productIdentifier;
     transaction.state = StoreTransactionState::Failed;
-    transaction.error = StoreTexts::get(StoreTexts::kUnconfirmed);
+    transaction.error = error;
     m_unrecorded.push_back(transaction);
     markChanged(transaction.identifier);
 }
@@ -327,12 +334,19 @@ void LocalStore::askPlayer(const PendingPayment& payment)
 
 void LocalStore::settle(const std::string& transaction, StoreTransactionState state, const std::string& error)
 {
-    if (!m_journal.setState(transaction, state, error)) {
-        // Still purchasing in the journal: the next run fails it, so nothing is charged twice.
-        gx::engineLog("store: transaction %s could not be recorded as settled", transaction.c_str());
+    if (m_journal.setState(transaction, state, error)) {
+        markChanged(transaction);
         return;
     }
-    markChanged(transaction);
+    // Still purchasing in the journal, so nothing is charged and the next run fails it. In this run
+    // it fails now, as a payment the journal could not record: otherwise the purchase would wait
+    // for it for ever.
+    gx::engineLog("store: transaction %s could not be recorded as settled; it fails and nothing is charged",
+        transaction.c_str());
+    const std::optional<StoreTransaction> recorded = m_journal.find(transaction);
+    const std::string product = recorded ? recorded->productIdentifier : "";
+    failUnrecorded(transaction, product,
+        state == StoreTransactionState::Failed ? error : StoreTexts::get(StoreTexts::kUnconfirmed));
 }
 
 void LocalStore::reportUnfinished(StoreTransactionObserver* observer, std::vector<std::string>* reported)

@@ -1,13 +1,15 @@
 // LocalStore: the desktop's store, standing in for the phone's. It sells what the master data's
 // "gold" rows list (product identifier "itemid", title "name", description "description", price
-// "price" followed by the unit "REAL_PRICE_UNIT"), the first row of an identifier standing for it.
+// "price" followed by the unit "REAL_PRICE_UNIT"), the first row of an identifier standing for it;
+// only rows the game can credit (GoldCredits::packAt) are sold, the others are unknown products.
 // A payment asks the player in an in-game confirmation (the product, its price, buy / cancel):
 // buy makes the transaction purchased, cancel failed. What the player reads (the buttons, the
 // reasons a transaction or a request fails) is in the player's language (StoreTexts). Its
 // transactions live in a journal in the game's database file (StoreJournal), so one that was
 // purchased but not finished is reported again when an observer registers, in this run or the
-// next, as a real store does. A payment the journal cannot record is not taken: its transaction
-// fails at once, with the reason in the player's language, and is kept in memory until finished.
+// next, as a real store does. A payment the journal cannot record, or cannot record as settled, is
+// not taken: its transaction fails at once, with the reason in the player's language, and is kept
+// in memory until finished.
 //
 // Like a real store it answers later, never inside the call: answers, automatic decisions and the
 // changed transactions wait for the next frame (deliverPending, called by the scheduler), where
@@ -55,7 +57,7 @@ public:
     // Properties
     Mode mode() const { return m_mode; }
     void setMode(Mode mode) { m_mode = mode; }
-    // The product of the identifier (its first "gold" row), or nullopt.
+    // The product of the identifier (its first "gold" row the game can credit), or nullopt.
     static std::optional<StoreProduct> productFor(const std::string& identifier);
 
     // The payment queue
@@ -92,8 +94,9 @@ private:
     };
 
     void scheduleDelivery();
-    // Fails a payment the journal could not record, as a transaction of this run only.
-    void failUnrecorded(const std::string& productIdentifier);
+    // Fails a payment the journal could not record (or could not record as settled) with the
+    // reason, as a transaction of this run only, found before the journal's row of its id.
+    void failUnrecorded(const std::string& identifier, const std::string& productIdentifier, const std::string& error);
     std::vector<StoreTransaction>::iterator unrecordedNamed(const std::string& identifier);
     // The transaction, unrecorded or in the journal; nullopt when the store does not know it.
     std::optional<StoreTransaction> find(const std::string& identifier);
@@ -117,7 +120,8 @@ private:
     std::vector<StoreTransactionObserver*> m_newObservers;
     std::vector<std::string> m_changed;
     std::vector<std::string> m_awaitingPlayer;
-    // The failed payments the journal could not record, until they are finished.
+    // The failed payments the journal could not record, until they are finished; one that could not
+    // be recorded as settled keeps its journal id (its row stays purchasing until the next run).
     std::vector<StoreTransaction> m_unrecorded;
     int m_unrecordedCount = 0;
     // Owned; the scheduler retains it while a delivery is scheduled.

@@ -23,7 +23,13 @@ constexpr const char* kReadable =
     "= cast(state as text)), 0)";
 constexpr const char* kError = "case when typeof(error) = 'text' then error else '' end";
 constexpr const char* kFailInterrupted = "update store_journal set state = ?, error = ? where state = ?;";
-constexpr const char* kInsert = "insert into store_journal(product, state) values(?, ?) returning cast(id as text);";
+// The id bound NULL takes the counter's next one.
+constexpr const char* kInsert =
+    "insert into store_journal(id, product, state) values(?, ?, ?) returning cast(id as text);";
+// Whether the counter of ids has reached the top: AUTOINCREMENT then has no id left to give.
+constexpr const char* kIdsUsedUp =
+    "select coalesce((select max(cast(seq as integer)) from sqlite_sequence where name = 'store_journal'), 0) >= "
+    "9223372036854775807 or coalesce((select max(id) from store_journal), 0) >= 9223372036854775807;";
 constexpr const char* kUpdate = "update store_journal set state = ?, error = ? where id = ?;";
 constexpr const char* kDelete = "delete from store_journal where id = ?;";
 constexpr const char* kWriteCarried = "insert or replace into store_journal(id, product, state, error) values(?, ?, ?, ?);";
@@ -55,17 +61,27 @@ std::optional<StoreTransaction> transactionAtRow(const SqlStatement& row)
     return transaction;
 }
 
-// What a journal of another shape keeps: its rows the store can use, under their own ids.
+// What a journal of another shape keeps: its rows the store can use, under their own ids. Of rows
+// that repeat an id only the first is kept (the others stay in the old table): the journal holds
+// one transaction per id.
 bool copyReadableRows(const std::string& movedTo, const TableColumns& columns)
 {
     if (!TableShape::hasColumn(columns, "id") || !TableShape::hasColumn(columns, "product")
         || !TableShape::hasColumn(columns, "state")) {
         return true;
     }
+    const std::string rows = std::string(" from \"") + movedTo + "\" where " + kReadable;
+    SqlStatement repeated(("select count(*) - count(distinct cast(id as integer))" + rows + ";").c_str());
+    if (!repeated.step()) {
+        return false;
+    }
+    if (repeated.getInt64At(0) > 0) {
+        gx::engineLog("store: %lld journal rows repeat the id of an earlier row; the first of each is kept and the "
+                      "others are left in %s", static_cast<long long>(repeated.getInt64At(0)), movedTo.c_str());
+    }
     const std::string error = TableShape::hasColumn(columns, "error") ? kError : "''";
-    const std::string copy = "insert into store_journal(id, product, state, error) select cast(id as integer), "
-                             "product, cast(state as integer), " + error + " from \"" + movedTo + "\" where " +
-                             kReadable + ";";
+    const std::string copy = "insert or ignore into store_journal(id, product, state, error) select cast(id as "
+                             "integer), product, cast(state as integer), " + error + rows + ";";
     SqlStatement statement(copy.c_str());
     return statement.execute();
 }
@@ -79,14 +95,21 @@ bool failInterrupted()
     return interrupted.execute();
 }
 
-// The highest id of a credited transaction, 0 when none is recorded. A record that is no whole
-// number above 0, written as the journal writes its ids, is no id the journal gave.
-std::string highestCreditedId()
+// The ids of the recorded credits that the journal could have given (whole numbers above 0, as it
+// writes them), as a query of one column "whole"; nullopt (logged) when the record table cannot
+// be read. A table without the records' column records none.
+std::optional<std::string> creditedJournalIds()
 {
-    const std::string id = GoldCredits::kCreditedColumn;
-    return "select coalesce(max(whole), 0) from (select cast(" + id + " as integer) as whole, cast(" + id +
-           " as text) as written from " + GoldCredits::kCreditedTable +
-           ") where whole > 0 and cast(whole as text) = written;";
+    const std::optional<TableColumns> columns = TableShape::columnsOf(GoldCredits::kCreditedTable);
+    if (!columns) {
+        return std::nullopt;
+    }
+    if (!TableShape::hasColumn(*columns, GoldCredits::kCreditedColumn)) {
+        return std::string("select null as whole where 0");
+    }
+    return "select cast(id as integer) as whole from (select " + GoldCredits::recordedId(GoldCredits::kCreditedColumn) +
+           " as id from " + GoldCredits::kCreditedTable + ") where cast(id as integer) > 0 and cast(cast(id as "
+           "integer) as text) = id";
 }
 
 // A new transaction under the id of a recorded credit would be taken for that credit and the
@@ -95,19 +118,46 @@ std::string highestCreditedId()
 // recorded id whenever the journal is opened.
 bool keepIdsAboveCredits()
 {
-    const std::optional<TableColumns> columns = TableShape::columnsOf(GoldCredits::kCreditedTable);
-    if (!columns) {
+    const std::optional<std::string> credited = creditedJournalIds();
+    if (!credited) {
         return false;
     }
-    if (!TableShape::hasColumn(*columns, GoldCredits::kCreditedColumn)) {
-        return true;
-    }
-    SqlStatement highest(highestCreditedId().c_str());
+    SqlStatement highest(("select coalesce(max(whole), 0) from (" + *credited + ");").c_str());
     if (!highest.step()) {
         return false;
     }
-    const int64_t credited = highest.getInt64At(0);
-    return credited == 0 || TableShape::keepSequenceAtLeast(StoreJournal::kTable, credited);
+    const int64_t top = highest.getInt64At(0);
+    return top == 0 || TableShape::keepSequenceAtLeast(StoreJournal::kTable, top);
+}
+
+// The id of a new transaction: 0 for the counter's next one. Once the counter is at the top, an
+// insert that leaves the id to it fails as a full disk would, and no purchase could ever be made
+// again: the new transaction then takes the lowest id that is neither in the journal nor recorded
+// as credited, so it is never taken for another. Nullopt (logged) when that cannot be told.
+std::optional<int64_t> newTransactionId()
+{
+    SqlStatement usedUp(kIdsUsedUp);
+    if (!usedUp.step()) {
+        return std::nullopt;
+    }
+    if (usedUp.getIntAt(0) != 1) {
+        return 0;
+    }
+    const std::optional<std::string> credited = creditedJournalIds();
+    if (!credited) {
+        return std::nullopt;
+    }
+    const std::string used = "select id as whole from store_journal union " + *credited;
+    SqlStatement lowest(("select min(candidate) from (select 1 as candidate union select whole + 1 from (" + used +
+                         ") where whole between 1 and 9223372036854775806) where candidate not in (" + used + ");")
+                            .c_str());
+    if (!lowest.step() || lowest.getInt64At(0) < 1) {
+        gx::engineLog("store: the journal has no transaction id left");
+        return std::nullopt;
+    }
+    gx::engineLog("store: the journal's counter of ids is at the top; the new transaction takes the free id %lld",
+        static_cast<long long>(lowest.getInt64At(0)));
+    return lowest.getInt64At(0);
 }
 
 }  // namespace
@@ -145,7 +195,16 @@ std::optional<StoreTransaction> StoreJournal::add(const std::string& productIden
     if (!open()) {
         return std::nullopt;
     }
+    const std::optional<int64_t> id = newTransactionId();
+    if (!id) {
+        return std::nullopt;
+    }
     SqlStatement insert(kInsert);
+    if (*id == 0) {
+        insert.bindNull();
+    } else {
+        insert.bindInt64(*id);
+    }
     insert.bindText(productIdentifier);
     insert.bindInt(kPurchasing);
     if (!insert.step()) {

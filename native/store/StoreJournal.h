@@ -6,9 +6,11 @@
 // A journal of another shape (or none) is mended when it is opened: moved aside within the file,
 // made again and given the rows of it the store can use, under their own ids (TableShape::mend).
 // A row the store cannot use (no product, a state that is none of the four, an id that is no
-// number) is never taken for a transaction: it is skipped with a log line and left where it is. No
+// number) is never taken for a transaction: it is skipped with a log line and left where it is; of
+// rows repeating an id the first is taken, the others are left in the old table with a log line. No
 // id the game has recorded as credited (GoldCredits) is given again, even when the journal lost its
-// counter of ids: the counter is kept above them whenever the journal is opened. Its
+// counter of ids: the counter is kept above them whenever the journal is opened, and once it is at
+// the top a new transaction takes the lowest id neither in the journal nor recorded. Its
 // rows are carried into the new save when a damaged one is set aside (carriedTable, which the
 // store registers with SaveCarry). Used by LocalStore only; main thread only.
 #pragma once

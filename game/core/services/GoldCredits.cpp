@@ -13,32 +13,39 @@
 namespace {
 
 constexpr const char* kCreate = "CREATE TABLE IF NOT EXISTS store_credited(transaction_id TEXT PRIMARY KEY);";
-constexpr const char* kSelect = "select count(*) from store_credited where transaction_id = ?;";
 constexpr const char* kInsert = "insert into store_credited(transaction_id) values(?);";
-constexpr const char* kDelete = "delete from store_credited where transaction_id = ?;";
-// Read past the table's index, which may be what is damaged.
-constexpr const char* kReadForCarry =
-    "select transaction_id from store_credited not indexed where typeof(transaction_id) = 'text' and "
-    "transaction_id <> '';";
 constexpr const char* kWriteCarried = "insert or ignore into store_credited(transaction_id) values(?);";
 constexpr const char* kGoldTable = "gold";
 
-bool runWithText(const char* sql, const std::string& value)
+// The transaction id each record holds, however it is stored: a blob or a whole REAL left by
+// something else must count as the credit it records, or the purchase is credited twice.
+std::string recordedTransaction()
 {
-    SqlStatement statement(sql);
+    return GoldCredits::recordedId(GoldCredits::kCreditedColumn);
+}
+
+// The records of the transaction's id; read past the table's index, which holds the stored values
+// and not the ids read of them.
+std::string recordsOf(const char* verb)
+{
+    return std::string(verb) + " from store_credited where " + recordedTransaction() + " = ?;";
+}
+
+bool runWithText(const std::string& sql, const std::string& value)
+{
+    SqlStatement statement(sql.c_str());
     return statement.bindText(value) && statement.execute();
 }
 
-// What a record table of another shape keeps: the transactions in a column of the record's name, as
-// texts; a table without one holds nothing the game wrote.
+// What a record table of another shape keeps: the transactions in a column of the record's name;
+// a table without one holds nothing the game wrote.
 bool copyRecords(const std::string& movedTo, const TableColumns& columns)
 {
     if (!TableShape::hasColumn(columns, GoldCredits::kCreditedColumn)) {
         return true;
     }
-    const std::string copy = "insert or ignore into store_credited(transaction_id) select cast(transaction_id as "
-                             "text) from \"" + movedTo + "\" where typeof(transaction_id) in ('text', 'integer') "
-                             "and transaction_id <> '';";
+    const std::string copy = "insert or ignore into store_credited(transaction_id) select id from (select " +
+                             recordedTransaction() + " as id from \"" + movedTo + "\") where id is not null;";
     SqlStatement statement(copy.c_str());
     return statement.execute();
 }
@@ -51,7 +58,7 @@ std::optional<int> countRecords(const std::string& transaction)
     if (!TableShape::mend(GoldCredits::kCreditedTable, kCreate, copyRecords)) {
         return std::nullopt;
     }
-    SqlStatement select(kSelect);
+    SqlStatement select(recordsOf("select count(*)").c_str());
     if (!select.bindText(transaction) || !select.step()) {
         return std::nullopt;
     }
@@ -60,22 +67,55 @@ std::optional<int> countRecords(const std::string& transaction)
 
 }  // namespace
 
+std::string GoldCredits::recordedId(const std::string& column)
+{
+    // A REAL is whole when it equals its conversion to an integer, which SQLite saturates, so one
+    // beyond the 64-bit range is no id.
+    return "(case typeof(" + column + ") when 'text' then nullif(" + column + ", '') when 'blob' then nullif(cast(" +
+           column + " as text), '') when 'integer' then cast(" + column + " as text) when 'real' then case when " +
+           column + " = cast(" + column + " as integer) then cast(cast(" + column + " as integer) as text) end end)";
+}
+
 GoldCredits* GoldCredits::getInstance()
 {
     static GoldCredits instance;
     return &instance;
 }
 
+std::optional<GoldCredits::GoldPack> GoldCredits::packAt(long row)
+{
+    const Common* common = Common::getInstance();
+    const std::string place = std::string(kGoldTable) + "[" + std::to_string(row) + "]";
+    const picojson::value& pack = masterElement(masterMember(common->config, kGoldTable), row);
+    const picojson::value& product = masterMember(pack, "itemid");
+    // A pack without a product would be sold as "", and its purchase could never be read back.
+    if (!product.is<std::string>() || product.get<std::string>().empty()) {
+        common->reportFallback(place + ".itemid", product.is<picojson::null>() ? "is missing"
+                                                  : product.is<std::string>() ? "is empty" : "is not a text",
+            Common::kNotUsed);
+        return std::nullopt;
+    }
+    // Checked where it is read (reported there); a pack that brings no gold would be paid for nothing.
+    const std::optional<double> point = common->findRowNumber(kGoldTable, row, "point");
+    if (!point) {
+        return std::nullopt;
+    }
+    const int points = masterInt(*point);
+    if (points < 1) {
+        common->reportFallback(place + ".point", "is below 1", Common::kNotUsed);
+        return std::nullopt;
+    }
+    return GoldPack{product.get<std::string>(), points};
+}
+
 std::vector<int> GoldCredits::pointsOf(const std::string& productIdentifier)
 {
     std::vector<int> points;
-    const Common* common = Common::getInstance();
-    const picojson::value& rows = masterMember(common->config, kGoldTable);
-    for (size_t i = 0; i < masterCount(rows); ++i) {
-        const picojson::value& row = masterElement(rows, static_cast<long>(i));
-        if (masterString(masterMember(row, "itemid"), "") == productIdentifier) {
-            // Checked where it is read: a point of -300 would take gold for a purchase.
-            points.push_back(common->getRowInt(kGoldTable, static_cast<long>(i), "point"));
+    const size_t rows = masterCount(masterMember(Common::getInstance()->config, kGoldTable));
+    for (size_t i = 0; i < rows; ++i) {
+        const std::optional<GoldPack> pack = packAt(static_cast<long>(i));
+        if (pack && pack->product == productIdentifier) {
+            points.push_back(pack->points);
         }
     }
     return points;
@@ -138,7 +178,7 @@ bool GoldCredits::writeCredit(const std::string& transaction, const std::vector<
     for (const int point : points) {
         sum += point;
     }
-    if (sum != 0 && !Gold::add(sum, "the gold after a store purchase")) {
+    if (!Gold::add(sum, "the gold after a store purchase")) {
         return false;
     }
     return runWithText(kInsert, transaction);
@@ -146,11 +186,14 @@ bool GoldCredits::writeCredit(const std::string& transaction, const std::vector<
 
 CarriedTable GoldCredits::carriedTable()
 {
-    return CarriedTable{kCreditedTable, kCreate, kReadForCarry, kWriteCarried, nullptr};
+    // Read past the table's index, which may be what is damaged.
+    const std::string read = "select id from (select " + recordedTransaction() +
+                             " as id from store_credited not indexed) where id is not null;";
+    return CarriedTable{kCreditedTable, kCreate, read, kWriteCarried, nullptr};
 }
 
 void GoldCredits::purchaseFinished(const std::string& transaction)
 {
     // A record left behind only costs a row: the store never reports a finished transaction again.
-    runWithText(kDelete, transaction);
+    runWithText(recordsOf("delete"), transaction);
 }

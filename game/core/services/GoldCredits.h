@@ -1,8 +1,8 @@
 // GoldCredits: the game's one place that credits a gold pack bought in the store, whether the
 // shop's item popup still waits for the purchase or the store reports it at a later start. The
-// rule: every "gold" row of the master data whose "itemid" is the product adds its "point", as a
-// whole number, to the held gold (through Gold: a point the master data's rule refuses adds
-// nothing, and the gold stays inside its range). The gold and the record
+// rule: every "gold" row of the master data that is a pack (packAt) and whose "itemid" is the
+// product adds its "point", as a whole number, to the held gold (through Gold, so the gold stays
+// inside its range); a row that is no pack is neither sold nor credited. The gold and the record
 // that the store transaction is credited (a row of the table "store_credited") commit in one
 // database transaction, and the database is flushed after it; a transaction found recorded is
 // never credited again, so each purchase is credited exactly once even when the process dies
@@ -11,6 +11,10 @@
 // transaction: moved aside within the file, made again, and given every transaction id the old
 // one held in a column of the record's name (TableShape::mend). The records are carried into the
 // new save when a damaged one is set aside (carriedTable).
+//
+// A record holds the transaction id that recordedId reads of it, whatever SQLite stored it as:
+// the lookup, the mend's copy and the carry all read it so, and a record that reads as an id
+// counts as that transaction credited.
 //
 // Whatever cannot be checked or written (no master data, a database that refuses the writes, a
 // record table that cannot answer) credits nothing and answers NotNow: the purchase then stays in
@@ -36,13 +40,29 @@ public:
     static constexpr const char* kCreditedTable = "store_credited";
     // Its column of the credited transactions' ids, as texts.
     static constexpr const char* kCreditedColumn = "transaction_id";
+    // The SQL expression of the transaction id a record's column holds: a text as it is, a whole
+    // number (an INTEGER, or a REAL of whole value) as its decimal digits, a blob as its text;
+    // NULL for anything else and for the empty text, which hold no id.
+    static std::string recordedId(const std::string& column);
+
+    // A row of the master data's "gold" table the store may sell and the game can credit.
+    struct GoldPack {
+        // "itemid": a text, never empty.
+        std::string product;
+        // The whole part of "point", above 0, inside the master data's rule for it.
+        int points = 0;
+    };
+    // The pack of the "gold" row; nullopt for a row that is none (its product no text or empty, its
+    // point missing, not a number, outside the rule or below 1), reported once for the master data
+    // with the file and the place.
+    static std::optional<GoldPack> packAt(long row);
 
     // Behaviour (PurchaseCreditor)
     Credit creditPurchase(const std::string& transaction, const std::string& productIdentifier) override;
     void purchaseFinished(const std::string& transaction) override;
 
-    // The points of the product: one entry per "gold" row of its identifier, in row order, each
-    // checked against the master data's rule (0 when it cannot be used).
+    // The points of the product: one entry per pack of its identifier, in row order; empty when no
+    // pack sells it.
     static std::vector<int> pointsOf(const std::string& productIdentifier);
     // The record table as a damaged save's new save takes it over.
     static CarriedTable carriedTable();

@@ -123,5 +123,38 @@ TEST_F(DamagedSaveTest, TheDamagedSaveIsKeptAndWhatStillReadsIsCarriedIntoANewOn
     }
 }
 
+TEST_F(DamagedSaveTest, ACreditRecordedInAnyFormOfItsIdIsCarriedSoItIsNotCreditedAgain)
+{
+    // The record of the credited purchase (transaction 1) as something else stored it.
+    const struct {
+        const char* name;
+        const char* record;
+    } cases[] = {
+        {"a blob of the text", "delete from store_credited; insert into store_credited values(x'31');"},
+        {"a whole number in a table of another shape",
+            "drop table store_credited; create table store_credited(transaction_id INTEGER); insert into "
+            "store_credited values(1);"},
+        {"a whole REAL in a table of another shape",
+            "drop table store_credited; create table store_credited(transaction_id REAL); insert into store_credited "
+            "values(1.0);"},
+    };
+    for (const auto& c : cases) {
+        const gx::test::CaseSave caseSave;
+        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
+        writeSaveWithPurchases();
+        ASSERT_TRUE(gx::test::runScript(c.record)) << c.name;
+        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
+        ASSERT_TRUE(gx::test::damageRootPage(caseSave.path(), "children")) << c.name;
+
+        testing::internal::CaptureStdout();
+        start();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gold(), PlayedSave::kGold + kCreditedPackPoints + kWaitingPackPoints)
+            << c.name << ": only the waiting purchase is credited\n" << output;
+        EXPECT_EQ(journalRows(), 0) << c.name;
+        m_purchases.reset();
+    }
+}
+
 }  // namespace
 }  // namespace native::test

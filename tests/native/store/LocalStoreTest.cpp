@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,51 @@ TEST_F(LocalStoreTest, ItSellsTheGoldRowsAndKnowsNothingElse)
     EXPECT_EQ(response.invalidIdentifiers, std::vector<std::string>{"gold.none"});
     frame();
     EXPECT_EQ(recorder.responses.size(), 1u) << "one answer per request";
+}
+
+TEST_F(LocalStoreTest, ItSellsOnlyTheRowsTheGameCanCredit)
+{
+    // Rows whose purchase would be paid and never credited: no gold, or no product to read back.
+    ASSERT_TRUE(sellOnly(R"({"itemid": "gold.null", "point": null}, {"itemid": "gold.below", "point": -1},
+        {"itemid": "gold.text", "point": "12"}, {"itemid": "gold.list", "point": []},
+        {"itemid": "gold.big", "point": 2147483648}, {"itemid": "gold.huge", "point": 1e308},
+        {"itemid": "gold.none"}, {"itemid": "gold.zero", "point": 0.5}, {"point": 300}, {"itemid": "", "point": 300},
+        {"itemid": 12, "point": 300}, {"itemid": ["gold.list"], "point": 300},
+        {"itemid": "gold.twin", "point": -5, "name": "Left out"},
+        {"itemid": "gold.twin", "point": 40, "price": 50, "name": "Sold"},
+        {"itemid": "gold.pack1", "point": 300, "price": 120})"));
+    const char* unsold[] = {"gold.null", "gold.below", "gold.text", "gold.list", "gold.big", "gold.huge", "gold.none",
+        "gold.zero", "", "12"};
+    testing::internal::CaptureStdout();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char* product : unsold) {
+            EXPECT_FALSE(LocalStore::productFor(product)) << product;
+        }
+        const std::optional<StoreProduct> twin = LocalStore::productFor("gold.twin");
+        ASSERT_TRUE(twin);
+        EXPECT_EQ(twin->title, "Sold") << "the first row the game can credit stands for it";
+        EXPECT_TRUE(LocalStore::productFor("gold.pack1"));
+    }
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gx::test::countLogLines(output), 13) << "one line for each row left out, once\n" << output;
+    for (const char* place : {"gold[0].point", "gold[7].point", "gold[8].itemid is missing", "gold[9].itemid is empty",
+             "gold[10].itemid is not a text", "gold[11].itemid", "gold[12].point"}) {
+        EXPECT_EQ(gx::test::countOf(output, place), 1) << place << "\n" << output;
+    }
+
+    // The player who taps one in the shop is told the store does not know it, and pays nothing.
+    StorePurchases purchases(std::make_unique<LocalStore>(LocalStore::Mode::Buy), GoldCredits::getInstance(), nullptr);
+    for (const char* product : {"gold.below", ""}) {
+        Buyer buyer;
+        purchases.buyItem(product, Buyer::onResult, &buyer);
+        frames(3);
+        EXPECT_EQ(buyer.calls, 1) << product;
+        EXPECT_FALSE(buyer.lastResult) << product;
+        EXPECT_EQ(shownAlert(), "Oops / No such item.") << product;
+        EXPECT_EQ(journalRows(), 0) << product << ": nothing is paid";
+        dismissAlerts();
+    }
+    EXPECT_EQ(gold(), 0);
 }
 
 TEST_F(LocalStoreTest, EachModeAnswersAsItSays)

@@ -128,6 +128,129 @@ TEST_F(StoreBookkeepingTest, ARecordOfAnotherShapeKeepsItsCreditedTransactionsSo
     EXPECT_EQ(queryInt("select count(*) from store_credited_old"), 1) << "the old table is kept";
 }
 
+TEST_F(StoreBookkeepingTest, ACreditRecordedInAnyFormOfItsIdIsNeverCreditedAgain)
+{
+    // The record of transaction 1, credited and not yet finished, as something else stored it: in
+    // the game's own table or in one of another shape that is mended.
+    const struct {
+        const char* name;
+        const char* record;
+    } cases[] = {
+        {"a blob of the text", "delete from store_credited; insert into store_credited values(x'31');"},
+        {"a whole number in a table of another shape",
+            "drop table store_credited; create table store_credited(transaction_id INTEGER, note TEXT); insert into "
+            "store_credited(transaction_id) values(1);"},
+        {"a whole REAL in a table of another shape",
+            "drop table store_credited; create table store_credited(transaction_id REAL); insert into store_credited "
+            "values(1.0);"},
+        {"a blob in a table of another shape",
+            "drop table store_credited; create table store_credited(transaction_id BLOB); insert into store_credited "
+            "values(x'31');"},
+    };
+    for (const auto& c : cases) {
+        const gx::test::CaseSave save;
+        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
+        ASSERT_TRUE(createGameTables()) << c.name;
+        ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config)) << c.name;
+        leaveWaitingPurchase("gold.pack1");
+        ASSERT_EQ(GoldCredits::getInstance()->creditPurchase("1", "gold.pack1"), PurchaseCreditor::Credit::Credited)
+            << c.name;
+        ASSERT_TRUE(gx::test::runScript(c.record)) << c.name;
+
+        for (int run = 1; run <= kStarts; ++run) {
+            start();
+            EXPECT_EQ(gold(), kPackPoints) << c.name << ", start " << run << ": credited once";
+            EXPECT_EQ(journalRows(), 0) << c.name << ", start " << run << ": the purchase is finished";
+            EXPECT_EQ(shownAlert(), "") << c.name << ", start " << run;
+        }
+        m_purchases.reset();
+    }
+}
+
+TEST_F(StoreBookkeepingTest, OfJournalRowsRepeatingAnIdTheFirstIsKeptAndPurchasesGoOn)
+{
+    ASSERT_TRUE(gx::test::runScript(
+        "drop table if exists store_journal; create table store_journal(id TEXT, product TEXT, state INTEGER, error TEXT); "
+        "insert into store_journal values('1', 'gold.pack1', 1, ''), ('1', 'gold.pack1', 1, ''), "
+        "('1', 'gold.pack2', 1, ''), ('2', 'gold.pack2', 2, 'x');"));
+    for (int run = 1; run <= kStarts; ++run) {
+        testing::internal::CaptureStdout();
+        start();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gold(), kPackPoints) << "start " << run << ": the first row of the id, credited once\n" << output;
+        EXPECT_EQ(journalRows(), 0) << "start " << run;
+        EXPECT_EQ(shownAlert(), "") << "start " << run;
+        EXPECT_EQ(countOf(output, "2 journal rows repeat the id of an earlier row"), run == 1 ? 1 : 0)
+            << "start " << run << "\n" << output;
+    }
+    EXPECT_EQ(queryInt("select count(*) from store_journal_old"), 4) << "the old rows are kept";
+
+    Buyer buyer;
+    m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+    frames(2);
+    ASSERT_NE(AlertView::topmost(), nullptr);
+    AlertView::topmost()->choose(LocalStore::kBuyButtonIndex);
+    frame();
+    EXPECT_TRUE(buyer.lastResult) << "a later purchase goes through";
+    EXPECT_EQ(gold(), 2 * kPackPoints);
+}
+
+TEST_F(StoreBookkeepingTest, PurchasesGoOnWhenTheCounterOfIdsIsAtTheTop)
+{
+    // Credits left recorded (a kill between the store's finishing and the record's removal leaves
+    // them), in the forms a record may take, and the counter of ids at the top.
+    const struct {
+        const char* name;
+        const char* change;
+        // The id the new transaction takes: the lowest neither in the journal nor recorded.
+        int id;
+    } cases[] = {
+        {"the counter at the top",
+            "insert into store_credited values('1'), (x'32'), ('4'); insert into sqlite_sequence "
+            "values('store_journal', 9223372036854775807);",
+            3},
+        {"a recorded credit at the top, which the counter is kept above",
+            "insert into store_credited values('9223372036854775807'), ('2');", 1},
+        {"the counter and the journal at the top",
+            "insert into store_journal(id, product, state) values(9223372036854775807, 'gold.pack9', 1), (1, "
+            "'gold.pack9', 1);",
+            2},
+    };
+    for (const auto& c : cases) {
+        const gx::test::CaseSave save;
+        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
+        ASSERT_TRUE(createGameTables()) << c.name;
+        ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config)) << c.name;
+        ASSERT_TRUE(StoreJournal().open()) << c.name;
+        ASSERT_TRUE(run("CREATE TABLE IF NOT EXISTS store_credited(transaction_id TEXT PRIMARY KEY);")) << c.name;
+        ASSERT_TRUE(gx::test::runScript(c.change)) << c.name;
+
+        NativeAccessObjC::getInstance()->requestLog().clear();
+        start();
+        for (int purchase = 1; purchase <= 2; ++purchase) {
+            testing::internal::CaptureStdout();
+            Buyer buyer;
+            m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+            frames(2);
+            EXPECT_EQ(queryInt("select count(*) from store_journal where product = 'gold.pack1' and id = " +
+                               std::to_string(c.id)),
+                1)
+                << c.name << ", purchase " << purchase;
+            ASSERT_NE(AlertView::topmost(), nullptr) << c.name;
+            AlertView::topmost()->choose(LocalStore::kBuyButtonIndex);
+            frame();
+            const std::string output = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(buyer.calls, 1) << c.name << ", purchase " << purchase << "\n" << output;
+            EXPECT_TRUE(buyer.lastResult) << c.name << ", purchase " << purchase << "\n" << output;
+            EXPECT_EQ(gold(), purchase * kPackPoints) << c.name << ", purchase " << purchase << ": credited once";
+            EXPECT_EQ(shownAlert(), "") << c.name << ", purchase " << purchase;
+            EXPECT_EQ(gx::test::alertsShown(), std::vector<std::string>{}) << c.name << ": no word of a full disk";
+            EXPECT_TRUE(Common::getInstance()->database.canSave()) << c.name;
+        }
+        m_purchases.reset();
+    }
+}
+
 TEST_F(StoreBookkeepingTest, ANewPurchaseNeverGetsTheIdOfARecordedCredit)
 {
     // Records of credits left behind, as a kill between the store's finishing and the record's

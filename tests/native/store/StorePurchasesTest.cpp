@@ -441,6 +441,10 @@ TEST_F(StorePurchasesTest, APaymentTheJournalCannotRecordFailsAtOnceAndChargesNo
         {"the journal's writes refused",
             "create temp trigger refuse before insert on main.store_journal begin select raise(abort, 'full'); end;",
             "drop trigger refuse;"},
+        // Recorded as purchasing, but not as paid: nothing is charged.
+        {"the settled state refused",
+            "create temp trigger refuse before update on main.store_journal begin select raise(abort, 'full'); end;",
+            "drop trigger refuse;"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(StoreJournal().open()) << c.name;

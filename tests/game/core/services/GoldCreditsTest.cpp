@@ -88,14 +88,59 @@ TEST_F(GoldCreditsTest, EachTransactionIsCreditedOnceByEveryRowOfItsProduct)
     EXPECT_EQ(records(), 1) << "the record goes with the finished transaction";
 }
 
-TEST_F(GoldCreditsTest, APointTheMasterDataCannotHaveAddsNothing)
+TEST_F(GoldCreditsTest, APackThatBringsNoGoldIsNoProductAndCreditsNothing)
 {
-    // A point below 0, past the most gold a pack may bring, or not a number counts 0.
-    const char* points[] = {"-300", "-2147483649", "1e300", "\"300\""};
+    // A point below 1, past the most gold a pack may bring, or not a number: the row is no pack, so
+    // its purchase waits in the store (unrecorded) for a master data that sells it, rather than
+    // being finished for nothing. So is a row whose product is no text.
+    const char* rows[] = {R"("point": -300)", R"("point": -2147483649)", R"("point": 1e300)", R"("point": "300")",
+        R"("point": 0)", R"("point": 0.5)", R"("point": null)", R"("point": [])", R"("point": 2147483648)", ""};
     int transaction = 100;
-    for (const char* point : points) {
-        EXPECT_EQ(creditPack("224", point, ++transaction), "224") << point;
-        EXPECT_EQ(queryText("select typeof(gold) from common"), "integer") << point;
+    for (const char* row : rows) {
+        const std::string separator = *row == '\0' ? "" : ", ";
+        ASSERT_TRUE(Common::getInstance()->parseConfig(
+            R"({"config": {}, "fullad": [], "gold": [{"itemid": "gold.pack1")" + separator + row + "}]}"));
+        ASSERT_TRUE(run("update common set gold = 224"));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(credit(std::to_string(++transaction), "gold.pack1"), Credit::UnknownProduct) << row;
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gold(), 224) << row;
+        EXPECT_EQ(records(), 0) << row;
+        EXPECT_NE(output.find("gold[0].point"), std::string::npos) << row << ": the row is named\n" << output;
+    }
+    ASSERT_TRUE(Common::getInstance()->parseConfig(
+        R"({"config": {}, "fullad": [], "gold": [{"itemid": 12, "point": 300}, {"point": 300},
+            {"itemid": "", "point": 300}]})"));
+    for (const char* product : {"", "12"}) {
+        EXPECT_EQ(credit(std::to_string(++transaction), product), Credit::UnknownProduct) << product;
+    }
+    EXPECT_EQ(gold(), 224);
+}
+
+TEST_F(GoldCreditsTest, EveryRecordThatReadsAsTheIdCountsAsCredited)
+{
+    // However the record's value was stored, by the game or by something else: the id it reads as.
+    const struct {
+        const char* name;
+        const char* record;
+        bool credited;
+    } cases[] = {
+        {"a text", "'7'", true},
+        {"a blob of the text", "x'37'", true},
+        {"another text", "'07'", false},
+        {"another blob", "x'3037'", false},
+        {"the empty text", "''", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(run("drop table if exists store_credited"));
+        ASSERT_TRUE(run("CREATE TABLE store_credited(transaction_id TEXT PRIMARY KEY)"));
+        ASSERT_TRUE(run(std::string("insert into store_credited values(") + c.record + ")"));
+        ASSERT_TRUE(run("update common set gold = 0"));
+        EXPECT_EQ(credit("7", "gold.pack1"), c.credited ? Credit::AlreadyCredited : Credit::Credited) << c.name;
+        EXPECT_EQ(gold(), c.credited ? 0 : 300) << c.name;
+        GoldCredits::getInstance()->purchaseFinished("7");
+        EXPECT_EQ(queryInt("select count(*) from store_credited"), c.credited ? 0 : 1)
+            << c.name << ": the record goes with the finished transaction";
     }
 }
 
