@@ -165,9 +165,16 @@ std::optional<int64_t> newTransactionId()
 CarriedTable StoreJournal::carriedTable()
 {
     // Read past any index, which may be what is damaged.
-    const std::string read = std::string("select cast(id as integer), product, cast(state as integer), ") + kError +
-                             " from store_journal not indexed where " + kReadable + ";";
-    return CarriedTable{kTable, kCreate, read, kWriteCarried, nullptr};
+    const std::string rows = std::string("select cast(id as integer), product, cast(state as integer), ") + kError +
+                             " from store_journal not indexed where " + kReadable;
+    CarriedTable table{kTable, kCreate, rows + ";", kWriteCarried, nullptr};
+    // A purchase paid for may have been credited already, which only the record of credited
+    // transactions tells: without it, crediting the purchase again could pay it twice, so it stays
+    // behind in the kept file.
+    table.standsOn = GoldCredits::kCreditedTable;
+    table.readUnsure = rows + " and cast(state as integer) <> " +
+                       std::to_string(static_cast<int>(StoreTransactionState::Purchased)) + ";";
+    return table;
 }
 
 bool StoreJournal::open()

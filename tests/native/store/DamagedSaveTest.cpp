@@ -81,6 +81,11 @@ TEST_F(DamagedSaveTest, TheDamagedSaveIsKeptAndWhatStillReadsIsCarriedIntoANewOn
                 {"select pomvi2 from common", 3}, {"select count(*) from common", 1}, {"select count(*) from pomvi", 6},
                 foodHeld(0), {"select count(*) from garden where qty > 0", 2},
                 {"select count(*) from children", 0}}},
+        // Without the record, whether a paid purchase was credited cannot be told: crediting it
+        // again could pay it twice, so the paid ones stay behind in the kept file.
+        {"store_credited",
+            {{"select gold from common", kPlayedGold}, {"select count(*) from pomvi", 6}, foodHeld(1),
+                {"select count(*) from children", 0}}},
         // The record table is read past its damaged index.
         {"sqlite_autoindex_store_credited_1",
             {{"select gold from common", kPlayedGold + kWaitingPackPoints}, {"select count(*) from pomvi", 6},
@@ -110,7 +115,8 @@ TEST_F(DamagedSaveTest, TheDamagedSaveIsKeptAndWhatStillReadsIsCarriedIntoANewOn
             EXPECT_EQ(queryInt(expected.query), expected.value) << c.damaged << ": " << expected.query << "\n" << output;
         }
         EXPECT_EQ(journalRows(), 0) << c.damaged << ": both purchases finished";
-        EXPECT_EQ(creditMarks(), 0) << c.damaged;
+        // None, or no record table yet where nothing was carried or credited (-1).
+        EXPECT_LE(creditMarks(), 0) << c.damaged;
         EXPECT_EQ(shownAlert(), "") << c.damaged << ": every purchase credited now";
         EXPECT_GE(queryInt("select seq from sqlite_sequence where name = 'store_journal'"), 2)
             << c.damaged << ": no id the old journal gave is given again";
