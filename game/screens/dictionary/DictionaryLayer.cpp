@@ -123,7 +123,7 @@ void DictionaryLayer::onEnterScene()
     }
     GxTableView* table = GxTableView::create(this, gx::GxSize(kPageWidth, kPageHeight));
     if (table == nullptr) {
-        gx::engineLog("gx: DictionaryLayer: the page table cannot be made");
+        gx::engineLog("DictionaryLayer: the page table cannot be made");
         return;
     }
     table->setDirection(gx::extension::kScrollViewDirectionHorizontal);
@@ -230,7 +230,7 @@ GxTableViewCell* DictionaryLayer::makeCell(uint32_t index)
     gx::GxSprite* background = gx::GxSprite::createWithFile(kCellBackground);
     if (background == nullptr) {
         // The page still works without its picture: creatures and labels keep their places.
-        gx::engineLog("gx: DictionaryLayer: the page picture %s cannot be loaded", kCellBackground);
+        gx::engineLog("DictionaryLayer: the page picture %s cannot be loaded", kCellBackground);
         background = gx::GxSprite::create();
     }
     const gx::GxSize window = gx::GxDirector::getInstance()->getWinSize();
@@ -282,7 +282,7 @@ void DictionaryLayer::fillCell(GxTableViewCell* cell, uint32_t page)
 {
     gx::GxNode* background = childAt(cell, 0);
     if (background == nullptr || background->getChildrenCount() <= kPageLabelChild) {
-        gx::engineLog("gx: DictionaryLayer: page cell %u is not one of this screen's", page);
+        gx::engineLog("DictionaryLayer: page cell %u is not one of this screen's", page);
         return;
     }
     Common* common = Common::getInstance();
