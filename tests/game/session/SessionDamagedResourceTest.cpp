@@ -83,5 +83,31 @@ TEST(SessionDamagedResourceTest, TheScriptNamesTheDamagedResourceAndFailsItsStep
     }
 }
 
+// The program's own lines quote the game's texts: a control in one is shown as the engine log
+// shows it, never written for the terminal to act on.
+TEST(SessionDamagedResourceTest, ControlsInAMasterDataTextTheScriptQuotesAreEscaped)
+{
+    TemporaryDirectory resources;
+    linkResources(resources.path());
+    // ESC, BEL, the right-to-left override and a newline, in the first gold pack's name.
+    replaceInMasterData(resources, "\"name\": \"300", "\"name\": \"\\u001b[2J\\u0007\\u202e\\n300");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    TemporaryDirectory data;
+    TemporaryDirectory logs;
+    const std::string output = logs.path() + "script.txt";
+    SessionSetting setting;
+    setting.resources = resources.path();
+    SessionProgram script;
+    ASSERT_TRUE(script.start(data.path(), {"--script"}, output, setting));
+    script.wait();
+    const std::string played = readAll(output);
+    EXPECT_NE(played.find("popup \"\\x1B[2J\\x07\\u202E\\x0A300"), std::string::npos) << played;
+    for (const char control : {'\x1B', '\x07'}) {
+        EXPECT_EQ(played.find(control), std::string::npos) << played;
+    }
+    EXPECT_EQ(played.find("\xE2\x80\xAE"), std::string::npos) << played;
+    EXPECT_EQ(played.find("\n300"), std::string::npos) << played;
+}
+
 }  // namespace
 }  // namespace gx::test
