@@ -17,6 +17,7 @@
 #include "game/creatures/PomviFA.h"
 #include "game/garden/MainLayer.h"
 #include "game/platform/views/AlertView.h"
+#include "game/screens/dictionary/DictionaryLayer.h"
 #include "game/screens/gacha/GachaLayer.h"
 #include "game/screens/gohan/GohanLayer.h"
 #include "game/screens/parents/ParentsLayer.h"
@@ -387,9 +388,14 @@ bool SessionTour::visitParents()
 bool SessionTour::visitBook()
 {
     const size_t kinds = masterCountOf("pomvi");
-    for (size_t page = 0; page < masterCountOf("pomvi_category"); ++page) {
+    // As many pages as the book itself has.
+    size_t pages = 1;
+    for (size_t page = 0; page < pages; ++page) {
         if (!open("Dictionary", static_cast<int>(page), "DictionaryLayer")) {
             return false;
+        }
+        if (auto* book = dynamic_cast<DictionaryLayer*>(m_session.runningScreen())) {
+            pages = book->cellCount(book->getTableView());
         }
         stop("book-page-" + std::to_string(page + 1));
     }
