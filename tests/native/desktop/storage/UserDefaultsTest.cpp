@@ -11,14 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "native/desktop/storage/atomicFile.h"
 #include "tests/engine/core/CoreTestSupport.h"
@@ -118,15 +117,11 @@ TEST(UserDefaultsTest, AWriteOverWhatIsNoLongerARegularFileIsRefused)
     }
 }
 
-// The names in the directory, sorted.
-std::vector<std::string> namesIn(const std::string& directory)
+// How many entries the directory holds: a temporary file left behind shows as one more.
+long entriesIn(const std::string& directory)
 {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return static_cast<long>(
+        std::distance(std::filesystem::directory_iterator(directory), std::filesystem::directory_iterator()));
 }
 
 // Whatever a killed run or the user left beside the file under a name a write might have used is
@@ -152,7 +147,7 @@ TEST(UserDefaultsTest, LeftoversBesideTheFileNeitherBlockNorReceiveTheWrite)
         TemporaryDirectory directory;
         const std::string path = directory.path() + UserDefaults::kFileName;
         ASSERT_TRUE(c.make(directory.path() + leftover));
-        const std::vector<std::string> before = namesIn(directory.path());
+        const long before = entriesIn(directory.path());
         testing::internal::CaptureStdout();
         for (const char* day : {"2013-06-02", "2013-06-03"}) {
             UserDefaults defaults(path);
@@ -161,10 +156,7 @@ TEST(UserDefaultsTest, LeftoversBesideTheFileNeitherBlockNorReceiveTheWrite)
             EXPECT_EQ(UserDefaults(path).string("day"), std::optional<std::string>(day));
         }
         EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 0);
-        std::vector<std::string> after = before;
-        after.push_back(UserDefaults::kFileName);
-        std::sort(after.begin(), after.end());
-        EXPECT_EQ(namesIn(directory.path()), after) << "the leftover stays, and no temporary file is left";
+        EXPECT_EQ(entriesIn(directory.path()), before + 1) << "the file beside the leftover, no temporary file";
         struct stat at {};
         EXPECT_EQ(lstat((directory.path() + leftover).c_str(), &at), 0);
         EXPECT_TRUE(!S_ISREG(at.st_mode) || at.st_size == 3) << "nothing was written into it";
@@ -222,7 +214,7 @@ TEST(UserDefaultsTest, AFailedWriteKeepsTheOldFileAndTheChangesForTheNextTry)
     EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1);
     std::filesystem::rename(moved, home);
     EXPECT_EQ(UserDefaults(path).string("day"), std::optional<std::string>("old"));
-    EXPECT_EQ(namesIn(directory.path()), std::vector<std::string>{UserDefaults::kFileName});
+    EXPECT_EQ(entriesIn(directory.path()), 1) << "no temporary file is left";
     EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(UserDefaults(path).string("day"), std::optional<std::string>("new"));
 }
