@@ -8,8 +8,8 @@
 
 #include "engine/core/base/GxArray.h"
 #include "engine/core/base/RetainRef.h"
-#include "engine/core/math/GxAffineTransform.h"
 #include "engine/core/director/GxDirector.h"
+#include "engine/core/math/GxAffineTransform.h"
 #include "engine/core/scene/GxScene.h"
 #include "engine/platform/app/GxApplication.h"
 #include "engine/platform/app/GxDevice.h"
@@ -18,17 +18,18 @@
 #include "engine/platform/view/GxEGLView.h"
 #include "engine/render/layers/GxMenuItem.h"
 #include "game/app/AppDelegate.h"
-#include "game/core/ui/GxBaseLayer.h"
 #include "game/core/services/NativeAccess.h"
 #include "game/core/services/SqlStatement.h"
+#include "game/core/ui/GxBaseLayer.h"
+#include "game/platform/NativeAccessObjC.h"
 #include "native/ads/DesktopAds.h"
 #include "native/ads/UIWebFullAd.h"
 #include "native/desktop/browser/Browser.h"
 #include "native/desktop/browser/BrowserRecorder.h"
-#include "game/platform/NativeAccessObjC.h"
 #include "native/shell/AppController.h"
 #include "tests/support/SqlTestClock.h"
 #include "tools/session/SessionGLView.h"
+#include "tools/session/sessionOutput.h"
 
 using gx::GxDirector;
 using gx::GxPoint;
@@ -75,11 +76,11 @@ bool GameSession::launch(const Options& options)
     gx::setPreferredLocaleOverride(options.language.c_str());
     const gx::GxScreenMode* mode = gx::findScreenMode(options.screenWidth, options.screenHeight);
     if (mode == nullptr) {
-        std::fprintf(stderr, "session: no phone has a %dx%d screen\n", options.screenWidth, options.screenHeight);
+        sessionPrint(stderr, "session: no phone has a %dx%d screen", options.screenWidth, options.screenHeight);
         return false;
     }
     if (!m_surface->init(*mode, options.drawWholeScreen)) {
-        std::fprintf(stderr, "session: the headless surface did not open\n");
+        sessionPrint(stderr, "session: the headless surface did not open");
         return false;
     }
     GxDirector::getInstance()->setClock(&m_clock);
@@ -89,12 +90,12 @@ bool GameSession::launch(const Options& options)
     // The game picks its master data and pictures by the language when it is made, just below.
     const bool japanese = gx::GxApplication::languageOfLocale(options.language) == gx::kLanguageJapanese;
     if (options.language.empty() || NativeAccess::getInstance()->isJapanese() != japanese) {
-        std::fprintf(stderr, "session: the device does not take the language \"%s\"\n", options.language.c_str());
+        sessionPrint(stderr, "session: the device does not take the language \"%s\"", options.language.c_str());
         return false;
     }
     m_application = std::make_unique<AppDelegate>();
     if (!m_application->didFinishLaunching()) {
-        std::fprintf(stderr, "session: the game did not start\n");
+        sessionPrint(stderr, "session: the game did not start");
         m_application.reset();
         return false;
     }

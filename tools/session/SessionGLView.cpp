@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tools/session/sessionOutput.h"
+
 bool SessionGLView::init(const gx::GxScreenMode& mode, bool wholeScreen)
 {
     gx::GxScreenMode drawn = mode;
@@ -20,7 +22,7 @@ bool SessionGLView::init(const gx::GxScreenMode& mode, bool wholeScreen)
 bool SessionGLView::writeScreenshot(const std::string& path) const
 {
     if (!m_wholeScreen) {
-        std::fprintf(stderr, "session: \"%s\" not written: the frames are not drawn at the screen's size\n",
+        sessionPrint(stderr, "session: \"%s\" not written: the frames are not drawn at the screen's size",
             path.c_str());
         return false;
     }

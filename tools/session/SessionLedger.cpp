@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "game/core/services/masterData.h"
+#include "tools/session/sessionOutput.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ SessionJournal::SessionJournal(const std::string& path)
     const std::string text = fileText(path);
     const size_t complete = completeLength(text);
     if (complete < text.size() && ftruncate(m_fd, static_cast<off_t>(complete)) != 0) {
-        std::fprintf(stderr, "session: cannot cut the unfinished last record of the journal %s\n", path.c_str());
+        sessionPrint(stderr, "session: cannot cut the unfinished last record of the journal %s", path.c_str());
         close(m_fd);
         m_fd = -1;
         return;
@@ -202,7 +203,7 @@ bool SessionJournal::record(const std::string& text)
             continue;
         }
         if (result <= 0) {
-            std::fprintf(stderr, "session: the journal could not be written\n");
+            sessionPrint(stderr, "session: the journal could not be written");
             return false;
         }
         written += static_cast<size_t>(result);

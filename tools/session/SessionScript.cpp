@@ -10,11 +10,13 @@
 #include "engine/render/layers/GxMenuItem.h"
 #include "game/core/services/Common.h"
 #include "game/core/services/SqlStatement.h"
-#include "game/core/ui/dialogs/DialogLayer.h"
-#include "game/core/ui/dialogs/DialogShareLayer.h"
 #include "game/core/services/masterData.h"
 #include "game/core/services/masterSettings.h"
+#include "game/core/ui/dialogs/DialogLayer.h"
+#include "game/core/ui/dialogs/DialogShareLayer.h"
 #include "game/garden/MainLayer.h"
+#include "game/platform/NativeAccessObjC.h"
+#include "game/platform/views/AlertView.h"
 #include "game/screens/dicdetail/DicdetailLayer.h"
 #include "game/screens/dictionary/DictionaryLayer.h"
 #include "game/screens/gacha/GachaLayer.h"
@@ -22,10 +24,9 @@
 #include "game/screens/parents/ParentsLayer.h"
 #include "game/screens/shop/ShopDetailLayer.h"
 #include "game/screens/shop/ShopLayer.h"
-#include "game/platform/NativeAccessObjC.h"
 #include "native/store/LocalStore.h"
-#include "game/platform/views/AlertView.h"
 #include "tools/session/GameSession.h"
+#include "tools/session/sessionOutput.h"
 
 using gx::GxPoint;
 
@@ -300,12 +301,12 @@ std::string shipChildren(GameSession& session)
         }
     }
     if (risen > gold) {
-        std::printf("gold %d -> %d\n", gold, risen);
+        sessionPrint(stdout, "gold %d -> %d", gold, risen);
         return {};
     }
     if (GameSession::queryNumber("select coalesce(sum(qty), 0) from pomvi") > 0 && !childrenOnShow(garden(session)).empty()) {
         // On a later day every child may be busy (being born, eating) or tumble each time.
-        std::printf("nothing was shipped: %s\n", error.empty() ? "every child tumbled" : error.c_str());
+        sessionPrint(stdout, "nothing was shipped: %s", error.empty() ? "every child tumbled" : error.c_str());
         return {};
     }
     return error.empty() ? "the gold stayed at " + std::to_string(gold) : error;
@@ -403,7 +404,7 @@ std::string backToTheGarden(GameSession& session)
 // What the saved state holds, for the start that follows to compare.
 std::string reportState(GameSession& /*session*/)
 {
-    std::printf("state %s\n", SessionScript::holdings().text().c_str());
+    sessionPrint(stdout, "state %s", SessionScript::holdings().text().c_str());
     return {};
 }
 
@@ -600,7 +601,7 @@ std::string buyFirstCard(GameSession& session, int tab)
     }
     // The item's name as the player reads it, in the language of the master data.
     const gx::GxLabelTTF* title = popup->label("txtTitle");
-    std::printf("popup \"%s\"\n", title != nullptr ? title->getString() : "");
+    sessionPrint(stdout, "popup \"%s\"", title != nullptr ? title->getString() : "");
     error = tapPart(session, popup->buyButton(), "Buy button");
     if (!error.empty()) {
         return error;
@@ -662,7 +663,7 @@ std::string placeTheFood(GameSession& session)
     // The step before bought one; none held means a start killed after placing it, before it
     // could note the step done (the picker would offer to buy the food instead).
     if (GameSession::queryNumber("select coalesce(sum(qty), 0) from gohan where key = 0") <= 0) {
-        std::printf("no food to place: an earlier start placed it\n");
+        sessionPrint(stdout, "no food to place: an earlier start placed it");
         return {};
     }
     error = tapPart(session, garden(session)->btFood.get(), "food button");
@@ -818,7 +819,7 @@ std::string runTheGacha(GameSession& session)
     if (before < gacha->getPrice()) {
         // The first day earns a pack's gold before the gacha: only a start going on after a kill
         // that came once the draw was paid, before the step was noted done, is short.
-        std::printf("only %lld gold for another draw: an earlier start drew\n", before);
+        sessionPrint(stdout, "only %lld gold for another draw: an earlier start drew", before);
         return {};
     }
     error = tapPart(session, gacha->getRunButton(), "Run button");

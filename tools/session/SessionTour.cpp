@@ -9,21 +9,23 @@
 #include "engine/render/layers/GxMenuItem.h"
 #include "game/core/services/Common.h"
 #include "game/core/services/NativeAccess.h"
-#include "game/creatures/PomviFA.h"
 #include "game/core/services/SqlStatement.h"
-#include "game/core/ui/dialogs/DialogLayer.h"
-#include "game/core/ui/dialogs/DialogShareLayer.h"
 #include "game/core/services/masterData.h"
 #include "game/core/text/textFormat.h"
+#include "game/core/ui/dialogs/DialogLayer.h"
+#include "game/core/ui/dialogs/DialogShareLayer.h"
+#include "game/creatures/PomviFA.h"
 #include "game/garden/MainLayer.h"
+#include "game/platform/views/AlertView.h"
+#include "game/screens/dictionary/DictionaryLayer.h"
 #include "game/screens/gacha/GachaLayer.h"
 #include "game/screens/gohan/GohanLayer.h"
 #include "game/screens/parents/ParentsLayer.h"
 #include "game/screens/shop/ShopDetailLayer.h"
 #include "game/screens/shop/ShopLayer.h"
 #include "native/store/LocalStore.h"
-#include "game/platform/views/AlertView.h"
 #include "tools/session/GameSession.h"
+#include "tools/session/sessionOutput.h"
 
 using gx::GxPoint;
 using gx::extension::GxTableView;
@@ -386,9 +388,14 @@ bool SessionTour::visitParents()
 bool SessionTour::visitBook()
 {
     const size_t kinds = masterCountOf("pomvi");
-    for (size_t page = 0; page < masterCountOf("pomvi_category"); ++page) {
+    // As many pages as the book itself has.
+    size_t pages = 1;
+    for (size_t page = 0; page < pages; ++page) {
         if (!open("Dictionary", static_cast<int>(page), "DictionaryLayer")) {
             return false;
+        }
+        if (auto* book = dynamic_cast<DictionaryLayer*>(m_session.runningScreen())) {
+            pages = book->cellCount(book->getTableView());
         }
         stop("book-page-" + std::to_string(page + 1));
     }
@@ -499,7 +506,7 @@ void SessionTour::answerAlerts(size_t button)
 
 bool SessionTour::fail(const std::string& what) const
 {
-    std::fprintf(stderr, "tour: %s could not be reached (the running screen is %s)\n", what.c_str(),
+    sessionPrint(stderr, "tour: %s could not be reached (the running screen is %s)", what.c_str(),
         m_session.screenName().empty() ? "a transition" : m_session.screenName().c_str());
     return false;
 }

@@ -42,6 +42,7 @@
 #include "tools/session/SessionMonkey.h"
 #include "tools/session/SessionScript.h"
 #include "tools/session/SessionTour.h"
+#include "tools/session/sessionOutput.h"
 
 namespace {
 
@@ -170,17 +171,17 @@ int playMonkey(GameSession& session, const PlayerOptions& options)
     SessionMonkey monkey(session, options.seed);
     monkey.play(options.frames > 0 ? options.frames : kFramesPerMinute);
     for (const auto& [screen, visits] : monkey.visits()) {
-        std::printf("visited %s %zu times, %u live objects at the last visit (%s)\n", screen.c_str(), visits.size(),
+        sessionPrint(stdout, "visited %s %zu times, %u live objects at the last visit (%s)", screen.c_str(), visits.size(),
                     visits.back().liveObjects, visits.back().state.c_str());
     }
     const std::vector<std::string> growth = monkey.growth();
     for (const std::string& line : growth) {
-        std::printf("grew: %s\n", line.c_str());
+        sessionPrint(stdout, "grew: %s", line.c_str());
     }
     // The process's largest resident size so far: a run whose memory keeps growing shows it here.
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%d actions, peak RSS %.1f MB\n", monkey.actions(), static_cast<double>(usage.ru_maxrss) / 1024.0);
+    sessionPrint(stdout, "%d actions, peak RSS %.1f MB", monkey.actions(), static_cast<double>(usage.ru_maxrss) / 1024.0);
     return growth.empty() ? 0 : kExitGrowth;
 }
 
@@ -214,14 +215,13 @@ int playSteps(GameSession& session, const std::vector<SessionScript::Step>& step
             error = "the database holds " + left.text() + ", which the step cannot leave";
         }
         if (!error.empty()) {
-            std::printf("step failed: %s: %s\n", step.name.c_str(), error.c_str());
+            sessionPrint(stdout, "step failed: %s: %s", step.name.c_str(), error.c_str());
             return kExitStepFailed;
         }
         if (journal != nullptr && !journal->end(left)) {
             return kExitCannotStart;
         }
-        std::printf("step done: %s\n", step.name.c_str());
-        std::fflush(stdout);
+        sessionPrint(stdout, "step done: %s", step.name.c_str());
     }
     return 0;
 }
@@ -235,8 +235,7 @@ int playTour(GameSession& session, const PlayerOptions& options)
         if (!session.writeScreenshot(path)) {
             ++failedPictures;
         }
-        std::printf("%s\n", path.c_str());
-        std::fflush(stdout);
+        sessionPrint(stdout, "%s", path.c_str());
     });
     return reached && failedPictures == 0 ? 0 : kExitTourStopped;
 }
@@ -247,10 +246,9 @@ int main(int argc, char** argv)
 {
     PlayerOptions options;
     if (!readOptions(argc, argv, &options)) {
-        std::fprintf(stderr,
-                     "usage: gx_session --resources DIR --data DIR (--monkey [--minutes N | --frames N] | "
+        sessionPrint(stderr, "usage: gx_session --resources DIR --data DIR (--monkey [--minutes N | --frames N] | "
                      "--script [--journal FILE [--from-journal]] | --resume | --tour DIR) [--seed N] "
-                     "[--language LOCALE] [--day D] [--size WxH]\n");
+                     "[--language LOCALE] [--day D] [--size WxH]");
         return kExitUsage;
     }
     Common::seedRandom(options.seed);
@@ -274,7 +272,7 @@ int main(int argc, char** argv)
     }
     SessionJournal journal(options.journal);
     if (!journal.isOpen()) {
-        std::fprintf(stderr, "session: cannot write the journal %s\n", options.journal.c_str());
+        sessionPrint(stderr, "session: cannot write the journal %s", options.journal.c_str());
         return kExitCannotStart;
     }
     return playSteps(session, steps, from, &journal);

@@ -37,6 +37,7 @@ public:
         m_buffer[m_used] = '\0';
         return true;
     }
+    size_t size() const { return m_used; }
     bool appendEscape(const char* format, unsigned value)
     {
         char escape[8];
@@ -97,6 +98,15 @@ void escapeMessage(const char* message, LineWriter& line)
 }
 
 }  // namespace
+
+std::string escapedLogText(const char* text)
+{
+    std::string line(kLineCapacity + 1, '\0');
+    LineWriter writer(line.data(), kLineCapacity);
+    escapeMessage(text, writer);
+    line.resize(writer.size());
+    return line;
+}
 
 void engineLog(const char* format, ...)
 {

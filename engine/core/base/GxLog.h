@@ -8,6 +8,8 @@
 // unchanged; a backslash is not escaped, so a text quoted already escaped is shown as it is.
 #pragma once
 
+#include <string>
+
 namespace gx {
 
 // Longest line written after the prefix; a longer message (counted with its escapes) is cut
@@ -19,5 +21,9 @@ void engineLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 #else
 void engineLog(const char* format, ...);
 #endif
+
+// The text as engineLog writes it, escaped and cut the same way: for a program's own lines that
+// quote outside text next to the engine log's.
+std::string escapedLogText(const char* text);
 
 }  // namespace gx

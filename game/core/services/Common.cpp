@@ -88,7 +88,26 @@ bool Common::parseConfig(std::string text, const std::string& fileName)
         return false;
     }
     configError.clear();
+    reportDamagedTables();
     return true;
+}
+
+void Common::reportDamagedTables() const
+{
+    size_t count = 0;
+    const MasterTable* tables = masterTables(&count);
+    for (const MasterTable* table = tables; table != tables + count; ++table) {
+        const picojson::value& value = masterMember(config, table->name);
+        const bool rightKind = table->keyed ? value.is<picojson::object>() : value.is<picojson::array>();
+        const bool empty = table->keyed ? rightKind && value.get<picojson::object>().empty() : masterCount(value) == 0;
+        if (value.is<picojson::null>()) {
+            reportFallback(table->name, "is missing", kReadAsEmpty);
+        } else if (!rightKind) {
+            reportFallback(table->name, table->keyed ? "is not an object" : "is not a list", kReadAsEmpty);
+        } else if (empty) {
+            reportFallback(table->name, "is empty", kReadAsEmpty);
+        }
+    }
 }
 
 void Common::showConfigError()

@@ -79,7 +79,9 @@ public:
     // Strips the comments and parses the first JSON value of the text into `config`; text after
     // it is ignored. `fileName` names the document in log lines. On failure `config` stays as it
     // was, `configError` gets the error text and the engine log a line naming the file; false.
-    // Every key starts unreported again.
+    // Every key starts unreported again. Each table the game reads (masterTables) that is missing,
+    // of another kind or empty is reported once, naming the file and the table; the game goes on
+    // reading it as it is, as empty.
     bool parseConfig(std::string text, const std::string& fileName = kUnnamedConfig);
     // Shows configError in a plain alert with one "OK" button.
     void showConfigError();
@@ -104,6 +106,7 @@ public:
     // too ("pomvi_born[2].time").
     static constexpr const char* kDefaultUsed = "the default is used";
     static constexpr const char* kNotUsed = "it is not used";
+    static constexpr const char* kReadAsEmpty = "the game reads it as empty";
     void reportFallback(const std::string& what, const std::string& problem, const char* outcome = kDefaultUsed) const;
 
     // The numbers of the tables (a price, a reward, a count, a weight, a love level), each checked
@@ -241,6 +244,8 @@ private:
     // The setting's value, or null when it (or the settings table) is missing.
     const picojson::value& setting(const std::string& key) const;
     void tellSaveProblem(SqlDatabase::Problem problem);
+    // Reports the tables the game reads that the document lacks or holds in another kind or empty.
+    void reportDamagedTables() const;
     // True when the setting is a list; reported otherwise.
     bool isListSetting(const std::string& key) const;
     // How log lines name an element of a list setting ("KEY[3]").

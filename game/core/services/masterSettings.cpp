@@ -248,3 +248,33 @@ double usableFallback(const SettingRule& rule, double fallback)
 {
     return settingNumberFits(rule, fallback) ? fallback : rule.fallback;
 }
+
+namespace {
+
+// "config" holds the single settings and "sex" a row per sex code; every other table is a list.
+constexpr MasterTable kMasterTables[] = {
+    {"config", true},
+    {"pomvi", false},
+    {"sex", true},
+    {"love", false},
+    {"pomvi_category", false},
+    {"pomvi_born", false},
+    {"child_rate", false},
+    {"gohan", false},
+    {"garden", false},
+    {"gold", false},
+    {"gacha", false},
+    {"round_point", false},
+    {"wonderful", false},
+    {"fullad", false},
+    {"shop_back", false},
+    {"help", false},
+};
+
+}  // namespace
+
+const MasterTable* masterTables(size_t* count)
+{
+    *count = std::size(kMasterTables);
+    return kMasterTables;
+}

@@ -43,3 +43,11 @@ const SettingRule* tableRules(size_t* count);
 bool settingNumberFits(const SettingRule& rule, double number);
 // The caller's default when the rule takes it, else the rule's own.
 double usableFallback(const SettingRule& rule, double fallback);
+
+// A table of the document the game reads, by name: a list of rows, or an object of rows by key.
+struct MasterTable {
+    const char* name;
+    bool keyed;
+};
+// Every table the game reads.
+const MasterTable* masterTables(size_t* count);

@@ -80,7 +80,7 @@ void DicdetailLayer::onEnterScene()
     const int key = getTag();
     const picojson::value record = masterElement(masterMember(common->config, kKindTable), key);
     if (!record.is<picojson::object>()) {
-        gx::engineLog("gx: DicdetailLayer: the master data has no kind %d", key);
+        gx::engineLog("DicdetailLayer: the master data has no kind %d", key);
     }
     int shipped = 0;
     {

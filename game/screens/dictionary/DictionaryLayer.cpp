@@ -30,6 +30,9 @@ constexpr const char* kNameField = "name";
 constexpr const char* kScaleSetting = "POMVI_DICTIONARY_SCALE";
 constexpr const char* kNameSecretSetting = "DICTIONARY_NAME_SECRET";
 constexpr const char* kCategorySecretSetting = "DICTIONARY_CATEGORY_SECRET";
+// What a page the category list does not name shows as its title.
+constexpr const char* kUnnamedPagesOutcome = "the others are titled by DICTIONARY_CATEGORY_SECRET";
+constexpr const char* kUnnamedPageOutcome = "its page is titled by DICTIONARY_CATEGORY_SECRET";
 constexpr const char* kNameFontSetting = "DICTIONARY_POMVI_NAME_FONT_NAME";
 constexpr const char* kNameSizeSetting = "DICTIONARY_POMVI_NAME_FONT_SIZE";
 constexpr const char* kTitleFontSetting = "DICTIONARY_CATEGORY_NAME_FONT_NAME";
@@ -88,9 +91,17 @@ void setText(gx::GxNode* node, const std::string& text)
 
 DictionaryLayer::DictionaryLayer()
 {
-    const picojson::value& config = Common::getInstance()->config;
-    pomviMaster = &masterMember(config, kKindTable);
-    categoryMaster = &masterMember(config, kCategoryTable);
+    Common* common = Common::getInstance();
+    pomviMaster = &masterMember(common->config, kKindTable);
+    categoryMaster = &masterMember(common->config, kCategoryTable);
+    // The pages follow the kinds, so every kind stays reachable whatever the list names.
+    const size_t categories = masterCount(*categoryMaster);
+    const size_t pages = pageCount();
+    if (categories < pages) {
+        common->reportFallback(kCategoryTable,
+            "names " + std::to_string(categories) + " of the book's " + std::to_string(pages) + " pages",
+            kUnnamedPagesOutcome);
+    }
 }
 
 DictionaryLayer* DictionaryLayer::create()
@@ -123,7 +134,7 @@ void DictionaryLayer::onEnterScene()
     }
     GxTableView* table = GxTableView::create(this, gx::GxSize(kPageWidth, kPageHeight));
     if (table == nullptr) {
-        gx::engineLog("gx: DictionaryLayer: the page table cannot be made");
+        gx::engineLog("DictionaryLayer: the page table cannot be made");
         return;
     }
     table->setDirection(gx::extension::kScrollViewDirectionHorizontal);
@@ -210,7 +221,12 @@ gx::GxSize DictionaryLayer::cellSize(GxTableView* /*table*/)
 
 uint32_t DictionaryLayer::cellCount(GxTableView* /*table*/)
 {
-    return static_cast<uint32_t>(masterCount(*categoryMaster));
+    return pageCount();
+}
+
+uint32_t DictionaryLayer::pageCount() const
+{
+    return static_cast<uint32_t>((masterCount(*pomviMaster) + kKindsPerPage - 1) / kKindsPerPage);
 }
 
 GxTableViewCell* DictionaryLayer::cellAtIndex(GxTableView* table, uint32_t index)
@@ -230,7 +246,7 @@ GxTableViewCell* DictionaryLayer::makeCell(uint32_t index)
     gx::GxSprite* background = gx::GxSprite::createWithFile(kCellBackground);
     if (background == nullptr) {
         // The page still works without its picture: creatures and labels keep their places.
-        gx::engineLog("gx: DictionaryLayer: the page picture %s cannot be loaded", kCellBackground);
+        gx::engineLog("DictionaryLayer: the page picture %s cannot be loaded", kCellBackground);
         background = gx::GxSprite::create();
     }
     const gx::GxSize window = gx::GxDirector::getInstance()->getWinSize();
@@ -282,7 +298,7 @@ void DictionaryLayer::fillCell(GxTableViewCell* cell, uint32_t page)
 {
     gx::GxNode* background = childAt(cell, 0);
     if (background == nullptr || background->getChildrenCount() <= kPageLabelChild) {
-        gx::engineLog("gx: DictionaryLayer: page cell %u is not one of this screen's", page);
+        gx::engineLog("DictionaryLayer: page cell %u is not one of this screen's", page);
         return;
     }
     Common* common = Common::getInstance();
@@ -314,9 +330,23 @@ void DictionaryLayer::fillCell(GxTableViewCell* cell, uint32_t page)
         }
         creature->showNewMark(newKinds.count(kind) != 0);
     }
-    const std::string title = anyFound ? masterString(masterElement(*categoryMaster, static_cast<long>(page)), "")
-                                       : common->getConfigString(kCategorySecretSetting);
+    const std::string title = anyFound ? categoryTitle(page) : common->getConfigString(kCategorySecretSetting);
     setText(childAt(background, kTitleChild), title);
+}
+
+std::string DictionaryLayer::categoryTitle(uint32_t page) const
+{
+    Common* common = Common::getInstance();
+    const picojson::value& name = masterElement(*categoryMaster, static_cast<long>(page));
+    if (name.is<std::string>()) {
+        return name.get<std::string>();
+    }
+    // A page past the list's end was reported with the list.
+    if (page < masterCount(*categoryMaster)) {
+        common->reportFallback(std::string(kCategoryTable) + "[" + std::to_string(page) + "]", "is not a text",
+            kUnnamedPageOutcome);
+    }
+    return common->getConfigString(kCategorySecretSetting);
 }
 
 void DictionaryLayer::onCellTouched(GxTableView* /*table*/, GxTableViewCell* cell)

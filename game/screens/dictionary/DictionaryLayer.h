@@ -1,6 +1,8 @@
 // DictionaryLayer: the collection book, the root layer of the scene file "Dictionary" (which nests
-// the menu bar). Every creature kind of the master data has its place, four to a page and one page
-// per kind category, in a sideways table that snaps to whole pages. A kind the player has found
+// the menu bar). Every creature kind of the master data has its place, four to a page, in a
+// sideways table that snaps to whole pages; each page is titled by its entry of the category list
+// "pomvi_category", and a page the list does not name (a short, missing or damaged list, reported
+// once) by the secret category text instead. A kind the player has found
 // (it has a row in table `pomvi`) shows its animated creature in the impassive pose and its name,
 // with the "new" mark while its row is flagged new; a kind not yet found shows its secret picture
 // and a placeholder name, and a page without a found kind hides its category name too. Tapping a
@@ -62,7 +64,7 @@ public:
     void onCellTouched(gx::extension::GxTableView* table, gx::extension::GxTableViewCell* cell) override;
     void onScrollStopped(gx::extension::GxScrollView* view) override;
     void onZoomed(gx::extension::GxScrollView* view) override;
-    // Table data source: one 320 x 400 page per entry of "pomvi_category".
+    // Table data source: one 320 x 400 page per four kinds of "pomvi", the last one begun.
     gx::GxSize cellSize(gx::extension::GxTableView* table) override;
     gx::extension::GxTableViewCell* cellAtIndex(gx::extension::GxTableView* table, uint32_t index) override;
     uint32_t cellCount(gx::extension::GxTableView* table) override;
@@ -94,6 +96,10 @@ private:
         int kind);
     // Labels and creatures of a cell for the page.
     void fillCell(gx::extension::GxTableViewCell* cell, uint32_t page);
+    // The number of pages: one per four kinds, the last one begun.
+    uint32_t pageCount() const;
+    // The page's entry of the category list, or the secret category text when it has none.
+    std::string categoryTitle(uint32_t page) const;
     // A new black label in the font and size of the master-data settings; never null
     // (makeScreenLabel), so every label keeps its place among the page's children.
     static gx::GxNode* makeLabel(const char* placeholder, const char* fontKey, const char* sizeKey,

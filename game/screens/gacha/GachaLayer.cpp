@@ -155,12 +155,12 @@ void GachaLayer::showResult()
     const int kind = drawPomvi();
     const size_t kindCount = masterCount(masterMember(Common::getInstance()->config, kKindTable));
     if (kind == kNoKind || static_cast<size_t>(kind) >= kindCount) {
-        gx::engineLog("gx: gacha: the master table \"%s\" offers no kind to draw (%d); nothing is drawn or paid",
+        gx::engineLog("gacha: the master table \"%s\" offers no kind to draw (%d); nothing is drawn or paid",
             kGachaTable, kind);
         return;
     }
     if (!bookDraw(kind)) {
-        gx::engineLog("gx: gacha: the draw of kind %d could not be booked; nothing is drawn or paid", kind);
+        gx::engineLog("gacha: the draw of kind %d could not be booked; nothing is drawn or paid", kind);
         return;
     }
     standResult(kind);

@@ -5,14 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/core/base/GxLog.h"
 
 namespace {
 
 constexpr mode_t kOwnerOnly = 0600;
+// mkostemp's placeholder for the part of the name it makes up.
+constexpr const char* kUniqueSuffix = ".XXXXXX";
 
 int accessFlags(DataFile::Access access)
 {
@@ -125,6 +129,20 @@ DataFile DataFile::open(const std::string& path, Access access)
         return fail(path, access, error);
     }
     return file;
+}
+
+DataFile DataFile::createBeside(const std::string& path)
+{
+    const std::string pattern = path + kUniqueSuffix;
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    // mkostemp creates with O_EXCL, so it never opens what is there already, a link included, and
+    // makes the file with the owner's rights only.
+    const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        return fail(pattern, Access::kWrite, errno);
+    }
+    return DataFile(name.data(), Status::kOpen, descriptor);
 }
 
 std::optional<std::string> DataFile::readAll(size_t maxBytes)

@@ -33,6 +33,11 @@ public:
 
     // Creation: the checked open.
     static DataFile open(const std::string& path, Access access);
+    // A new, empty file beside the path, opened for writing, under a name made for it alone (the
+    // path followed by a dot and six random characters) and created with the owner's rights only.
+    // Nothing already in the directory is opened or followed, so no leftover of an earlier run can
+    // block or redirect it. Not open, with a log line, when it cannot be made.
+    static DataFile createBeside(const std::string& path);
     ~DataFile();
     DataFile(DataFile&& other) noexcept;
     DataFile& operator=(DataFile&& other) noexcept;
@@ -44,6 +49,7 @@ public:
     static bool isRegularOrMissing(const std::string& path);
 
     // Properties
+    const std::string& path() const { return m_path; }
     Status status() const { return m_status; }
     bool isOpen() const { return m_descriptor >= 0; }
 

@@ -38,11 +38,13 @@ bool writeFileAtomically(const std::string& path, const std::string& contents)
     if (!DataFile::isRegularOrMissing(path)) {
         return false;
     }
-    const std::string temporary = path + ".new";
-    DataFile file = DataFile::open(temporary, DataFile::Access::kWrite);
+    // A name of its own, not a fixed one: whatever an earlier run or the user left beside the
+    // file can neither block the write nor receive it.
+    DataFile file = DataFile::createBeside(path);
     if (!file.isOpen()) {
         return false;
     }
+    const std::string temporary = file.path();
     bool written = file.writeAll(contents) && file.sync();
     // Closing may report a write that failed late; a failure before it has had its line already.
     if (!file.close() && written) {

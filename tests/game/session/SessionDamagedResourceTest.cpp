@@ -42,6 +42,22 @@ void replaceInMasterData(const TemporaryDirectory& root, const std::string& from
     root.write("config.json", text.replace(at, from.size(), to));
 }
 
+// What the script printed, played over the resources on a new game; its exit code in `exitCode`.
+std::string playScript(const TemporaryDirectory& resources, int* exitCode)
+{
+    TemporaryDirectory data;
+    TemporaryDirectory logs;
+    const std::string output = logs.path() + "script.txt";
+    SessionSetting setting;
+    setting.resources = resources.path();
+    SessionProgram script;
+    if (!script.start(data.path(), {"--script"}, output, setting)) {
+        return "(the script did not start)";
+    }
+    *exitCode = script.wait();
+    return readAll(output);
+}
+
 TEST(SessionDamagedResourceTest, TheScriptNamesTheDamagedResourceAndFailsItsStep)
 {
     const struct {
@@ -71,16 +87,30 @@ TEST(SessionDamagedResourceTest, TheScriptNamesTheDamagedResourceAndFailsItsStep
         linkResources(resources.path());
         c.damage(resources);
         ASSERT_FALSE(::testing::Test::HasFatalFailure()) << c.what;
-        TemporaryDirectory data;
-        TemporaryDirectory logs;
-        const std::string output = logs.path() + "script.txt";
-        SessionSetting setting;
-        setting.resources = resources.path();
-        SessionProgram script;
-        ASSERT_TRUE(script.start(data.path(), {"--script"}, output, setting));
-        EXPECT_EQ(script.wait(), kExitStepFailed) << c.what << "\n" << readAll(output);
-        EXPECT_NE(readAll(output).find(c.failure), std::string::npos) << c.what << "\n" << readAll(output);
+        int exitCode = 0;
+        const std::string played = playScript(resources, &exitCode);
+        EXPECT_EQ(exitCode, kExitStepFailed) << c.what << "\n" << played;
+        EXPECT_NE(played.find(c.failure), std::string::npos) << c.what << "\n" << played;
     }
+}
+
+// The program's own lines quote the game's texts: a control in one is shown as the engine log
+// shows it, never written for the terminal to act on.
+TEST(SessionDamagedResourceTest, ControlsInAMasterDataTextTheScriptQuotesAreEscaped)
+{
+    TemporaryDirectory resources;
+    linkResources(resources.path());
+    // ESC, BEL, the right-to-left override and a newline, in the first gold pack's name.
+    replaceInMasterData(resources, "\"name\": \"300", "\"name\": \"\\u001b[2J\\u0007\\u202e\\n300");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    int exitCode = 0;
+    const std::string played = playScript(resources, &exitCode);
+    EXPECT_NE(played.find("popup \"\\x1B[2J\\x07\\u202E\\x0A300"), std::string::npos) << played;
+    for (const char control : {'\x1B', '\x07'}) {
+        EXPECT_EQ(played.find(control), std::string::npos) << played;
+    }
+    EXPECT_EQ(played.find("\xE2\x80\xAE"), std::string::npos) << played;
+    EXPECT_EQ(played.find("\n300"), std::string::npos) << played;
 }
 
 }  // namespace

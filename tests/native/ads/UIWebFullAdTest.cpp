@@ -197,7 +197,9 @@ TEST_F(UIWebFullAdTest, ALocalFileThatIsNotARegularFileIsLeftAloneAndTheGamesOwn
             gx::test::Watchdog watchdog(std::string("the full-screen ad's local file in ") + kind.name);
             ad = makeAd();
         }
-        EXPECT_EQ(gx::test::countLogLines(testing::internal::GetCapturedStdout()), 1);
+        // Besides the lines on the tables the fixture's small master data leaves out, one.
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gx::test::countLogLines(output) - gx::test::countOf(output, "gx: master data: "), 1) << output;
         ASSERT_NE(ad, nullptr);
         EXPECT_FALSE(ad->showsLocalPicture());
         show(0);

@@ -1,6 +1,7 @@
 // The engine log: outside text in a message reaches the output with every control and stray byte
 // shown as a visible escape, once, and other UTF-8 unchanged; a long message is cut to the line's
-// limit without ever splitting an escape or a character.
+// limit without ever splitting an escape or a character. The same escaping serves programs that
+// write lines of their own.
 #include "engine/core/base/GxLog.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,8 @@ TEST(GxLogTest, ControlsAndStrayBytesOfOutsideTextAreShownAsEscapes)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(loggedLine(c.message), "gx: title: " + c.shown + "\n") << c.name;
+        // Programs that write their own lines escape them alike.
+        EXPECT_EQ(escapedLogText(("title: " + c.message).c_str()), "title: " + c.shown) << c.name;
     }
 }
 

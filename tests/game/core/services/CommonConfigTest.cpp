@@ -206,6 +206,67 @@ TEST_F(CommonConfigTest, ASettingThatFallsBackIsLoggedOnceWithTheFileAndTheKey)
         "gx: config.eng.json: POMVI_LOVE_EFFECT[1] is not a text; the default is used\n");
 }
 
+// A document with every table the game reads, one row each, and the table `damaged` in place of
+// its own (left out when null).
+std::string documentWithTables(const std::string& damagedTable, const char* damaged)
+{
+    const struct {
+        const char* name;
+        const char* value;
+    } tables[] = {
+        {"config", R"({"SE_EXT": ".ogg"})"}, {"pomvi", R"([{"name": "a"}])"}, {"sex", R"({"m": {"text": ""}})"},
+        {"love", "[[1]]"}, {"pomvi_category", R"(["Meadow"])"}, {"pomvi_born", R"([{"time": 1}])"},
+        {"child_rate", R"([[{"0": 1}]])"}, {"gohan", R"([{"price": 1}])"}, {"garden", R"([{"price": 1}])"},
+        {"gold", R"([{"point": 1}])"}, {"gacha", R"([{"rate": 1, "pomvi": 0}])"}, {"round_point", R"([{"point": 1}])"},
+        {"wonderful", R"([{"count": 1}])"}, {"fullad", R"([{"times": 1}])"}, {"shop_back", R"(["a.png"])"},
+        {"help", R"([["a.png"]])"},
+    };
+    std::string document;
+    for (const auto& table : tables) {
+        const char* value = table.name == damagedTable ? damaged : table.value;
+        if (value != nullptr) {
+            document += (document.empty() ? "" : ", ") + std::string("\"") + table.name + "\": " + value;
+        }
+    }
+    return "{" + document + "}";
+}
+
+TEST_F(CommonConfigTest, ATableThatIsMissingOfAnotherKindOrEmptyIsLoggedOnceWithTheFileAndTheTable)
+{
+    const struct {
+        const char* table;
+        const char* value;   // as JSON; null leaves the table out
+        const char* logged;  // the log line, without "gx: config.json: " before it
+    } cases[] = {
+        {"", nullptr, nullptr},
+        {"gohan", nullptr, "gohan is missing; the game reads it as empty"},
+        {"gohan", "[]", "gohan is empty; the game reads it as empty"},
+        {"garden", "{}", "garden is not a list; the game reads it as empty"},
+        {"gold", R"("x")", "gold is not a list; the game reads it as empty"},
+        {"child_rate", "0", "child_rate is not a list; the game reads it as empty"},
+        {"child_rate", "null", "child_rate is missing; the game reads it as empty"},
+        {"pomvi_category", nullptr, "pomvi_category is missing; the game reads it as empty"},
+        {"help", "[]", "help is empty; the game reads it as empty"},
+        {"sex", nullptr, "sex is missing; the game reads it as empty"},
+        {"sex", "{}", "sex is empty; the game reads it as empty"},
+        {"sex", R"([{"text": ""}])", "sex is not an object; the game reads it as empty"},
+        {"config", "[]", "config is not an object; the game reads it as empty"},
+    };
+    for (const auto& c : cases) {
+        Common* common = Common::getInstance();
+        const std::string document = documentWithTables(c.table, c.value);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(common->parseConfig(document, "config.json")) << document;
+        if (c.logged != nullptr) {
+            // A reader that reports the table again adds no second line.
+            common->reportFallback(c.table, "is missing", Common::kReadAsEmpty);
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(output, c.logged != nullptr ? std::string("gx: config.json: ") + c.logged + "\n" : std::string())
+            << document;
+    }
+}
+
 TEST_F(CommonConfigTest, EveryNumberRuleFallsBackToAValueInsideItsRange)
 {
     size_t count = 0;

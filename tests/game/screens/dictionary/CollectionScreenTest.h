@@ -66,6 +66,14 @@ protected:
     // The master data: the shared settings, the twelve kinds, three categories and the gacha rows.
     static void useMasterData(const std::string& gachaRows, const std::string& moreSettings = std::string())
     {
+        const std::string document = masterDocument(gachaRows, moreSettings, kCategories);
+        ASSERT_TRUE(Common::getInstance()->parseConfig(document)) << Common::getInstance()->configError;
+    }
+    static constexpr const char* kCategories = R"(["Meadow", "Forest", "Volcano"])";
+    // Its text, with the category list given as JSON (left out when null).
+    static std::string masterDocument(const std::string& gachaRows, const std::string& moreSettings,
+        const char* categories)
+    {
         std::string kinds;
         for (int kind = 0; kind < kKinds; ++kind) {
             const std::string n = std::to_string(kind);
@@ -74,10 +82,9 @@ protected:
                      + std::to_string(1000 + kind * 100) + R"(, "message": "Hello )" + n + R"(", "comment": "Note )"
                      + n + R"("})";
         }
-        const std::string document = R"({"config": {)" + moreSettings + kSettings + R"(}, "fullad": [{"times": 3}], )"
-                                     + R"("pomvi": [)" + kinds + R"(], "pomvi_category": ["Meadow", "Forest", "Volcano"], )"
-                                     + R"("gacha": )" + gachaRows + "}";
-        ASSERT_TRUE(Common::getInstance()->parseConfig(document)) << Common::getInstance()->configError;
+        const std::string categoryList = categories != nullptr ? R"("pomvi_category": )" + std::string(categories) + ", " : "";
+        return R"({"config": {)" + moreSettings + kSettings + R"(}, "fullad": [{"times": 3}], )" + R"("pomvi": [)"
+               + kinds + "], " + categoryList + R"("gacha": )" + gachaRows + "}";
     }
 
     void writePicture(const std::string& name, int width, int height, uint8_t level) const

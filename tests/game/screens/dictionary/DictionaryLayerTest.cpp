@@ -65,7 +65,9 @@ TEST_F(DictionaryLayerTest, TheTagChoosesThePageAndTheArrowsFollowIt)
         {R"(["Meadow", "Forest", "Volcano"])", 0, "1/3", false, true},
         {R"(["Meadow", "Forest", "Volcano"])", 1, "2/3", true, true},
         {R"(["Meadow", "Forest", "Volcano"])", 2, "3/3", true, false},
-        {R"(["Meadow"])", 0, "1/1", false, false},
+        // The pages follow the kinds, not the categories.
+        {R"(["Meadow"])", 0, "1/3", false, true},
+        {R"(["Meadow"])", 2, "3/3", true, false},
     };
     for (const auto& page : cases) {
         useMasterData(kGachaRows);
@@ -132,6 +134,54 @@ TEST_F(DictionaryLayerTest, FoundKindsShowTheirFigureAndNameOthersTheirSecret)
     EXPECT_EQ(creatureOf(second, 2)->getMotion(), Pomvi::kMotionImpassive);
     EXPECT_TRUE(showsNewMark(creatureOf(second, 2)));
     EXPECT_EQ(textOf(second, 0 * 2 + 1), "???");
+}
+
+// The pages follow the kinds the game has, whatever the category list holds: a page it does not
+// name is titled by the secret category text, and the list is reported once, with its file.
+TEST_F(DictionaryLayerTest, EveryKindHasItsPageWhenTheCategoryListIsShortMissingOrDamaged)
+{
+    const struct {
+        const char* categories;  // as JSON; null leaves the list out
+        const char* titles[3];   // of the three pages, with a kind found on each
+        const char* logged;      // the list's line, without "gx: config.json: " before it
+    } cases[] = {
+        {kCategories, {"Meadow", "Forest", "Volcano"}, nullptr},
+        {R"(["Meadow"])", {"Meadow", "? ? ?", "? ? ?"},
+            "pomvi_category names 1 of the book's 3 pages; the others are titled by DICTIONARY_CATEGORY_SECRET"},
+        {R"(["Meadow", 7, "Volcano"])", {"Meadow", "? ? ?", "Volcano"},
+            "pomvi_category[1] is not a text; its page is titled by DICTIONARY_CATEGORY_SECRET"},
+        {"[]", {"? ? ?", "? ? ?", "? ? ?"}, "pomvi_category is empty; the game reads it as empty"},
+        {"{}", {"? ? ?", "? ? ?", "? ? ?"}, "pomvi_category is not a list; the game reads it as empty"},
+        {R"("x")", {"? ? ?", "? ? ?", "? ? ?"}, "pomvi_category is not a list; the game reads it as empty"},
+        {"0", {"? ? ?", "? ? ?", "? ? ?"}, "pomvi_category is not a list; the game reads it as empty"},
+        {nullptr, {"? ? ?", "? ? ?", "? ? ?"}, "pomvi_category is missing; the game reads it as empty"},
+    };
+    ASSERT_TRUE(run("insert into pomvi(key, qty, new) values(5, 1, 0), (9, 1, 0)"));
+    for (const auto& c : cases) {
+        const std::string which = c.categories != nullptr ? c.categories : "(none)";
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(Common::getInstance()->parseConfig(masterDocument(kGachaRows, "", c.categories), "config.json"));
+        // Each page opened twice: the line still comes once.
+        for (int visit = 0; visit < 2; ++visit) {
+            for (int page = 0; page < 3; ++page) {
+                DictionaryLayer* book = openBook(page);
+                ASSERT_NE(book, nullptr) << which;
+                EXPECT_EQ(book->cellCount(book->getTableView()), 3u) << which;
+                GxNode* background = pageBackground(book, page);
+                ASSERT_NE(background, nullptr) << which << " page " << page;
+                EXPECT_EQ(textOf(background, DictionaryLayer::kTitleChild), c.titles[page]) << which << " page " << page;
+                EXPECT_EQ(textOf(background, DictionaryLayer::kPageLabelChild), std::to_string(page + 1) + "/3");
+                EXPECT_EQ(creatureOf(background, 3)->getKind(), page * 4 + 3) << which;
+            }
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(countOf(output, "pomvi_category"), c.logged != nullptr ? 1 : 0) << which << "\n" << output;
+        if (c.logged != nullptr) {
+            EXPECT_NE(output.find(std::string("gx: config.json: ") + c.logged + "\n"), std::string::npos)
+                << which << "\n" << output;
+        }
+        EXPECT_EQ(output.find("gx: gx:"), std::string::npos) << output;
+    }
 }
 
 TEST_F(DictionaryLayerTest, FontSizesTheEngineRefusesStillGiveEveryPageItsLabels)

@@ -1,15 +1,21 @@
 // The user defaults file: values survive a new reading, a damaged file reads as empty, a name taken
-// by something that is not a regular file is read as empty and never written over, and a write
-// killed at any moment leaves the old or the new file, never a torn one.
+// by something that is not a regular file is read as empty and never written over, a leftover
+// beside it never stands in the way of a write, and a write killed at any moment leaves the old or
+// the new file, never a torn one.
 #include "native/desktop/storage/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -92,33 +98,68 @@ TEST(UserDefaultsTest, ANameTakenByWhatIsNotARegularFileReadsAsEmptyAndIsNeverWr
     }
 }
 
-TEST(UserDefaultsTest, AWriteOverWhatIsNoLongerOrNotYetARegularFileIsRefused)
+TEST(UserDefaultsTest, AWriteOverWhatIsNoLongerARegularFileIsRefused)
 {
+    for (const auto& kind : kNotAFiles) {
+        SCOPED_TRACE(kind.name);
+        TemporaryDirectory directory;
+        const std::string path = directory.path() + UserDefaults::kFileName;
+        UserDefaults defaults(path);
+        ASSERT_TRUE(makeNotAFile(path, kind.kind));
+        defaults.set("day", picojson::value("2013-06-02"));
+        testing::internal::CaptureStdout();
+        {
+            gx::test::Watchdog watchdog(std::string("writing the user defaults over ") + kind.name);
+            EXPECT_FALSE(defaults.synchronize());
+        }
+        EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1);
+        EXPECT_TRUE(isLeftAsMade(path, kind.kind));
+    }
+}
+
+// How many entries the directory holds: a temporary file left behind shows as one more.
+long entriesIn(const std::string& directory)
+{
+    return static_cast<long>(
+        std::distance(std::filesystem::directory_iterator(directory), std::filesystem::directory_iterator()));
+}
+
+// Whatever a killed run or the user left beside the file under a name a write might have used is
+// never opened (a FIFO there is not waited on) nor followed, and the writes still land.
+TEST(UserDefaultsTest, LeftoversBesideTheFileNeitherBlockNorReceiveTheWrite)
+{
+    const std::string leftover = std::string(UserDefaults::kFileName) + ".new";
     const struct {
         const char* name;
-        // Made after the defaults were read: the file's own name, or the temporary name beside it.
-        const char* takenName;
-    } places[] = {
-        {"the file", ""},
-        {"the temporary file", ".new"},
+        std::function<bool(const std::string&)> make;
+    } cases[] = {
+        {"a FIFO", [](const std::string& at) { return makeNotAFile(at, gx::test::NotAFile::kFifo); }},
+        {"a directory", [](const std::string& at) { return makeNotAFile(at, gx::test::NotAFile::kDirectory); }},
+        {"a link to the null device", [](const std::string& at) { return makeNotAFile(at, gx::test::NotAFile::kDevice); }},
+        {"a link to a FIFO", [](const std::string& at) { return makeNotAFile(at, gx::test::NotAFile::kLinkToFifo); }},
+        {"a dangling link", [](const std::string& at) { return symlink("nowhere", at.c_str()) == 0; }},
+        {"a link to itself", [](const std::string& at) { return symlink(at.c_str(), at.c_str()) == 0; }},
+        {"a file no one may open",
+            [](const std::string& at) { return (std::ofstream(at) << "old").good() && chmod(at.c_str(), 0) == 0; }},
     };
-    for (const auto& place : places) {
-        for (const auto& kind : kNotAFiles) {
-            SCOPED_TRACE(std::string(place.name) + " as " + kind.name);
-            TemporaryDirectory directory;
-            const std::string path = directory.path() + UserDefaults::kFileName;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        const std::string path = directory.path() + UserDefaults::kFileName;
+        ASSERT_TRUE(c.make(directory.path() + leftover));
+        const long before = entriesIn(directory.path());
+        testing::internal::CaptureStdout();
+        for (const char* day : {"2013-06-02", "2013-06-03"}) {
             UserDefaults defaults(path);
-            const std::string taken = path + place.takenName;
-            ASSERT_TRUE(makeNotAFile(taken, kind.kind));
-            defaults.set("day", picojson::value("2013-06-02"));
-            testing::internal::CaptureStdout();
-            {
-                gx::test::Watchdog watchdog(std::string("writing the user defaults over ") + kind.name);
-                EXPECT_FALSE(defaults.synchronize());
-            }
-            EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1);
-            EXPECT_TRUE(isLeftAsMade(taken, kind.kind));
+            defaults.set("day", picojson::value(day));
+            EXPECT_TRUE(defaults.synchronize()) << day;
+            EXPECT_EQ(UserDefaults(path).string("day"), std::optional<std::string>(day));
         }
+        EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 0);
+        EXPECT_EQ(entriesIn(directory.path()), before + 1) << "the file beside the leftover, no temporary file";
+        struct stat at {};
+        EXPECT_EQ(lstat((directory.path() + leftover).c_str(), &at), 0);
+        EXPECT_TRUE(!S_ISREG(at.st_mode) || at.st_size == 3) << "nothing was written into it";
     }
 }
 
@@ -163,14 +204,17 @@ TEST(UserDefaultsTest, AFailedWriteKeepsTheOldFileAndTheChangesForTheNextTry)
     UserDefaults defaults(path);
     defaults.set("day", picojson::value("old"));
     ASSERT_TRUE(defaults.synchronize());
-    // The temporary file's name taken by a directory makes the write fail.
-    directory.makeDirectory(std::string(UserDefaults::kFileName) + ".new");
+    // With the directory moved away, no temporary file can be made beside the file.
+    const std::string home = directory.path().substr(0, directory.path().size() - 1);
+    const std::string moved = home + ".moved";
+    std::filesystem::rename(home, moved);
     defaults.set("day", picojson::value("new"));
     testing::internal::CaptureStdout();
     EXPECT_FALSE(defaults.synchronize());
     EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1);
+    std::filesystem::rename(moved, home);
     EXPECT_EQ(UserDefaults(path).string("day"), std::optional<std::string>("old"));
-    std::filesystem::remove(path + ".new");
+    EXPECT_EQ(entriesIn(directory.path()), 1) << "no temporary file is left";
     EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(UserDefaults(path).string("day"), std::optional<std::string>("new"));
 }
