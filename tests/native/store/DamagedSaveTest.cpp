@@ -131,20 +131,7 @@ TEST_F(DamagedSaveTest, TheDamagedSaveIsKeptAndWhatStillReadsIsCarriedIntoANewOn
 
 TEST_F(DamagedSaveTest, ACreditRecordedInAnyFormOfItsIdIsCarriedSoItIsNotCreditedAgain)
 {
-    // The record of the credited purchase (transaction 1) as something else stored it.
-    const struct {
-        const char* name;
-        const char* record;
-    } cases[] = {
-        {"a blob of the text", "delete from store_credited; insert into store_credited values(x'31');"},
-        {"a whole number in a table of another shape",
-            "drop table store_credited; create table store_credited(transaction_id INTEGER); insert into "
-            "store_credited values(1);"},
-        {"a whole REAL in a table of another shape",
-            "drop table store_credited; create table store_credited(transaction_id REAL); insert into store_credited "
-            "values(1.0);"},
-    };
-    for (const auto& c : cases) {
+    for (const CreditRecordForm& c : kCreditRecordForms) {
         const gx::test::CaseSave caseSave;
         ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
         writeSaveWithPurchases();

@@ -130,24 +130,8 @@ TEST_F(StoreBookkeepingTest, ARecordOfAnotherShapeKeepsItsCreditedTransactionsSo
 
 TEST_F(StoreBookkeepingTest, ACreditRecordedInAnyFormOfItsIdIsNeverCreditedAgain)
 {
-    // The record of transaction 1, credited and not yet finished, as something else stored it: in
-    // the game's own table or in one of another shape that is mended.
-    const struct {
-        const char* name;
-        const char* record;
-    } cases[] = {
-        {"a blob of the text", "delete from store_credited; insert into store_credited values(x'31');"},
-        {"a whole number in a table of another shape",
-            "drop table store_credited; create table store_credited(transaction_id INTEGER, note TEXT); insert into "
-            "store_credited(transaction_id) values(1);"},
-        {"a whole REAL in a table of another shape",
-            "drop table store_credited; create table store_credited(transaction_id REAL); insert into store_credited "
-            "values(1.0);"},
-        {"a blob in a table of another shape",
-            "drop table store_credited; create table store_credited(transaction_id BLOB); insert into store_credited "
-            "values(x'31');"},
-    };
-    for (const auto& c : cases) {
+    // Transaction 1 is credited and not yet finished; its record's table of another shape is mended.
+    for (const CreditRecordForm& c : kCreditRecordForms) {
         const gx::test::CaseSave save;
         ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
         ASSERT_TRUE(createGameTables()) << c.name;

@@ -138,4 +138,24 @@ inline std::string shownAlert()
     return alert == nullptr ? "" : alert->title() + " / " + alert->message();
 }
 
+// The record of transaction 1 as something else than the game stored it: in the game's own table,
+// or in one of another shape. Each must count as the credit it records.
+struct CreditRecordForm {
+    const char* name;
+    // Replaces the record the game wrote.
+    const char* record;
+};
+inline constexpr CreditRecordForm kCreditRecordForms[] = {
+    {"a blob of the text", "delete from store_credited; insert into store_credited values(x'31');"},
+    {"a whole number in a table of another shape",
+        "drop table store_credited; create table store_credited(transaction_id INTEGER, note TEXT); insert into "
+        "store_credited(transaction_id) values(1);"},
+    {"a whole REAL in a table of another shape",
+        "drop table store_credited; create table store_credited(transaction_id REAL); insert into store_credited "
+        "values(1.0);"},
+    {"a blob in a table of another shape",
+        "drop table store_credited; create table store_credited(transaction_id BLOB); insert into store_credited "
+        "values(x'31');"},
+};
+
 }  // namespace native::test
