@@ -334,6 +334,38 @@ int openAndCheck(const std::string& path, bool thoroughly, sqlite3** connection,
     return result;
 }
 
+// Whether the file passes its check as it lies, whatever lies beside it.
+bool passesAlone(const std::string& path)
+{
+    sqlite3* alone = nullptr;
+    std::string damage;
+    const bool passes =
+        sqlite3_open_v2(readOnlyUri(path).c_str(), &alone, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+            SQLITE_OK &&
+        checkFile(alone, true, &damage) == SQLITE_OK;
+    sqlite3_close(alone);
+    return passes;
+}
+
+// What the journal or WAL beside the file is when it is not the file's own, as a log line says it;
+// empty when it may be. The game's own only ever takes the file back to a state it passed its check
+// in, holding no table it never held: one that brings in a table, or that breaks a file which
+// passes as it lies, is another database's (a program that had the name before), and played it
+// would stand that database's pages in for the save's.
+std::string companionsNotItsOwn(const std::string& path, int playedResult, sqlite3* played)
+{
+    if (playedResult == SQLITE_OK) {
+        const std::string foreign = broughtIn(objectNamesOf(path), played);
+        return foreign.empty() ? std::string()
+                               : "is another database's (played, it brings in " + foreign + ", which " + path +
+                                     " never held)";
+    }
+    if (isDamageCode(playedResult) && passesAlone(path)) {
+        return "is not its save's (played, it breaks " + path + ", which passes its check as it lies)";
+    }
+    return std::string();
+}
+
 }  // namespace
 
 SqlDatabase::~SqlDatabase()
@@ -421,16 +453,15 @@ int SqlDatabase::openCheckedOnCopy(const std::string& path, sqlite3** connection
     }
     sqlite3* checked = nullptr;
     const int result = openAndCheck(copy, true, &checked, reason);
-    const std::string foreign = result == SQLITE_OK ? broughtIn(objectNamesOf(path), checked) : std::string();
+    const std::string notItsOwn = companionsNotItsOwn(path, result, checked);
     // Closing copies the rest of a WAL into the copy, where the carry then reads it.
     sqlite3_close(checked);
-    if (!foreign.empty()) {
-        // It holds nothing of the file, which is checked and played on as it lies.
+    if (!notItsOwn.empty()) {
+        // They hold nothing of the file, which is checked and played on as it lies.
         removeWithCompanions(copy);
-        if (!moveCompanionsAside(path, "is another database's (played, it brings in " + foreign + ", which " +
-                                           path + " never held)")) {
-            // Opened beside them, the file would become the other database.
-            *reason = "the journal or WAL beside it is another database's and cannot be moved aside";
+        if (!moveCompanionsAside(path, notItsOwn)) {
+            // Opened beside them, the file would take in another database's pages.
+            *reason = "the journal or WAL beside it is not its own and cannot be moved aside";
             return SQLITE_CANTOPEN;
         }
         return openAndCheck(path, true, connection, reason);

@@ -29,8 +29,9 @@
 // the file and its companions set aside as they were; the copy, holding what the journal or WAL
 // made of the file, is what start-up carries from (carrySource) and is removed at the next flush,
 // the carry's own (a copy a crash left is removed at the next start). A copy that passes but holds
-// a table or view the file never held was played from another database's journal or WAL, which
-// holds nothing of the file: it is moved aside, and the file checked and opened as it lies. A copy
+// a table or view the file never held, or that fails while the file alone passes, was played from
+// another database's journal or WAL, which holds nothing of the file: it is moved aside, and the
+// file checked and opened as it lies. A copy
 // that fails and reads as nothing has the file carried from as it lay. A copy that cannot be made (a
 // full disk) leaves the file unopened in this run, so the game cannot save. Without companions
 // nothing is copied. A companion found where there is no file (a journal whose save is gone, a

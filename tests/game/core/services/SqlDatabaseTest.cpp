@@ -369,7 +369,7 @@ enum class Leftover {
     // they make the file that database.
     kOtherDatabasesJournal,
     kOtherDatabasesWal,
-    // The journal of a larger one, holding only some of its pages: played, they break the save.
+    // The journal of a larger one, holding only some of its pages: played, it breaks the save.
     kLargerOtherDatabasesJournal,
 };
 
@@ -502,9 +502,9 @@ TEST_F(SqlDatabaseTest, AJournalOrWalBesideTheSaveIsPlayedOnACopySoADamagedSaveI
             {"-journal"}, PlayedSave::kGold, {"sqlite.db", "sqlite.db.damaged-journal"}},
         {"another database's WAL beside a healthy save", Leftover::kOtherDatabasesWal, false, false,
             {"-wal", "-shm"}, PlayedSave::kGold, {"sqlite.db", "sqlite.db.damaged-shm", "sqlite.db.damaged-wal"}},
-        // What it makes of the save reads as nothing: the save as it lay is carried.
+        // Played, it breaks a save that passes its check as it lies: it is no journal of the save's.
         {"another database's journal that breaks a healthy save", Leftover::kLargerOtherDatabasesJournal, false,
-            true, {"-journal"}, PlayedSave::kGold, {"sqlite.db", "sqlite.db.damaged", "sqlite.db.damaged-journal"}},
+            false, {"-journal"}, PlayedSave::kGold, {"sqlite.db", "sqlite.db.damaged-journal"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
