@@ -147,6 +147,7 @@ public:
     static constexpr const char* kSaveDamagedMessage = "MESSAGE_SAVE_DAMAGED";
     static constexpr const char* kSaveCarriedMessage = "MESSAGE_SAVE_DAMAGED_CARRIED";
     static constexpr const char* kSavePartLostMessage = "MESSAGE_SAVE_PART_LOST";
+    static constexpr const char* kSavePurchaseLeftMessage = "MESSAGE_SAVE_PURCHASE_LEFT";
     static constexpr const char* kSaveFailedMessage = "MESSAGE_SAVE_FAILED";
     static constexpr const char* kSaveDamagedInPlayMessage = "MESSAGE_SAVE_DAMAGED_IN_PLAY";
 

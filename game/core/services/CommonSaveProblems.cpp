@@ -12,6 +12,9 @@ void Common::tellSaveProblems(const GameDatabaseCheck& check)
         const char* message = check.carried ? kSaveCarriedMessage : kSaveDamagedMessage;
         NativeAccess::getInstance()->showAlert(formatText(getConfigString(message), {database.damagedFileKeptAs()}));
     }
+    if (check.purchasesLeftBehind) {
+        NativeAccess::getInstance()->showAlert(getConfigString(kSavePurchaseLeftMessage));
+    }
     if (check.partsLost) {
         NativeAccess::getInstance()->showAlert(getConfigString(kSavePartLostMessage));
     }

@@ -161,7 +161,9 @@ bool writeTable(const CarriedRows& carried)
 }
 
 // Every table of the list that reads whole from the kept file; empty (logged) when none does.
-std::vector<CarriedRows> readKeptFile(const std::string& keptFile, const std::vector<CarriedTable>& tables)
+// `leftUnsure` is set when a table gave fewer rows because the table it stands on did not read.
+std::vector<CarriedRows> readKeptFile(const std::string& keptFile, const std::vector<CarriedTable>& tables,
+    bool* leftUnsure)
 {
     std::vector<CarriedRows> carried;
     sqlite3* kept = nullptr;
@@ -192,7 +194,9 @@ std::vector<CarriedRows> readKeptFile(const std::string& keptFile, const std::ve
         CarriedTable unsure = table;
         unsure.read = table.readUnsure;
         std::optional<CarriedRows> sure = readTable(kept, unsure);
+        const size_t read = rows.rows.size();
         rows.rows = sure ? std::move(sure->rows) : std::vector<SqlRow>{};
+        *leftUnsure = *leftUnsure || rows.rows.size() < read;
     }
     sqlite3_close(kept);
     return carried;
@@ -226,8 +230,9 @@ const std::vector<CarriedTable>& SaveCarry::registeredTables()
     return registry();
 }
 
-bool SaveCarry::carryFrom(const std::string& keptFile, const std::vector<CarriedTable>& tables)
+bool SaveCarry::carryFrom(const std::string& keptFile, const std::vector<CarriedTable>& tables, bool* leftUnsure)
 {
+    bool leftBehind = false;
     if (!SqlDatabase::isRegularFile(keptFile)) {
         gx::engineLog("SaveCarry: %s is no regular file; nothing is carried from it", keptFile.c_str());
         return false;
@@ -237,7 +242,7 @@ bool SaveCarry::carryFrom(const std::string& keptFile, const std::vector<Carried
         gx::engineLog("SaveCarry: %s leads to the new save itself; nothing is carried from it", keptFile.c_str());
         return false;
     }
-    const std::vector<CarriedRows> carried = readKeptFile(keptFile, tables);
+    const std::vector<CarriedRows> carried = readKeptFile(keptFile, tables, &leftBehind);
     if (carried.empty()) {
         return false;
     }
@@ -257,6 +262,9 @@ bool SaveCarry::carryFrom(const std::string& keptFile, const std::vector<Carried
     }
     gx::engineLog("SaveCarry: carried from %s into the new save (rows by table): %s", keptFile.c_str(),
         summary.c_str());
+    if (leftUnsure != nullptr) {
+        *leftUnsure = leftBehind;
+    }
     // Committed: a failed flush loses nothing, the next one writes it out.
     Common::getInstance()->database.reopen();
     return true;

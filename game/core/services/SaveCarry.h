@@ -50,6 +50,8 @@ public:
     // Carries the tables from the kept file into the game's database, then flushes it. True when
     // at least one table was carried; false (logged) when the kept file is no regular file,
     // cannot be opened, leads to the save in use (a link set aside that names it), no table reads
-    // whole, or the new save refuses the rows (then nothing of them is written).
-    static bool carryFrom(const std::string& keptFile, const std::vector<CarriedTable>& tables);
+    // whole, or the new save refuses the rows (then nothing of them is written). `leftUnsure`, when
+    // given, is set when a table left rows behind because the table it stands on did not read.
+    static bool carryFrom(const std::string& keptFile, const std::vector<CarriedTable>& tables,
+        bool* leftUnsure = nullptr);
 };

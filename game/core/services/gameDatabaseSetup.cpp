@@ -366,11 +366,11 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
     const std::string keptAs = database.damagedFileKeptAs();
     if (!keptAs.empty()) {
         const std::string source = database.carrySource();
-        check.carried = SaveCarry::carryFrom(source, carriedTables());
+        check.carried = SaveCarry::carryFrom(source, carriedTables(), &check.purchasesLeftBehind);
         // What a journal or WAL of another database made of the save may read as nothing at all;
         // the file as it lay may still be read.
         if (!check.carried && source != keptAs) {
-            check.carried = SaveCarry::carryFrom(keptAs, carriedTables());
+            check.carried = SaveCarry::carryFrom(keptAs, carriedTables(), &check.purchasesLeftBehind);
         }
     }
     return check;

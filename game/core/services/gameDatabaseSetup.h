@@ -25,6 +25,8 @@ struct GameDatabaseCheck {
     bool carried = false;
     // Tables that held what the player had were missing and were made again with their first rows.
     bool partsLost = false;
+    // Paid purchases were left in the kept save: whether each was credited could not be told.
+    bool purchasesLeftBehind = false;
 };
 
 // Creates every table that is missing; false (each failure logged) when one could not be made.

@@ -86,7 +86,7 @@ constexpr SettingRule kRules[] = {
     seconds("FADE_SPEED", 0.2), rate("VOLUME_SE", 0.8), rate("VOLUME_BGM", 0.6),
     number("REVIEW_PAST_DAY", 0.0, 3650.0, 2), number("REVIEW_INTERVAL_COUNT", 0.0, 1.0e6, 5),
     text("SE_EXT"), text("BGM_EXT"), text("MESSAGE_SAVE_DAMAGED"), text("MESSAGE_SAVE_DAMAGED_CARRIED"),
-    text("MESSAGE_SAVE_PART_LOST"), text("MESSAGE_SAVE_DAMAGED_IN_PLAY"),
+    text("MESSAGE_SAVE_PART_LOST"), text("MESSAGE_SAVE_DAMAGED_IN_PLAY"), text("MESSAGE_SAVE_PURCHASE_LEFT"),
     text("MESSAGE_SAVE_FAILED"), text("APP_ID"), text("GOOGLE_ANALYTICS_ID"),
     // The creatures.
     number("POMVI_TAP_WIDTH", 0.0, kMaxTapSize, 60), number("POMVI_TAP_HEIGHT", 0.0, kMaxTapSize, 60),

@@ -108,8 +108,11 @@ TEST_F(DamagedSaveTest, TheDamagedSaveIsKeptAndWhatStillReadsIsCarriedIntoANewOn
         const std::string kept = save + ".damaged";
         EXPECT_EQ(gx::test::readFile(kept), damagedBytes) << c.damaged << ": kept byte for byte\n" << output;
         EXPECT_TRUE(gx::test::passesIntegrityCheck(save)) << c.damaged << output;
-        EXPECT_EQ(gx::test::alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."})
-            << c.damaged << ": not the full disk's message\n" << output;
+        std::vector<std::string> told = {"Damaged, kept as " + kept + "; the rest carried."};
+        if (std::string(c.damaged) == "store_credited") {
+            told.push_back("Purchase left.");
+        }
+        EXPECT_EQ(gx::test::alertsShown(), told) << c.damaged << ": not the full disk's message\n" << output;
         EXPECT_TRUE(Common::getInstance()->database.canSave()) << c.damaged;
         for (const Expected& expected : c.expected) {
             EXPECT_EQ(queryInt(expected.query), expected.value) << c.damaged << ": " << expected.query << "\n" << output;

@@ -29,7 +29,7 @@ namespace gx::test {
 // of the test's own for what the player is told of the save.
 constexpr const char* kSavedGameMasterData = R"({
   "config": {"MESSAGE_SAVE_DAMAGED": "Unreadable, kept as %s.", "MESSAGE_SAVE_DAMAGED_CARRIED": "Damaged, kept as %s; the rest carried.",
-    "MESSAGE_SAVE_PART_LOST": "Part of it begun again.", "MESSAGE_SAVE_FAILED": "Disk full.",
+    "MESSAGE_SAVE_PART_LOST": "Part of it begun again.", "MESSAGE_SAVE_PURCHASE_LEFT": "Purchase left.", "MESSAGE_SAVE_FAILED": "Disk full.",
     "MESSAGE_SAVE_DAMAGED_IN_PLAY": "Damaged in play.", "MESSAGE_STORE_CREDIT_NEXT_START": "Comes at the next start.",
     "STORE_ALERT_ERROR_TITLE": "Oops", "STORE_ALERT_OK": "Fine"},
   "pomvi": [{}, {}, {}, {}, {}, {}, {}, {}],
