@@ -25,6 +25,13 @@ constexpr int kPackPoints = 300;
 
 class StoreBookkeepingTest : public StoreStartTest {
 protected:
+    // The case's save begun as at a first launch: the game's tables and their first rows.
+    static void beginSave()
+    {
+        ASSERT_TRUE(Common::getInstance()->database.reopen());
+        ASSERT_TRUE(createGameTables());
+        ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config));
+    }
     static int tableCount(const std::string& name)
     {
         return queryInt("select count(*) from sqlite_master where type = 'table' and name = '" + name + "'");
@@ -73,9 +80,7 @@ TEST_F(StoreBookkeepingTest, AWaitingPurchaseIsCreditedOnceWhateverShapeTheBookk
     };
     for (const auto& c : cases) {
         const gx::test::CaseSave save;
-        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
-        ASSERT_TRUE(createGameTables()) << c.name;
-        ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config)) << c.name;
+        ASSERT_NO_FATAL_FAILURE(beginSave()) << c.name;
         // The record table as the game makes it.
         ASSERT_TRUE(run("CREATE TABLE IF NOT EXISTS store_credited(transaction_id TEXT PRIMARY KEY);")) << c.name;
         leaveWaitingPurchase("gold.pack1");
@@ -133,9 +138,7 @@ TEST_F(StoreBookkeepingTest, ACreditRecordedInAnyFormOfItsIdIsNeverCreditedAgain
     // Transaction 1 is credited and not yet finished; its record's table of another shape is mended.
     for (const CreditRecordForm& c : kCreditRecordForms) {
         const gx::test::CaseSave save;
-        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
-        ASSERT_TRUE(createGameTables()) << c.name;
-        ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config)) << c.name;
+        ASSERT_NO_FATAL_FAILURE(beginSave()) << c.name;
         leaveWaitingPurchase("gold.pack1");
         ASSERT_EQ(GoldCredits::getInstance()->creditPurchase("1", "gold.pack1"), PurchaseCreditor::Credit::Credited)
             << c.name;
@@ -202,9 +205,7 @@ TEST_F(StoreBookkeepingTest, PurchasesGoOnWhenTheCounterOfIdsIsAtTheTop)
     };
     for (const auto& c : cases) {
         const gx::test::CaseSave save;
-        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
-        ASSERT_TRUE(createGameTables()) << c.name;
-        ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config)) << c.name;
+        ASSERT_NO_FATAL_FAILURE(beginSave()) << c.name;
         ASSERT_TRUE(StoreJournal().open()) << c.name;
         ASSERT_TRUE(run("CREATE TABLE IF NOT EXISTS store_credited(transaction_id TEXT PRIMARY KEY);")) << c.name;
         ASSERT_TRUE(gx::test::runScript(c.change)) << c.name;
@@ -256,9 +257,7 @@ TEST_F(StoreBookkeepingTest, ANewPurchaseNeverGetsTheIdOfARecordedCredit)
     };
     for (const auto& c : cases) {
         const gx::test::CaseSave save;
-        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
-        ASSERT_TRUE(createGameTables()) << c.name;
-        ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config)) << c.name;
+        ASSERT_NO_FATAL_FAILURE(beginSave()) << c.name;
         ASSERT_TRUE(StoreJournal().open()) << c.name;
         ASSERT_TRUE(gx::test::runScript("CREATE TABLE IF NOT EXISTS store_credited(transaction_id TEXT PRIMARY KEY); "
                                         "insert into store_credited values('1'), ('2'), ('7.5'), ('1e3'), ('x9');"))
