@@ -179,6 +179,19 @@ std::string irregularKind(const std::string& name)
     return "no regular file";
 }
 
+// What a companion of the file is when SQLite cannot use it: as for the file, and a link of any
+// kind, since SQLite never opens a journal or WAL through one (it refuses, and the save beside it
+// could not be opened at all); empty for a regular file or none.
+std::string unusableCompanionKind(const std::string& name)
+{
+    struct stat status;
+    if (lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        const std::string kind = irregularKind(name);
+        return kind.empty() ? "a link, which SQLite never follows for a journal or WAL" : kind;
+    }
+    return irregularKind(name);
+}
+
 // Why SQLite must not open the file (a named pipe may block its reads for ever or fail them, a
 // directory or a device cannot hold a database, and SQLite opens the journal beside the file too):
 // what the file or a companion of it is; empty when each of them that exists is a regular file.
@@ -189,7 +202,7 @@ std::string irregularFileIn(const std::string& path)
         return "it is " + kind;
     }
     for (const char* suffix : kCompanionSuffixes) {
-        const std::string companionKind = irregularKind(path + suffix);
+        const std::string companionKind = unusableCompanionKind(path + suffix);
         if (!companionKind.empty()) {
             return "its companion " + path + suffix + " is " + companionKind;
         }
@@ -257,8 +270,8 @@ std::string freeDamagedName(const std::string& path)
 // A journal or WAL (or anything else of their names) that SQLite must not meet, moved aside, never
 // removed: where there is no save, each of them, the trace of a save gone, which a new save would
 // take for its own; beside a save, each that is no regular file (a named pipe would block SQLite's
-// reads, a directory, a device or a link to nothing holds no journal), so it holds nothing of the
-// save, which is played on as it is.
+// reads, a directory, a device or a link to nothing holds no journal, and SQLite opens none through
+// a link), so it holds nothing of the save, which is played on as it is.
 void moveUnusableCompanions(const std::string& path)
 {
     const bool saveExists = exists(path);
@@ -268,7 +281,7 @@ void moveUnusableCompanions(const std::string& path)
         if (!exists(companion)) {
             continue;
         }
-        const std::string irregular = irregularKind(companion);
+        const std::string irregular = unusableCompanionKind(companion);
         if (saveExists && irregular.empty()) {
             continue;
         }

@@ -629,6 +629,52 @@ TEST_F(SqlDatabaseTest, DamageFoundDuringPlayIsToldAsDamageAndTheFileIsWrittenOn
     }
 }
 
+TEST_F(SqlDatabaseTest, AJournalOrWalThatIsALinkToAFileIsMovedAsideAndTheSaveIsPlayedOn)
+{
+    // SQLite never opens a journal or WAL through a link: left beside the save, it would keep the
+    // save from opening at every start, told as a disk that cannot be written.
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    SqlDatabase& database = Common::getInstance()->database;
+    const struct {
+        const char* suffix;
+        // What the link leads to: a text, or a copy of the save itself.
+        bool toTheSave;
+    } cases[] = {{"-journal", false}, {"-wal", false}, {"-journal", true}, {"-wal", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.suffix) + (c.toTheSave ? " to a copy of the save" : " to a text"));
+        const CaseSave save;
+        const std::string path = save.path();
+        ASSERT_TRUE(database.reopen());
+        writePlayedSave(Common::getInstance()->config);
+        const TemporaryDirectory outside;
+        const std::string target = outside.path() + "target";
+        std::ofstream(target, std::ios::binary) << (c.toTheSave ? readFile(path) : std::string("notes\n"));
+        const std::string targetBytes = readFile(target);
+        ASSERT_EQ(symlink(target.c_str(), (path + c.suffix).c_str()), 0);
+
+        Problems told;
+        testing::internal::CaptureStdout();
+        openAsNextRun();
+        database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+        startUpOnSave();
+        const std::string output = testing::internal::GetCapturedStdout();
+        database.setProblemHandler(nullptr);
+        EXPECT_NE(output.find("gx: SqlDatabase: " + path + c.suffix + " lies beside its save (it is a link, which "
+                              "SQLite never follows for a journal or WAL); moved aside as " + path + ".damaged" +
+                              c.suffix),
+            std::string::npos)
+            << output;
+        EXPECT_EQ(told, Problems{}) << output;
+        EXPECT_TRUE(database.canSave());
+        EXPECT_EQ(database.damagedFileKeptAs(), "");
+        EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << "the save is read";
+        EXPECT_TRUE(run("update common set gold = 1;"));
+        EXPECT_TRUE(database.reopen());
+        EXPECT_TRUE(std::filesystem::is_symlink(path + ".damaged" + c.suffix)) << "the link kept as it was";
+        EXPECT_TRUE(readFile(target) == targetBytes) << "what it leads to is never written";
+    }
+}
+
 // What opening the database did: whether it opened, its log, and "told <problem>" for each problem
 // the database told. The open runs under a watchdog, so an open that blocks fails the test instead
 // of hanging it.
