@@ -312,6 +312,12 @@ bool moveCompanionsAside(const std::string& path, const std::string& what)
 int checkFile(sqlite3* connection, bool thoroughly, std::string* damage)
 {
     int result = sqlite3_exec(connection, kReadabilityCheck, nullptr, nullptr, nullptr);
+    if (result == SQLITE_ERROR) {
+        // The statement is sound, so the refusal is the file's: a header naming a schema format
+        // SQLite does not know ("unsupported file format"). The file cannot be read, as a damaged
+        // one cannot, and is never the disk's fault.
+        result = SQLITE_NOTADB;
+    }
     if (result != SQLITE_OK || !thoroughly) {
         return result;
     }

@@ -106,16 +106,38 @@ TEST_F(SqlDatabaseTest, AFlushSQLiteRefusesIsReportedAndKeepsTheConnection)
 
 using Problems = std::vector<SqlDatabase::Problem>;
 
+// The bytes of a small database whose header names the schema format (1 to 4 are SQLite's).
+std::string databaseOfSchemaFormat(const std::string& scratch, char format)
+{
+    sqlite3* connection = nullptr;
+    sqlite3_open(scratch.c_str(), &connection);
+    sqlite3_exec(connection, "create table t(a); insert into t values(1);", nullptr, nullptr, nullptr);
+    sqlite3_close(connection);
+    std::string bytes = readFile(scratch);
+    std::remove(scratch.c_str());
+    // The header's four bytes at 44, big-endian.
+    constexpr size_t kSchemaFormatAt = 47;
+    if (bytes.size() > kSchemaFormatAt) {
+        bytes[kSchemaFormatAt] = format;
+    }
+    return bytes;
+}
+
 TEST_F(SqlDatabaseTest, ADamagedFileIsKeptUntouchedBesideANewOne)
 {
     const struct {
         const char* name;
         std::string contents;
-        // Where it is kept: the second goes beside the first, never over it.
+        // Where it is kept: each goes beside the one before, never over it.
         const char* keptAs;
+        const char* reason;
     } cases[] = {
-        {"not a database", std::string(4096, 'x'), "sqlite.db.damaged"},
-        {"a damaged header", std::string("SQLite format 3\0", 16) + std::string(4080, '\x7f'), "sqlite.db.damaged-2"},
+        {"not a database", std::string(4096, 'x'), "sqlite.db.damaged", "file is not a database"},
+        {"a damaged header", std::string("SQLite format 3\0", 16) + std::string(4080, '\x7f'), "sqlite.db.damaged-2",
+            "file is not a database"},
+        // SQLite answers it with a plain error, as it would a statement of the game's it refused.
+        {"a schema format SQLite does not know", databaseOfSchemaFormat(documents.path() + "made.db", 9),
+            "sqlite.db.damaged-3", "unsupported file format"},
     };
     for (const auto& c : cases) {
         documents.write("sqlite.db", c.contents);
@@ -127,7 +149,7 @@ TEST_F(SqlDatabaseTest, ADamagedFileIsKeptUntouchedBesideANewOne)
         const std::string output = testing::internal::GetCapturedStdout();
         const std::string keptAs = documents.path() + c.keptAs;
         EXPECT_EQ(countLogLines(output), 1) << c.name << output;
-        EXPECT_NE(output.find("gx: SqlDatabase: " + databasePath() + " cannot be read (file is not a database); "
+        EXPECT_NE(output.find("gx: SqlDatabase: " + databasePath() + " cannot be read (" + c.reason + "); "
                               "kept untouched as " + keptAs + ", a new one is started"),
             std::string::npos)
             << c.name << output;
