@@ -148,6 +148,9 @@ public:
     static constexpr const char* kSaveCarriedMessage = "MESSAGE_SAVE_DAMAGED_CARRIED";
     static constexpr const char* kSavePartLostMessage = "MESSAGE_SAVE_PART_LOST";
     static constexpr const char* kSavePurchaseLeftMessage = "MESSAGE_SAVE_PURCHASE_LEFT";
+    // "%s" is where the parts go, named by their own texts and joined by kSavePartSeparator.
+    static constexpr const char* kSavePartNotCarriedMessage = "MESSAGE_SAVE_PART_NOT_CARRIED";
+    static constexpr const char* kSavePartSeparator = "SAVE_PART_SEPARATOR";
     static constexpr const char* kSaveFailedMessage = "MESSAGE_SAVE_FAILED";
     static constexpr const char* kSaveDamagedInPlayMessage = "MESSAGE_SAVE_DAMAGED_IN_PLAY";
 

@@ -1,5 +1,5 @@
 // Common's word to the player about the save: a damaged save set aside (and what of it was carried
-// over), parts of a save begun again, a game that cannot save, a save found damaged during play.
+// over, and what of theirs could not be), parts of a save begun again, a game that cannot save, a save found damaged during play.
 #include "game/core/services/Common.h"
 
 #include "game/core/services/NativeAccess.h"
@@ -11,6 +11,13 @@ void Common::tellSaveProblems(const GameDatabaseCheck& check)
     if (!database.damagedFileKeptAs().empty()) {
         const char* message = check.carried ? kSaveCarriedMessage : kSaveDamagedMessage;
         NativeAccess::getInstance()->showAlert(formatText(getConfigString(message), {database.damagedFileKeptAs()}));
+    }
+    if (!check.partsNotCarried.empty()) {
+        std::string parts;
+        for (const char* part : check.partsNotCarried) {
+            parts += (parts.empty() ? "" : getConfigString(kSavePartSeparator)) + getConfigString(part);
+        }
+        NativeAccess::getInstance()->showAlert(formatText(getConfigString(kSavePartNotCarriedMessage), {parts}));
     }
     if (check.purchasesLeftBehind) {
         NativeAccess::getInstance()->showAlert(getConfigString(kSavePurchaseLeftMessage));

@@ -230,7 +230,7 @@ const std::vector<CarriedTable>& SaveCarry::registeredTables()
     return registry();
 }
 
-bool SaveCarry::carryFrom(const std::string& keptFile, const std::vector<CarriedTable>& tables, bool* leftUnsure)
+bool SaveCarry::carryFrom(const std::string& keptFile, const std::vector<CarriedTable>& tables, CarryOutcome* outcome)
 {
     bool leftBehind = false;
     if (!SqlDatabase::isRegularFile(keptFile)) {
@@ -262,8 +262,16 @@ bool SaveCarry::carryFrom(const std::string& keptFile, const std::vector<Carried
     }
     gx::engineLog("SaveCarry: carried from %s into the new save (rows by table): %s", keptFile.c_str(),
         summary.c_str());
-    if (leftUnsure != nullptr) {
-        *leftUnsure = leftBehind;
+    if (outcome != nullptr) {
+        outcome->leftUnsure = leftBehind;
+        outcome->notCarried.clear();
+        for (const CarriedTable& table : tables) {
+            const bool wasCarried = std::any_of(carried.begin(), carried.end(),
+                [&table](const CarriedRows& rows) { return rows.table->name == table.name; });
+            if (!wasCarried) {
+                outcome->notCarried.push_back(table.name);
+            }
+        }
     }
     // Committed: a failed flush loses nothing, the next one writes it out.
     Common::getInstance()->database.reopen();

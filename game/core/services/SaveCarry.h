@@ -41,6 +41,14 @@ struct CarriedTable {
     std::string readUnsure = {};
 };
 
+// What a carry left behind, for the player's word about it.
+struct CarryOutcome {
+    // A table gave fewer rows because the table it stands on did not read.
+    bool leftUnsure = false;
+    // The tables of the list that were not carried: not in the kept file, or not read whole.
+    std::vector<std::string> notCarried;
+};
+
 class SaveCarry {
 public:
     // Adds a table to carry from every damaged save; a name registered before keeps its entry.
@@ -50,8 +58,8 @@ public:
     // Carries the tables from the kept file into the game's database, then flushes it. True when
     // at least one table was carried; false (logged) when the kept file is no regular file,
     // cannot be opened, leads to the save in use (a link set aside that names it), no table reads
-    // whole, or the new save refuses the rows (then nothing of them is written). `leftUnsure`, when
-    // given, is set when a table left rows behind because the table it stands on did not read.
+    // whole, or the new save refuses the rows (then nothing of them is written). `outcome`, when
+    // given, says after a carry what it left behind.
     static bool carryFrom(const std::string& keptFile, const std::vector<CarriedTable>& tables,
-        bool* leftUnsure = nullptr);
+        CarryOutcome* outcome = nullptr);
 };

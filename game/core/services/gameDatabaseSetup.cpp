@@ -29,12 +29,16 @@ struct GameTable {
     const char* create;
     // Whether it holds what the player had: the full-screen-ad counters are not theirs.
     bool playersOwn;
+    // The key of the text that names it to the player when a damaged save's carry loses it; none
+    // for the children, which are never carried (the message of the carry says so).
+    const char* partText;
 };
 
 // In the order they are created.
-constexpr GameTable kGameTables[] = {{"common", sql::kCreateCommon, true}, {"children", sql::kCreateChildren, true},
-    {"gohan", sql::kCreateGohan, true}, {"garden", sql::kCreateGarden, true}, {"pomvi", sql::kCreatePomvi, true},
-    {kFullAdTable, sql::kCreateFullad, false}};
+constexpr GameTable kGameTables[] = {{"common", sql::kCreateCommon, true, "SAVE_PART_COMMON"},
+    {"children", sql::kCreateChildren, true, nullptr}, {"gohan", sql::kCreateGohan, true, "SAVE_PART_GOHAN"},
+    {"garden", sql::kCreateGarden, true, "SAVE_PART_GARDEN"}, {"pomvi", sql::kCreatePomvi, true, "SAVE_PART_POMVI"},
+    {kFullAdTable, sql::kCreateFullad, false, nullptr}};
 // The tables that have first-launch rows, in the order a first launch writes them.
 constexpr const char* kFirstRowTables[] = {"common", "garden", "pomvi", kFullAdTable};
 
@@ -139,6 +143,18 @@ bool holdsPlayersOwn(const TableNames& tables)
 {
     return std::any_of(std::begin(kGameTables), std::end(kGameTables),
         [&tables](const GameTable& table) { return table.playersOwn && contains(tables, table.name); });
+}
+
+// The texts naming the player's own tables among those named.
+std::vector<const char*> partTextsOf(const TableNames& tables)
+{
+    std::vector<const char*> texts;
+    for (const GameTable& table : kGameTables) {
+        if (table.partText != nullptr && contains(tables, table.name)) {
+            texts.push_back(table.partText);
+        }
+    }
+    return texts;
 }
 
 // True when the table answers that it holds no row.
@@ -366,12 +382,15 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
     const std::string keptAs = database.damagedFileKeptAs();
     if (!keptAs.empty()) {
         const std::string source = database.carrySource();
-        check.carried = SaveCarry::carryFrom(source, carriedTables(), &check.purchasesLeftBehind);
+        CarryOutcome outcome;
+        check.carried = SaveCarry::carryFrom(source, carriedTables(), &outcome);
         // What a journal or WAL of another database made of the save may read as nothing at all;
         // the file as it lay may still be read.
         if (!check.carried && source != keptAs) {
-            check.carried = SaveCarry::carryFrom(keptAs, carriedTables(), &check.purchasesLeftBehind);
+            check.carried = SaveCarry::carryFrom(keptAs, carriedTables(), &outcome);
         }
+        check.purchasesLeftBehind = outcome.leftUnsure;
+        check.partsNotCarried = partTextsOf(outcome.notCarried);
     }
     return check;
 }

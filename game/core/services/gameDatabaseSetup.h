@@ -19,6 +19,8 @@
 
 #include <picojson.h>
 
+#include <vector>
+
 // What start-up found in the save, for the player's word about it (Common::tellSaveProblems).
 struct GameDatabaseCheck {
     // A damaged save was set aside and what still read of it was carried into the new one.
@@ -27,6 +29,9 @@ struct GameDatabaseCheck {
     bool partsLost = false;
     // Paid purchases were left in the kept save: whether each was credited could not be told.
     bool purchasesLeftBehind = false;
+    // What the player had that the carry could not take over, begun again in the new save: the keys
+    // of the texts that name each part.
+    std::vector<const char*> partsNotCarried;
 };
 
 // Creates every table that is missing; false (each failure logged) when one could not be made.

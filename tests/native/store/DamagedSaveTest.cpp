@@ -64,6 +64,8 @@ TEST_F(DamagedSaveTest, TheDamagedSaveIsKeptAndWhatStillReadsIsCarriedIntoANewOn
     const struct {
         const char* damaged;
         std::vector<Expected> expected;
+        // What the player is told besides the damage: the parts begun again, a purchase left.
+        std::vector<std::string> toldToo;
     } cases[] = {
         // The children are never carried: the garden makes its slots again.
         {"children",
@@ -73,23 +75,33 @@ TEST_F(DamagedSaveTest, TheDamagedSaveIsKeptAndWhatStillReadsIsCarriedIntoANewOn
                 {"select count(*) from pomvi where key in (5, 6) and new = 1", 2}, foodHeld(0), foodHeld(1),
                 {"select count(*) from garden where qty > 0", 2},
                 {"select times from fullad where key = 1", PlayedSave::kFullAdTimes},
-                {"select count(*) from children", 0}}},
+                {"select count(*) from children", 0}},
+            {}},
         // The common row is begun again; the record of the credited purchase is still carried, so it
         // is not credited again.
         {"common",
             {{"select gold from common", kWaitingPackPoints}, {"select pomvi1 from common", 0},
                 {"select pomvi2 from common", 3}, {"select count(*) from common", 1}, {"select count(*) from pomvi", 6},
                 foodHeld(0), {"select count(*) from garden where qty > 0", 2},
-                {"select count(*) from children", 0}}},
+                {"select count(*) from children", 0}},
+            {"Begun again: gold."}},
+        // The book begins again with the four starting kinds; the rest is carried.
+        {"pomvi",
+            {{"select gold from common", kPlayedGold + kWaitingPackPoints}, {"select count(*) from pomvi", 4},
+                {"select count(*) from pomvi where key in (5, 6)", 0}, foodHeld(0), foodHeld(1),
+                {"select count(*) from garden where qty > 0", 2}},
+            {"Begun again: book."}},
         // Without the record, whether a paid purchase was credited cannot be told: crediting it
         // again could pay it twice, so the paid ones stay behind in the kept file.
         {"store_credited",
             {{"select gold from common", kPlayedGold}, {"select count(*) from pomvi", 6}, foodHeld(1),
-                {"select count(*) from children", 0}}},
+                {"select count(*) from children", 0}},
+            {"Purchase left."}},
         // The record table is read past its damaged index.
         {"sqlite_autoindex_store_credited_1",
             {{"select gold from common", kPlayedGold + kWaitingPackPoints}, {"select count(*) from pomvi", 6},
-                foodHeld(1), {"select count(*) from children", 0}}},
+                foodHeld(1), {"select count(*) from children", 0}},
+            {}},
     };
     for (const auto& c : cases) {
         const gx::test::CaseSave caseSave;
@@ -109,9 +121,7 @@ TEST_F(DamagedSaveTest, TheDamagedSaveIsKeptAndWhatStillReadsIsCarriedIntoANewOn
         EXPECT_EQ(gx::test::readFile(kept), damagedBytes) << c.damaged << ": kept byte for byte\n" << output;
         EXPECT_TRUE(gx::test::passesIntegrityCheck(save)) << c.damaged << output;
         std::vector<std::string> told = {"Damaged, kept as " + kept + "; the rest carried."};
-        if (std::string(c.damaged) == "store_credited") {
-            told.push_back("Purchase left.");
-        }
+        told.insert(told.end(), c.toldToo.begin(), c.toldToo.end());
         EXPECT_EQ(gx::test::alertsShown(), told) << c.damaged << ": not the full disk's message\n" << output;
         EXPECT_TRUE(Common::getInstance()->database.canSave()) << c.damaged;
         for (const Expected& expected : c.expected) {

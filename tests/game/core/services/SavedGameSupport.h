@@ -26,10 +26,12 @@
 namespace gx::test {
 
 // Eight kinds, three foods, three gardens, two full-screen-ad placements, two gold packs, and texts
-// of the test's own for what the player is told of the save.
+// of the test's own for what the player is told of the save and the parts of it they name.
 constexpr const char* kSavedGameMasterData = R"({
   "config": {"MESSAGE_SAVE_DAMAGED": "Unreadable, kept as %s.", "MESSAGE_SAVE_DAMAGED_CARRIED": "Damaged, kept as %s; the rest carried.",
     "MESSAGE_SAVE_PART_LOST": "Part of it begun again.", "MESSAGE_SAVE_PURCHASE_LEFT": "Purchase left.", "MESSAGE_SAVE_FAILED": "Disk full.",
+    "MESSAGE_SAVE_PART_NOT_CARRIED": "Begun again: %s.", "SAVE_PART_COMMON": "gold", "SAVE_PART_POMVI": "book",
+    "SAVE_PART_GOHAN": "foods", "SAVE_PART_GARDEN": "gardens", "SAVE_PART_SEPARATOR": " and ",
     "MESSAGE_SAVE_DAMAGED_IN_PLAY": "Damaged in play.", "MESSAGE_STORE_CREDIT_NEXT_START": "Comes at the next start.",
     "STORE_ALERT_ERROR_TITLE": "Oops", "STORE_ALERT_OK": "Fine"},
   "pomvi": [{}, {}, {}, {}, {}, {}, {}, {}],
