@@ -174,6 +174,7 @@ CarriedTable StoreJournal::carriedTable()
     table.standsOn = GoldCredits::kCreditedTable;
     table.readUnsure = rows + " and cast(state as integer) <> " +
                        std::to_string(static_cast<int>(StoreTransactionState::Purchased)) + ";";
+    table.holdsPaidPurchases = true;
     return table;
 }
 

@@ -161,7 +161,8 @@ bool writeTable(const CarriedRows& carried)
 }
 
 // Every table of the list that reads whole from the kept file; empty (logged) when none does.
-// `leftUnsure` is set when a table gave fewer rows because the table it stands on did not read.
+// `leftUnsure` is set when paid purchases may stay behind: a table gave fewer rows because the
+// table it stands on did not read, or a table of them did not read whole.
 std::vector<CarriedRows> readKeptFile(const std::string& keptFile, const std::vector<CarriedTable>& tables,
     bool* leftUnsure)
 {
@@ -182,6 +183,7 @@ std::vector<CarriedRows> readKeptFile(const std::string& keptFile, const std::ve
             carried.push_back(std::move(*rows));
         } else if (holdsTable(kept, table.name)) {
             unreadable.insert(lowered(table.name));
+            *leftUnsure = *leftUnsure || table.holdsPaidPurchases;
         }
     }
     for (CarriedRows& rows : carried) {

@@ -39,11 +39,16 @@ struct CarriedTable {
     // gives only the rows `readUnsure` reads (those that cannot be taken wrongly without it).
     std::string standsOn = {};
     std::string readUnsure = {};
+    // Whether its rows are purchases paid for (the store's journal): when the kept file holds it but
+    // it does not read whole, a purchase not yet credited may stay behind in the kept file, and the
+    // player is told.
+    bool holdsPaidPurchases = false;
 };
 
 // What a carry left behind, for the player's word about it.
 struct CarryOutcome {
-    // A table gave fewer rows because the table it stands on did not read.
+    // Paid purchases may stay behind: a table gave fewer rows because the table it stands on did
+    // not read, or a table of them did not read whole.
     bool leftUnsure = false;
     // The tables of the list that were not carried: not in the kept file, or not read whole.
     std::vector<std::string> notCarried;

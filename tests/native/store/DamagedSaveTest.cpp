@@ -97,6 +97,12 @@ TEST_F(DamagedSaveTest, TheDamagedSaveIsKeptAndWhatStillReadsIsCarriedIntoANewOn
             {{"select gold from common", kPlayedGold}, {"select count(*) from pomvi", 6}, foodHeld(1),
                 {"select count(*) from children", 0}},
             {"Purchase left."}},
+        // Without the journal, a purchase paid for and not yet credited cannot be seen: it stays
+        // behind in the kept file, and the player is told.
+        {"store_journal",
+            {{"select gold from common", kPlayedGold}, {"select count(*) from pomvi", 6}, foodHeld(1),
+                {"select count(*) from children", 0}},
+            {"Purchase left."}},
         // The record table is read past its damaged index.
         {"sqlite_autoindex_store_credited_1",
             {{"select gold from common", kPlayedGold + kWaitingPackPoints}, {"select count(*) from pomvi", 6},
@@ -127,11 +133,14 @@ TEST_F(DamagedSaveTest, TheDamagedSaveIsKeptAndWhatStillReadsIsCarriedIntoANewOn
         for (const Expected& expected : c.expected) {
             EXPECT_EQ(queryInt(expected.query), expected.value) << c.damaged << ": " << expected.query << "\n" << output;
         }
-        EXPECT_EQ(journalRows(), 0) << c.damaged << ": both purchases finished";
+        // Without the journal, the record of the credited purchase stays, so its id is never
+        // credited again; the ids of the rest are the kept file's.
+        const bool journalLost = std::string(c.damaged) == "store_journal";
+        EXPECT_EQ(journalRows(), 0) << c.damaged << ": both purchases finished, or none carried";
         // None, or no record table yet where nothing was carried or credited (-1).
-        EXPECT_LE(creditMarks(), 0) << c.damaged;
-        EXPECT_EQ(shownAlert(), "") << c.damaged << ": every purchase credited now";
-        EXPECT_GE(queryInt("select seq from sqlite_sequence where name = 'store_journal'"), 2)
+        EXPECT_LE(creditMarks(), journalLost ? 1 : 0) << c.damaged;
+        EXPECT_EQ(shownAlert(), "") << c.damaged << ": every purchase carried credited now";
+        EXPECT_GE(queryInt("select seq from sqlite_sequence where name = 'store_journal'"), journalLost ? 1 : 2)
             << c.damaged << ": no id the old journal gave is given again";
 
         // The rest of the run writes on the new save only.
