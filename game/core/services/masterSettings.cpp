@@ -137,7 +137,7 @@ constexpr SettingRule kRules[] = {
     text("SHOP_ITEM_NAME_FONT_NAME"), text("SHOP_ITEM_PRICE_FONT_NAME"), text("MESSAGE_SHOP_HOUSE_MOVING"),
     text("MESSAGE_SHOP_HOUSE_MOVING_COMPLEATE"), text("PRICE_UNIT"), text("REAL_PRICE_UNIT"), text("GOHAN_UNIT"),
     text("GOHAN_UNIT_ONE"), text("MESSAGE_SHOP_NOMONEY"), text("MESSAGE_SHOP_BUYITEM_ERROR"),
-    text("MESSAGE_SHOP_THANKS"),
+    text("MESSAGE_SHOP_THANKS"), text("MESSAGE_SHOP_GOLD_FULL"),
     // The gacha.
     number("GACHA_PRICE", 0.0, kMaxGold, 100), point("GACHA_POMVI_X", 160), point("GACHA_POMVI_Y", 260),
     scale("POMVI_GACHA_SCALE", 1.2), text("MESSAGE_GACHA_NOMONEY"), text("MESSAGE_GACHA_CONFIRM"),

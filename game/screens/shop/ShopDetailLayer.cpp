@@ -1,6 +1,7 @@
 #include "game/screens/shop/ShopDetailLayer.h"
 
 #include <limits>
+#include <optional>
 
 #include "engine/core/base/GxLog.h"
 #include "engine/core/director/GxDirector.h"
@@ -8,6 +9,7 @@
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Common.h"
 #include "game/core/services/Gold.h"
+#include "game/core/services/GoldCredits.h"
 #include "game/core/services/NativeAccess.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/SqlTransaction.h"
@@ -27,6 +29,7 @@ constexpr const char* kGohanUnitOne = "GOHAN_UNIT_ONE";
 constexpr const char* kNoMoney = "MESSAGE_SHOP_NOMONEY";
 constexpr const char* kThanks = "MESSAGE_SHOP_THANKS";
 constexpr const char* kBuyError = "MESSAGE_SHOP_BUYITEM_ERROR";
+constexpr const char* kGoldFull = "MESSAGE_SHOP_GOLD_FULL";
 constexpr const char* kSoundOk = "ok";
 constexpr const char* kSoundCancel = "cancel";
 constexpr const char* kSoundClick = "click";
@@ -63,6 +66,22 @@ bool writePair(const char* text, int first, int second)
     statement.bindInt(first);
     statement.bindInt(second);
     return execute(statement);
+}
+
+// Whether the gold the product credits fits beside the gold held: past the most the save holds, a
+// pack would be paid for in full and credited only in part. A gold that cannot be read now is left
+// to the credit, which then waits for the next start.
+bool creditFits(const std::string& productId)
+{
+    const std::optional<int> held = Gold::held();
+    if (!held) {
+        return true;
+    }
+    int64_t total = *held;
+    for (const int points : GoldCredits::pointsOf(productId)) {
+        total += points;
+    }
+    return total <= Gold::kMax;
 }
 
 }  // namespace
@@ -280,6 +299,12 @@ void ShopDetailLayer::buyFromStore()
         return;
     }
     const std::string productId = masterString(masterMember(m_row, "itemid"), "");
+    if (!creditFits(productId)) {
+        gx::engineLog("ShopDetailLayer: %s is not sold now: the gold it credits would pass the most the save holds",
+            productId.c_str());
+        showMessage(kGoldFull, nullptr, this);
+        return;
+    }
     setStoreButtonsEnabled(false);
     m_waitingForStore = true;
     native->buyItem(productId, &ShopDetailLayer::onPurchaseResult, this);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/render/textures/GxTextureCache.h"
+#include "game/core/services/Gold.h"
+#include "tests/engine/core/CoreTestSupport.h"
 #include "tests/game/screens/shop/ShopTestSupport.h"
 
 namespace gx::test {
@@ -453,6 +455,36 @@ TEST_F(ShopDetailLayerTest, AGoldPackIsBoughtThroughTheStoreOnEveryPath)
         }
         EXPECT_EQ(std::string(m_shop->goldLabel()->getString()), std::to_string(c.goldAfter)) << c.name;
         EXPECT_EQ(queryInt("select count(*) from store_journal"), 0) << c.name;
+    }
+}
+
+TEST_F(ShopDetailLayerTest, AGoldPackThatWouldPassTheMostGoldHeldIsNotSold)
+{
+    // Credited past the top, the pack would be paid for in full and kept only in part.
+    constexpr int kPackPoints = 300;
+    const struct {
+        int64_t gold;
+        bool sold;
+    } cases[] = {{Gold::kMax - kPackPoints, true}, {Gold::kMax - kPackPoints + 1, false}, {Gold::kMax, false}};
+    for (const auto& c : cases) {
+        installStore(LocalStore::Mode::Buy);
+        ASSERT_TRUE(run(("update common set gold = " + std::to_string(c.gold)).c_str()));
+        ShopDetailLayer* popup = openPopup(ShopLayer::kTabGold, 0);
+        ASSERT_NE(popup, nullptr) << c.gold;
+        testing::internal::CaptureStdout();
+        tapNode(popup->buyButton());
+        runFrames(4);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gold(), c.sold ? Gold::kMax : c.gold) << c.gold << output;
+        EXPECT_EQ(dialogText(m_shop), c.sold ? "Thank you!" : "") << c.gold;
+        if (!c.sold) {
+            ASSERT_EQ(popupOf(m_shop), popup) << c.gold;
+            EXPECT_EQ(dialogText(popup), "Gold full.") << c.gold;
+            EXPECT_FALSE(popup->isWaitingForStore()) << c.gold << ": the store is never asked";
+            EXPECT_EQ(countOf(output, "gx: ShopDetailLayer: gold.pack1 is not sold now"), 1) << output;
+        }
+        EXPECT_EQ(AlertView::topmost(), nullptr) << c.gold;
+        EXPECT_EQ(queryInt("select count(*) from store_journal"), 0) << c.gold << ": no purchase begun or left";
     }
 }
 
