@@ -48,6 +48,12 @@ bool hasCompanion(const std::string& path)
         [&path](const char* suffix) { return exists(path + suffix); });
 }
 
+// A journal or WAL larger than this beside a save of the size given is none of its own: a journal
+// holds at most the pages the save had, and a WAL the pages written since its last checkpoint.
+// Copying it to be checked would take as long and as much of the disk as its size.
+constexpr intmax_t kCompanionSlack = 16 * 1024 * 1024;
+constexpr intmax_t kCompanionSaveMultiple = 4;
+
 // Copies the file to the name `copy` (free beforehand); false, with the reason in `error`, when it
 // cannot be copied.
 bool copyFile(const std::string& path, const std::string& copy, std::string* error)
@@ -142,8 +148,8 @@ void moveAside(const std::string& path, const std::string& keptAs, const char* s
     gx::engineLog("SqlDatabase: %s %s; moved aside as %s%s", companion.c_str(), what.c_str(), keptAs.c_str(), suffix);
 }
 
-// Removes the file and its companions, those that are there. One that cannot be removed stays:
-// a copy made over it later fails and says why.
+// Removes the file and its companions, those that are there. One that cannot be removed (a
+// directory that holds something) stays.
 void removeWithCompanions(const std::string& path)
 {
     std::error_code ignored;
@@ -151,6 +157,42 @@ void removeWithCompanions(const std::string& path)
     for (const char* suffix : kCompanionSuffixes) {
         std::filesystem::remove(path + suffix, ignored);
     }
+}
+
+// The first name of the check copy that is free once what an earlier run left under it is
+// removed: a copy that run did not get to remove, or anything the game can remove; what it cannot
+// (a directory that holds something) keeps its name, and the next one is tried.
+std::string freeCheckCopyName(const std::string& path)
+{
+    for (int number = 1;; ++number) {
+        std::string name = path + SqlDatabase::kCheckCopySuffix;
+        if (number > 1) {
+            name += "-" + std::to_string(number);
+        }
+        removeWithCompanions(name);
+        if (!exists(name) && !hasCompanion(name)) {
+            return name;
+        }
+    }
+}
+
+// What a companion of the file is when it is larger than any of the file's own could be, as a log
+// line says it; empty when none is.
+std::string oversizedCompanion(const std::string& path)
+{
+    struct stat save {};
+    if (stat(path.c_str(), &save) != 0) {
+        return std::string();
+    }
+    const intmax_t limit = kCompanionSaveMultiple * static_cast<intmax_t>(save.st_size) + kCompanionSlack;
+    for (const char* suffix : kCompanionSuffixes) {
+        struct stat companion {};
+        if (stat((path + suffix).c_str(), &companion) == 0 && static_cast<intmax_t>(companion.st_size) > limit) {
+            return "is not its save's (" + path + suffix + " holds " + std::to_string(companion.st_size) +
+                   " bytes, more than any journal or WAL of a save of " + std::to_string(save.st_size) + " bytes)";
+        }
+    }
+    return std::string();
 }
 
 // What the name is when it exists and is no regular file, followed through a symbolic link ("a
@@ -432,7 +474,7 @@ bool SqlDatabase::open(const std::string& fileName)
 sqlite3* SqlDatabase::connectAtStart(const std::string& path)
 {
     // What a crash left of an earlier run's check.
-    removeWithCompanions(path + kCheckCopySuffix);
+    freeCheckCopyName(path);
     moveUnusableCompanions(path);
     // The file, then at most once the new one started in its place.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -463,7 +505,16 @@ sqlite3* SqlDatabase::connectAtStart(const std::string& path)
 
 int SqlDatabase::openCheckedOnCopy(const std::string& path, sqlite3** connection, std::string* reason)
 {
-    const std::string copy = path + kCheckCopySuffix;
+    const std::string oversized = oversizedCompanion(path);
+    if (!oversized.empty()) {
+        // It holds nothing of the file, which is checked and played on as it lies.
+        if (!moveCompanionsAside(path, oversized)) {
+            *reason = "the journal or WAL beside it is not its own and cannot be moved aside";
+            return SQLITE_CANTOPEN;
+        }
+        return openAndCheck(path, true, connection, reason);
+    }
+    const std::string copy = freeCheckCopyName(path);
     std::string error;
     if (!copyFile(path, copy, &error) || !copyCompanions(path, copy, &error)) {
         removeWithCompanions(copy);
@@ -491,8 +542,9 @@ int SqlDatabase::openCheckedOnCopy(const std::string& path, sqlite3** connection
         // which this check is, as it would have without the copy.
         return openAndCheck(path, false, connection, reason);
     }
-    m_carriesFromCopy = isDamageCode(result);
-    if (!m_carriesFromCopy) {
+    if (isDamageCode(result)) {
+        m_checkCopy = copy;
+    } else {
         removeWithCompanions(copy);
     }
     return result;
@@ -710,13 +762,13 @@ bool SqlDatabase::close()
 
 void SqlDatabase::dropCheckCopy()
 {
-    if (m_carriesFromCopy) {
-        m_carriesFromCopy = false;
-        removeWithCompanions(m_path + kCheckCopySuffix);
+    if (!m_checkCopy.empty()) {
+        removeWithCompanions(m_checkCopy);
+        m_checkCopy.clear();
     }
 }
 
 std::string SqlDatabase::carrySource() const
 {
-    return m_carriesFromCopy ? m_path + kCheckCopySuffix : m_damagedKeptAs;
+    return !m_checkCopy.empty() ? m_checkCopy : m_damagedKeptAs;
 }

@@ -59,7 +59,7 @@ public:
     // What the name of a damaged file set aside ends with (then "-2", "-3", ... when taken).
     static constexpr const char* kDamagedSuffix = ".damaged";
     // What the name of the copy checked in the file's place, when a journal or WAL lies beside it,
-    // ends with.
+    // ends with (then "-2", "-3", ... when something the game cannot remove has the name).
     static constexpr const char* kCheckCopySuffix = ".check-copy";
 
     // A problem the player is to be told of.
@@ -167,8 +167,8 @@ private:
     bool m_checked = false;
     bool m_openFailed = false;
     std::string m_damagedKeptAs;
-    // The copy beside the file (kCheckCopySuffix) is kept for the carry.
-    bool m_carriesFromCopy = false;
+    // The copy beside the file (kCheckCopySuffix) kept for the carry; empty when there is none.
+    std::string m_checkCopy;
     bool m_cannotSave = false;
     bool m_damaged = false;
     std::function<void(Problem)> m_problemHandler;

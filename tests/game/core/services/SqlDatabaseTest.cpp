@@ -563,6 +563,81 @@ TEST_F(SqlDatabaseTest, AJournalOrWalBesideTheSaveIsPlayedOnACopySoADamagedSaveI
     }
 }
 
+TEST_F(SqlDatabaseTest, ACheckCopyNameHeldByWhatCannotBeRemovedIsPassedOver)
+{
+    // A directory that holds something, under the name of the copy or of its journal.
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    SqlDatabase& database = Common::getInstance()->database;
+    const struct {
+        const char* taken;
+        bool damaged;
+    } cases[] = {{"sqlite.db.check-copy", false}, {"sqlite.db.check-copy-journal", false},
+        {"sqlite.db.check-copy", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.taken) + (c.damaged ? " beside a damaged save" : ""));
+        const CaseSave save;
+        const std::string path = save.path();
+        ASSERT_NO_FATAL_FAILURE(writeSaveWithLeftover(path, Leftover::kHotJournal, c.damaged));
+        const std::string taken = save.directory.path() + c.taken;
+        ASSERT_TRUE(std::filesystem::create_directory(taken));
+        std::ofstream(taken + "/note") << "mine";
+
+        testing::internal::CaptureStdout();
+        openAsNextRun();
+        const GameDatabaseCheck check = startUpOnSave();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(database.canSave()) << output;
+        EXPECT_EQ(check.carried, c.damaged) << output;
+        EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << output;
+        EXPECT_EQ(readFile(taken + "/note"), "mine") << "left as it was";
+        EXPECT_TRUE(database.reopen());
+        std::vector<std::string> expected = {"sqlite.db", c.taken};
+        if (c.damaged) {
+            expected.insert(expected.end(), {"sqlite.db.damaged", "sqlite.db.damaged-journal"});
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(namesIn(save.directory.path()), expected) << "no copy left once checked or carried\n" << output;
+    }
+}
+
+TEST_F(SqlDatabaseTest, AJournalFarLargerThanItsSaveIsMovedAsideWithoutBeingCopied)
+{
+    // Copied to be checked, a journal of a gigabyte would take as long and as much of the disk.
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    SqlDatabase& database = Common::getInstance()->database;
+    for (const char* suffix : {"-journal", "-wal"}) {
+        SCOPED_TRACE(suffix);
+        const CaseSave save;
+        const std::string path = save.path();
+        ASSERT_TRUE(database.reopen());
+        writePlayedSave(Common::getInstance()->config);
+        ASSERT_TRUE(database.reopen());
+        const TemporaryDirectory away;
+        {
+            const ScopedSetting elsewhere(GxFileUtilsIOS::kDataDirectorySetting, away.path());
+            ASSERT_TRUE(database.reopen());
+        }
+        constexpr uintmax_t kGigabyte = 1ull << 30;
+        std::ofstream(path + suffix) << "";
+        std::filesystem::resize_file(path + suffix, kGigabyte);
+
+        testing::internal::CaptureStdout();
+        openAsNextRun();
+        startUpOnSave();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_NE(output.find("gx: SqlDatabase: " + path + suffix + " is not its save's (" + path + suffix +
+                              " holds 1073741824 bytes, more than any journal or WAL of a save of "),
+            std::string::npos)
+            << output;
+        EXPECT_NE(output.find("moved aside as " + path + ".damaged" + suffix), std::string::npos) << output;
+        EXPECT_TRUE(database.canSave());
+        EXPECT_EQ(database.damagedFileKeptAs(), "");
+        EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold);
+        EXPECT_EQ(std::filesystem::file_size(path + ".damaged" + suffix), kGigabyte) << "kept as it was";
+        EXPECT_FALSE(std::filesystem::exists(path + ".check-copy" + suffix)) << "never copied";
+    }
+}
+
 TEST_F(SqlDatabaseTest, ASaveWhoseJournalCannotBeCheckedOnACopyIsLeftAsItWasAndTheGameCannotSave)
 {
     ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
