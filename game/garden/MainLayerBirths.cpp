@@ -184,6 +184,12 @@ int MainLayer::chooseChildKind()
     const std::string pair = "child_rate[" + std::to_string(pomvi1) + "][" + std::to_string(pomvi2) + "]";
     const ChildWeights pairWeights = common->getTableWeights(
         masterElement(masterElement(masterTable("child_rate"), pomvi1), pomvi2), pair, "child_rate[][]");
+    for (const auto& entry : pairWeights) {
+        if (kindOfKey(entry.first) < 0) {
+            // Once per document and place, not at every birth.
+            common->reportFallback(pair + "." + entry.first, "is not a kind number", "kind 0 is born when it is drawn");
+        }
+    }
     const ChildWeights gardenWeights = common->getRowWeights("garden", garden, "rate");
     const ChildWeights foodWeights = gohanState == 2 ? common->getRowWeights("gohan", gohan, "rate") : ChildWeights();
     return drawChildKind(childKindWeights(pairWeights, gardenWeights, foodWeights), GameRandom::drawUnit());

@@ -4,8 +4,6 @@
 #include <climits>
 #include <cstdlib>
 
-#include "engine/core/base/GxLog.h"
-
 namespace {
 
 constexpr int kFallbackKind = 0;
@@ -20,7 +18,8 @@ void addBonus(ChildWeights& weights, const ChildWeights& bonus)
     }
 }
 
-// The kind a key names, or -1 when it is not a whole decimal number of an int.
+}  // namespace
+
 int kindOfKey(const std::string& key)
 {
     if (key.empty()) {
@@ -34,8 +33,6 @@ int kindOfKey(const std::string& key)
     }
     return static_cast<int>(kind);
 }
-
-}  // namespace
 
 ChildWeights childKindWeights(const ChildWeights& pair, const ChildWeights& garden, const ChildWeights& food)
 {
@@ -56,11 +53,7 @@ int drawChildKind(const ChildWeights& weights, double u)
         r -= weight;
         if (r < 0.0) {
             const int kind = kindOfKey(key);
-            if (kind < 0) {
-                gx::engineLog("garden: the child kind \"%s\" is not a kind number", key.c_str());
-                return kFallbackKind;
-            }
-            return kind;
+            return kind < 0 ? kFallbackKind : kind;
         }
     }
     return kFallbackKind;

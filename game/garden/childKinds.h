@@ -18,5 +18,8 @@ ChildWeights childKindWeights(const ChildWeights& pair, const ChildWeights& gard
 
 // With r = u x the sum of the weights, the first key in text order at which r less the weights
 // so far becomes negative, as a kind. Kind 0 when no key does (no kinds, a sum of 0, rounding)
-// or when the key chosen is not a kind number.
+// or when the key chosen is not a kind number (the caller reports such keys, once).
 int drawChildKind(const ChildWeights& weights, double u);
+
+// The kind a key names; -1 when it is not a whole decimal number of an int.
+int kindOfKey(const std::string& key);

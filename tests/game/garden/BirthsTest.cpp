@@ -189,6 +189,24 @@ TEST_F(BirthsTest, TheKindIsDrawnByThePairsWeightsWithTheGardensAndOnlyWhileEati
     }
 }
 
+TEST_F(BirthsTest, AKeyOfThePairThatIsNoKindIsReportedOnceWithItsFileAndPlaceAndGivesKindZero)
+{
+    RetainRef<MainLayer> garden = constructGarden(3);
+    useMasterData(R"({"child_rate": [[{"x": 1, "2": 1}]], "garden": [{"image": "garden0.png"}]})");
+    garden->gohanState = 0;
+    testing::internal::CaptureStdout();
+    // The bad key sorts after "2": its half of the draws gives kind 0, the other half kind 2.
+    for (const double u : {0.9, 0.2, 0.9}) {
+        GameRandom::game().scriptDraws({u});
+        EXPECT_EQ(garden->chooseChildKind(), u < 0.5 ? 2 : 0) << u;
+    }
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countOf(output, "gx: "), 1) << output;
+    EXPECT_NE(output.find(": child_rate[0][0].x is not a kind number; kind 0 is born when it is drawn"),
+        std::string::npos)
+        << output;
+}
+
 TEST_F(BirthsTest, AChildAppearsWhereItsSlotKeepsAPlaceOrAtARandomPointOfTheGarden)
 {
     RetainRef<MainLayer> garden = constructGarden(1);
