@@ -1,14 +1,18 @@
 #include "game/core/services/GoldCredits.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "engine/core/base/GxLog.h"
 #include "game/core/services/Common.h"
 #include "game/core/services/Gold.h"
+#include "game/core/services/NativeAccess.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/SqlTransaction.h"
 #include "game/core/services/TableShape.h"
 #include "game/core/services/masterData.h"
+#include "game/core/text/textFormat.h"
 
 namespace {
 
@@ -150,12 +154,19 @@ PurchaseCreditor::Credit GoldCredits::creditPurchase(const std::string& transact
                       "credited and it stays in the store", transaction.c_str(), productIdentifier.c_str());
         return Credit::UnknownProduct;
     }
-    if (!writeCredit(transaction, points) || !writes.commit()) {
+    int64_t notKept = 0;
+    if (!writeCredit(transaction, points, &notKept) || !writes.commit()) {
         gx::engineLog("GoldCredits: transaction %s was not credited; it waits", transaction.c_str());
         return Credit::NotNow;
     }
     // Committed: a failed flush loses nothing, the next one writes it out.
     Common::getInstance()->database.reopen();
+    if (notKept > 0) {
+        // Paid for and not kept: the player hears of it, not only the log.
+        const int shown = static_cast<int>(std::min<int64_t>(notKept, INT_MAX));
+        NativeAccess::getInstance()->showAlert(
+            formatText(Common::getInstance()->getConfigString(kGoldNotKeptMessage), {shown}));
+    }
     return Credit::Credited;
 }
 
@@ -171,15 +182,19 @@ std::optional<bool> GoldCredits::isCredited(const std::string& transaction)
     return *count != 0;
 }
 
-bool GoldCredits::writeCredit(const std::string& transaction, const std::vector<int>& points)
+bool GoldCredits::writeCredit(const std::string& transaction, const std::vector<int>& points, int64_t* notKept)
 {
     // Summed wide and added once: the gold stays inside its range however near the top it is.
     int64_t sum = 0;
     for (const int point : points) {
         sum += point;
     }
-    if (!Gold::add(sum, "the gold after a store purchase")) {
+    const std::optional<int> held = Gold::held();
+    if (!held || !Gold::add(sum, "the gold after a store purchase")) {
         return false;
+    }
+    if (notKept != nullptr) {
+        *notKept = std::max<int64_t>(0, *held + sum - Gold::kMax);
     }
     return runWithText(kInsert, transaction);
 }

@@ -24,6 +24,7 @@
 // shared instance to the store side at start-up; main thread only.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ public:
 
     // The record of credited store transactions, one row per transaction.
     static constexpr const char* kCreditedTable = "store_credited";
+    // The text the player is shown when a credit passed the most gold the save holds; "%d" is the
+    // gold of it not kept.
+    static constexpr const char* kGoldNotKeptMessage = "MESSAGE_STORE_GOLD_NOT_KEPT";
     // Its column of the credited transactions' ids, as texts.
     static constexpr const char* kCreditedColumn = "transaction_id";
     // The SQL expression of the transaction id a record's column holds: a text as it is, a whole
@@ -71,6 +75,7 @@ private:
     // Whether the transaction carries the record; nullopt (logged) when that cannot be told.
     static std::optional<bool> isCredited(const std::string& transaction);
     // The gold of the points and the record, inside the caller's database transaction; false
-    // (logged) when one could not be written.
-    static bool writeCredit(const std::string& transaction, const std::vector<int>& points);
+    // (logged) when one could not be written. `notKept` is set to the gold of the points that
+    // passed the most the save holds (0 when all of it was kept).
+    static bool writeCredit(const std::string& transaction, const std::vector<int>& points, int64_t* notKept);
 };

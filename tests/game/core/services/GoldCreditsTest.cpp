@@ -8,10 +8,12 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 #include "game/core/services/gameDatabaseSetup.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/game/core/services/GameStateTestSupport.h"
+#include "tests/game/core/services/SavedGameSupport.h"
 
 namespace gx::test {
 namespace {
@@ -42,7 +44,9 @@ protected:
     static std::string creditPack(const std::string& held, const std::string& point, int transaction)
     {
         EXPECT_TRUE(Common::getInstance()->parseConfig(
-            R"({"config": {}, "fullad": [], "gold": [{"itemid": "gold.pack1", "point": )" + point + "}]}"));
+            R"({"config": {"MESSAGE_STORE_GOLD_NOT_KEPT": "Full: %d not kept."}, "fullad": [], "gold": [{"itemid": "gold.pack1", "point": )" +
+            point + "}]}"));
+        NativeAccessObjC::getInstance()->requestLog().clear();
         EXPECT_TRUE(run("update common set gold = " + held));
         testing::internal::CaptureStdout();
         EXPECT_EQ(credit(std::to_string(transaction), "gold.pack1"), Credit::Credited);
@@ -150,20 +154,24 @@ TEST_F(GoldCreditsTest, TheGoldStaysAWholeNumberInItsRangeWhateverTheSaveHolds)
         const char* held;   // the saved gold, as SQL
         const char* point;  // the pack's "point", as JSON
         const char* gold;   // the saved gold after the credit, every digit
+        // What the player is told: the gold paid for that was not kept.
+        std::vector<std::string> told;
     } cases[] = {
-        {"224", "300", "524"},
+        {"224", "300", "524", {}},
+        {"2147483347", "300", "2147483647", {}},
         // Near the top of the gold a save holds, the sum stops there (SQLite's sum would have
-        // overflowed into a REAL from 2^63 - 1 on).
-        {"2147483000", "1000", "2147483647"},
-        {"9223372036854775807", "300", "2147483647"},
-        {"2147483648", "300", "2147483647"},
+        // overflowed into a REAL from 2^63 - 1 on), and the player hears what was not kept.
+        {"2147483000", "1000", "2147483647", {"Full: 353 not kept."}},
+        {"9223372036854775807", "300", "2147483647", {"Full: 300 not kept."}},
+        {"2147483648", "300", "2147483647", {"Full: 300 not kept."}},
         // A save below 0 counts as none.
-        {"-5", "300", "300"},
+        {"-5", "300", "300", {}},
     };
     int transaction = 200;
     for (const auto& c : cases) {
         EXPECT_EQ(creditPack(c.held, c.point, ++transaction), c.gold) << c.held << " + " << c.point;
         EXPECT_EQ(queryText("select typeof(gold) from common"), "integer") << c.held << " + " << c.point;
+        EXPECT_EQ(alertsShown(), c.told) << c.held << " + " << c.point;
     }
 }
 
