@@ -34,6 +34,10 @@ constexpr const char* kQueryOnly = "pragma query_only = 1;";
 // The files SQLite keeps beside a database, which belong to it: a journal left by an interrupted
 // write must never meet another database of the name.
 constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+// Those whose pages SQLite plays into the file. The "-shm" is only an index of the WAL, which the
+// first connection to the file empties and builds again from the WAL: it holds nothing of the save,
+// is never copied to be checked, and its size says nothing.
+constexpr const char* kPlayedSuffixes[] = {"-journal", "-wal"};
 constexpr const char* kObjectNames = "select lower(name) from sqlite_master where type in ('table', 'view');";
 
 bool exists(const std::string& path)
@@ -46,6 +50,16 @@ bool hasCompanion(const std::string& path)
 {
     return std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes),
         [&path](const char* suffix) { return exists(path + suffix); });
+}
+
+// Whether a journal or WAL lies beside the file that may change it when played: an empty one does
+// not (an empty journal is no hot one, and an empty WAL holds no frame).
+bool hasPagesToPlay(const std::string& path)
+{
+    return std::any_of(std::begin(kPlayedSuffixes), std::end(kPlayedSuffixes), [&path](const char* suffix) {
+        struct stat status {};
+        return stat((path + suffix).c_str(), &status) == 0 && status.st_size > 0;
+    });
 }
 
 // A journal or WAL larger than this beside a save of the size given is none of its own: a journal
@@ -66,11 +80,11 @@ bool copyFile(const std::string& path, const std::string& copy, std::string* err
     return true;
 }
 
-// Copies each companion of the file beside the copy; false, with the reason in `error`, when one of
-// them cannot be copied.
+// Copies each companion of the file that SQLite plays into it beside the copy; false, with the
+// reason in `error`, when one of them cannot be copied.
 bool copyCompanions(const std::string& path, const std::string& copy, std::string* error)
 {
-    for (const char* suffix : kCompanionSuffixes) {
+    for (const char* suffix : kPlayedSuffixes) {
         if (exists(path + suffix) && !copyFile(path + suffix, copy + suffix, error)) {
             *error = path + suffix + ": " + *error;
             return false;
@@ -185,7 +199,7 @@ std::string oversizedCompanion(const std::string& path)
         return std::string();
     }
     const intmax_t limit = kCompanionSaveMultiple * static_cast<intmax_t>(save.st_size) + kCompanionSlack;
-    for (const char* suffix : kCompanionSuffixes) {
+    for (const char* suffix : kPlayedSuffixes) {
         struct stat companion {};
         if (stat((path + suffix).c_str(), &companion) == 0 && static_cast<intmax_t>(companion.st_size) > limit) {
             return "is not its save's (" + path + suffix + " holds " + std::to_string(companion.st_size) +
@@ -221,15 +235,23 @@ std::string irregularKind(const std::string& name)
     return "no regular file";
 }
 
-// What a companion of the file is when SQLite cannot use it: as for the file, and a link of any
-// kind, since SQLite never opens a journal or WAL through one (it refuses, and the save beside it
-// could not be opened at all); empty for a regular file or none.
+// What a companion of the file is when SQLite cannot use it: as for the file, a link of any kind,
+// since SQLite never opens a journal or WAL through one (it refuses, and the save beside it could
+// not be opened at all), and a file with a second name; empty for a regular file or none.
 std::string unusableCompanionKind(const std::string& name)
 {
     struct stat status;
-    if (lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+    if (lstat(name.c_str(), &status) != 0) {
+        return std::string();
+    }
+    if (S_ISLNK(status.st_mode)) {
         const std::string kind = irregularKind(name);
         return kind.empty() ? "a link, which SQLite never follows for a journal or WAL" : kind;
+    }
+    if (S_ISREG(status.st_mode) && status.st_nlink > 1) {
+        // SQLite makes each of them afresh: one with a second name is another file, which playing
+        // the save would write over.
+        return "a file with another name as well";
     }
     return irregularKind(name);
 }
@@ -389,6 +411,13 @@ int openAndCheck(const std::string& path, bool thoroughly, sqlite3** connection,
     if (result == SQLITE_OK) {
         result = checkFile(*connection, thoroughly, reason);
     }
+    if (result == SQLITE_OK && thoroughly && sqlite3_db_readonly(*connection, "main") == 1 &&
+        faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) {
+        // Not the disk's doing: SQLite writes no file whose header names a way of writing it does
+        // not know, and the game cannot play on a save it cannot write.
+        *reason = "its header names a write version SQLite does not know, so it opens only for reading";
+        result = SQLITE_NOTADB;
+    }
     if (result != SQLITE_OK && reason->empty()) {
         *reason = reasonOf(*connection, result);
     }
@@ -482,8 +511,8 @@ sqlite3* SqlDatabase::connectAtStart(const std::string& path)
         bool damaged = !reason.empty();
         if (!damaged) {
             sqlite3* connection = nullptr;
-            const int result = hasCompanion(path) ? openCheckedOnCopy(path, &connection, &reason)
-                                                  : openAndCheck(path, true, &connection, &reason);
+            const int result = hasPagesToPlay(path) ? openCheckedOnCopy(path, &connection, &reason)
+                                                    : openAndCheck(path, true, &connection, &reason);
             if (result == SQLITE_OK) {
                 return connection;
             }

@@ -106,8 +106,8 @@ TEST_F(SqlDatabaseTest, AFlushSQLiteRefusesIsReportedAndKeepsTheConnection)
 
 using Problems = std::vector<SqlDatabase::Problem>;
 
-// The bytes of a small database whose header names the schema format (1 to 4 are SQLite's).
-std::string databaseOfSchemaFormat(const std::string& scratch, char format)
+// The bytes of a small database whose header has the byte at the offset changed.
+std::string databaseWithHeaderByte(const std::string& scratch, size_t offset, char value)
 {
     sqlite3* connection = nullptr;
     sqlite3_open(scratch.c_str(), &connection);
@@ -115,10 +115,8 @@ std::string databaseOfSchemaFormat(const std::string& scratch, char format)
     sqlite3_close(connection);
     std::string bytes = readFile(scratch);
     std::remove(scratch.c_str());
-    // The header's four bytes at 44, big-endian.
-    constexpr size_t kSchemaFormatAt = 47;
-    if (bytes.size() > kSchemaFormatAt) {
-        bytes[kSchemaFormatAt] = format;
+    if (bytes.size() > offset) {
+        bytes[offset] = value;
     }
     return bytes;
 }
@@ -136,8 +134,13 @@ TEST_F(SqlDatabaseTest, ADamagedFileIsKeptUntouchedBesideANewOne)
         {"a damaged header", std::string("SQLite format 3\0", 16) + std::string(4080, '\x7f'), "sqlite.db.damaged-2",
             "file is not a database"},
         // SQLite answers it with a plain error, as it would a statement of the game's it refused.
-        {"a schema format SQLite does not know", databaseOfSchemaFormat(documents.path() + "made.db", 9),
+        // (The schema format: the low byte of the four at 44, big-endian; SQLite's are 1 to 4.)
+        {"a schema format SQLite does not know", databaseWithHeaderByte(documents.path() + "made.db", 47, 9),
             "sqlite.db.damaged-3", "unsupported file format"},
+        // SQLite opens it only for reading, which is not the disk's doing. (The write version, at
+        // 18: 1 for a journal, 2 for a WAL.)
+        {"a write version SQLite does not know", databaseWithHeaderByte(documents.path() + "made.db", 18, 3),
+            "sqlite.db.damaged-4", "its header names a write version SQLite does not know, so it opens only for reading"},
     };
     for (const auto& c : cases) {
         documents.write("sqlite.db", c.contents);
@@ -638,6 +641,58 @@ TEST_F(SqlDatabaseTest, AJournalFarLargerThanItsSaveIsMovedAsideWithoutBeingCopi
     }
 }
 
+TEST_F(SqlDatabaseTest, WhatCannotChangeTheSaveWhenPlayedIsNeverCopiedToBeChecked)
+{
+    // An empty journal or WAL plays nothing, and the -shm is only an index SQLite builds again: a
+    // copy of them and of the save (as long as the file, however little of it is pages) is never
+    // made, so a disk without room for one does not stop the save; a -shm however large says
+    // nothing, and the WAL beside it is still played.
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    SqlDatabase& database = Common::getInstance()->database;
+    const struct {
+        const char* name;
+        std::vector<std::string> empty;
+        bool largeShm;
+        int gold;
+    } cases[] = {
+        {"an empty journal", {"-journal"}, false, PlayedSave::kGold},
+        {"an empty WAL and -shm", {"-wal", "-shm"}, false, PlayedSave::kGold},
+        {"a WAL beside a gigabyte of -shm", {}, true, kWrittenGold},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseSave save;
+        const std::string path = save.path();
+        if (c.largeShm) {
+            ASSERT_NO_FATAL_FAILURE(writeSaveWithLeftover(path, Leftover::kWal, false));
+            std::filesystem::resize_file(path + "-shm", 1ull << 30);
+        } else {
+            ASSERT_TRUE(database.reopen());
+            writePlayedSave(Common::getInstance()->config);
+            ASSERT_TRUE(database.reopen());
+            const TemporaryDirectory away;
+            const ScopedSetting elsewhere(GxFileUtilsIOS::kDataDirectorySetting, away.path());
+            ASSERT_TRUE(database.reopen());
+        }
+        for (const std::string& suffix : c.empty) {
+            std::ofstream(path + suffix) << "";
+        }
+        std::string output;
+        {
+            // Smaller than the save: no copy of it can be written.
+            ScopedFileSizeLimit full(c.largeShm ? 1 << 20 : 4096);
+            testing::internal::CaptureStdout();
+            openAsNextRun();
+            output = testing::internal::GetCapturedStdout();
+        }
+        EXPECT_TRUE(database.isOpen()) << output;
+        EXPECT_TRUE(database.canSave()) << output;
+        EXPECT_EQ(output.find("gx: SqlDatabase: "), std::string::npos) << output;
+        EXPECT_EQ(queryInt("select gold from common"), c.gold) << output;
+        EXPECT_EQ(database.damagedFileKeptAs(), "");
+    }
+}
+
 TEST_F(SqlDatabaseTest, ASaveWhoseJournalCannotBeCheckedOnACopyIsLeftAsItWasAndTheGameCannotSave)
 {
     ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
@@ -729,16 +784,21 @@ TEST_F(SqlDatabaseTest, DamageFoundDuringPlayIsToldAsDamageAndTheFileIsWrittenOn
 TEST_F(SqlDatabaseTest, AJournalOrWalThatIsALinkToAFileIsMovedAsideAndTheSaveIsPlayedOn)
 {
     // SQLite never opens a journal or WAL through a link: left beside the save, it would keep the
-    // save from opening at every start, told as a disk that cannot be written.
+    // save from opening at every start, told as a disk that cannot be written. A second name of a
+    // file (a hard link) would have the file written over by the save's WAL.
     ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
     SqlDatabase& database = Common::getInstance()->database;
+    constexpr const char* kLink = "a link, which SQLite never follows for a journal or WAL";
+    constexpr const char* kSecondName = "a file with another name as well";
     const struct {
         const char* suffix;
         // What the link leads to: a text, or a copy of the save itself.
         bool toTheSave;
-    } cases[] = {{"-journal", false}, {"-wal", false}, {"-journal", true}, {"-wal", true}};
+        bool hard;
+    } cases[] = {{"-journal", false, false}, {"-wal", false, false}, {"-journal", true, false}, {"-wal", true, false},
+        {"-journal", false, true}, {"-wal", false, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.suffix) + (c.toTheSave ? " to a copy of the save" : " to a text"));
+        SCOPED_TRACE(std::string(c.suffix) + (c.hard ? " hard" : "") + (c.toTheSave ? " to a copy of the save" : " to a text"));
         const CaseSave save;
         const std::string path = save.path();
         ASSERT_TRUE(database.reopen());
@@ -747,7 +807,7 @@ TEST_F(SqlDatabaseTest, AJournalOrWalThatIsALinkToAFileIsMovedAsideAndTheSaveIsP
         const std::string target = outside.path() + "target";
         std::ofstream(target, std::ios::binary) << (c.toTheSave ? readFile(path) : std::string("notes\n"));
         const std::string targetBytes = readFile(target);
-        ASSERT_EQ(symlink(target.c_str(), (path + c.suffix).c_str()), 0);
+        ASSERT_EQ(c.hard ? link(target.c_str(), (path + c.suffix).c_str()) : symlink(target.c_str(), (path + c.suffix).c_str()), 0);
 
         Problems told;
         testing::internal::CaptureStdout();
@@ -756,9 +816,8 @@ TEST_F(SqlDatabaseTest, AJournalOrWalThatIsALinkToAFileIsMovedAsideAndTheSaveIsP
         startUpOnSave();
         const std::string output = testing::internal::GetCapturedStdout();
         database.setProblemHandler(nullptr);
-        EXPECT_NE(output.find("gx: SqlDatabase: " + path + c.suffix + " lies beside its save (it is a link, which "
-                              "SQLite never follows for a journal or WAL); moved aside as " + path + ".damaged" +
-                              c.suffix),
+        EXPECT_NE(output.find("gx: SqlDatabase: " + path + c.suffix + " lies beside its save (it is " +
+                              (c.hard ? kSecondName : kLink) + "); moved aside as " + path + ".damaged" + c.suffix),
             std::string::npos)
             << output;
         EXPECT_EQ(told, Problems{}) << output;
@@ -767,7 +826,7 @@ TEST_F(SqlDatabaseTest, AJournalOrWalThatIsALinkToAFileIsMovedAsideAndTheSaveIsP
         EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << "the save is read";
         EXPECT_TRUE(run("update common set gold = 1;"));
         EXPECT_TRUE(database.reopen());
-        EXPECT_TRUE(std::filesystem::is_symlink(path + ".damaged" + c.suffix)) << "the link kept as it was";
+        EXPECT_EQ(std::filesystem::is_symlink(path + ".damaged" + c.suffix), !c.hard) << "the link kept as it was";
         EXPECT_TRUE(readFile(target) == targetBytes) << "what it leads to is never written";
     }
 }
