@@ -52,14 +52,32 @@ bool hasCompanion(const std::string& path)
         [&path](const char* suffix) { return exists(path + suffix); });
 }
 
-// Whether a journal or WAL lies beside the file that may change it when played: an empty one does
-// not (an empty journal is no hot one, and an empty WAL holds no frame).
+// The first bytes of the file; fewer when it is shorter or cannot be read.
+std::string firstBytes(const std::string& path, size_t count)
+{
+    std::string bytes(count, '\0');
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        return std::string();
+    }
+    const ssize_t read = ::read(descriptor, bytes.data(), count);
+    ::close(descriptor);
+    bytes.resize(read > 0 ? static_cast<size_t>(read) : 0);
+    return bytes;
+}
+
+// Whether a journal or WAL lies beside the file that SQLite would play into it, as SQLite tells:
+// a journal whose first byte is not 0 (an empty one, or one whose header is zeroed, is no hot
+// journal), a WAL that begins with a WAL's magic number (without it, SQLite reads no frame of it).
 bool hasPagesToPlay(const std::string& path)
 {
-    return std::any_of(std::begin(kPlayedSuffixes), std::end(kPlayedSuffixes), [&path](const char* suffix) {
-        struct stat status {};
-        return stat((path + suffix).c_str(), &status) == 0 && status.st_size > 0;
-    });
+    const std::string journal = firstBytes(path + "-journal", 1);
+    if (!journal.empty() && journal[0] != '\0') {
+        return true;
+    }
+    // 0x377f0682 or 0x377f0683, big-endian: the last bit names the byte order of its checksums.
+    const std::string wal = firstBytes(path + "-wal", 4);
+    return wal.size() == 4 && wal.compare(0, 3, "\x37\x7f\x06") == 0 && (wal[3] == '\x82' || wal[3] == '\x83');
 }
 
 // A journal or WAL larger than this beside a save of the size given is none of its own: a journal
@@ -256,6 +274,27 @@ std::string unusableCompanionKind(const std::string& name)
     return irregularKind(name);
 }
 
+// A companion that is a file with a second name as well (a backup made of links) may still be the
+// save's own journal or WAL, but SQLite would write into the file both names share: it is given a
+// copy of its own under its name, the other name left with the file as it was. One that cannot be
+// copied keeps its second name, and is then moved aside as unusable.
+void takeOwnCopy(const std::string& companion)
+{
+    struct stat status {};
+    if (lstat(companion.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink <= 1) {
+        return;
+    }
+    const std::string own = companion + ".own";
+    std::error_code failure;
+    std::filesystem::remove(own, failure);
+    if (!std::filesystem::copy_file(companion, own, failure) || std::rename(own.c_str(), companion.c_str()) != 0) {
+        std::filesystem::remove(own, failure);
+        return;
+    }
+    gx::engineLog("SqlDatabase: %s had another name as well; it is now a copy of its own, the other name left as "
+                  "it was", companion.c_str());
+}
+
 // Why SQLite must not open the file (a named pipe may block its reads for ever or fail them, a
 // directory or a device cannot hold a database, and SQLite opens the journal beside the file too):
 // what the file or a companion of it is; empty when each of them that exists is a regular file.
@@ -344,6 +383,9 @@ void moveUnusableCompanions(const std::string& path)
         const std::string companion = path + suffix;
         if (!exists(companion)) {
             continue;
+        }
+        if (saveExists) {
+            takeOwnCopy(companion);
         }
         const std::string irregular = unusableCompanionKind(companion);
         if (saveExists && irregular.empty()) {

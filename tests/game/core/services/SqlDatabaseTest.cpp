@@ -621,7 +621,10 @@ TEST_F(SqlDatabaseTest, AJournalFarLargerThanItsSaveIsMovedAsideWithoutBeingCopi
             ASSERT_TRUE(database.reopen());
         }
         constexpr uintmax_t kGigabyte = 1ull << 30;
-        std::ofstream(path + suffix) << "";
+        // It begins as SQLite's own would, so that SQLite would play it.
+        const std::string magic = std::string(suffix) == "-wal" ? std::string("\x37\x7f\x06\x82", 4)
+                                                                : std::string("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+        std::ofstream(path + suffix, std::ios::binary) << magic;
         std::filesystem::resize_file(path + suffix, kGigabyte);
 
         testing::internal::CaptureStdout();
@@ -643,20 +646,24 @@ TEST_F(SqlDatabaseTest, AJournalFarLargerThanItsSaveIsMovedAsideWithoutBeingCopi
 
 TEST_F(SqlDatabaseTest, WhatCannotChangeTheSaveWhenPlayedIsNeverCopiedToBeChecked)
 {
-    // An empty journal or WAL plays nothing, and the -shm is only an index SQLite builds again: a
+    // A journal or WAL SQLite plays nothing of, and the -shm, only an index SQLite builds again: a
     // copy of them and of the save (as long as the file, however little of it is pages) is never
     // made, so a disk without room for one does not stop the save; a -shm however large says
     // nothing, and the WAL beside it is still played.
     ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
     SqlDatabase& database = Common::getInstance()->database;
+    using Made = std::vector<std::pair<std::string, std::string>>;
     const struct {
         const char* name;
-        std::vector<std::string> empty;
+        // The companions made beside the save: suffix and bytes.
+        Made made;
         bool largeShm;
         int gold;
     } cases[] = {
-        {"an empty journal", {"-journal"}, false, PlayedSave::kGold},
-        {"an empty WAL and -shm", {"-wal", "-shm"}, false, PlayedSave::kGold},
+        {"an empty journal", {{"-journal", ""}}, false, PlayedSave::kGold},
+        {"an empty WAL and -shm", {{"-wal", ""}, {"-shm", ""}}, false, PlayedSave::kGold},
+        // SQLite takes neither for one: no hot journal begins with a 0, and no WAL without its magic.
+        {"a journal whose header is zeroed", {{"-journal", std::string(512, '\0')}}, false, PlayedSave::kGold},
         {"a WAL beside a gigabyte of -shm", {}, true, kWrittenGold},
     };
     for (const auto& c : cases) {
@@ -674,8 +681,8 @@ TEST_F(SqlDatabaseTest, WhatCannotChangeTheSaveWhenPlayedIsNeverCopiedToBeChecke
             const ScopedSetting elsewhere(GxFileUtilsIOS::kDataDirectorySetting, away.path());
             ASSERT_TRUE(database.reopen());
         }
-        for (const std::string& suffix : c.empty) {
-            std::ofstream(path + suffix) << "";
+        for (const auto& [suffix, bytes] : c.made) {
+            std::ofstream(path + suffix, std::ios::binary) << bytes;
         }
         std::string output;
         {
@@ -690,6 +697,40 @@ TEST_F(SqlDatabaseTest, WhatCannotChangeTheSaveWhenPlayedIsNeverCopiedToBeChecke
         EXPECT_EQ(output.find("gx: SqlDatabase: "), std::string::npos) << output;
         EXPECT_EQ(queryInt("select gold from common"), c.gold) << output;
         EXPECT_EQ(database.damagedFileKeptAs(), "");
+    }
+}
+
+TEST_F(SqlDatabaseTest, TheSavesOwnJournalOrWalWithASecondNameIsStillPlayedAndTheOtherNameLeftAsItWas)
+{
+    // As a backup made of links leaves them: the save's side gets a copy of its own, which is
+    // played, and the backup's file is never written.
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    const struct {
+        Leftover leftover;
+        const char* suffix;
+        int gold;
+    } cases[] = {{Leftover::kHotJournal, "-journal", PlayedSave::kGold}, {Leftover::kWal, "-wal", kWrittenGold}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        const CaseSave save;
+        const std::string path = save.path();
+        ASSERT_NO_FATAL_FAILURE(writeSaveWithLeftover(path, c.leftover, false));
+        const TemporaryDirectory backup;
+        const std::string other = backup.path() + "other";
+        ASSERT_EQ(link((path + c.suffix).c_str(), other.c_str()), 0);
+        const std::string otherBytes = readFile(other);
+
+        testing::internal::CaptureStdout();
+        openAsNextRun();
+        startUpOnSave();
+        EXPECT_TRUE(run("update common set gold = gold + 1;"));
+        EXPECT_TRUE(Common::getInstance()->database.reopen());
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(queryInt("select gold from common"), c.gold + 1) << output;
+        EXPECT_EQ(queryInt("select count(*) from sqlite_master where name = 'bulk'"), 0) << "the write undone";
+        EXPECT_EQ(Common::getInstance()->database.damagedFileKeptAs(), "");
+        EXPECT_TRUE(readFile(other) == otherBytes) << "the other name's file never written";
+        EXPECT_FALSE(std::filesystem::exists(path + ".damaged" + c.suffix)) << output;
     }
 }
 
@@ -784,12 +825,12 @@ TEST_F(SqlDatabaseTest, DamageFoundDuringPlayIsToldAsDamageAndTheFileIsWrittenOn
 TEST_F(SqlDatabaseTest, AJournalOrWalThatIsALinkToAFileIsMovedAsideAndTheSaveIsPlayedOn)
 {
     // SQLite never opens a journal or WAL through a link: left beside the save, it would keep the
-    // save from opening at every start, told as a disk that cannot be written. A second name of a
-    // file (a hard link) would have the file written over by the save's WAL.
+    // save from opening at every start, told as a disk that cannot be written. A file with a second
+    // name (a hard link) would be written over by the save's WAL: the save's side is given a copy
+    // of its own.
     ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
     SqlDatabase& database = Common::getInstance()->database;
     constexpr const char* kLink = "a link, which SQLite never follows for a journal or WAL";
-    constexpr const char* kSecondName = "a file with another name as well";
     const struct {
         const char* suffix;
         // What the link leads to: a text, or a copy of the save itself.
@@ -816,10 +857,10 @@ TEST_F(SqlDatabaseTest, AJournalOrWalThatIsALinkToAFileIsMovedAsideAndTheSaveIsP
         startUpOnSave();
         const std::string output = testing::internal::GetCapturedStdout();
         database.setProblemHandler(nullptr);
-        EXPECT_NE(output.find("gx: SqlDatabase: " + path + c.suffix + " lies beside its save (it is " +
-                              (c.hard ? kSecondName : kLink) + "); moved aside as " + path + ".damaged" + c.suffix),
-            std::string::npos)
-            << output;
+        const std::string said = c.hard ? path + c.suffix + " had another name as well; it is now a copy of its own"
+                                        : path + c.suffix + " lies beside its save (it is " + kLink +
+                                              "); moved aside as " + path + ".damaged" + c.suffix;
+        EXPECT_NE(output.find("gx: SqlDatabase: " + said), std::string::npos) << output;
         EXPECT_EQ(told, Problems{}) << output;
         EXPECT_TRUE(database.canSave());
         EXPECT_EQ(database.damagedFileKeptAs(), "");
@@ -827,6 +868,7 @@ TEST_F(SqlDatabaseTest, AJournalOrWalThatIsALinkToAFileIsMovedAsideAndTheSaveIsP
         EXPECT_TRUE(run("update common set gold = 1;"));
         EXPECT_TRUE(database.reopen());
         EXPECT_EQ(std::filesystem::is_symlink(path + ".damaged" + c.suffix), !c.hard) << "the link kept as it was";
+        EXPECT_EQ(std::filesystem::hard_link_count(target), 1u) << "the other name no longer shares its file";
         EXPECT_TRUE(readFile(target) == targetBytes) << "what it leads to is never written";
     }
 }
