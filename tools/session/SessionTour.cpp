@@ -57,6 +57,7 @@ constexpr MessageDialog kMessageDialogs[] = {
     {"MESSAGE_SHOP_NOMONEY", false},
     {"MESSAGE_SHOP_BUYITEM_ERROR", false},
     {"MESSAGE_SHOP_THANKS", false},
+    {"MESSAGE_SHOP_GOLD_FULL", false},
     {"MESSAGE_GACHA_NOMONEY", false},
     {"MESSAGE_GACHA_CONFIRM", true},
     {"MESSAGE_GOHAN_ALERT_EATING", false},

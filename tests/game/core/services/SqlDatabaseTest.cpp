@@ -468,7 +468,9 @@ bool leaveOtherDatabasesBeside(const std::string& path, Leftover leftover)
 
 // A played save at the path, the case's, with what a crash left beside it; damaged first, when
 // asked, in a page the write does not touch, so that neither the journal nor the WAL covers it.
-void writeSaveWithLeftover(const std::string& path, Leftover leftover, bool damaged)
+// A played save at the path, damaged first when asked, left as a program that ended leaves it: the
+// game's connection goes to a file in `away`.
+void writePlayedSaveAndLeaveIt(const std::string& path, const TemporaryDirectory& away, bool damaged)
 {
     SqlDatabase& database = Common::getInstance()->database;
     ASSERT_TRUE(database.reopen());
@@ -476,9 +478,14 @@ void writeSaveWithLeftover(const std::string& path, Leftover leftover, bool dama
     if (damaged) {
         ASSERT_TRUE(damageRootPage(path, "children"));
     }
-    const TemporaryDirectory away;
     const ScopedSetting elsewhere(GxFileUtilsIOS::kDataDirectorySetting, away.path());
     ASSERT_TRUE(database.reopen());
+}
+
+void writeSaveWithLeftover(const std::string& path, Leftover leftover, bool damaged)
+{
+    const TemporaryDirectory away;
+    ASSERT_NO_FATAL_FAILURE(writePlayedSaveAndLeaveIt(path, away, damaged));
     const bool others = leftover == Leftover::kOtherDatabasesJournal || leftover == Leftover::kOtherDatabasesWal ||
                         leftover == Leftover::kLargerOtherDatabasesJournal;
     ASSERT_TRUE(others ? leaveOtherDatabasesBeside(path, leftover) : leaveBeside(path, leftover));
@@ -612,14 +619,8 @@ TEST_F(SqlDatabaseTest, AJournalFarLargerThanItsSaveIsMovedAsideWithoutBeingCopi
         SCOPED_TRACE(suffix);
         const CaseSave save;
         const std::string path = save.path();
-        ASSERT_TRUE(database.reopen());
-        writePlayedSave(Common::getInstance()->config);
-        ASSERT_TRUE(database.reopen());
         const TemporaryDirectory away;
-        {
-            const ScopedSetting elsewhere(GxFileUtilsIOS::kDataDirectorySetting, away.path());
-            ASSERT_TRUE(database.reopen());
-        }
+        ASSERT_NO_FATAL_FAILURE(writePlayedSaveAndLeaveIt(path, away, false));
         constexpr uintmax_t kGigabyte = 1ull << 30;
         // It begins as SQLite's own would, so that SQLite would play it.
         const std::string magic = std::string(suffix) == "-wal" ? std::string("\x37\x7f\x06\x82", 4)
@@ -670,16 +671,12 @@ TEST_F(SqlDatabaseTest, WhatCannotChangeTheSaveWhenPlayedIsNeverCopiedToBeChecke
         SCOPED_TRACE(c.name);
         const CaseSave save;
         const std::string path = save.path();
+        const TemporaryDirectory away;
         if (c.largeShm) {
             ASSERT_NO_FATAL_FAILURE(writeSaveWithLeftover(path, Leftover::kWal, false));
             std::filesystem::resize_file(path + "-shm", 1ull << 30);
         } else {
-            ASSERT_TRUE(database.reopen());
-            writePlayedSave(Common::getInstance()->config);
-            ASSERT_TRUE(database.reopen());
-            const TemporaryDirectory away;
-            const ScopedSetting elsewhere(GxFileUtilsIOS::kDataDirectorySetting, away.path());
-            ASSERT_TRUE(database.reopen());
+            ASSERT_NO_FATAL_FAILURE(writePlayedSaveAndLeaveIt(path, away, false));
         }
         for (const auto& [suffix, bytes] : c.made) {
             std::ofstream(path + suffix, std::ios::binary) << bytes;
