@@ -1,5 +1,6 @@
 // Common's word to the player about the save: a damaged save set aside (and what of it was carried
-// over, and what of theirs could not be), parts of a save begun again, a game that cannot save, a save found damaged during play.
+// over, and what of theirs could not be), parts of a save begun again, a game that cannot save, a
+// save found damaged during play.
 #include "game/core/services/Common.h"
 
 #include "game/core/services/NativeAccess.h"

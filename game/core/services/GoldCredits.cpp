@@ -189,8 +189,9 @@ bool GoldCredits::writeCredit(const std::string& transaction, const std::vector<
     for (const int point : points) {
         sum += point;
     }
+    // Read here rather than added to, to tell what passed the top.
     const std::optional<int> held = Gold::held();
-    if (!held || !Gold::add(sum, "the gold after a store purchase")) {
+    if (!held || !Gold::write(*held + sum, "the gold after a store purchase")) {
         return false;
     }
     if (notKept != nullptr) {

@@ -191,21 +191,28 @@ void removeWithCompanions(const std::string& path)
     }
 }
 
-// The first name of the check copy that is free once what an earlier run left under it is
-// removed: a copy that run did not get to remove, or anything the game can remove; what it cannot
-// (a directory that holds something) keeps its name, and the next one is tried.
-std::string freeCheckCopyName(const std::string& path)
+// The first of `base`, `base`-2, `base`-3, ... under which neither a file nor a companion of one
+// lies, what lies there removed first where it can be when `clearing`. There is always one, since
+// the directory holds fewer names than the numbers tried.
+std::string firstFreeName(const std::string& base, bool clearing)
 {
     for (int number = 1;; ++number) {
-        std::string name = path + SqlDatabase::kCheckCopySuffix;
-        if (number > 1) {
-            name += "-" + std::to_string(number);
+        const std::string name = number > 1 ? base + "-" + std::to_string(number) : base;
+        if (clearing) {
+            removeWithCompanions(name);
         }
-        removeWithCompanions(name);
         if (!exists(name) && !hasCompanion(name)) {
             return name;
         }
     }
+}
+
+// The name of the check copy: what an earlier run left under one (a copy it did not get to remove,
+// or anything else the game can remove) is removed; what cannot be (a directory that holds
+// something) keeps its name, and the next one is tried.
+std::string freeCheckCopyName(const std::string& path)
+{
+    return firstFreeName(path + SqlDatabase::kCheckCopySuffix, true);
 }
 
 // What a companion of the file is when it is larger than any of the file's own could be, as a log
@@ -285,10 +292,11 @@ void takeOwnCopy(const std::string& companion)
         return;
     }
     const std::string own = companion + ".own";
-    std::error_code failure;
-    std::filesystem::remove(own, failure);
-    if (!std::filesystem::copy_file(companion, own, failure) || std::rename(own.c_str(), companion.c_str()) != 0) {
-        std::filesystem::remove(own, failure);
+    std::error_code ignored;
+    std::filesystem::remove(own, ignored);
+    std::string error;
+    if (!copyFile(companion, own, &error) || std::rename(own.c_str(), companion.c_str()) != 0) {
+        std::filesystem::remove(own, ignored);
         return;
     }
     gx::engineLog("SqlDatabase: %s had another name as well; it is now a copy of its own, the other name left as "
@@ -354,20 +362,11 @@ bool isStorageFailure(int resultCode)
     }
 }
 
-// The free name for a damaged file: no file of it nor of its companions exists. There is always
-// one, since the directory holds fewer names than the numbers tried, so however many damaged files
-// lie beside the save a new one is set aside too.
+// The free name for a damaged file, so that however many damaged files lie beside the save a new
+// one is set aside too.
 std::string freeDamagedName(const std::string& path)
 {
-    for (int number = 1;; ++number) {
-        std::string name = path + SqlDatabase::kDamagedSuffix;
-        if (number > 1) {
-            name += "-" + std::to_string(number);
-        }
-        if (!exists(name) && !hasCompanion(name)) {
-            return name;
-        }
-    }
+    return firstFreeName(path + SqlDatabase::kDamagedSuffix, false);
 }
 
 // A journal or WAL (or anything else of their names) that SQLite must not meet, moved aside, never

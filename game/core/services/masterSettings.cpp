@@ -88,7 +88,8 @@ constexpr SettingRule kRules[] = {
     text("SE_EXT"), text("BGM_EXT"), text("MESSAGE_SAVE_DAMAGED"), text("MESSAGE_SAVE_DAMAGED_CARRIED"),
     text("MESSAGE_SAVE_PART_LOST"), text("MESSAGE_SAVE_DAMAGED_IN_PLAY"), text("MESSAGE_SAVE_PURCHASE_LEFT"),
     text("MESSAGE_SAVE_FAILED"), text("MESSAGE_SAVE_PART_NOT_CARRIED"), text("SAVE_PART_COMMON"),
-    text("SAVE_PART_POMVI"), text("SAVE_PART_GOHAN"), text("SAVE_PART_GARDEN"), text("SAVE_PART_SEPARATOR"), text("APP_ID"), text("GOOGLE_ANALYTICS_ID"),
+    text("SAVE_PART_POMVI"), text("SAVE_PART_GOHAN"), text("SAVE_PART_GARDEN"), text("SAVE_PART_SEPARATOR"),
+    text("APP_ID"), text("GOOGLE_ANALYTICS_ID"),
     // The creatures.
     number("POMVI_TAP_WIDTH", 0.0, kMaxTapSize, 60), number("POMVI_TAP_HEIGHT", 0.0, kMaxTapSize, 60),
     seconds("POMVI_TIRED_GAUGE", 0.6), number("POMVI_COLLISION", 0.0, 256.0, 18),
