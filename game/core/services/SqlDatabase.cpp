@@ -15,6 +15,7 @@
 
 #include "engine/core/base/GxLog.h"
 #include "engine/platform/files/GxFileUtils.h"
+#include "game/core/services/CarryNote.h"
 #include "game/core/services/SqlRows.h"
 #include "game/core/services/SqlStatement.h"
 
@@ -546,6 +547,7 @@ sqlite3* SqlDatabase::connectAtStart(const std::string& path)
     // What a crash left of an earlier run's check.
     freeCheckCopyName(path);
     moveUnusableCompanions(path);
+    resumeCarry(path);
     // The file, then at most once the new one started in its place.
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string reason = irregularFileIn(path);
@@ -644,17 +646,53 @@ sqlite3* SqlDatabase::connectAgain(const std::string& path)
     return nullptr;
 }
 
+void SqlDatabase::resumeCarry(const std::string& path)
+{
+    const std::string keptAs = CarryNote::read(path);
+    if (keptAs.empty()) {
+        return;
+    }
+    gx::engineLog("SqlDatabase: the last run set %s aside as %s and ended before carrying from it; it is carried now",
+        path.c_str(), keptAs.c_str());
+    m_damagedKeptAs = keptAs;
+    tell(Problem::DamagedFileSetAside);
+}
+
+void SqlDatabase::endCarry()
+{
+    if (!m_path.empty()) {
+        CarryNote::remove(m_path);
+    }
+}
+
 bool SqlDatabase::keepAside(const std::string& path, const std::string& reason)
 {
+    // A carry left by the last run is from the player's save; the file here is the new save that
+    // run began, which holds nothing of theirs.
+    const bool carryPending = !m_damagedKeptAs.empty();
+    const std::string keptAs = freeDamagedName(path);
+    // Noted first, so that a run ending before start-up has carried from it leaves the carry to
+    // the next start.
+    const std::string unnoted = carryPending ? std::string() : CarryNote::write(path, keptAs);
     std::string error;
-    const std::string keptAs = setAside(path, &error);
-    if (keptAs.empty()) {
+    if (!setAside(path, keptAs, &error)) {
+        if (!carryPending && unnoted.empty() && !exists(keptAs)) {
+            CarryNote::remove(path);
+        }
         gx::engineLog("SqlDatabase: %s cannot be read (%s) and cannot be set aside (%s)", path.c_str(),
             reason.c_str(), error.c_str());
         return false;
     }
-    gx::engineLog("SqlDatabase: %s cannot be read (%s); kept untouched as %s, a new one is started", path.c_str(),
-        reason.c_str(), keptAs.c_str());
+    if (carryPending) {
+        gx::engineLog("SqlDatabase: %s, begun by the last run, cannot be read (%s); kept untouched as %s, "
+                      "a new one is started and %s is carried from",
+            path.c_str(), reason.c_str(), keptAs.c_str(), m_damagedKeptAs.c_str());
+        return true;
+    }
+    const std::string noNote =
+        unnoted.empty() ? std::string() : " (a run ending before the carry would leave it uncarried: " + unnoted + ")";
+    gx::engineLog("SqlDatabase: %s cannot be read (%s); kept untouched as %s, a new one is started%s", path.c_str(),
+        reason.c_str(), keptAs.c_str(), noNote.c_str());
     m_damagedKeptAs = keptAs;
     tell(Problem::DamagedFileSetAside);
     return true;
@@ -690,21 +728,20 @@ bool SqlDatabase::isRegularFile(const std::string& path)
     return exists(path) && irregularKind(path).empty();
 }
 
-std::string SqlDatabase::setAside(const std::string& path, std::string* error)
+bool SqlDatabase::setAside(const std::string& path, const std::string& keptAs, std::string* error)
 {
-    const std::string keptAs = freeDamagedName(path);
     if (std::rename(path.c_str(), keptAs.c_str()) != 0) {
         *error = std::strerror(errno);
-        return std::string();
+        return false;
     }
     for (const char* suffix : kCompanionSuffixes) {
         if (!moveCompanion(path, keptAs, suffix)) {
             // A new database must not start beside the old one's journal, which it would take for its own.
             *error = path + suffix + ": " + std::strerror(errno);
-            return std::string();
+            return false;
         }
     }
-    return keptAs;
+    return true;
 }
 
 void SqlDatabase::checkWritable(sqlite3* connection, const std::string& directory, const std::string& path)

@@ -10,7 +10,8 @@
 // check (every page, and every index against its table) are set aside untouched (renamed, with
 // their journal, to the first free name of "sqlite.db.damaged", "sqlite.db.damaged-2", ... beside
 // it) and a new one is started in their place; start-up then carries into it what still reads
-// (SaveCarry). Damage found later in the run (a statement SQLite answers with a damaged file, a
+// (SaveCarry). A note written before the file is set aside and removed once start-up has carried
+// (CarryNote) has a run that ends between the two carry at the next start instead. Damage found later in the run (a statement SQLite answers with a damaged file, a
 // flush whose reopen finds it) is never met by setting the file aside in the middle of play: the
 // file is not written on any more in this run (the connection is query-only, also after each
 // flush) and the game cannot save, so the next start sets it aside. A file that cannot be opened
@@ -95,6 +96,9 @@ public:
     // False with a log line when a transaction is open (nothing changes) or the file cannot be set
     // aside; in the second case it is not written on in this run, as a file found damaged.
     bool setAsideAndStartAgain(const std::string& reason);
+    // For start-up, once it has carried from the damaged file set aside (or found nothing to
+    // carry): the file is not carried from again at the next start.
+    void endCarry();
 
     // True when the path names a regular file (through a symbolic link too): SQLite may open it
     // without blocking, as it would on a named pipe.
@@ -147,9 +151,12 @@ private:
     sqlite3* connectAgain(const std::string& path);
     // Sets the file aside and notes it; false (logged, with `reason`) when it cannot be done.
     bool keepAside(const std::string& path, const std::string& reason);
-    // Renames the damaged file and its journal to a free name beside it: the new name, or empty
-    // (with the reason in `error`) when it cannot be done and the file stays where it was.
-    static std::string setAside(const std::string& path, std::string* error);
+    // Renames the damaged file and its journal to `keptAs`, a free name beside it; false (with the
+    // reason in `error`) when it cannot be done.
+    static bool setAside(const std::string& path, const std::string& keptAs, std::string* error);
+    // A damaged file the last run set aside and ended before carrying from (CarryNote) is the one
+    // carried from in this run, and the player is told of it as at that start.
+    void resumeCarry(const std::string& path);
     // Notes that the opened file cannot be written, when it is so.
     void checkWritable(sqlite3* connection, const std::string& directory, const std::string& path);
     void cannotSave();

@@ -391,6 +391,7 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
         }
         check.purchasesLeftBehind = outcome.leftUnsure;
         check.partsNotCarried = partTextsOf(outcome.notCarried);
+        database.endCarry();
     }
     return check;
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/core/services/CarryNote.h"
 #include "game/core/services/Common.h"
 #include "game/core/services/Gold.h"
 #include "game/core/services/SqlStatement.h"
@@ -11,6 +14,8 @@
 #include "game/core/services/gameStatements.h"
 #include "tests/game/core/services/GameStateTestSupport.h"
 #include "tests/game/core/services/SavedGameSupport.h"
+#include "tests/support/NotAFileSupport.h"
+#include "tests/support/Watchdog.h"
 
 namespace gx::test {
 namespace {
@@ -394,6 +399,154 @@ TEST_F(GameTableCheckTest, ASaveThatIsALinkToItsOwnNameIsToldUnreadableAndNothin
     EXPECT_NE(output.find("leads to the new save itself"), std::string::npos) << output;
     EXPECT_TRUE(std::filesystem::is_symlink(kept)) << "the link is kept as it was";
     EXPECT_EQ(queryInt("select gold from common"), 0) << "a new game";
+}
+
+TEST_F(GameTableCheckTest, ARunEndedBetweenSettingTheSaveAsideAndCarryingFromItCarriesAtTheNextStart)
+{
+    const struct {
+        const char* name;
+        // What the run that set the save aside did to the new save before it ended.
+        std::function<void(const std::string& newSave)> doneBeforeTheEnd;
+    } cases[] = {
+        {"ended as the save was set aside", [](const std::string&) {}},
+        {"ended after the new save's first rows",
+            [](const std::string&) {
+                ASSERT_TRUE(createGameTables());
+                ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config));
+                ASSERT_TRUE(Common::getInstance()->database.reopen());
+            }},
+        // Set aside in its turn; what is carried is still the player's save.
+        {"ended leaving the new save damaged",
+            [](const std::string& newSave) { std::ofstream(newSave, std::ios::binary) << std::string(4096, 'x'); }},
+    };
+    for (const auto& c : cases) {
+        CaseSave save;
+        writeChangedSave("");
+        ASSERT_TRUE(damageRootPage(save.path(), "children"));
+        const std::string before = readFile(save.path());
+        const std::string kept = save.path() + ".damaged";
+        const std::string note = save.path() + CarryNote::kSuffix;
+        // The run that sets the save aside, and ends before start-up carries from it.
+        openAsNextRun();
+        ASSERT_EQ(readFile(kept), before) << c.name;
+        ASSERT_TRUE(std::filesystem::exists(note)) << c.name;
+        c.doneBeforeTheEnd(save.path());
+
+        const std::string output = startAgain();
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."})
+            << c.name << output;
+        EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << c.name << output;
+        EXPECT_EQ(queryInt("select pomvi1 from common"), PlayedSave::kParents[0]) << c.name;
+        EXPECT_EQ(queryInt("select count(*) from pomvi"), 6) << c.name;
+        EXPECT_EQ(readFile(kept), before) << c.name << ": kept byte for byte";
+        EXPECT_FALSE(std::filesystem::exists(note)) << c.name << ": the carry is done";
+
+        // Carried once: what is played after it is never carried over again, nor set aside.
+        ASSERT_TRUE(Gold::write(40, "the test's gold"));
+        const auto entries = [&save] {
+            const std::filesystem::directory_iterator all(save.directory.path());
+            return std::distance(std::filesystem::begin(all), std::filesystem::end(all));
+        };
+        const auto entriesBefore = entries();
+        const std::string second = startAgain();
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{}) << c.name << second;
+        EXPECT_EQ(queryInt("select gold from common"), 40) << c.name;
+        EXPECT_EQ(entries(), entriesBefore) << c.name << second;
+    }
+}
+
+// A copy of the save holding other gold, which a note followed where it must not be would carry.
+void writeDecoy(const std::string& save, const std::string& decoy)
+{
+    std::filesystem::copy_file(save, decoy, std::filesystem::copy_options::overwrite_existing);
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open(decoy.c_str(), &connection), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(connection, "update common set gold = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(connection);
+}
+
+TEST_F(GameTableCheckTest, ANoteOfACarryNamingNoDamagedFileOfTheSaveIsNotFollowed)
+{
+    const struct {
+        const char* name;
+        // The note's text; <dir> stands for the directory.
+        const char* text;
+        // Makes the note's name something other than a file of that text; null for a file.
+        void (*make)(const std::string& note, const std::string& directory);
+        const char* why;
+        bool removed;
+    } cases[] = {
+        {"a damaged file that is not there", "sqlite.db.damaged-3\n", nullptr, "ended before", true},
+        {"another file of the directory", "decoy.db\n", nullptr, "names no damaged file of the save", true},
+        {"an absolute path", "<dir>decoy.db\n", nullptr, "names no damaged file of the save", true},
+        {"a path through a damaged name", "sqlite.db.damaged/../decoy.db", nullptr,
+            "names no damaged file of the save", true},
+        {"a number that is no number", "sqlite.db.damaged-02", nullptr, "names no damaged file of the save", true},
+        {"a link to a note", "",
+            [](const std::string& note, const std::string& directory) {
+                std::ofstream(directory + "elsewhere") << "sqlite.db.damaged-2\n";
+                std::filesystem::create_symlink(directory + "elsewhere", note);
+            },
+            "Too many levels of symbolic links", false},
+        {"a FIFO", "", [](const std::string& note, const std::string&) { ASSERT_EQ(mkfifo(note.c_str(), 0600), 0); },
+            "it is no regular file", false},
+    };
+    for (const auto& c : cases) {
+        CaseSave save;
+        writeChangedSave("");
+        const std::string directory = save.directory.path();
+        const std::string note = save.path() + CarryNote::kSuffix;
+        // What each note would have carried, were it followed.
+        writeDecoy(save.path(), directory + "decoy.db");
+        writeDecoy(save.path(), directory + "sqlite.db.damaged-2");
+        writeDecoy(save.path(), directory + "sqlite.db.damaged-02");
+        std::filesystem::create_directory(directory + "sqlite.db.damaged");
+        if (c.make != nullptr) {
+            c.make(note, directory);
+        } else {
+            std::string text = c.text;
+            const size_t at = text.find("<dir>");
+            if (at != std::string::npos) {
+                text.replace(at, 5, directory);
+            }
+            std::ofstream(note) << text;
+        }
+        std::string output;
+        {
+            const Watchdog guard(std::string("a start beside ") + c.name);
+            output = startAgain();
+        }
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{}) << c.name << output;
+        EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << c.name << output;
+        EXPECT_NE(output.find("CarryNote: " + note + " is not followed ("), std::string::npos) << c.name << output;
+        EXPECT_NE(output.find(c.why), std::string::npos) << c.name << output;
+        EXPECT_EQ(output.find("SqlDatabase:"), std::string::npos) << c.name << output;
+        struct stat status;
+        EXPECT_EQ(lstat(note.c_str(), &status) != 0, c.removed) << c.name;
+    }
+}
+
+TEST_F(GameTableCheckTest, ANoteNameThatIsNoFileNeitherBlocksNorKeepsADamagedSaveFromBeingCarried)
+{
+    for (const NotAFileCase& kind : kNotAFiles) {
+        CaseSave save;
+        writeChangedSave("");
+        ASSERT_TRUE(damageRootPage(save.path(), "children"));
+        const std::string note = save.path() + CarryNote::kSuffix;
+        ASSERT_TRUE(makeNotAFile(note, kind.kind)) << kind.name;
+        std::string output;
+        {
+            const Watchdog guard(std::string("a start beside a note that is ") + kind.name);
+            output = startAgain();
+        }
+        const std::string kept = save.path() + ".damaged";
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."})
+            << kind.name << output;
+        EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << kind.name << output;
+        EXPECT_NE(output.find("a run ending before the carry would leave it uncarried: " + note), std::string::npos)
+            << kind.name << output;
+        EXPECT_TRUE(isLeftAsMade(note, kind.kind)) << kind.name;
+    }
 }
 
 }  // namespace

@@ -165,6 +165,8 @@ TEST_F(SqlDatabaseTest, ADamagedFileIsKeptUntouchedBesideANewOne)
             SQLITE_OK)
             << c.name << ": the new one takes writes";
         EXPECT_EQ(queryFileInt(databasePath(), "select count(*) from t"), 1) << c.name;
+        // As start-up does once it has carried: the next run has nothing left to carry.
+        database.endCarry();
     }
     EXPECT_EQ(readFile(documents.path() + "sqlite.db.damaged"), cases[0].contents);
 }

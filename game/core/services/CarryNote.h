@@ -1,0 +1,32 @@
+// CarryNote: the note that lies beside the save while a damaged save set aside at the start has not
+// yet been carried from. Setting the save aside and carrying what still reads of it into the new
+// one are two steps of one start; a run that ends between them (killed, the power cut) would leave
+// a new save that the next start takes for a first start, and the kept file would never be read
+// again: the player would begin again without a word. So the note naming the kept file is written,
+// and synced, before the save is set aside, and removed once start-up has carried: a start that
+// finds it carries from the file it names.
+//
+// The note lies in the data directory like any other file there, so it is read as outside input:
+// only a regular file is read, and only a name of a damaged file of that save lying beside it is
+// taken (anything else is refused with a log line).
+#pragma once
+
+#include <string>
+
+class CarryNote {
+public:
+    // What the note's name adds to the save's.
+    static constexpr const char* kSuffix = ".carry-pending";
+
+    // Writes the note that the save is set aside as `keptAs` (a name beside it) and not yet carried
+    // from, synced with its directory: empty, or why it cannot be written (for the caller's log
+    // line, which knows whether it matters).
+    static std::string write(const std::string& save, const std::string& keptAs);
+    // The kept file the note beside the save names; empty when there is no note, and with a log
+    // line when it is no regular file (left as it is, like any such name in the data directory),
+    // or names no damaged file of the save or one that is not there (the run ended before the save
+    // was set aside): then the note is removed.
+    static std::string read(const std::string& save);
+    // Removes the note, if one is (a regular file), and syncs the directory: the carry is done.
+    static void remove(const std::string& save);
+};
