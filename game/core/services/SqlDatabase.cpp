@@ -216,6 +216,18 @@ std::string freeCheckCopyName(const std::string& path)
     return firstFreeName(path + SqlDatabase::kCheckCopySuffix, true);
 }
 
+// Copies the file and the companions SQLite plays into it to the check copy's name beside the save;
+// the copy's name, or empty (with the reason in `error`, nothing left of it) when it cannot be made.
+std::string copyToCheck(const std::string& file, const std::string& save, std::string* error)
+{
+    const std::string copy = freeCheckCopyName(save);
+    if (!copyFile(file, copy, error) || !copyCompanions(file, copy, error)) {
+        removeWithCompanions(copy);
+        return std::string();
+    }
+    return copy;
+}
+
 // What a companion of the file is when it is larger than any of the file's own could be, as a log
 // line says it; empty when none is.
 std::string oversizedCompanion(const std::string& path)
@@ -523,18 +535,26 @@ bool SqlDatabase::open(const std::string& fileName)
         m_checked = false;
         m_openFailed = false;
         m_damagedKeptAs.clear();
+        m_carryResumed = false;
         m_cannotSave = false;
         m_damaged = false;
     } else if (m_openFailed) {
         // Once per start: the log has said why, and trying again would only say it again.
         return false;
     }
-    sqlite3* connection = m_checked ? connectAgain(path) : connectAtStart(path);
+    const bool firstOpen = !m_checked;
+    if (firstOpen) {
+        resumeCarry(path);
+    }
+    sqlite3* connection = firstOpen ? connectAtStart(path) : connectAgain(path);
     m_checked = true;
     if (connection == nullptr) {
         m_openFailed = true;
         cannotSave();
         return false;
+    }
+    if (firstOpen && m_carryResumed) {
+        playResumedCarry();
     }
     m_connection = connection;
     protectDamagedFile(connection);
@@ -547,7 +567,6 @@ sqlite3* SqlDatabase::connectAtStart(const std::string& path)
     // What a crash left of an earlier run's check.
     freeCheckCopyName(path);
     moveUnusableCompanions(path);
-    resumeCarry(path);
     // The file, then at most once the new one started in its place.
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string reason = irregularFileIn(path);
@@ -586,10 +605,9 @@ int SqlDatabase::openCheckedOnCopy(const std::string& path, sqlite3** connection
         }
         return openAndCheck(path, true, connection, reason);
     }
-    const std::string copy = freeCheckCopyName(path);
     std::string error;
-    if (!copyFile(path, copy, &error) || !copyCompanions(path, copy, &error)) {
-        removeWithCompanions(copy);
+    const std::string copy = copyToCheck(path, path, &error);
+    if (copy.empty()) {
         *reason = "it cannot be copied to be checked with its journal or WAL: " + error;
         return SQLITE_CANTOPEN;
     }
@@ -655,7 +673,29 @@ void SqlDatabase::resumeCarry(const std::string& path)
     gx::engineLog("SqlDatabase: the last run set %s aside as %s and ended before carrying from it; it is carried now",
         path.c_str(), keptAs.c_str());
     m_damagedKeptAs = keptAs;
+    m_carryResumed = true;
     tell(Problem::DamagedFileSetAside);
+}
+
+void SqlDatabase::playResumedCarry()
+{
+    // The file was set aside with its journal or WAL, which the carry's read of it does not play.
+    if (!m_checkCopy.empty() || !hasPagesToPlay(m_damagedKeptAs)) {
+        return;
+    }
+    std::string error;
+    const std::string copy = copyToCheck(m_damagedKeptAs, m_path, &error);
+    if (copy.empty()) {
+        gx::engineLog("SqlDatabase: %s cannot be copied to play its journal or WAL (%s); it is carried from as it lies",
+            m_damagedKeptAs.c_str(), error.c_str());
+        return;
+    }
+    sqlite3* played = nullptr;
+    std::string reason;
+    openAndCheck(copy, false, &played, &reason);
+    // Closing copies the rest of a WAL into the copy, where the carry then reads it.
+    sqlite3_close(played);
+    m_checkCopy = copy;
 }
 
 void SqlDatabase::endCarry()
@@ -684,6 +724,8 @@ bool SqlDatabase::keepAside(const std::string& path, const std::string& reason)
         return false;
     }
     if (carryPending) {
+        // What its journal or WAL made of it is not carried either.
+        dropCheckCopy();
         gx::engineLog("SqlDatabase: %s, begun by the last run, cannot be read (%s); kept untouched as %s, "
                       "a new one is started and %s is carried from",
             path.c_str(), reason.c_str(), keptAs.c_str(), m_damagedKeptAs.c_str());

@@ -11,7 +11,8 @@
 // their journal, to the first free name of "sqlite.db.damaged", "sqlite.db.damaged-2", ... beside
 // it) and a new one is started in their place; start-up then carries into it what still reads
 // (SaveCarry). A note written before the file is set aside and removed once start-up has carried
-// (CarryNote) has a run that ends between the two carry at the next start instead. Damage found later in the run (a statement SQLite answers with a damaged file, a
+// (CarryNote) has a run that ends between the two carry at the next start instead, from the kept
+// file with its journal or WAL played on a check copy, as the start that set it aside would have. Damage found later in the run (a statement SQLite answers with a damaged file, a
 // flush whose reopen finds it) is never met by setting the file aside in the middle of play: the
 // file is not written on any more in this run (the connection is query-only, also after each
 // flush) and the game cannot save, so the next start sets it aside. A file that cannot be opened
@@ -157,6 +158,9 @@ private:
     // A damaged file the last run set aside and ended before carrying from (CarryNote) is the one
     // carried from in this run, and the player is told of it as at that start.
     void resumeCarry(const std::string& path);
+    // The file of a resumed carry is read with its journal or WAL played, on a check copy, as at
+    // the start that set it aside.
+    void playResumedCarry();
     // Notes that the opened file cannot be written, when it is so.
     void checkWritable(sqlite3* connection, const std::string& directory, const std::string& path);
     void cannotSave();
@@ -174,6 +178,8 @@ private:
     bool m_checked = false;
     bool m_openFailed = false;
     std::string m_damagedKeptAs;
+    // The damaged file was set aside by the last run, which ended before carrying from it.
+    bool m_carryResumed = false;
     // The copy beside the file (kCheckCopySuffix) kept for the carry; empty when there is none.
     std::string m_checkCopy;
     bool m_cannotSave = false;

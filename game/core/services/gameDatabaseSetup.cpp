@@ -391,7 +391,10 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
         }
         check.purchasesLeftBehind = outcome.leftUnsure;
         check.partsNotCarried = partTextsOf(outcome.notCarried);
-        database.endCarry();
+        // A carry the new save could not take (a full disk) is left to the next start.
+        if (check.carried || database.canSave()) {
+            database.endCarry();
+        }
     }
     return check;
 }

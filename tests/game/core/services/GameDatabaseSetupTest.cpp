@@ -13,6 +13,7 @@
 #include "game/core/services/gameDatabaseSetup.h"
 #include "game/core/services/gameStatements.h"
 #include "tests/game/core/services/GameStateTestSupport.h"
+#include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/SavedGameSupport.h"
 #include "tests/support/NotAFileSupport.h"
 #include "tests/support/Watchdog.h"
@@ -357,6 +358,8 @@ TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReads
         EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."})
             << c.name << output;
         EXPECT_TRUE(passesIntegrityCheck(save.path())) << c.name;
+        EXPECT_EQ(output.find("ended before carrying"), std::string::npos) << c.name << ": set aside in this run\n"
+                                                                           << output;
         for (const Expected& expected : c.expected) {
             EXPECT_EQ(queryInt(expected.query), expected.value) << c.name << ": " << expected.query << "\n" << output;
         }
@@ -453,6 +456,26 @@ TEST_F(GameTableCheckTest, ARunEndedBetweenSettingTheSaveAsideAndCarryingFromItC
         EXPECT_EQ(queryInt("select gold from common"), 40) << c.name;
         EXPECT_EQ(entries(), entriesBefore) << c.name << second;
     }
+}
+
+TEST_F(GameTableCheckTest, ACarryTheNewSaveCannotTakeIsLeftToTheNextStart)
+{
+    CaseSave save;
+    writeChangedSave("");
+    ASSERT_TRUE(damageRootPage(save.path(), "children"));
+    const std::string note = save.path() + CarryNote::kSuffix;
+    {
+        // Smaller than a save: the new one can hold none of it.
+        const ScopedFileSizeLimit full(4096);
+        const std::string output = startAgain();
+        EXPECT_FALSE(Common::getInstance()->database.canSave()) << output;
+        EXPECT_TRUE(std::filesystem::exists(note)) << output;
+    }
+    const std::string output = startAgain();
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + save.path() + ".damaged; the rest carried."})
+        << output;
+    EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << output;
+    EXPECT_FALSE(std::filesystem::exists(note));
 }
 
 // A copy of the save holding other gold, which a note followed where it must not be would carry.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/services/CarryNote.h"
 #include "game/core/services/Common.h"
 #include "game/core/services/SqlDatabase.h"
 #include "game/core/services/SqlTransaction.h"
@@ -468,8 +469,6 @@ bool leaveOtherDatabasesBeside(const std::string& path, Leftover leftover)
     return left;
 }
 
-// A played save at the path, the case's, with what a crash left beside it; damaged first, when
-// asked, in a page the write does not touch, so that neither the journal nor the WAL covers it.
 // A played save at the path, damaged first when asked, left as a program that ended leaves it: the
 // game's connection goes to a file in `away`.
 void writePlayedSaveAndLeaveIt(const std::string& path, const TemporaryDirectory& away, bool damaged)
@@ -484,6 +483,8 @@ void writePlayedSaveAndLeaveIt(const std::string& path, const TemporaryDirectory
     ASSERT_TRUE(database.reopen());
 }
 
+// A played save at the path, the case's, with what a crash left beside it; damaged first, when
+// asked, in a page the write does not touch, so that neither the journal nor the WAL covers it.
 void writeSaveWithLeftover(const std::string& path, Leftover leftover, bool damaged)
 {
     const TemporaryDirectory away;
@@ -571,6 +572,54 @@ TEST_F(SqlDatabaseTest, AJournalOrWalBesideTheSaveIsPlayedOnACopySoADamagedSaveI
             if (std::filesystem::exists(kept)) {
                 EXPECT_TRUE(readFile(kept) == left[at + 1]) << c.companions[at] << " kept byte for byte";
             }
+        }
+    }
+}
+
+TEST_F(SqlDatabaseTest, ACarryLeftToTheNextStartReadsTheDamagedSaveWithItsJournalOrWalPlayed)
+{
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    const struct {
+        const char* name;
+        Leftover leftover;
+        std::vector<std::string> companions;
+        // What the save holds once its journal or WAL is played; as it lies it holds another gold
+        // (a write the journal undoes, or not the one the WAL commits).
+        int gold;
+    } leftovers[] = {
+        {"a journal", Leftover::kHotJournal, {"-journal"}, PlayedSave::kGold},
+        {"a WAL", Leftover::kWal, {"-shm", "-wal"}, kWrittenGold},
+    };
+    const struct {
+        const char* name;
+        // Whether the run that set the save aside carried from it before it ended.
+        bool carried;
+    } ends[] = {{"ended before the carry", false}, {"ended after the carry, before the note was removed", true}};
+    for (const auto& leftover : leftovers) {
+        for (const auto& end : ends) {
+            SCOPED_TRACE(std::string(leftover.name) + " beside a damaged save, the run " + end.name);
+            const CaseSave save;
+            const std::string path = save.path();
+            ASSERT_NO_FATAL_FAILURE(writeSaveWithLeftover(path, leftover.leftover, true));
+            openAsNextRun();
+            ASSERT_EQ(Common::getInstance()->database.damagedFileKeptAs(), path + ".damaged");
+            if (end.carried) {
+                ASSERT_TRUE(startUpOnSave().carried);
+                ASSERT_EQ(CarryNote::write(path, path + ".damaged"), "");
+            }
+
+            testing::internal::CaptureStdout();
+            openAsNextRun();
+            const GameDatabaseCheck check = startUpOnSave();
+            const std::string output = testing::internal::GetCapturedStdout();
+            EXPECT_TRUE(check.carried) << output;
+            EXPECT_EQ(queryInt("select gold from common"), leftover.gold) << output;
+            EXPECT_EQ(queryInt("select pomvi1 from common"), PlayedSave::kParents[0]) << output;
+            std::vector<std::string> names = {"sqlite.db", "sqlite.db.damaged"};
+            for (const std::string& suffix : leftover.companions) {
+                names.push_back("sqlite.db.damaged" + suffix);
+            }
+            EXPECT_EQ(namesIn(save.directory.path()), names) << "no copy or note left\n" << output;
         }
     }
 }
