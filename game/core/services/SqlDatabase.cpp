@@ -709,7 +709,7 @@ bool SqlDatabase::keepAside(const std::string& path, const std::string& reason)
 {
     // A carry left by the last run is from the player's save; the file here is the new save that
     // run began, which holds nothing of theirs.
-    const bool carryPending = !m_damagedKeptAs.empty();
+    const bool carryPending = m_carryResumed;
     const std::string keptAs = freeDamagedName(path);
     // Noted first, so that a run ending before start-up has carried from it leaves the carry to
     // the next start.
