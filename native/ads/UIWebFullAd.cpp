@@ -18,7 +18,7 @@
 #include "game/core/services/masterData.h"
 #include "native/ads/adScreen.h"
 #include "native/desktop/browser/webAddress.h"
-#include "native/desktop/storage/atomicFile.h"
+#include "engine/platform/files/atomicFile.h"
 #include "game/platform/views/NativeOverlay.h"
 
 namespace {
@@ -108,7 +108,7 @@ gx::GxSprite* UIWebFullAd::loadLocalPicture(const std::string& name)
         return nullptr;
     }
     const std::string path = gx::GxFileUtils::getInstance()->getWritablePath() + name;
-    const std::optional<std::string> bytes = readSmallFile(path, kMaxLocalFileBytes);
+    const std::optional<std::string> bytes = gx::readSmallFile(path, kMaxLocalFileBytes);
     if (!bytes) {
         return nullptr;
     }

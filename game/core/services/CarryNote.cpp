@@ -1,14 +1,12 @@
 #include "game/core/services/CarryNote.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <optional>
 
 #include "engine/core/base/GxLog.h"
+#include "engine/platform/files/DataFile.h"
+#include "engine/platform/files/atomicFile.h"
 #include "game/core/services/SqlDatabase.h"
 
 namespace {
@@ -21,7 +19,7 @@ std::string noteOf(const std::string& save)
     return save + CarryNote::kSuffix;
 }
 
-// The directory of the path, with its "/", and the name in it.
+// The directory of the path, with its "/".
 std::string directoryOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -31,34 +29,6 @@ std::string directoryOf(const std::string& path)
 std::string nameOf(const std::string& path)
 {
     return path.substr(directoryOf(path).size());
-}
-
-// Makes the names written in the directory (the note, its removal) last through a power cut before
-// the next step is taken.
-void syncDirectory(const std::string& path)
-{
-    const std::string directory = directoryOf(path);
-    const int descriptor = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        fsync(descriptor);
-        close(descriptor);
-    }
-}
-
-bool writeAll(int descriptor, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(descriptor, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(written);
-    }
-    return true;
 }
 
 // True for the name start-up sets the save aside under: "sqlite.db.damaged", "sqlite.db.damaged-2", ...
@@ -76,95 +46,50 @@ bool isDamagedNameOf(const std::string& save, const std::string& name)
         && number.find_first_not_of("0123456789", 1) == std::string::npos;
 }
 
-// The note's text, read without following a link or blocking; false (with the reason) when it is
-// no regular file or cannot be read.
-bool readNote(const std::string& note, std::string* text, std::string* reason)
+// Why the note's text names no kept file of the save; empty when it does.
+std::string whyNotFollowed(const std::string& save, const std::optional<std::string>& text)
 {
-    const int descriptor = open(note.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        *reason = std::strerror(errno);
-        return false;
+    if (!text || !isDamagedNameOf(save, *text)) {
+        return "it names no damaged file of the save";
     }
     struct stat status;
-    char bytes[kLongestNote + 1];
-    ssize_t size = -1;
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        *reason = "it is no regular file";
-    } else if ((size = ::read(descriptor, bytes, sizeof bytes)) < 0) {
-        *reason = std::strerror(errno);
+    const std::string kept = directoryOf(save) + *text;
+    if (lstat(kept.c_str(), &status) != 0) {
+        return "the run that wrote it ended before " + kept + " was set aside";
     }
-    close(descriptor);
-    if (size < 0) {
-        return false;
-    }
-    text->assign(bytes, static_cast<size_t>(size));
-    return true;
+    return std::string();
 }
 
 }  // namespace
 
-std::string CarryNote::write(const std::string& save, const std::string& keptAs)
+bool CarryNote::write(const std::string& save, const std::string& keptAs)
 {
-    const std::string note = noteOf(save);
-    std::string reason;
-    // Never through a link, and never blocking on a named pipe of the name.
-    const int descriptor = open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        reason = std::strerror(errno);
-    } else {
-        struct stat status;
-        if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-            reason = "it is no regular file";
-        } else if (!writeAll(descriptor, nameOf(keptAs) + "\n") || fsync(descriptor) != 0) {
-            reason = std::strerror(errno);
-        }
-        if (close(descriptor) != 0 && reason.empty()) {
-            reason = std::strerror(errno);
-        }
-    }
-    if (!reason.empty()) {
-        return note + ": " + reason;
-    }
-    syncDirectory(note);
-    return std::string();
+    return gx::writeFileAtomically(noteOf(save), nameOf(keptAs) + "\n");
 }
 
 std::string CarryNote::read(const std::string& save)
 {
     const std::string note = noteOf(save);
-    struct stat status;
-    if (lstat(note.c_str(), &status) != 0) {
+    gx::DataFile file = gx::DataFile::open(note, gx::DataFile::Access::kRead);
+    if (!file.isOpen()) {
+        // None, or no regular file, which the open has said and leaves as it is.
         return std::string();
     }
-    std::string text;
-    std::string reason;
-    if (!readNote(note, &text, &reason)) {
-        // Not ours to remove: like every name of the data directory that is no file, it is left.
-        gx::engineLog("CarryNote: %s is not followed (%s)", note.c_str(), reason.c_str());
-        return std::string();
+    std::optional<std::string> text = file.readAll(kLongestNote);
+    file.close();
+    if (text && !text->empty() && text->back() == '\n') {
+        text->pop_back();
     }
-    if (!text.empty() && text.back() == '\n') {
-        text.pop_back();
+    const std::string why = whyNotFollowed(save, text);
+    if (why.empty()) {
+        return directoryOf(save) + *text;
     }
-    const std::string kept = directoryOf(save) + text;
-    if (text.size() > kLongestNote || !isDamagedNameOf(save, text)) {
-        reason = "it names no damaged file of the save";
-    } else if (lstat(kept.c_str(), &status) != 0) {
-        reason = "the run that wrote it ended before " + kept + " was set aside";
-    } else {
-        return kept;
-    }
-    gx::engineLog("CarryNote: %s is not followed (%s); removed", note.c_str(), reason.c_str());
+    gx::engineLog("CarryNote: %s is not followed (%s); removed", note.c_str(), why.c_str());
     remove(save);
     return std::string();
 }
 
 void CarryNote::remove(const std::string& save)
 {
-    const std::string note = noteOf(save);
-    struct stat status;
-    // What is no file under the name is not the note, and not the game's to remove.
-    if (lstat(note.c_str(), &status) == 0 && S_ISREG(status.st_mode) && std::remove(note.c_str()) == 0) {
-        syncDirectory(note);
-    }
+    gx::removeFileDurably(noteOf(save));
 }

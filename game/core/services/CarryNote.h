@@ -19,9 +19,9 @@ public:
     static constexpr const char* kSuffix = ".carry-pending";
 
     // Writes the note that the save is set aside as `keptAs` (a name beside it) and not yet carried
-    // from, synced with its directory: empty, or why it cannot be written (for the caller's log
-    // line, which knows whether it matters).
-    static std::string write(const std::string& save, const std::string& keptAs);
+    // from, whole and on the disk, or not at all; false (logged) when it cannot be written, and
+    // then what lies under its name (no regular file) is left as it is.
+    static bool write(const std::string& save, const std::string& keptAs);
     // The kept file the note beside the save names; empty when there is no note, and with a log
     // line when it is no regular file (left as it is, like any such name in the data directory),
     // or names no damaged file of the save or one that is not there (the run ended before the save

@@ -713,10 +713,10 @@ bool SqlDatabase::keepAside(const std::string& path, const std::string& reason)
     const std::string keptAs = freeDamagedName(path);
     // Noted first, so that a run ending before start-up has carried from it leaves the carry to
     // the next start.
-    const std::string unnoted = carryPending ? std::string() : CarryNote::write(path, keptAs);
+    const bool noted = !carryPending && CarryNote::write(path, keptAs);
     std::string error;
     if (!setAside(path, keptAs, &error)) {
-        if (!carryPending && unnoted.empty() && !exists(keptAs)) {
+        if (noted && !exists(keptAs)) {
             CarryNote::remove(path);
         }
         gx::engineLog("SqlDatabase: %s cannot be read (%s) and cannot be set aside (%s)", path.c_str(),
@@ -731,10 +731,8 @@ bool SqlDatabase::keepAside(const std::string& path, const std::string& reason)
             path.c_str(), reason.c_str(), keptAs.c_str(), m_damagedKeptAs.c_str());
         return true;
     }
-    const std::string noNote =
-        unnoted.empty() ? std::string() : " (a run ending before the carry would leave it uncarried: " + unnoted + ")";
     gx::engineLog("SqlDatabase: %s cannot be read (%s); kept untouched as %s, a new one is started%s", path.c_str(),
-        reason.c_str(), keptAs.c_str(), noNote.c_str());
+        reason.c_str(), keptAs.c_str(), noted ? "" : " (unnoted: a run ending before the carry would leave it uncarried)");
     m_damagedKeptAs = keptAs;
     tell(Problem::DamagedFileSetAside);
     return true;

@@ -4,7 +4,7 @@
 
 #include "engine/core/base/GxLog.h"
 #include "engine/platform/files/GxFileUtils.h"
-#include "native/desktop/storage/DataFile.h"
+#include "engine/platform/files/DataFile.h"
 
 JsonLinesLog::JsonLinesLog(std::string fileName)
     : m_fileName(std::move(fileName))
@@ -31,7 +31,7 @@ bool JsonLinesLog::append(picojson::object record) const
         return false;
     }
     record["time"] = picojson::value(timeText(std::time(nullptr)));
-    DataFile log = DataFile::open(file, DataFile::Access::kAppend);
+    gx::DataFile log = gx::DataFile::open(file, gx::DataFile::Access::kAppend);
     // One write per line, so the lines of two writers never interleave.
     if (!log.isOpen() || !log.writeAll(picojson::value(record).serialize() + "\n")) {
         m_off = true;

@@ -5,8 +5,8 @@
 #include "engine/core/base/GxLog.h"
 #include "engine/platform/files/GxFileUtils.h"
 #include "game/core/services/masterData.h"
-#include "native/desktop/storage/DataFile.h"
-#include "native/desktop/storage/atomicFile.h"
+#include "engine/platform/files/DataFile.h"
+#include "engine/platform/files/atomicFile.h"
 
 UserDefaults* UserDefaults::standard()
 {
@@ -28,8 +28,8 @@ void UserDefaults::load()
     if (m_path.empty()) {
         return;
     }
-    DataFile file = DataFile::open(m_path, DataFile::Access::kRead);
-    if (file.status() == DataFile::Status::kNotRegular) {
+    gx::DataFile file = gx::DataFile::open(m_path, gx::DataFile::Access::kRead);
+    if (file.status() == gx::DataFile::Status::kNotRegular) {
         // What the user keeps under the file's name is theirs: it is never written over.
         m_inMemoryOnly = true;
         return;
@@ -88,7 +88,7 @@ bool UserDefaults::synchronize()
     if (!m_changed || m_path.empty() || m_inMemoryOnly) {
         return true;
     }
-    if (!writeFileAtomically(m_path, picojson::value(m_values).serialize())) {
+    if (!gx::writeFileAtomically(m_path, picojson::value(m_values).serialize())) {
         return false;
     }
     m_changed = false;

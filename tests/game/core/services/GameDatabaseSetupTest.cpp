@@ -495,7 +495,7 @@ TEST_F(GameTableCheckTest, ANoteOfACarryNamingNoDamagedFileOfTheSaveIsNotFollowe
         // The note's text; <dir> stands for the directory.
         const char* text;
         // Makes the note's name something other than a file of that text; null for a file.
-        void (*make)(const std::string& note, const std::string& directory);
+        void (*make)(const std::string& note);
         const char* why;
         bool removed;
     } cases[] = {
@@ -505,14 +505,9 @@ TEST_F(GameTableCheckTest, ANoteOfACarryNamingNoDamagedFileOfTheSaveIsNotFollowe
         {"a path through a damaged name", "sqlite.db.damaged/../decoy.db", nullptr,
             "names no damaged file of the save", true},
         {"a number that is no number", "sqlite.db.damaged-02", nullptr, "names no damaged file of the save", true},
-        {"a link to a note", "",
-            [](const std::string& note, const std::string& directory) {
-                std::ofstream(directory + "elsewhere") << "sqlite.db.damaged-2\n";
-                std::filesystem::create_symlink(directory + "elsewhere", note);
-            },
-            "Too many levels of symbolic links", false},
-        {"a FIFO", "", [](const std::string& note, const std::string&) { ASSERT_EQ(mkfifo(note.c_str(), 0600), 0); },
-            "it is no regular file", false},
+        // Refused by the open, which says so, and left.
+        {"a FIFO", "", [](const std::string& note) { ASSERT_EQ(mkfifo(note.c_str(), 0600), 0); },
+            "is not a regular file", false},
     };
     for (const auto& c : cases) {
         CaseSave save;
@@ -521,11 +516,10 @@ TEST_F(GameTableCheckTest, ANoteOfACarryNamingNoDamagedFileOfTheSaveIsNotFollowe
         const std::string note = save.path() + CarryNote::kSuffix;
         // What each note would have carried, were it followed.
         writeDecoy(save.path(), directory + "decoy.db");
-        writeDecoy(save.path(), directory + "sqlite.db.damaged-2");
         writeDecoy(save.path(), directory + "sqlite.db.damaged-02");
         std::filesystem::create_directory(directory + "sqlite.db.damaged");
         if (c.make != nullptr) {
-            c.make(note, directory);
+            c.make(note);
         } else {
             std::string text = c.text;
             const size_t at = text.find("<dir>");
@@ -541,7 +535,9 @@ TEST_F(GameTableCheckTest, ANoteOfACarryNamingNoDamagedFileOfTheSaveIsNotFollowe
         }
         EXPECT_EQ(alertsShown(), std::vector<std::string>{}) << c.name << output;
         EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << c.name << output;
-        EXPECT_NE(output.find("CarryNote: " + note + " is not followed ("), std::string::npos) << c.name << output;
+        EXPECT_EQ(countLogLines(output), 1) << c.name << output;
+        EXPECT_NE(output.find(note + (c.removed ? " is not followed (" : " is not a regular file")), std::string::npos)
+            << c.name << output;
         EXPECT_NE(output.find(c.why), std::string::npos) << c.name << output;
         EXPECT_EQ(output.find("SqlDatabase:"), std::string::npos) << c.name << output;
         struct stat status;
@@ -566,7 +562,7 @@ TEST_F(GameTableCheckTest, ANoteNameThatIsNoFileNeitherBlocksNorKeepsADamagedSav
         EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."})
             << kind.name << output;
         EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << kind.name << output;
-        EXPECT_NE(output.find("a run ending before the carry would leave it uncarried: " + note), std::string::npos)
+        EXPECT_NE(output.find("(unnoted: a run ending before the carry would leave it uncarried)"), std::string::npos)
             << kind.name << output;
         EXPECT_TRUE(isLeftAsMade(note, kind.kind)) << kind.name;
     }

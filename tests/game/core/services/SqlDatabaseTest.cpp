@@ -605,7 +605,7 @@ TEST_F(SqlDatabaseTest, ACarryLeftToTheNextStartReadsTheDamagedSaveWithItsJourna
             ASSERT_EQ(Common::getInstance()->database.damagedFileKeptAs(), path + ".damaged");
             if (end.carried) {
                 ASSERT_TRUE(startUpOnSave().carried);
-                ASSERT_EQ(CarryNote::write(path, path + ".damaged"), "");
+                ASSERT_TRUE(CarryNote::write(path, path + ".damaged"));
             }
 
             testing::internal::CaptureStdout();

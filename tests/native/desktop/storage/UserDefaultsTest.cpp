@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "native/desktop/storage/atomicFile.h"
+#include "engine/platform/files/atomicFile.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 #include "tests/support/NotAFileSupport.h"

@@ -1,4 +1,4 @@
-#include "native/desktop/storage/DataFile.h"
+#include "engine/platform/files/DataFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 
 #include "engine/core/base/GxLog.h"
 
+namespace gx {
 namespace {
 
 constexpr mode_t kOwnerOnly = 0600;
@@ -216,3 +217,5 @@ bool DataFile::close()
     m_descriptor = -1;
     return closed;
 }
+
+}  // namespace gx

@@ -1,14 +1,16 @@
-#include "native/desktop/storage/atomicFile.h"
+#include "engine/platform/files/atomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "engine/core/base/GxLog.h"
-#include "native/desktop/storage/DataFile.h"
+#include "engine/platform/files/DataFile.h"
 
+namespace gx {
 namespace {
 
 std::string directoryOf(const std::string& path)
@@ -72,3 +74,15 @@ std::optional<std::string> readSmallFile(const std::string& path, size_t maxByte
     }
     return file.readAll(maxBytes);
 }
+
+bool removeFileDurably(const std::string& path)
+{
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || ::unlink(path.c_str()) != 0) {
+        return false;
+    }
+    syncDirectoryOf(path);
+    return true;
+}
+
+}  // namespace gx

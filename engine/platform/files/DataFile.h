@@ -1,6 +1,6 @@
-// DataFile: a file of the data directory opened by the desktop's services (the user defaults,
-// their temporary file, the share and analytics logs, the full-screen ad's local picture), always
-// through this one checked open. The data directory is the user's, so whatever stands under one of
+// DataFile: a file of the data directory opened by the game and the desktop's services (the note of
+// a carry from a damaged save, the user defaults, their temporary file, the share and analytics
+// logs, the full-screen ad's local picture), always through this one checked open. The data directory is the user's, so whatever stands under one of
 // our names may be anything: a FIFO (whose open waits for a writer, or a reader, for good), a
 // device, a directory, or a symbolic link to one of these. Only a regular file is opened; anything
 // else is refused with one log line and never blocks: the path is looked at before it is opened,
@@ -11,6 +11,8 @@
 
 #include <optional>
 #include <string>
+
+namespace gx {
 
 class DataFile {
 public:
@@ -72,3 +74,5 @@ private:
     Status m_status;
     int m_descriptor;
 };
+
+}  // namespace gx

@@ -1,7 +1,7 @@
 // The checked open of the data directory's files: only regular files open; a FIFO, a device, a
 // directory or a link to one is refused at once with one log line, for every kind of access,
 // and left as it was; a missing file is created only for writing.
-#include "native/desktop/storage/DataFile.h"
+#include "engine/platform/files/DataFile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,13 @@
 #include <optional>
 #include <string>
 
-#include "native/desktop/storage/atomicFile.h"
-#include "tests/native/desktop/DesktopTestSupport.h"
+#include "engine/platform/files/atomicFile.h"
+#include "tests/engine/core/CoreTestSupport.h"
+#include "tests/engine/platform/FileTestSupport.h"
 #include "tests/support/NotAFileSupport.h"
 #include "tests/support/Watchdog.h"
 
-namespace desktop::test {
+namespace gx::test {
 namespace {
 
 const struct {
@@ -111,4 +112,4 @@ TEST(DataFileTest, RegularFilesOpenAndMissingOnesAreCreatedOnlyToBeWritten)
 }
 
 }  // namespace
-}  // namespace desktop::test
+}  // namespace gx::test
