@@ -12,7 +12,8 @@
 // it) and a new one is started in their place; start-up then carries into it what still reads
 // (SaveCarry). A note written before the file is set aside and removed once start-up has carried
 // (CarryNote) has a run that ends between the two carry at the next start instead, from the kept
-// file with its journal or WAL played on a check copy, as the start that set it aside would have. Damage found later in the run (a statement SQLite answers with a damaged file, a
+// file with its journal or WAL played on a check copy, as the start that set it aside would have.
+// Damage found later in the run (a statement SQLite answers with a damaged file, a
 // flush whose reopen finds it) is never met by setting the file aside in the middle of play: the
 // file is not written on any more in this run (the connection is query-only, also after each
 // flush) and the game cannot save, so the next start sets it aside. A file that cannot be opened
