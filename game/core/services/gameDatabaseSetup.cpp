@@ -99,12 +99,19 @@ bool insertFirstRowsOf(const std::string& table, const picojson::value& config)
     return true;
 }
 
-// The first-launch rows of the tables named, in one transaction: all of them or none.
+// The tables named, made where they are missing, with their first-launch rows, in one
+// transaction: all of it or none, so that a start ending midway never leaves a table made without
+// the rows it was made for.
 bool writeFirstRows(const TableNames& tables, const picojson::value& config)
 {
     SqlTransaction transaction;
     if (!transaction.isActive()) {
         return false;
+    }
+    for (const GameTable& table : kGameTables) {
+        if (contains(tables, table.name) && !run(table.create)) {
+            return false;
+        }
     }
     for (const char* table : kFirstRowTables) {
         if (contains(tables, table) && !insertFirstRowsOf(table, config)) {
@@ -164,9 +171,11 @@ bool hasNoRows(const std::string& table)
     return any.step() && any.getIntAt(0) == 0;
 }
 
-// The one table the game never gives a row of its own: without its row every write of it (the
-// gold, the tutorial, the food) changes nothing, and the save would never keep them again.
-constexpr const char* kSingleRowTable = "common";
+// The tables the game never empties once they have their first rows: found without a row, they
+// lost what they held. Without its row every write of `common` (the gold, the tutorial, the food)
+// changes nothing, and the save would never keep them again; the starting kinds and garden 0 are
+// the player's from the first start on.
+constexpr const char* kNeverEmptyTables[] = {"common", "garden", "pomvi"};
 
 // What the values carried from a damaged save must be.
 enum class Rule {
@@ -358,18 +367,20 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
         }
         survey = surveyTables();
     }
-    createGameTables();
     const bool fresh = std::all_of(std::begin(kGameTables), std::end(kGameTables),
-        [](const GameTable& table) { return hasNoRows(table.name); });
+        [&survey](const GameTable& table) { return contains(survey.missing, table.name) || hasNoRows(table.name); });
     if (fresh) {
         // A new save, or one whose first start ended before its first rows.
+        createGameTables();
         writeFirstLaunchRows(config);
     } else {
-        // The tables made just now, and a common found without its row, get their first rows on
-        // their own, so that they never meet the rows the other tables still hold.
+        // The missing tables, and those found without the rows the game never takes away, get
+        // their first rows on their own, so that they never meet the rows the other tables hold.
         TableNames refilled = survey.missing;
-        if (!contains(refilled, kSingleRowTable) && hasNoRows(kSingleRowTable)) {
-            refilled.push_back(kSingleRowTable);
+        for (const char* table : kNeverEmptyTables) {
+            if (!contains(refilled, table) && hasNoRows(table)) {
+                refilled.push_back(table);
+            }
         }
         if (!refilled.empty()) {
             gx::engineLog(writeFirstRows(refilled, config)

@@ -6,9 +6,10 @@
 //
 // The first-launch rows are written together or not at all, and only when the database answered
 // that every table is empty: a database that cannot be read never gets a second set of rows. A
-// table missing from a save that has the others is made again with its own first rows only, a
-// `common` found without its row (which every write of the gold and the tutorial needs) is given
-// its first row again, and the player is told when what was missing held what they had. A table
+// table missing from a save that has the others is made again with its own first rows only, in the
+// same transaction; `common`, `garden` and `pomvi` found without a row (the game never takes their
+// first rows away, and every write of the gold and the tutorial needs the common row) are given
+// their first rows again; the player is told when what was missing held what they had. A table
 // of another shape, which the game would read and write as its own, makes the whole save be set
 // aside untouched and a new one begun; then, as after any damaged save set aside at the start,
 // what still reads of the old one is carried over (SaveCarry): the common row, the kinds found,

@@ -269,22 +269,43 @@ TEST_F(GameTableCheckTest, AMissingTableIsMadeAgainWithItsFirstRowsAndThePlayerT
     }
 }
 
-TEST_F(GameTableCheckTest, ACommonFoundWithoutItsRowIsGivenItAgainAndThePlayerTold)
+TEST_F(GameTableCheckTest, ATableTheGameNeverEmptiesFoundWithoutARowIsGivenItsFirstRowsAgainAndThePlayerTold)
 {
-    CaseSave save;
-    writeChangedSave("delete from common;");
-    const std::string output = startAgain();
-    EXPECT_EQ(alertsShown(), std::vector<std::string>{"Part of it begun again."}) << output;
-    EXPECT_NE(output.find("gameDatabase: tables missing or without their rows given their first rows again: common"),
-        std::string::npos)
-        << output;
-    EXPECT_EQ(queryInt("select count(*) from common"), 1);
-    EXPECT_EQ(queryInt("select gold from common"), 0);
-    EXPECT_EQ(queryInt("select count(*) from pomvi"), 6) << "the other tables keep their rows, none added";
-    EXPECT_EQ(queryInt("select count(*) from garden"), 2);
-    ASSERT_TRUE(Gold::write(40, "the test's gold"));
-    EXPECT_EQ(startAgain(), "") << "the next start finds nothing to give";
-    EXPECT_EQ(queryInt("select gold from common"), 40) << "the gold is saved again, and kept";
+    // As a start that ended between making a missing table and giving it its rows would leave it.
+    const struct {
+        const char* table;
+        std::vector<Expected> expected;
+    } cases[] = {
+        {"common", {{"select count(*) from common", 1}, {"select gold from common", 0}, {"select count(*) from pomvi", 6},
+                       {"select count(*) from garden", 2}}},
+        {"garden", {{"select count(*) from garden", 1}, {"select qty from garden where key = 0", 1},
+                       {"select gold from common", PlayedSave::kGold}, {"select count(*) from pomvi", 6}}},
+        {"pomvi", {{"select count(*) from pomvi where key in (0, 1, 2, 3) and qty = 0", 4},
+                      {"select count(*) from pomvi", 4}, {"select gold from common", PlayedSave::kGold},
+                      {"select count(*) from garden", 2}}},
+    };
+    for (const auto& c : cases) {
+        CaseSave save;
+        writeChangedSave(("delete from " + std::string(c.table) + ";").c_str());
+        const std::string output = startAgain();
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{"Part of it begun again."}) << c.table << output;
+        EXPECT_NE(output.find("gameDatabase: tables missing or without their rows given their first rows again: " +
+                              std::string(c.table) + "\n"),
+            std::string::npos)
+            << c.table << output;
+        for (const Expected& expected : c.expected) {
+            EXPECT_EQ(queryInt(expected.query), expected.value) << c.table << ": " << expected.query;
+        }
+        EXPECT_EQ(startAgain(), "") << c.table << ": the next start finds nothing to give";
+    }
+    {
+        CaseSave save;
+        writeChangedSave("delete from common;");
+        startAgain();
+        ASSERT_TRUE(Gold::write(40, "the test's gold"));
+        startAgain();
+        EXPECT_EQ(queryInt("select gold from common"), 40) << "the gold is saved again, and kept";
+    }
 
     // Other tables may rightly be empty (no food bought, no child placed): nothing is given or told.
     for (const char* table : {"gohan", "children", "fullad"}) {
