@@ -170,7 +170,7 @@ TEST_F(AppDelegateTest, ATapOnTheTitleThroughTheGLViewOpensTheGardenWithTag19)
     EXPECT_EQ(static_cast<GxNode*>(garden->getChildren()->at(0))->getTag(), 77);
 }
 
-TEST_F(AppDelegateTest, ADatabaseWithItsCommonRowGetsNoFirstLaunchRows)
+TEST_F(AppDelegateTest, ADatabaseWithItsCommonRowKeepsItAndGetsNoSecondOne)
 {
     // The other tables are there, and empty.
     ASSERT_TRUE(createGameTables());
@@ -179,7 +179,10 @@ TEST_F(AppDelegateTest, ADatabaseWithItsCommonRowGetsNoFirstLaunchRows)
     ASSERT_TRUE(application.didFinishLaunching());
     EXPECT_EQ(queryInt("select count(*) from common"), 1);
     EXPECT_EQ(queryInt("select gold from common"), 500);
-    for (const char* table : {"garden", "pomvi", "fullad", "children", "gohan"}) {
+    // The garden and the kinds found are never emptied by the game: they get their first rows back.
+    EXPECT_EQ(queryInt("select count(*) from garden"), 1);
+    EXPECT_EQ(queryInt("select count(*) from pomvi"), 4);
+    for (const char* table : {"fullad", "children", "gohan"}) {
         const std::string count = std::string("select count(*) from ") + table;
         EXPECT_EQ(queryInt(count.c_str()), 0) << table;
     }
