@@ -1,10 +1,11 @@
 // CarryNote: the note that lies beside the save while a damaged save set aside at the start has not
-// yet been carried from. Setting the save aside and carrying what still reads of it into the new
-// one are two steps of one start; a run that ends between them (killed, the power cut) would leave
-// a new save that the next start takes for a first start, and the kept file would never be read
-// again: the player would begin again without a word. So the note naming the kept file is written,
-// and synced, before the save is set aside, and removed once start-up has carried: a start that
-// finds it carries from the file it names.
+// yet been carried from and the player told. Setting the save aside, carrying what still reads of
+// it into the new one and telling the player are steps of one start; a run that ends between them
+// (killed, the power cut) would leave a new save that the next start takes for a first start, or
+// one carried into without a word of what the damage took (the children), and the kept file would
+// never be read again. So the note naming the kept file is written, and synced, before the save is
+// set aside, and removed once start-up has carried and told: a start that finds it carries from the
+// file it names (carrying again into a save already carried into gives the same rows) and tells.
 //
 // The note lies in the data directory like any other file there, so it is read as outside input:
 // only a regular file is read, and only a name of a damaged file of that save lying beside it is

@@ -26,6 +26,9 @@ void Common::tellSaveProblems(const GameDatabaseCheck& check)
     if (check.partsLost) {
         NativeAccess::getInstance()->showAlert(getConfigString(kSavePartLostMessage));
     }
+    if (check.carryOver) {
+        database.endCarry();
+    }
     if (database.isDamaged()) {
         tellSaveProblem(SqlDatabase::Problem::DamagedDuringPlay);
     } else if (!database.canSave()) {

@@ -670,7 +670,8 @@ void SqlDatabase::resumeCarry(const std::string& path)
     if (keptAs.empty()) {
         return;
     }
-    gx::engineLog("SqlDatabase: the last run set %s aside as %s and ended before carrying from it; it is carried now",
+    gx::engineLog("SqlDatabase: the last run set %s aside as %s and ended before carrying from it and telling; it is "
+                  "carried now",
         path.c_str(), keptAs.c_str());
     m_damagedKeptAs = keptAs;
     m_carryResumed = true;

@@ -99,7 +99,7 @@ public:
     // aside; in the second case it is not written on in this run, as a file found damaged.
     bool setAsideAndStartAgain(const std::string& reason);
     // For start-up, once it has carried from the damaged file set aside (or found nothing to
-    // carry): the file is not carried from again at the next start.
+    // carry) and told the player: the file is not carried from again at the next start.
     void endCarry();
 
     // True when the path names a regular file (through a symbolic link too): SQLite may open it
@@ -156,8 +156,9 @@ private:
     // Renames the damaged file and its journal to `keptAs`, a free name beside it; false (with the
     // reason in `error`) when it cannot be done.
     static bool setAside(const std::string& path, const std::string& keptAs, std::string* error);
-    // A damaged file the last run set aside and ended before carrying from (CarryNote) is the one
-    // carried from in this run, and the player is told of it as at that start.
+    // A damaged file the last run set aside and ended before carrying from and telling the player
+    // (CarryNote) is the one carried from in this run, and the player is told of it as at that
+    // start.
     void resumeCarry(const std::string& path);
     // The file of a resumed carry is read with its journal or WAL played, on a check copy, as at
     // the start that set it aside.
@@ -179,7 +180,7 @@ private:
     bool m_checked = false;
     bool m_openFailed = false;
     std::string m_damagedKeptAs;
-    // The damaged file was set aside by the last run, which ended before carrying from it.
+    // The damaged file was set aside by the last run, which ended before its carry was told.
     bool m_carryResumed = false;
     // The copy beside the file (kCheckCopySuffix) kept for the carry; empty when there is none.
     std::string m_checkCopy;

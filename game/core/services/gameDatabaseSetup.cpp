@@ -402,10 +402,9 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
         }
         check.purchasesLeftBehind = outcome.leftUnsure;
         check.partsNotCarried = partTextsOf(outcome.notCarried);
-        // A carry the new save could not take (a full disk) is left to the next start.
-        if (check.carried || database.canSave()) {
-            database.endCarry();
-        }
+        // A carry the new save could not take (a full disk) is left to the next start; one done
+        // is over once the player has been told of it.
+        check.carryOver = check.carried || database.canSave();
     }
     return check;
 }

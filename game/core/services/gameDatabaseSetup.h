@@ -33,6 +33,10 @@ struct GameDatabaseCheck {
     // What the player had that the carry could not take over, begun again in the new save: the keys
     // of the texts that name each part.
     std::vector<const char*> partsNotCarried;
+    // The carry from a damaged save set aside is over: once the player has been told of it
+    // (Common::tellSaveProblems), no later start carries from that file again. Until then a start
+    // that ends (killed, the power cut) leaves the carry, and the word about it, to the next.
+    bool carryOver = false;
 };
 
 // Creates every table that is missing; false (each failure logged) when one could not be made.

@@ -425,7 +425,7 @@ TEST_F(GameTableCheckTest, ASaveThatIsALinkToItsOwnNameIsToldUnreadableAndNothin
     EXPECT_EQ(queryInt("select gold from common"), 0) << "a new game";
 }
 
-TEST_F(GameTableCheckTest, ARunEndedBetweenSettingTheSaveAsideAndCarryingFromItCarriesAtTheNextStart)
+TEST_F(GameTableCheckTest, ARunEndedBetweenSettingTheSaveAsideAndTellingThePlayerCarriesAndTellsAtTheNextStart)
 {
     const struct {
         const char* name;
@@ -437,6 +437,12 @@ TEST_F(GameTableCheckTest, ARunEndedBetweenSettingTheSaveAsideAndCarryingFromItC
             [](const std::string&) {
                 ASSERT_TRUE(createGameTables());
                 ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config));
+                ASSERT_TRUE(Common::getInstance()->database.reopen());
+            }},
+        // Carried into already: carried again, the same rows, and the player told at last.
+        {"ended after the carry, before the player was told",
+            [](const std::string&) {
+                ASSERT_TRUE(prepareGameDatabase(Common::getInstance()->config).carried);
                 ASSERT_TRUE(Common::getInstance()->database.reopen());
             }},
         // Set aside in its turn; what is carried is still the player's save.
