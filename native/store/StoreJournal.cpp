@@ -175,6 +175,7 @@ CarriedTable StoreJournal::carriedTable()
     table.readUnsure = rows + " and cast(state as integer) <> " +
                        std::to_string(static_cast<int>(StoreTransactionState::Purchased)) + ";";
     table.holdsPaidPurchases = true;
+    table.needs = {"id", "product", "state"};
     return table;
 }
 

@@ -151,6 +151,8 @@ public:
     // "%s" is where the parts go, named by their own texts and joined by kSavePartSeparator.
     static constexpr const char* kSavePartNotCarriedMessage = "MESSAGE_SAVE_PART_NOT_CARRIED";
     static constexpr const char* kSavePartSeparator = "SAVE_PART_SEPARATOR";
+    // A part of which only some could be carried; "%s" is where the part's own text goes.
+    static constexpr const char* kSavePartSome = "SAVE_PART_SOME";
     static constexpr const char* kSaveFailedMessage = "MESSAGE_SAVE_FAILED";
     static constexpr const char* kSaveDamagedInPlayMessage = "MESSAGE_SAVE_DAMAGED_IN_PLAY";
 

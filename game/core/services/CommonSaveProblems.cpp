@@ -13,11 +13,17 @@ void Common::tellSaveProblems(const GameDatabaseCheck& check)
         const char* message = check.carried ? kSaveCarriedMessage : kSaveDamagedMessage;
         NativeAccess::getInstance()->showAlert(formatText(getConfigString(message), {database.damagedFileKeptAs()}));
     }
-    if (!check.partsNotCarried.empty()) {
-        std::string parts;
-        for (const char* part : check.partsNotCarried) {
-            parts += (parts.empty() ? "" : getConfigString(kSavePartSeparator)) + getConfigString(part);
-        }
+    std::string parts;
+    const auto addPart = [this, &parts](const std::string& text) {
+        parts += (parts.empty() ? "" : getConfigString(kSavePartSeparator)) + text;
+    };
+    for (const char* part : check.partsNotCarried) {
+        addPart(getConfigString(part));
+    }
+    for (const char* part : check.partsPartlyCarried) {
+        addPart(formatText(getConfigString(kSavePartSome), {getConfigString(part)}));
+    }
+    if (!parts.empty()) {
         NativeAccess::getInstance()->showAlert(formatText(getConfigString(kSavePartNotCarriedMessage), {parts}));
     }
     if (check.purchasesLeftBehind) {

@@ -205,7 +205,10 @@ CarriedTable GoldCredits::carriedTable()
     // Read past the table's index, which may be what is damaged.
     const std::string read = "select id from (select " + recordedTransaction() +
                              " as id from store_credited not indexed) where id is not null;";
-    return CarriedTable{kCreditedTable, kCreate, read, kWriteCarried, nullptr};
+    CarriedTable table{kCreditedTable, kCreate, read, kWriteCarried, nullptr};
+    // Without it no record reads, and every purchase it recorded would be credited again.
+    table.needs = {kCreditedColumn};
+    return table;
 }
 
 void GoldCredits::purchaseFinished(const std::string& transaction)

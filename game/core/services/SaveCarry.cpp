@@ -38,6 +38,8 @@ struct CarriedRows {
     const CarriedTable* table;
     std::vector<SqlRow> rows;
     std::optional<long long> sequence;
+    // The kept table lacked some of the game's columns.
+    bool partly = false;
 };
 
 // Lower case, as SQLite compares names.
@@ -51,14 +53,15 @@ std::string lowered(std::string name)
 // in the connection's own temporary schema, which comes first for unqualified names: the copy has
 // every column of the game's, those the table lacks as NULL, so that one missing column does not
 // keep the others behind. The copy reads the table whole or fails, as the read itself would.
-void readThroughGameColumns(sqlite3* kept, const CarriedTable& table)
+// Answers the game's columns the table lacks.
+std::vector<std::string> readThroughGameColumns(sqlite3* kept, const CarriedTable& table)
 {
     std::string error;
     const std::optional<std::vector<SqlRow>> found =
         readAllRows(kept, "select lower(name) from pragma_table_info(?);", {table.name}, &error);
     const std::optional<TableColumns> game = TableShape::columnsMadeBy(table.name, table.create.c_str());
     if (!found || found->empty() || !game) {
-        return;
+        return {};
     }
     std::set<std::string> present;
     for (const SqlRow& row : *found) {
@@ -67,20 +70,34 @@ void readThroughGameColumns(sqlite3* kept, const CarriedTable& table)
         }
     }
     std::string columns;
-    bool lacksOne = false;
+    std::vector<std::string> lacked;
     for (const ColumnShape& column : *game) {
         const bool has = present.count(lowered(column.name)) != 0;
-        lacksOne = lacksOne || !has;
+        if (!has) {
+            lacked.push_back(lowered(column.name));
+        }
         columns += (columns.empty() ? "" : ", ") + (has ? "" : std::string("NULL as ")) + "\"" + column.name + "\"";
     }
-    if (!lacksOne) {
-        return;
+    if (lacked.empty()) {
+        return lacked;
     }
     const std::string copy =
         "create temp table \"" + table.name + "\" as select " + columns + " from main.\"" + table.name + "\";";
     if (sqlite3_exec(kept, copy.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) {
         gx::engineLog("SaveCarry: %s lacks some of the game's columns; the others are read", table.name.c_str());
     }
+    return lacked;
+}
+
+// The first column the table's rows need that the kept table lacks; empty when it has them all.
+std::string neededColumnLacked(const CarriedTable& table, const std::vector<std::string>& lacked)
+{
+    for (const std::string& need : table.needs) {
+        if (std::find(lacked.begin(), lacked.end(), lowered(need)) != lacked.end()) {
+            return need;
+        }
+    }
+    return {};
 }
 
 // Whether the kept file holds a table or view of the name.
@@ -93,7 +110,13 @@ bool holdsTable(sqlite3* kept, const std::string& name)
 
 std::optional<CarriedRows> readTable(sqlite3* kept, const CarriedTable& table)
 {
-    readThroughGameColumns(kept, table);
+    const std::vector<std::string> lacked = readThroughGameColumns(kept, table);
+    const std::string needed = neededColumnLacked(table, lacked);
+    if (!needed.empty()) {
+        gx::engineLog("SaveCarry: %s lacks its column %s, which its rows need; none of it is carried",
+            table.name.c_str(), needed.c_str());
+        return std::nullopt;
+    }
     std::string error;
     std::optional<std::vector<SqlRow>> rows = readAllRows(kept, table.read, {}, &error);
     if (!rows) {
@@ -101,7 +124,7 @@ std::optional<CarriedRows> readTable(sqlite3* kept, const CarriedTable& table)
             error.c_str());
         return std::nullopt;
     }
-    CarriedRows carried{&table, {}, std::nullopt};
+    CarriedRows carried{&table, {}, std::nullopt, !lacked.empty()};
     size_t leftBehind = 0;
     for (SqlRow& row : *rows) {
         if (table.accept != nullptr && !table.accept(row)) {
@@ -267,6 +290,12 @@ bool SaveCarry::carryFrom(const std::string& keptFile, const std::vector<Carried
     if (outcome != nullptr) {
         outcome->leftUnsure = leftBehind;
         outcome->notCarried.clear();
+        outcome->partlyCarried.clear();
+        for (const CarriedRows& rows : carried) {
+            if (rows.partly) {
+                outcome->partlyCarried.push_back(rows.table->name);
+            }
+        }
         for (const CarriedTable& table : tables) {
             const bool wasCarried = std::any_of(carried.begin(), carried.end(),
                 [&table](const CarriedRows& rows) { return rows.table->name == table.name; });

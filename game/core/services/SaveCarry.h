@@ -7,8 +7,8 @@
 // immutable: it stays byte for byte as it was). A table is carried only when it reads whole: one
 // whose read fails part-way may have given rows of the damaged page, so none of it is carried (one
 // log line). A table that lacks some of the game's columns gives the others, the missing ones read
-// as NULL (the table's check then keeps the new save's own value or leaves the row behind). Each row
-// read passes its table's check first (kinds and keys the master data knows,
+// as NULL (the table's check then keeps the new save's own value or leaves the row behind), and the
+// carry says so; one that lacks a column its rows need gives nothing. Each row read passes its table's check first (kinds and keys the master data knows,
 // counts that are whole and not negative), which may put a value right or leave the row behind;
 // a table's AUTOINCREMENT counter is carried with it, so no id it gave is given again.
 //
@@ -43,6 +43,10 @@ struct CarriedTable {
     // it does not read whole, a purchase not yet credited may stay behind in the kept file, and the
     // player is told.
     bool holdsPaidPurchases = false;
+    // The columns without which its rows mean nothing (the store's bookkeeping: which transaction,
+    // which product, credited or waiting): a kept table lacking one of them does not read, as one
+    // that does not read whole. A table lacking any other of the game's columns gives the rest.
+    std::vector<std::string> needs = {};
 };
 
 // What a carry left behind, for the player's word about it.
@@ -52,6 +56,9 @@ struct CarryOutcome {
     bool leftUnsure = false;
     // The tables of the list that were not carried: not in the kept file, or not read whole.
     std::vector<std::string> notCarried;
+    // The tables carried without some of the game's columns, which the kept file lacked: what
+    // those held begins again in the new save.
+    std::vector<std::string> partlyCarried;
 };
 
 class SaveCarry {

@@ -323,6 +323,44 @@ std::vector<CarriedTable> carriedTables()
     return tables;
 }
 
+// The tables of the bookkeeping carried with the save (the record of credited transactions, the
+// store's journal) that hold rows but lack a column those need. Mended in place they would keep
+// nothing of them: which purchases were credited, or which wait, could no longer be told, and a
+// purchase could be credited twice or never.
+TableNames bookkeepingLackingItsColumns()
+{
+    TableNames found;
+    for (const CarriedTable& table : carriedTables()) {
+        if (table.needs.empty()) {
+            continue;
+        }
+        const std::optional<TableColumns> columns = TableShape::columnsOf(table.name);
+        if (!columns || columns->empty()) {
+            continue;
+        }
+        const bool lacksOne = std::any_of(table.needs.begin(), table.needs.end(),
+            [&columns](const std::string& need) { return !TableShape::hasColumn(*columns, need.c_str()); });
+        if (lacksOne && !hasNoRows(table.name)) {
+            found.push_back(table.name);
+        }
+    }
+    return found;
+}
+
+// Why the save must be set aside whole; empty when it need not.
+std::string reasonToSetAside(const TableSurvey& survey, const TableNames& bookkeeping)
+{
+    std::string reason;
+    if (!survey.different.empty()) {
+        reason = "the table " + joined(survey.different) + " is of another shape";
+    }
+    if (!bookkeeping.empty()) {
+        reason += (reason.empty() ? "" : "; ") + std::string("the table ") + joined(bookkeeping) +
+                  " lacks a column its rows need";
+    }
+    return reason;
+}
+
 }  // namespace
 
 bool createGameTables()
@@ -359,9 +397,9 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
     GameDatabaseCheck check;
     SqlDatabase& database = Common::getInstance()->database;
     TableSurvey survey = surveyTables();
-    if (!survey.different.empty()) {
+    const std::string reason = reasonToSetAside(survey, bookkeepingLackingItsColumns());
+    if (!reason.empty()) {
         // The game would read and write such a table as its own: the whole save is kept as it is.
-        const std::string reason = "the table " + joined(survey.different) + " is of another shape";
         if (!database.setAsideAndStartAgain(reason)) {
             return check;
         }
@@ -402,6 +440,7 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
         }
         check.purchasesLeftBehind = outcome.leftUnsure;
         check.partsNotCarried = partTextsOf(outcome.notCarried);
+        check.partsPartlyCarried = partTextsOf(outcome.partlyCarried);
         // A carry the new save could not take (a full disk) is left to the next start; one done
         // is over once the player has been told of it.
         check.carryOver = check.carried || database.canSave();

@@ -33,6 +33,9 @@ struct GameDatabaseCheck {
     // What the player had that the carry could not take over, begun again in the new save: the keys
     // of the texts that name each part.
     std::vector<const char*> partsNotCarried;
+    // What the player had of which the carry took only some over (the kept table lacked some of the
+    // game's columns): the keys of the texts that name each part.
+    std::vector<const char*> partsPartlyCarried;
     // The carry from a damaged save set aside is over: once the player has been told of it
     // (Common::tellSaveProblems), no later start carries from that file again. Until then a start
     // that ends (killed, the power cut) leaves the carry, and the word about it, to the next.

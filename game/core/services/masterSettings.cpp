@@ -88,7 +88,7 @@ constexpr SettingRule kRules[] = {
     text("SE_EXT"), text("BGM_EXT"), text("MESSAGE_SAVE_DAMAGED"), text("MESSAGE_SAVE_DAMAGED_CARRIED"),
     text("MESSAGE_SAVE_PART_LOST"), text("MESSAGE_SAVE_DAMAGED_IN_PLAY"), text("MESSAGE_SAVE_PURCHASE_LEFT"),
     text("MESSAGE_SAVE_FAILED"), text("MESSAGE_SAVE_PART_NOT_CARRIED"), text("SAVE_PART_COMMON"),
-    text("SAVE_PART_POMVI"), text("SAVE_PART_GOHAN"), text("SAVE_PART_GARDEN"), text("SAVE_PART_SEPARATOR"),
+    text("SAVE_PART_POMVI"), text("SAVE_PART_GOHAN"), text("SAVE_PART_GARDEN"), text("SAVE_PART_SEPARATOR"), text("SAVE_PART_SOME"),
     text("APP_ID"), text("GOOGLE_ANALYTICS_ID"),
     // The creatures.
     number("POMVI_TAP_WIDTH", 0.0, kMaxTapSize, 60), number("POMVI_TAP_HEIGHT", 0.0, kMaxTapSize, 60),

@@ -171,5 +171,55 @@ TEST_F(DamagedSaveTest, ACreditRecordedInAnyFormOfItsIdIsCarriedSoItIsNotCredite
     }
 }
 
+// A bookkeeping table whose rows lost a column they need, in place or in a save damaged besides:
+// which purchases were credited, or which wait, can no longer be told from it. The whole save is
+// kept and what reads carried; the paid purchases stay behind in the kept file, never credited a
+// second time, and the player is told.
+TEST_F(DamagedSaveTest, ABookkeepingTableLackingAColumnItsRowsNeedLeavesThePaidPurchasesBehindAndSaysSo)
+{
+    constexpr int kPlayedGold = PlayedSave::kGold + kCreditedPackPoints;
+    const struct {
+        const char* name;
+        const char* change;
+        bool damagedToo;
+    } cases[] = {
+        {"the record's column renamed", "alter table store_credited rename column transaction_id to tid;", false},
+        {"the record's column renamed, the save damaged", "alter table store_credited rename column transaction_id to tid;",
+            true},
+        {"the journal's state renamed", "alter table store_journal rename column state to status;", false},
+        {"the journal's product dropped", "alter table store_journal drop column product;", false},
+        {"the journal's state renamed, the save damaged", "alter table store_journal rename column state to status;",
+            true},
+    };
+    for (const auto& c : cases) {
+        const gx::test::CaseSave caseSave;
+        const std::string save = caseSave.path();
+        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
+        writeSaveWithPurchases();
+        ASSERT_TRUE(gx::test::runScript(c.change)) << c.name;
+        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
+        if (c.damagedToo) {
+            ASSERT_TRUE(gx::test::damageRootPage(save, "children")) << c.name;
+        }
+        const std::string before = gx::test::readFile(save);
+
+        for (int run = 1; run <= 2; ++run) {
+            NativeAccessObjC::getInstance()->requestLog().clear();
+            testing::internal::CaptureStdout();
+            start();
+            const std::string output = testing::internal::GetCapturedStdout();
+            const std::string kept = save + ".damaged";
+            EXPECT_EQ(gold(), kPlayedGold) << c.name << ", start " << run << ": nothing credited again\n" << output;
+            EXPECT_EQ(gx::test::readFile(kept), before) << c.name << ", start " << run << ": kept byte for byte";
+            const std::vector<std::string> told = {"Damaged, kept as " + kept + "; the rest carried.", "Purchase left."};
+            EXPECT_EQ(gx::test::alertsShown(), run == 1 ? told : std::vector<std::string>{})
+                << c.name << ", start " << run << "\n" << output;
+            EXPECT_EQ(queryInt("select pomvi1 from common"), PlayedSave::kParents[0]) << c.name << ", start " << run;
+            EXPECT_EQ(shownAlert(), "") << c.name << ", start " << run << ": no credit promised";
+            m_purchases.reset();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace native::test

@@ -333,14 +333,21 @@ TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReads
         const char* name;
         std::string change;
         std::vector<Expected> expected;
+        // What the player is told besides the damage: the parts of which only some were carried.
+        std::vector<std::string> toldToo = {};
     } cases[] = {
-        // Without the columns the game reads, the common row gives what it has.
+        // Without the columns the game reads, the common row gives what it has, and the player
+        // hears that some of it begins again.
         {"common of one column", "drop table common; create table common(gold INTEGER); insert into common values(99);",
             {{gold, 99}, {"select pomvi1 from common", 0}, {"select count(*) from pomvi", 6},
                 {"select qty from gohan where key = " + std::to_string(PlayedSave::kFoods[0][0]),
-                    PlayedSave::kFoods[0][1]}}},
+                    PlayedSave::kFoods[0][1]}},
+            {"Begun again: some gold."}},
         {"common without one column", "alter table common drop column tutorial;",
-            {{gold, PlayedSave::kGold}, {"select pomvi1 from common", PlayedSave::kParents[0]}}},
+            {{gold, PlayedSave::kGold}, {"select pomvi1 from common", PlayedSave::kParents[0]}},
+            {"Begun again: some gold."}},
+        {"common with its gold under another name", "alter table common rename column gold to coins;",
+            {{gold, 0}, {"select pomvi1 from common", PlayedSave::kParents[0]}}, {"Begun again: some gold."}},
         // Writes to a view, or into a table with a rule or a trigger of another's, do what the game
         // did not ask; what reads through them is carried.
         {"common as a view", "alter table common rename to common_t; create view common as select * from common_t;",
@@ -364,7 +371,8 @@ TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReads
             {{"select count(*) from garden where qty > 0", 2}, {"select qty from garden where key = 2", 1}}},
         // The kinds found are kept without their flag.
         {"pomvi", "drop table pomvi; create table pomvi(key INTEGER PRIMARY KEY, qty INTEGER); insert into pomvi values(7, 4);",
-            {{"select count(*) from pomvi", 5}, {"select qty from pomvi where key = 7 and new = 0", 4}}},
+            {{"select count(*) from pomvi", 5}, {"select qty from pomvi where key = 7 and new = 0", 4}},
+            {"Begun again: some book."}},
         // A count of another type is carried when it is a whole number.
         {"fullad", "drop table fullad; create table fullad(key INTEGER PRIMARY KEY, times REAL); insert into fullad values(1, 5);",
             {{"select times from fullad where key = 1", 5}, {gold, PlayedSave::kGold}}},
@@ -376,8 +384,9 @@ TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReads
         const std::string output = startAgain();
         const std::string kept = save.path() + ".damaged";
         EXPECT_EQ(readFile(kept), before) << c.name << ": kept byte for byte\n" << output;
-        EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."})
-            << c.name << output;
+        std::vector<std::string> told = {"Damaged, kept as " + kept + "; the rest carried."};
+        told.insert(told.end(), c.toldToo.begin(), c.toldToo.end());
+        EXPECT_EQ(alertsShown(), told) << c.name << output;
         EXPECT_TRUE(passesIntegrityCheck(save.path())) << c.name;
         EXPECT_EQ(output.find("ended before carrying"), std::string::npos) << c.name << ": set aside in this run\n"
                                                                            << output;

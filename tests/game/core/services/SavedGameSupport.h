@@ -32,6 +32,7 @@ constexpr const char* kSavedGameMasterData = R"({
     "MESSAGE_SAVE_PART_LOST": "Part of it begun again.", "MESSAGE_SAVE_PURCHASE_LEFT": "Purchase left.", "MESSAGE_SAVE_FAILED": "Disk full.",
     "MESSAGE_SAVE_PART_NOT_CARRIED": "Begun again: %s.", "SAVE_PART_COMMON": "gold", "SAVE_PART_POMVI": "book",
     "SAVE_PART_GOHAN": "foods", "SAVE_PART_GARDEN": "gardens", "SAVE_PART_SEPARATOR": " and ",
+    "SAVE_PART_SOME": "some %s",
     "MESSAGE_SAVE_DAMAGED_IN_PLAY": "Damaged in play.", "MESSAGE_STORE_CREDIT_NEXT_START": "Comes at the next start.",
     "STORE_ALERT_ERROR_TITLE": "Oops", "STORE_ALERT_OK": "Fine"},
   "pomvi": [{}, {}, {}, {}, {}, {}, {}, {}],
