@@ -1,6 +1,6 @@
 // Common's word to the player about the save: a damaged save set aside (and what of it was carried
 // over, and what of theirs could not be), parts of a save begun again, a game that cannot save, a
-// save found damaged during play.
+// save found damaged during play, a save the game may not read.
 #include "game/core/services/Common.h"
 
 #include "game/core/services/NativeAccess.h"
@@ -38,7 +38,7 @@ void Common::tellSaveProblems(const GameDatabaseCheck& check)
     if (database.isDamaged()) {
         tellSaveProblem(SqlDatabase::Problem::DamagedDuringPlay);
     } else if (!database.canSave()) {
-        tellSaveProblem(SqlDatabase::Problem::CannotSave);
+        tellSaveProblem(database.couldNotRead() ? SqlDatabase::Problem::CannotRead : SqlDatabase::Problem::CannotSave);
     }
     database.setProblemHandler([this](SqlDatabase::Problem problem) { tellSaveProblem(problem); });
 }
@@ -55,6 +55,9 @@ void Common::tellSaveProblem(SqlDatabase::Problem problem)
         break;
     case SqlDatabase::Problem::DamagedDuringPlay:
         message = getConfigString(kSaveDamagedInPlayMessage);
+        break;
+    case SqlDatabase::Problem::CannotRead:
+        message = getConfigString(kSaveUnreadableMessage);
         break;
     }
     NativeAccess::getInstance()->showAlert(message);

@@ -47,6 +47,17 @@ bool exists(const std::string& path)
     return lstat(path.c_str(), &status) == 0;
 }
 
+// Whether the file, or a journal or WAL SQLite would play into it, is there but this process may
+// not read it: its permissions, not the disk or the file's content, are why it cannot be opened.
+bool mayNotBeRead(const std::string& path)
+{
+    const auto mayNotRead = [](const std::string& file) {
+        return exists(file) && faccessat(AT_FDCWD, file.c_str(), R_OK, AT_EACCESS) != 0 && errno == EACCES;
+    };
+    return mayNotRead(path) || std::any_of(std::begin(kPlayedSuffixes), std::end(kPlayedSuffixes),
+                                   [&path, &mayNotRead](const char* suffix) { return mayNotRead(path + suffix); });
+}
+
 bool hasCompanion(const std::string& path)
 {
     return std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes),
@@ -537,6 +548,7 @@ bool SqlDatabase::open(const std::string& fileName)
         m_damagedKeptAs.clear();
         m_carryResumed = false;
         m_cannotSave = false;
+        m_cannotRead = false;
         m_damaged = false;
     } else if (m_openFailed) {
         // Once per start: the log has said why, and trying again would only say it again.
@@ -550,7 +562,7 @@ bool SqlDatabase::open(const std::string& fileName)
     m_checked = true;
     if (connection == nullptr) {
         m_openFailed = true;
-        cannotSave();
+        cannotSave(m_cannotRead ? Problem::CannotRead : Problem::CannotSave);
         return false;
     }
     if (firstOpen && m_carryResumed) {
@@ -583,6 +595,8 @@ sqlite3* SqlDatabase::connectAtStart(const std::string& path)
         }
         if (!damaged || attempt > 0) {
             gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), reason.c_str());
+            // The player's save is there, whole, and is left as it is: only this process may not read it.
+            m_cannotRead = attempt == 0 && mayNotBeRead(path);
             break;
         }
         if (!keepAside(path, reason)) {
@@ -757,7 +771,7 @@ bool SqlDatabase::setAsideAndStartAgain(const std::string& reason)
     m_connection = keptAside ? connectAtStart(m_path) : connectAgain(m_path);
     if (m_connection == nullptr) {
         m_openFailed = true;
-        cannotSave();
+        cannotSave(m_cannotRead ? Problem::CannotRead : Problem::CannotSave);
         return false;
     }
     protectDamagedFile(m_connection);
@@ -817,13 +831,13 @@ void SqlDatabase::noteFailure(int resultCode)
     cannotSave();
 }
 
-void SqlDatabase::cannotSave()
+void SqlDatabase::cannotSave(Problem told)
 {
     if (m_cannotSave) {
         return;
     }
     m_cannotSave = true;
-    tell(Problem::CannotSave);
+    tell(told);
 }
 
 void SqlDatabase::markDamaged(const std::string& reason)

@@ -74,6 +74,9 @@ public:
         // The file in use was found damaged during the run: it is not written on any more, so the
         // game cannot save either (the next start sets it aside).
         DamagedDuringPlay,
+        // The file (or its journal or WAL) is there but this process may not read it: the game
+        // starts without it, leaves it as it is and cannot save (couldNotRead).
+        CannotRead,
     };
 
     SqlDatabase() = default;
@@ -122,6 +125,8 @@ public:
     bool canSave() const { return !m_cannotSave; }
     // True once the file in use was found damaged in this run; it is no longer written on.
     bool isDamaged() const { return m_damaged; }
+    // True when the file could not be opened because it (or its journal or WAL) may not be read.
+    bool couldNotRead() const { return m_cannotRead; }
     // Called when a problem arises: a damaged file set aside, the game found unable to save (once
     // per file, not per failed statement). Null for none.
     void setProblemHandler(std::function<void(Problem)> handler) { m_problemHandler = std::move(handler); }
@@ -165,7 +170,7 @@ private:
     void playResumedCarry();
     // Notes that the opened file cannot be written, when it is so.
     void checkWritable(sqlite3* connection, const std::string& directory, const std::string& path);
-    void cannotSave();
+    void cannotSave(Problem told = Problem::CannotSave);
     // The file in use is damaged: nothing more is written on it in this run.
     void markDamaged(const std::string& reason);
     // Makes the connection refuse every write while the file is damaged.
@@ -185,6 +190,7 @@ private:
     // The copy beside the file (kCheckCopySuffix) kept for the carry; empty when there is none.
     std::string m_checkCopy;
     bool m_cannotSave = false;
+    bool m_cannotRead = false;
     bool m_damaged = false;
     std::function<void(Problem)> m_problemHandler;
 };

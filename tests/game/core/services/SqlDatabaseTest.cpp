@@ -812,6 +812,54 @@ TEST_F(SqlDatabaseTest, ASaveWhoseJournalCannotBeCheckedOnACopyIsLeftAsItWasAndT
     EXPECT_TRUE(readFile(path + "-journal") == journal);
 }
 
+TEST_F(SqlDatabaseTest, ASaveTheGameMayNotReadIsLeftAsItIsAndThePlayerToldSoNotThatTheDiskIsFull)
+{
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    SqlDatabase& database = Common::getInstance()->database;
+    const struct {
+        const char* name;
+        // What is beside the save, and the file of the two that may not be read.
+        std::optional<Leftover> leftover;
+        const char* unreadable;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"the save", std::nullopt, "", {"sqlite.db"}},
+        {"its journal", Leftover::kHotJournal, "-journal", {"sqlite.db", "sqlite.db-journal"}},
+        {"its WAL", Leftover::kWal, "-wal", {"sqlite.db", "sqlite.db-shm", "sqlite.db-wal"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseSave save;
+        const std::string path = save.path();
+        if (c.leftover) {
+            ASSERT_NO_FATAL_FAILURE(writeSaveWithLeftover(path, *c.leftover, false));
+        } else {
+            const TemporaryDirectory away;
+            ASSERT_NO_FATAL_FAILURE(writePlayedSaveAndLeaveIt(path, away, false));
+        }
+        const std::string unreadable = path + c.unreadable;
+        const std::string before = readFile(unreadable);
+        const std::string file = readFile(path);
+        NativeAccessObjC::getInstance()->requestLog().clear();
+        std::string output;
+        {
+            ScopedReadOnly mayNotRead(unreadable, 0);
+            testing::internal::CaptureStdout();
+            openAsNextRun();
+            startUpOnSave();
+            output = testing::internal::GetCapturedStdout();
+        }
+        database.setProblemHandler(nullptr);
+        EXPECT_FALSE(database.canSave());
+        EXPECT_TRUE(database.couldNotRead());
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{"Not readable."}) << output;
+        EXPECT_EQ(database.damagedFileKeptAs(), "") << "a whole save is not set aside";
+        EXPECT_EQ(namesIn(save.directory.path()), c.names) << output;
+        EXPECT_TRUE(readFile(path) == file) << "left as it is";
+        EXPECT_TRUE(readFile(unreadable) == before) << "left as it is";
+    }
+}
+
 TEST_F(SqlDatabaseTest, DamageFoundDuringPlayIsToldAsDamageAndTheFileIsWrittenOnNoMore)
 {
     ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
