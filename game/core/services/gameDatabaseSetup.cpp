@@ -396,6 +396,10 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
 {
     GameDatabaseCheck check;
     SqlDatabase& database = Common::getInstance()->database;
+    if (!database.openDefault()) {
+        // No save to check: the log has said why, and the player hears of it.
+        return check;
+    }
     TableSurvey survey = surveyTables();
     const std::string reason = reasonToSetAside(survey, bookkeepingLackingItsColumns());
     if (!reason.empty()) {

@@ -853,6 +853,9 @@ TEST_F(SqlDatabaseTest, ASaveTheGameMayNotReadIsLeftAsItIsAndThePlayerToldSoNotT
         EXPECT_FALSE(database.canSave());
         EXPECT_TRUE(database.couldNotRead());
         EXPECT_EQ(alertsShown(), std::vector<std::string>{"Not readable."}) << output;
+        // Said once: the check of a save that is not there has nothing to add.
+        EXPECT_EQ(countOf(output, "gx: SqlDatabase: cannot open " + path), 1) << output;
+        EXPECT_EQ(countOf(output, "sqlError"), 0) << output;
         EXPECT_EQ(database.damagedFileKeptAs(), "") << "a whole save is not set aside";
         EXPECT_EQ(namesIn(save.directory.path()), c.names) << output;
         EXPECT_TRUE(readFile(path) == file) << "left as it is";
