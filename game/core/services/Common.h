@@ -139,7 +139,7 @@ public:
     // Tells the player, in an alert in the game's language, what start-up found of the save (a
     // damaged save set aside and a new game begun, with or without what still read of it carried
     // over; parts of the save found missing and begun again; a save that cannot be written, may not
-    // be read or was found damaged), and from now on each such problem as it arises, once, however many
+    // be read, is held by another program or was found damaged), and from now on each such problem as it arises, once, however many
     // statements fail. Start-up calls it once the master data's texts are loaded and alerts can be
     // shown.
     void tellSaveProblems(const GameDatabaseCheck& check);
@@ -156,6 +156,7 @@ public:
     static constexpr const char* kSaveFailedMessage = "MESSAGE_SAVE_FAILED";
     static constexpr const char* kSaveDamagedInPlayMessage = "MESSAGE_SAVE_DAMAGED_IN_PLAY";
     static constexpr const char* kSaveUnreadableMessage = "MESSAGE_SAVE_UNREADABLE";
+    static constexpr const char* kSaveInUseMessage = "MESSAGE_SAVE_IN_USE";
 
     // Clock
     // The current UTC time as a Julian day number from the database's clock; -1.0 without one.

@@ -1,6 +1,6 @@
 // Common's word to the player about the save: a damaged save set aside (and what of it was carried
 // over, and what of theirs could not be), parts of a save begun again, a game that cannot save, a
-// save found damaged during play, a save the game may not read.
+// save found damaged during play, a save the game may not read or another program holds.
 #include "game/core/services/Common.h"
 
 #include "game/core/services/NativeAccess.h"
@@ -38,7 +38,7 @@ void Common::tellSaveProblems(const GameDatabaseCheck& check)
     if (database.isDamaged()) {
         tellSaveProblem(SqlDatabase::Problem::DamagedDuringPlay);
     } else if (!database.canSave()) {
-        tellSaveProblem(database.couldNotRead() ? SqlDatabase::Problem::CannotRead : SqlDatabase::Problem::CannotSave);
+        tellSaveProblem(database.whyCannotSave());
     }
     database.setProblemHandler([this](SqlDatabase::Problem problem) { tellSaveProblem(problem); });
 }
@@ -58,6 +58,9 @@ void Common::tellSaveProblem(SqlDatabase::Problem problem)
         break;
     case SqlDatabase::Problem::CannotRead:
         message = getConfigString(kSaveUnreadableMessage);
+        break;
+    case SqlDatabase::Problem::InUse:
+        message = getConfigString(kSaveInUseMessage);
         break;
     }
     NativeAccess::getInstance()->showAlert(message);

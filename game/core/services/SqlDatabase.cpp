@@ -363,6 +363,11 @@ std::string reasonOf(sqlite3* connection, int resultCode)
     return reason;
 }
 
+bool isBusyCode(int resultCode)
+{
+    return (resultCode & 0xff) == SQLITE_BUSY;
+}
+
 bool isDamageCode(int resultCode)
 {
     const int primary = resultCode & 0xff;
@@ -474,6 +479,7 @@ int openAndCheck(const std::string& path, bool thoroughly, sqlite3** connection,
 {
     int result = sqlite3_open_v2(path.c_str(), connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (result == SQLITE_OK) {
+        sqlite3_busy_timeout(*connection, SqlDatabase::kBusyWaitMs);
         result = checkFile(*connection, thoroughly, reason);
     }
     if (result == SQLITE_OK && thoroughly && sqlite3_db_readonly(*connection, "main") == 1 &&
@@ -548,7 +554,7 @@ bool SqlDatabase::open(const std::string& fileName)
         m_damagedKeptAs.clear();
         m_carryResumed = false;
         m_cannotSave = false;
-        m_cannotRead = false;
+        m_whyCannotSave = Problem::CannotSave;
         m_damaged = false;
     } else if (m_openFailed) {
         // Once per start: the log has said why, and trying again would only say it again.
@@ -562,7 +568,7 @@ bool SqlDatabase::open(const std::string& fileName)
     m_checked = true;
     if (connection == nullptr) {
         m_openFailed = true;
-        cannotSave(m_cannotRead ? Problem::CannotRead : Problem::CannotSave);
+        cannotSave(m_whyCannotSave);
         return false;
     }
     if (firstOpen && m_carryResumed) {
@@ -583,9 +589,10 @@ sqlite3* SqlDatabase::connectAtStart(const std::string& path)
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string reason = irregularFileIn(path);
         bool damaged = !reason.empty();
+        int result = SQLITE_OK;
         if (!damaged) {
             sqlite3* connection = nullptr;
-            const int result = hasPagesToPlay(path) ? openCheckedOnCopy(path, &connection, &reason)
+            result = hasPagesToPlay(path) ? openCheckedOnCopy(path, &connection, &reason)
                                                     : openAndCheck(path, true, &connection, &reason);
             if (result == SQLITE_OK) {
                 return connection;
@@ -595,8 +602,13 @@ sqlite3* SqlDatabase::connectAtStart(const std::string& path)
         }
         if (!damaged || attempt > 0) {
             gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), reason.c_str());
-            // The player's save is there, whole, and is left as it is: only this process may not read it.
-            m_cannotRead = attempt == 0 && mayNotBeRead(path);
+            // The player's save is there, whole, and is left as it is: only this process may not
+            // read it, or another holds it.
+            if (attempt == 0 && mayNotBeRead(path)) {
+                m_whyCannotSave = Problem::CannotRead;
+            } else if (isBusyCode(result)) {
+                m_whyCannotSave = Problem::InUse;
+            }
             break;
         }
         if (!keepAside(path, reason)) {
@@ -675,6 +687,9 @@ sqlite3* SqlDatabase::connectAgain(const std::string& path)
     }
     sqlite3_close(connection);
     gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), reason.c_str());
+    if (isBusyCode(result)) {
+        m_whyCannotSave = Problem::InUse;
+    }
     return nullptr;
 }
 
@@ -771,7 +786,7 @@ bool SqlDatabase::setAsideAndStartAgain(const std::string& reason)
     m_connection = keptAside ? connectAtStart(m_path) : connectAgain(m_path);
     if (m_connection == nullptr) {
         m_openFailed = true;
-        cannotSave(m_cannotRead ? Problem::CannotRead : Problem::CannotSave);
+        cannotSave(m_whyCannotSave);
         return false;
     }
     protectDamagedFile(m_connection);
@@ -822,6 +837,14 @@ void SqlDatabase::noteFailure(int resultCode)
     if (isDamageCode(resultCode)) {
         markDamaged(reasonOf(m_connection, resultCode));
         protectDamagedFile(m_connection);
+        return;
+    }
+    if (!m_cannotSave && isBusyCode(resultCode)) {
+        gx::engineLog("SqlDatabase: %s is held by another program past %d ms (%s); what the game does now is not saved",
+            m_path.c_str(), kBusyWaitMs, reasonOf(m_connection, resultCode).c_str());
+        // Told once; the statements after it fail at once instead of each holding the game up.
+        sqlite3_busy_timeout(m_connection, 0);
+        cannotSave(Problem::InUse);
         return;
     }
     if (m_cannotSave || !isStorageFailure(resultCode)) {

@@ -75,9 +75,15 @@ public:
         // game cannot save either (the next start sets it aside).
         DamagedDuringPlay,
         // The file (or its journal or WAL) is there but this process may not read it: the game
-        // starts without it, leaves it as it is and cannot save (couldNotRead).
+        // starts without it, leaves it as it is and cannot save.
         CannotRead,
+        // Another program (another copy of the game) holds the file's lock past kBusyWaitMs: what
+        // the game does meanwhile is not saved.
+        InUse,
     };
+    // How long a statement waits for another program's lock on the file before it fails: a
+    // moment's read or write by another copy of the game or a backup is waited out.
+    static constexpr int kBusyWaitMs = 2000;
 
     SqlDatabase() = default;
     // Closes an open connection.
@@ -125,8 +131,8 @@ public:
     bool canSave() const { return !m_cannotSave; }
     // True once the file in use was found damaged in this run; it is no longer written on.
     bool isDamaged() const { return m_damaged; }
-    // True when the file could not be opened because it (or its journal or WAL) may not be read.
-    bool couldNotRead() const { return m_cannotRead; }
+    // Why the game cannot save (CannotSave, CannotRead or InUse); meaningful once canSave is false.
+    Problem whyCannotSave() const { return m_whyCannotSave; }
     // Called when a problem arises: a damaged file set aside, the game found unable to save (once
     // per file, not per failed statement). Null for none.
     void setProblemHandler(std::function<void(Problem)> handler) { m_problemHandler = std::move(handler); }
@@ -190,7 +196,7 @@ private:
     // The copy beside the file (kCheckCopySuffix) kept for the carry; empty when there is none.
     std::string m_checkCopy;
     bool m_cannotSave = false;
-    bool m_cannotRead = false;
+    Problem m_whyCannotSave = Problem::CannotSave;
     bool m_damaged = false;
     std::function<void(Problem)> m_problemHandler;
 };

@@ -30,6 +30,7 @@ namespace gx::test {
 constexpr const char* kSavedGameMasterData = R"({
   "config": {"MESSAGE_SAVE_DAMAGED": "Unreadable, kept as %s.", "MESSAGE_SAVE_DAMAGED_CARRIED": "Damaged, kept as %s; the rest carried.",
     "MESSAGE_SAVE_PART_LOST": "Part of it begun again.", "MESSAGE_SAVE_PURCHASE_LEFT": "Purchase left.", "MESSAGE_SAVE_FAILED": "Disk full.", "MESSAGE_SAVE_UNREADABLE": "Not readable.",
+    "MESSAGE_SAVE_IN_USE": "In use.",
     "MESSAGE_SAVE_PART_NOT_CARRIED": "Begun again: %s.", "SAVE_PART_COMMON": "gold", "SAVE_PART_POMVI": "book",
     "SAVE_PART_GOHAN": "foods", "SAVE_PART_GARDEN": "gardens", "SAVE_PART_SEPARATOR": " and ",
     "SAVE_PART_SOME": "some %s",

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/core/services/CarryNote.h"
@@ -851,7 +853,7 @@ TEST_F(SqlDatabaseTest, ASaveTheGameMayNotReadIsLeftAsItIsAndThePlayerToldSoNotT
         }
         database.setProblemHandler(nullptr);
         EXPECT_FALSE(database.canSave());
-        EXPECT_TRUE(database.couldNotRead());
+        EXPECT_EQ(database.whyCannotSave(), SqlDatabase::Problem::CannotRead);
         EXPECT_EQ(alertsShown(), std::vector<std::string>{"Not readable."}) << output;
         // Said once: the check of a save that is not there has nothing to add.
         EXPECT_EQ(countOf(output, "gx: SqlDatabase: cannot open " + path), 1) << output;
@@ -860,6 +862,100 @@ TEST_F(SqlDatabaseTest, ASaveTheGameMayNotReadIsLeftAsItIsAndThePlayerToldSoNotT
         EXPECT_EQ(namesIn(save.directory.path()), c.names) << output;
         EXPECT_TRUE(readFile(path) == file) << "left as it is";
         EXPECT_TRUE(readFile(unreadable) == before) << "left as it is";
+    }
+}
+
+// Another program's connection to the save, holding a lock on it until it is released or ends:
+// "exclusive" keeps every other connection out, "shared" (an open read) lets them read but not write.
+class OtherProgramsLock {
+public:
+    OtherProgramsLock(const std::string& path, const char* lock)
+    {
+        sqlite3_open_v2(path.c_str(), &m_connection, SQLITE_OPEN_READWRITE, nullptr);
+        const std::string take = std::string(lock) == "exclusive" ? "begin exclusive;"
+                                                                  : "begin; select count(*) from sqlite_master;";
+        m_held = sqlite3_exec(m_connection, take.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        // The read's lock lasts while its statement is open.
+        sqlite3_prepare_v2(m_connection, "select 1 from sqlite_master", -1, &m_reading, nullptr);
+        sqlite3_step(m_reading);
+    }
+    ~OtherProgramsLock() { release(); }
+    OtherProgramsLock(const OtherProgramsLock&) = delete;
+    OtherProgramsLock& operator=(const OtherProgramsLock&) = delete;
+
+    bool held() const { return m_held; }
+    void release()
+    {
+        sqlite3_finalize(m_reading);
+        m_reading = nullptr;
+        sqlite3_close(m_connection);
+        m_connection = nullptr;
+    }
+
+private:
+    sqlite3* m_connection = nullptr;
+    sqlite3_stmt* m_reading = nullptr;
+    bool m_held = false;
+};
+
+TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentThenToldAsInUseNotAsAFullDisk)
+{
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    SqlDatabase& database = Common::getInstance()->database;
+    const CaseSave save;
+    const std::string path = save.path();
+    ASSERT_TRUE(database.reopen());
+    writePlayedSave(Common::getInstance()->config);
+    ASSERT_TRUE(database.reopen());
+
+    {
+        SCOPED_TRACE("a lock held a moment is waited out");
+        OtherProgramsLock other(path, "exclusive");
+        ASSERT_TRUE(other.held());
+        std::thread releaser([&other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(SqlDatabase::kBusyWaitMs / 10));
+            other.release();
+        });
+        const bool written = run("update common set gold = 1;");
+        releaser.join();
+        EXPECT_TRUE(written);
+        EXPECT_TRUE(database.canSave());
+        EXPECT_EQ(queryFileInt(path, "select gold from common"), 1);
+    }
+    {
+        SCOPED_TRACE("a lock held past the wait at a start");
+        const std::string file = readFile(path);
+        NativeAccessObjC::getInstance()->requestLog().clear();
+        OtherProgramsLock other(path, "exclusive");
+        ASSERT_TRUE(other.held());
+        testing::internal::CaptureStdout();
+        openAsNextRun();
+        startUpOnSave();
+        const std::string output = testing::internal::GetCapturedStdout();
+        other.release();
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{"In use."}) << output;
+        EXPECT_EQ(database.whyCannotSave(), SqlDatabase::Problem::InUse);
+        EXPECT_EQ(database.damagedFileKeptAs(), "") << "a whole save is not set aside";
+        EXPECT_EQ(namesIn(save.directory.path()), std::vector<std::string>{"sqlite.db"}) << output;
+        EXPECT_TRUE(readFile(path) == file) << "left as it is";
+    }
+    {
+        SCOPED_TRACE("a read held past the wait in play");
+        openAsNextRun();
+        ASSERT_TRUE(database.canSave());
+        Problems told;
+        database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+        OtherProgramsLock other(path, "shared");
+        ASSERT_TRUE(other.held());
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(run("update common set gold = 2;"));
+        EXPECT_FALSE(run("update common set gold = 3;"));
+        const std::string output = testing::internal::GetCapturedStdout();
+        database.setProblemHandler(nullptr);
+        EXPECT_EQ(told, Problems{SqlDatabase::Problem::InUse}) << "told once, not per statement";
+        EXPECT_EQ(countOf(output, "is held by another program past"), 1) << output;
+        EXPECT_FALSE(database.canSave());
+        EXPECT_EQ(queryInt("select gold from common"), 1) << "what was saved before is kept";
     }
 }
 
