@@ -22,7 +22,15 @@ std::optional<int> Gold::held(const char* select)
     if (statement.hasFailed()) {
         return std::nullopt;
     }
-    return row ? clamp(statement.getIntAt(0), "the saved gold") : 0;
+    if (!row) {
+        return 0;
+    }
+    if (!statement.isNumberAt(0)) {
+        // Read as a number it would be 0 all the same, but without a word of what the save held.
+        gx::engineLog("gold: the saved gold is no number (%s); 0 is used", statement.getTextAt(0).c_str());
+        return 0;
+    }
+    return clamp(statement.getIntAt(0), "the saved gold");
 }
 
 std::optional<int> Gold::held()

@@ -213,6 +213,15 @@ int SqlStatement::getIntAt(int column) const
     return nearest;
 }
 
+bool SqlStatement::isNumberAt(int column) const
+{
+    if (!isReadable(column)) {
+        return false;
+    }
+    const int type = sqlite3_column_type(m_statement, column);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
 double SqlStatement::getDoubleAt(int column) const
 {
     return isReadable(column) ? sqlite3_column_double(m_statement, column) : kMissingDouble;

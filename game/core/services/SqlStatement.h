@@ -61,6 +61,8 @@ public:
     double getDoubleAt(int column) const;
     // The column as text; empty when it is NULL or cannot be read.
     std::string getTextAt(int column) const;
+    // True when the column holds a number (an INTEGER or a REAL), not a text, a blob or NULL.
+    bool isNumberAt(int column) const;
 
     // Properties
     bool isPrepared() const { return m_statement != nullptr; }

@@ -41,7 +41,9 @@ protected:
     static int records() { return queryInt("select count(*) from store_credited"); }
     // The saved gold, every digit, after a new transaction of a pack of the point (JSON) is
     // credited on the held gold (SQL).
-    static std::string creditPack(const std::string& held, const std::string& point, int transaction)
+    // The saved gold after the credit; `output` (when given) takes what was logged meanwhile.
+    static std::string creditPack(const std::string& held, const std::string& point, int transaction,
+        std::string* output = nullptr)
     {
         EXPECT_TRUE(Common::getInstance()->parseConfig(
             R"({"config": {"MESSAGE_STORE_GOLD_NOT_KEPT": "Full: %d not kept."}, "fullad": [], "gold": [{"itemid": "gold.pack1", "point": )" +
@@ -50,7 +52,10 @@ protected:
         EXPECT_TRUE(run("update common set gold = " + held));
         testing::internal::CaptureStdout();
         EXPECT_EQ(credit(std::to_string(transaction), "gold.pack1"), Credit::Credited);
-        testing::internal::GetCapturedStdout();
+        const std::string logged = testing::internal::GetCapturedStdout();
+        if (output != nullptr) {
+            *output = logged;
+        }
         return queryText("select gold from common");
     }
 };
@@ -156,22 +161,36 @@ TEST_F(GoldCreditsTest, TheGoldStaysAWholeNumberInItsRangeWhateverTheSaveHolds)
         const char* gold;   // the saved gold after the credit, every digit
         // What the player is told: the gold paid for that was not kept.
         std::vector<std::string> told;
+        // What the log says of the saved gold ("" for nothing).
+        const char* logged;
     } cases[] = {
-        {"224", "300", "524", {}},
-        {"2147483347", "300", "2147483647", {}},
+        {"224", "300", "524", {}, ""},
+        {"2147483347", "300", "2147483647", {}, ""},
         // Near the top of the gold a save holds, the sum stops there (SQLite's sum would have
         // overflowed into a REAL from 2^63 - 1 on), and the player hears what was not kept.
-        {"2147483000", "1000", "2147483647", {"Full: 353 not kept."}},
-        {"9223372036854775807", "300", "2147483647", {"Full: 300 not kept."}},
-        {"2147483648", "300", "2147483647", {"Full: 300 not kept."}},
-        // A save below 0 counts as none.
-        {"-5", "300", "300", {}},
+        {"2147483000", "1000", "2147483647", {"Full: 353 not kept."}, ""},
+        {"9223372036854775807", "300", "2147483647", {"Full: 300 not kept."},
+            "column gold holds 9223372036854775807, outside the range of an int; 2147483647 is read"},
+        {"2147483648", "300", "2147483647", {"Full: 300 not kept."},
+            "column gold holds 2147483648, outside the range of an int; 2147483647 is read"},
+        // A save below 0, or holding no number, counts as none.
+        {"-5", "300", "300", {}, "gold: the saved gold is -5, outside 0 to 2147483647; 0 is used"},
+        {"'abc'", "300", "300", {}, "gold: the saved gold is no number (abc); 0 is used"},
+        {"null", "300", "300", {}, "gold: the saved gold is no number (); 0 is used"},
     };
     int transaction = 200;
     for (const auto& c : cases) {
-        EXPECT_EQ(creditPack(c.held, c.point, ++transaction), c.gold) << c.held << " + " << c.point;
-        EXPECT_EQ(queryText("select typeof(gold) from common"), "integer") << c.held << " + " << c.point;
-        EXPECT_EQ(alertsShown(), c.told) << c.held << " + " << c.point;
+        SCOPED_TRACE(std::string(c.held) + " + " + c.point);
+        std::string output;
+        const std::string gold = creditPack(c.held, c.point, ++transaction, &output);
+        EXPECT_EQ(gold, c.gold);
+        EXPECT_EQ(queryText("select typeof(gold) from common"), "integer");
+        EXPECT_EQ(alertsShown(), c.told);
+        if (*c.logged != '\0') {
+            EXPECT_NE(output.find(c.logged), std::string::npos) << output;
+        } else {
+            EXPECT_EQ(output.find("gold: the saved gold"), std::string::npos) << output;
+        }
     }
 }
 
