@@ -139,9 +139,9 @@ public:
     // Tells the player, in an alert in the game's language, what start-up found of the save (a
     // damaged save set aside and a new game begun, with or without what still read of it carried
     // over; parts of the save found missing and begun again; a save that cannot be written, may not
-    // be read, is held by another program or was found damaged), and from now on each such problem as it arises, once, however many
-    // statements fail. Start-up calls it once the master data's texts are loaded and alerts can be
-    // shown.
+    // be read, is held by another program or was found damaged), and from now on each such problem
+    // as it arises, once, however many statements fail. Start-up calls it once the master data's
+    // texts are loaded and alerts can be shown.
     void tellSaveProblems(const GameDatabaseCheck& check);
     // The texts of those alerts; "%s" in the first two is where the damaged save was kept.
     static constexpr const char* kSaveDamagedMessage = "MESSAGE_SAVE_DAMAGED";

@@ -27,7 +27,7 @@ std::optional<int> Gold::held(const char* select)
     }
     if (!statement.isNumberAt(0)) {
         // Read as a number it would be 0 all the same, but without a word of what the save held.
-        gx::engineLog("gold: the saved gold is no number (%s); 0 is used", statement.getTextAt(0).c_str());
+        gx::engineLog("gold: the saved gold is no number; 0 is used");
         return 0;
     }
     return clamp(statement.getIntAt(0), "the saved gold");

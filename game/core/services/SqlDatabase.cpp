@@ -593,7 +593,7 @@ sqlite3* SqlDatabase::connectAtStart(const std::string& path)
         if (!damaged) {
             sqlite3* connection = nullptr;
             result = hasPagesToPlay(path) ? openCheckedOnCopy(path, &connection, &reason)
-                                                    : openAndCheck(path, true, &connection, &reason);
+                                          : openAndCheck(path, true, &connection, &reason);
             if (result == SQLITE_OK) {
                 return connection;
             }

@@ -175,8 +175,8 @@ TEST_F(GoldCreditsTest, TheGoldStaysAWholeNumberInItsRangeWhateverTheSaveHolds)
             "column gold holds 2147483648, outside the range of an int; 2147483647 is read"},
         // A save below 0, or holding no number, counts as none.
         {"-5", "300", "300", {}, "gold: the saved gold is -5, outside 0 to 2147483647; 0 is used"},
-        {"'abc'", "300", "300", {}, "gold: the saved gold is no number (abc); 0 is used"},
-        {"null", "300", "300", {}, "gold: the saved gold is no number (); 0 is used"},
+        {"'abc'", "300", "300", {}, "gold: the saved gold is no number; 0 is used"},
+        {"null", "300", "300", {}, "gold: the saved gold is no number; 0 is used"},
     };
     int transaction = 200;
     for (const auto& c : cases) {

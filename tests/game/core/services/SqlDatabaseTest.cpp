@@ -866,18 +866,21 @@ TEST_F(SqlDatabaseTest, ASaveTheGameMayNotReadIsLeftAsItIsAndThePlayerToldSoNotT
 }
 
 // Another program's connection to the save, holding a lock on it until it is released or ends:
-// "exclusive" keeps every other connection out, "shared" (an open read) lets them read but not write.
+// "exclusive" keeps every other connection out, "shared" (a read under way) lets them read but not
+// write.
 class OtherProgramsLock {
 public:
     OtherProgramsLock(const std::string& path, const char* lock)
     {
         sqlite3_open_v2(path.c_str(), &m_connection, SQLITE_OPEN_READWRITE, nullptr);
-        const std::string take = std::string(lock) == "exclusive" ? "begin exclusive;"
-                                                                  : "begin; select count(*) from sqlite_master;";
-        m_held = sqlite3_exec(m_connection, take.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-        // The read's lock lasts while its statement is open.
-        sqlite3_prepare_v2(m_connection, "select 1 from sqlite_master", -1, &m_reading, nullptr);
-        sqlite3_step(m_reading);
+        if (std::string(lock) == "exclusive") {
+            m_held = sqlite3_exec(m_connection, "begin exclusive;", nullptr, nullptr, nullptr) == SQLITE_OK;
+        } else {
+            // The read's lock lasts while its statement is open.
+            m_held = sqlite3_prepare_v2(m_connection, "select 1 from sqlite_master", -1, &m_reading, nullptr) ==
+                         SQLITE_OK &&
+                     sqlite3_step(m_reading) == SQLITE_ROW;
+        }
     }
     ~OtherProgramsLock() { release(); }
     OtherProgramsLock(const OtherProgramsLock&) = delete;
