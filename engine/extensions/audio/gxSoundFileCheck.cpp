@@ -59,7 +59,8 @@ bool holdsItsLoops(SDL_RWops* source, Sint64 at, Sint64 length)
 // enough for its kind, and a list of "INFO" texts is made of whole text chunks (the last one's
 // padding may be left out) whose last byte ends a text. SDL2_mixer compares the kind and walks the
 // texts in a buffer of the list's stated length, measuring each text up to its zero byte, so a
-// shorter list, a text chunk cut short and a text with no zero byte before the end were read past it.
+// shorter list, a text chunk cut short, a text with no zero byte before the end and an empty text
+// ending the list (measured from the byte past it) were read past it.
 bool keepsItsTexts(SDL_RWops* source, Sint64 at, Sint64 length)
 {
     constexpr Sint64 kKindBytes = 4;
@@ -81,7 +82,8 @@ bool keepsItsTexts(SDL_RWops* source, Sint64 at, Sint64 length)
             return false;
         }
         const Sint64 textLength = littleEndian(header + 4, 4);
-        if (textLength > length - text - kChunkHeaderBytes) {
+        const Sint64 room = length - text - kChunkHeaderBytes;
+        if (room < 1 || textLength > room) {
             return false;
         }
         text += kChunkHeaderBytes + textLength + (textLength & 1);

@@ -267,6 +267,8 @@ TEST_F(SimpleAudioEngineTest, OnlyWholeWavAndOggVorbisFilesArePlayedWhateverThei
         {"sounds/titled.wav", wavWithTitle(squareWaveWav(1.0f), std::string("tone\0", 5)), true},
         // SDL's music reader measures a text up to its zero byte, past the list it read.
         {"sounds/untitled.wav", wavWithTitle(squareWaveWav(1.0f), "tone"), false},
+        // ... even an empty text that ends the list, measured from the byte past it.
+        {"sounds/empty-title.wav", wavWithTitle(squareWaveWav(1.0f), ""), false},
         // ... and compares a list's kind, four bytes, whatever the list's length.
         {"sounds/short-list.wav", wavWithChunk(squareWaveWav(1.0f), "LIST", "INF"), false},
         {"sounds/voice.wav", squareWaveVoc(), false},
