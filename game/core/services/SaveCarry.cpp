@@ -38,8 +38,8 @@ struct CarriedRows {
     const CarriedTable* table;
     std::vector<SqlRow> rows;
     std::optional<long long> sequence;
-    // The kept table lacked some of the game's columns.
-    bool partly = false;
+    // The game's columns the kept table lacked (in lower case).
+    std::vector<std::string> lacked;
 };
 
 // Lower case, as SQLite compares names.
@@ -124,7 +124,7 @@ std::optional<CarriedRows> readTable(sqlite3* kept, const CarriedTable& table)
             error.c_str());
         return std::nullopt;
     }
-    CarriedRows carried{&table, {}, std::nullopt, !lacked.empty()};
+    CarriedRows carried{&table, {}, std::nullopt, lacked};
     size_t leftBehind = 0;
     for (SqlRow& row : *rows) {
         if (table.accept != nullptr && !table.accept(row)) {
@@ -292,8 +292,8 @@ bool SaveCarry::carryFrom(const std::string& keptFile, const std::vector<Carried
         outcome->notCarried.clear();
         outcome->partlyCarried.clear();
         for (const CarriedRows& rows : carried) {
-            if (rows.partly) {
-                outcome->partlyCarried.push_back(rows.table->name);
+            if (!rows.lacked.empty()) {
+                outcome->partlyCarried.push_back({rows.table->name, rows.lacked});
             }
         }
         for (const CarriedTable& table : tables) {

@@ -49,6 +49,12 @@ struct CarriedTable {
     std::vector<std::string> needs = {};
 };
 
+// A table carried without some of the game's columns, and those columns (in lower case).
+struct PartlyCarried {
+    std::string table;
+    std::vector<std::string> lacked;
+};
+
 // What a carry left behind, for the player's word about it.
 struct CarryOutcome {
     // Paid purchases may stay behind: a table gave fewer rows because the table it stands on did
@@ -58,7 +64,7 @@ struct CarryOutcome {
     std::vector<std::string> notCarried;
     // The tables carried without some of the game's columns, which the kept file lacked: what
     // those held begins again in the new save.
-    std::vector<std::string> partlyCarried;
+    std::vector<PartlyCarried> partlyCarried;
 };
 
 class SaveCarry {

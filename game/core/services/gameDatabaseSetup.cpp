@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,19 @@ constexpr GameTable kGameTables[] = {{"common", sql::kCreateCommon, true, "SAVE_
     {"children", sql::kCreateChildren, true, nullptr}, {"gohan", sql::kCreateGohan, true, "SAVE_PART_GOHAN"},
     {"garden", sql::kCreateGarden, true, "SAVE_PART_GARDEN"}, {"pomvi", sql::kCreatePomvi, true, "SAVE_PART_POMVI"},
     {kFullAdTable, sql::kCreateFullad, false, nullptr}};
+// What the player knows as parts of their own within a table, by its columns, for a carry that took
+// over only some of the table's columns: the parts whose columns were lost are named, not the
+// whole table (a lost setting is not told as lost gold). A null column stands for the table's
+// other columns; a table with no entry is one part, named by its own text.
+struct ColumnPart {
+    const char* table;
+    const char* column;
+    const char* partText;
+};
+constexpr ColumnPart kColumnParts[] = {{"common", "gold", "SAVE_PART_GOLD"},
+    {"common", "pomvi1", "SAVE_PART_PARENTS"}, {"common", "pomvi2", "SAVE_PART_PARENTS"},
+    {"common", nullptr, "SAVE_PART_SETTINGS"}};
+
 // The tables that have first-launch rows, in the order a first launch writes them.
 constexpr const char* kFirstRowTables[] = {"common", "garden", "pomvi", kFullAdTable};
 
@@ -162,6 +176,62 @@ std::vector<const char*> partTextsOf(const TableNames& tables)
         }
     }
     return texts;
+}
+
+// The key of the text naming the part of the table the column belongs to; null for none.
+const char* partTextOfColumn(const GameTable& table, const std::string& column)
+{
+    const char* text = table.partText;
+    for (const ColumnPart& part : kColumnParts) {
+        if (table.name != std::string(part.table)) {
+            continue;
+        }
+        if (part.column != nullptr && column == part.column) {
+            return part.partText;
+        }
+        if (part.column == nullptr) {
+            text = part.partText;
+        }
+    }
+    return text;
+}
+
+// The parts of the player's own of which a table carried without some columns lost all (`lost`)
+// or only some (`some`), in the order the game's columns first name them.
+void addPartsOf(const PartlyCarried& carried, std::vector<const char*>* lost, std::vector<const char*>* some)
+{
+    const GameTable* table = std::find_if(std::begin(kGameTables), std::end(kGameTables),
+        [&carried](const GameTable& game) { return carried.table == game.name; });
+    if (table == std::end(kGameTables)) {
+        return;
+    }
+    const std::optional<TableColumns> columns = TableShape::columnsMadeBy(table->name, table->create);
+    if (!columns) {
+        return;
+    }
+    struct Tally {
+        const char* text;
+        int columns;
+        int lacked;
+    };
+    std::vector<Tally> tallies;
+    for (const ColumnShape& column : *columns) {
+        const char* text = partTextOfColumn(*table, column.name);
+        if (text == nullptr) {
+            continue;
+        }
+        auto tally = std::find_if(tallies.begin(), tallies.end(), [text](const Tally& t) { return t.text == text; });
+        if (tally == tallies.end()) {
+            tally = tallies.insert(tallies.end(), Tally{text, 0, 0});
+        }
+        ++tally->columns;
+        tally->lacked += std::count(carried.lacked.begin(), carried.lacked.end(), column.name) > 0 ? 1 : 0;
+    }
+    for (const Tally& tally : tallies) {
+        if (tally.lacked > 0) {
+            (tally.lacked == tally.columns ? lost : some)->push_back(tally.text);
+        }
+    }
 }
 
 // True when the table answers that it holds no row.
@@ -444,7 +514,9 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
         }
         check.purchasesLeftBehind = outcome.leftUnsure;
         check.partsNotCarried = partTextsOf(outcome.notCarried);
-        check.partsPartlyCarried = partTextsOf(outcome.partlyCarried);
+        for (const PartlyCarried& table : outcome.partlyCarried) {
+            addPartsOf(table, &check.partsNotCarried, &check.partsPartlyCarried);
+        }
         // A carry the new save could not take (a full disk) is left to the next start; one done
         // is over once the player has been told of it.
         check.carryOver = check.carried || database.canSave();

@@ -87,8 +87,9 @@ constexpr SettingRule kRules[] = {
     number("REVIEW_PAST_DAY", 0.0, 3650.0, 2), number("REVIEW_INTERVAL_COUNT", 0.0, 1.0e6, 5),
     text("SE_EXT"), text("BGM_EXT"), text("MESSAGE_SAVE_DAMAGED"), text("MESSAGE_SAVE_DAMAGED_CARRIED"),
     text("MESSAGE_SAVE_PART_LOST"), text("MESSAGE_SAVE_DAMAGED_IN_PLAY"), text("MESSAGE_SAVE_PURCHASE_LEFT"),
-    text("MESSAGE_SAVE_FAILED"), text("MESSAGE_SAVE_UNREADABLE"), text("MESSAGE_SAVE_IN_USE"), text("MESSAGE_SAVE_PART_NOT_CARRIED"), text("SAVE_PART_COMMON"),
-    text("SAVE_PART_POMVI"), text("SAVE_PART_GOHAN"), text("SAVE_PART_GARDEN"), text("SAVE_PART_SEPARATOR"), text("SAVE_PART_SOME"),
+    text("MESSAGE_SAVE_FAILED"), text("MESSAGE_SAVE_UNREADABLE"), text("MESSAGE_SAVE_IN_USE"),
+    text("MESSAGE_SAVE_PART_NOT_CARRIED"), text("SAVE_PART_COMMON"), text("SAVE_PART_GOLD"), text("SAVE_PART_PARENTS"),
+    text("SAVE_PART_SETTINGS"), text("SAVE_PART_POMVI"), text("SAVE_PART_GOHAN"), text("SAVE_PART_GARDEN"), text("SAVE_PART_SEPARATOR"), text("SAVE_PART_SOME"),
     text("APP_ID"), text("GOOGLE_ANALYTICS_ID"),
     // The creatures.
     number("POMVI_TAP_WIDTH", 0.0, kMaxTapSize, 60), number("POMVI_TAP_HEIGHT", 0.0, kMaxTapSize, 60),

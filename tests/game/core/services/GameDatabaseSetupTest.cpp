@@ -337,17 +337,20 @@ TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReads
         std::vector<std::string> toldToo = {};
     } cases[] = {
         // Without the columns the game reads, the common row gives what it has, and the player
-        // hears that some of it begins again.
+        // hears which of its parts begin again: those the lost columns held, not the whole row.
         {"common of one column", "drop table common; create table common(gold INTEGER); insert into common values(99);",
             {{gold, 99}, {"select pomvi1 from common", 0}, {"select count(*) from pomvi", 6},
                 {"select qty from gohan where key = " + std::to_string(PlayedSave::kFoods[0][0]),
                     PlayedSave::kFoods[0][1]}},
-            {"Begun again: some gold."}},
+            {"Begun again: parents and settings."}},
         {"common without one column", "alter table common drop column tutorial;",
             {{gold, PlayedSave::kGold}, {"select pomvi1 from common", PlayedSave::kParents[0]}},
-            {"Begun again: some gold."}},
+            {"Begun again: some settings."}},
         {"common with its gold under another name", "alter table common rename column gold to coins;",
-            {{gold, 0}, {"select pomvi1 from common", PlayedSave::kParents[0]}}, {"Begun again: some gold."}},
+            {{gold, 0}, {"select pomvi1 from common", PlayedSave::kParents[0]}}, {"Begun again: coins."}},
+        {"common without its second parent", "alter table common drop column pomvi2;",
+            {{gold, PlayedSave::kGold}, {"select pomvi1 from common", PlayedSave::kParents[0]}},
+            {"Begun again: some parents."}},
         // Writes to a view, or into a table with a rule or a trigger of another's, do what the game
         // did not ask; what reads through them is carried.
         {"common as a view", "alter table common rename to common_t; create view common as select * from common_t;",
