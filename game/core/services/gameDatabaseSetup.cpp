@@ -40,6 +40,7 @@ constexpr GameTable kGameTables[] = {{"common", sql::kCreateCommon, true, "SAVE_
     {"children", sql::kCreateChildren, true, nullptr}, {"gohan", sql::kCreateGohan, true, "SAVE_PART_GOHAN"},
     {"garden", sql::kCreateGarden, true, "SAVE_PART_GARDEN"}, {"pomvi", sql::kCreatePomvi, true, "SAVE_PART_POMVI"},
     {kFullAdTable, sql::kCreateFullad, false, nullptr}};
+
 // What the player knows as parts of their own within a table, by its columns, for a carry that took
 // over only some of the table's columns: the parts whose columns were lost are named, not the
 // whole table (a lost setting is not told as lost gold). A null column stands for the table's
@@ -52,6 +53,8 @@ struct ColumnPart {
 constexpr ColumnPart kColumnParts[] = {{"common", "gold", "SAVE_PART_GOLD"},
     {"common", "pomvi1", "SAVE_PART_PARENTS"}, {"common", "pomvi2", "SAVE_PART_PARENTS"},
     {"common", nullptr, "SAVE_PART_SETTINGS"}};
+// The column that keys the rows of the tables that hold several.
+constexpr const char* kKeyColumn = "key";
 
 // The tables that have first-launch rows, in the order a first launch writes them.
 constexpr const char* kFirstRowTables[] = {"common", "garden", "pomvi", kFullAdTable};
@@ -214,10 +217,15 @@ void addPartsOf(const PartlyCarried& carried, std::vector<const char*>* lost, st
         int columns;
         int lacked;
     };
+    const auto wasLacked = [&carried](const std::string& column) {
+        return std::find(carried.lacked.begin(), carried.lacked.end(), column) != carried.lacked.end();
+    };
+    // A row's key holds nothing the player had by itself, and no row is carried without it.
+    const bool keyLacked = wasLacked(kKeyColumn);
     std::vector<Tally> tallies;
     for (const ColumnShape& column : *columns) {
         const char* text = partTextOfColumn(*table, column.name);
-        if (text == nullptr) {
+        if (text == nullptr || column.name == kKeyColumn) {
             continue;
         }
         auto tally = std::find_if(tallies.begin(), tallies.end(), [text](const Tally& t) { return t.text == text; });
@@ -225,7 +233,7 @@ void addPartsOf(const PartlyCarried& carried, std::vector<const char*>* lost, st
             tally = tallies.insert(tallies.end(), Tally{text, 0, 0});
         }
         ++tally->columns;
-        tally->lacked += std::count(carried.lacked.begin(), carried.lacked.end(), column.name) > 0 ? 1 : 0;
+        tally->lacked += keyLacked || wasLacked(column.name) ? 1 : 0;
     }
     for (const Tally& tally : tallies) {
         if (tally.lacked > 0) {

@@ -351,6 +351,12 @@ TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReads
         {"common without its second parent", "alter table common drop column pomvi2;",
             {{gold, PlayedSave::kGold}, {"select pomvi1 from common", PlayedSave::kParents[0]}},
             {"Begun again: some parents."}},
+        // A row is nothing without its key, and a key alone holds nothing the player had.
+        {"gohan without its counts", "alter table gohan drop column qty;",
+            {{"select count(*) from gohan", 0}, {gold, PlayedSave::kGold}}, {"Begun again: foods."}},
+        {"garden with its keys under another name", "alter table garden rename column key to id;",
+            {{"select count(*) from garden where key != 0", 0}, {gold, PlayedSave::kGold}},
+            {"Begun again: gardens."}},
         // Writes to a view, or into a table with a rule or a trigger of another's, do what the game
         // did not ask; what reads through them is carried.
         {"common as a view", "alter table common rename to common_t; create view common as select * from common_t;",
