@@ -1,5 +1,6 @@
 #include "engine/platform/files/DataFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,8 @@ namespace {
 constexpr mode_t kOwnerOnly = 0600;
 // mkostemp's placeholder for the part of the name it makes up.
 constexpr const char* kUniqueSuffix = ".XXXXXX";
+// What mkostemp puts in place of the placeholder: letters and digits.
+constexpr const char* kUniqueCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 int accessFlags(DataFile::Access access)
 {
@@ -144,6 +147,34 @@ DataFile DataFile::createBeside(const std::string& path)
         return fail(pattern, Access::kWrite, errno);
     }
     return DataFile(name.data(), Status::kOpen, descriptor);
+}
+
+void DataFile::removeLeftBeside(const std::string& path)
+{
+    // The directory with its "/", empty for the working directory.
+    const std::string directory = path.substr(0, path.rfind('/') + 1);
+    const std::string prefix = path.substr(directory.size()) + ".";
+    const size_t uniqueLength = std::strlen(kUniqueSuffix) - 1;
+    DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        const bool madeBeside = name.size() == prefix.size() + uniqueLength &&
+                                name.compare(0, prefix.size(), prefix) == 0 &&
+                                name.find_first_not_of(kUniqueCharacters, prefix.size()) == std::string::npos;
+        const std::string left = directory + name;
+        struct stat status {};
+        if (madeBeside && ::lstat(left.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::unlink(left.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(listing);
+    if (removed > 0) {
+        gx::engineLog("files: removed %d temporary file(s) of %s that an earlier run left", removed, path.c_str());
+    }
 }
 
 std::optional<std::string> DataFile::readAll(size_t maxBytes)

@@ -40,6 +40,10 @@ public:
     // Nothing already in the directory is opened or followed, so no leftover of an earlier run can
     // block or redirect it. Not open, with a log line, when it cannot be made.
     static DataFile createBeside(const std::string& path);
+    // Removes the files createBeside made beside the path that a run ended between making and
+    // renaming (killed, the power cut) left for good: regular files under such a name only, with
+    // one log line when there were any. Called before the path's file is read at a start.
+    static void removeLeftBeside(const std::string& path);
     ~DataFile();
     DataFile(DataFile&& other) noexcept;
     DataFile& operator=(DataFile&& other) noexcept;

@@ -11,8 +11,10 @@
 
 namespace {
 
-// A note holds one name; anything longer is none of ours.
+// A note holds one name and at most the line below; anything longer is none of ours.
 constexpr size_t kLongestNote = 255;
+// The second line of the note of a save set aside for the shape of its tables.
+constexpr const char* kOtherShapeLine = "other shape";
 
 std::string noteOf(const std::string& save)
 {
@@ -46,14 +48,36 @@ bool isDamagedNameOf(const std::string& save, const std::string& name)
         && number.find_first_not_of("0123456789", 1) == std::string::npos;
 }
 
-// Why the note's text names no kept file of the save; empty when it does.
-std::string whyNotFollowed(const std::string& save, const std::optional<std::string>& text)
+// The note's text split into its name and what follows it: nothing, or the line of a save set
+// aside for its shape; nullopt for a text no note is made of.
+std::optional<CarryNote::Pending> parse(std::string text)
 {
-    if (!text || !isDamagedNameOf(save, *text)) {
+    if (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    CarryNote::Pending pending;
+    const size_t lineEnd = text.find('\n');
+    pending.keptAs = text.substr(0, lineEnd);
+    if (lineEnd != std::string::npos) {
+        if (text.substr(lineEnd + 1) != kOtherShapeLine) {
+            return std::nullopt;
+        }
+        pending.otherShape = true;
+    }
+    return pending;
+}
+
+// Why the note names no kept file of the save; empty when it does.
+std::string whyNotFollowed(const std::string& save, const std::optional<CarryNote::Pending>& pending)
+{
+    if (!pending) {
+        return "it holds what no note of the game does";
+    }
+    if (!isDamagedNameOf(save, pending->keptAs)) {
         return "it names no damaged file of the save";
     }
     struct stat status;
-    const std::string kept = directoryOf(save) + *text;
+    const std::string kept = directoryOf(save) + pending->keptAs;
     if (lstat(kept.c_str(), &status) != 0) {
         return "the run that wrote it ended before " + kept + " was set aside";
     }
@@ -62,31 +86,32 @@ std::string whyNotFollowed(const std::string& save, const std::optional<std::str
 
 }  // namespace
 
-bool CarryNote::write(const std::string& save, const std::string& keptAs)
+bool CarryNote::write(const std::string& save, const std::string& keptAs, bool otherShape)
 {
-    return gx::writeFileAtomically(noteOf(save), nameOf(keptAs) + "\n");
+    return gx::writeFileAtomically(
+        noteOf(save), nameOf(keptAs) + "\n" + (otherShape ? std::string(kOtherShapeLine) + "\n" : std::string()));
 }
 
-std::string CarryNote::read(const std::string& save)
+CarryNote::Pending CarryNote::read(const std::string& save)
 {
     const std::string note = noteOf(save);
+    gx::DataFile::removeLeftBeside(note);
     gx::DataFile file = gx::DataFile::open(note, gx::DataFile::Access::kRead);
     if (!file.isOpen()) {
         // None, or no regular file, which the open has said and leaves as it is.
-        return std::string();
+        return Pending{};
     }
-    std::optional<std::string> text = file.readAll(kLongestNote);
+    const std::optional<std::string> text = file.readAll(kLongestNote);
     file.close();
-    if (text && !text->empty() && text->back() == '\n') {
-        text->pop_back();
-    }
-    const std::string why = whyNotFollowed(save, text);
+    std::optional<Pending> pending = text ? parse(*text) : std::nullopt;
+    const std::string why = whyNotFollowed(save, pending);
     if (why.empty()) {
-        return directoryOf(save) + *text;
+        pending->keptAs = directoryOf(save) + pending->keptAs;
+        return *pending;
     }
     gx::engineLog("CarryNote: %s is not followed (%s); removed", note.c_str(), why.c_str());
     remove(save);
-    return std::string();
+    return Pending{};
 }
 
 void CarryNote::remove(const std::string& save)

@@ -7,8 +7,12 @@
 // set aside, and removed once start-up has carried and told: a start that finds it carries from the
 // file it names (carrying again into a save already carried into gives the same rows) and tells.
 //
+// A save that cannot be noted is not set aside at all (SqlDatabase): it stays where it is until a
+// start that can write the note sets it aside and carries.
+//
 // The note lies in the data directory like any other file there, so it is read as outside input:
-// only a regular file is read, and only a name of a damaged file of that save lying beside it is
+// only a regular file is read, and only a name of a damaged file of that save lying beside it,
+// followed by nothing or by the line saying the save was set aside for the shape of its tables, is
 // taken (anything else is refused with a log line).
 #pragma once
 
@@ -19,15 +23,25 @@ public:
     // What the note's name adds to the save's.
     static constexpr const char* kSuffix = ".carry-pending";
 
+    // What a note says.
+    struct Pending {
+        // The kept file, beside the save; empty for no note.
+        std::string keptAs;
+        // The save was set aside for holding tables of a shape this version does not make, not
+        // for damage: the player is told so when the carry is done.
+        bool otherShape = false;
+    };
+
     // Writes the note that the save is set aside as `keptAs` (a name beside it) and not yet carried
     // from, whole and on the disk, or not at all; false (logged) when it cannot be written, and
     // then what lies under its name (no regular file) is left as it is.
-    static bool write(const std::string& save, const std::string& keptAs);
-    // The kept file the note beside the save names; empty when there is no note, and with a log
-    // line when it is no regular file (left as it is, like any such name in the data directory),
-    // or names no damaged file of the save or one that is not there (the run ended before the save
-    // was set aside): then the note is removed.
-    static std::string read(const std::string& save);
+    static bool write(const std::string& save, const std::string& keptAs, bool otherShape);
+    // What the note beside the save says; no kept file when there is no note, and with a log line
+    // when it is no regular file (left as it is, like any such name in the data directory), or
+    // names no damaged file of the save or one that is not there (the run ended before the save
+    // was set aside), or says more than the note ever does: then the note is removed. Temporary
+    // files a write of the note left when its run ended are removed first.
+    static Pending read(const std::string& save);
     // Removes the note, if one is (a regular file), and syncs the directory: the carry is done.
     static void remove(const std::string& save);
 };

@@ -136,16 +136,24 @@ public:
     std::map<std::string, double> getRowWeights(const std::string& table, long row, const std::string& field) const;
 
     // Save problems
-    // Tells the player, in an alert in the game's language, what start-up found of the save (a
-    // damaged save set aside and a new game begun, with or without what still read of it carried
-    // over; parts of the save found missing and begun again; a save that cannot be written, may not
-    // be read, is held by another program or was found damaged), and from now on each such problem
-    // as it arises, once, however many statements fail. Start-up calls it once the master data's
-    // texts are loaded and alerts can be shown.
+    // Tells the player, in alerts in the game's language shown one after the other, what start-up
+    // found of the save, cause first: a damaged save (or one of another shape) set aside and
+    // whether what still read of it was carried over, is carried at a later start, or nothing of it
+    // could be; one left as it is for a later start; the parts that begin again; a save that cannot
+    // be written, may not be read, is held by another program or was found damaged. From then on it
+    // tells each such problem as it arises, once, however many statements fail. Start-up calls it
+    // once the master data's texts are loaded and alerts can be shown.
     void tellSaveProblems(const GameDatabaseCheck& check);
-    // The texts of those alerts; "%s" in the first two is where the damaged save was kept.
-    static constexpr const char* kSaveDamagedMessage = "MESSAGE_SAVE_DAMAGED";
-    static constexpr const char* kSaveCarriedMessage = "MESSAGE_SAVE_DAMAGED_CARRIED";
+    // Why a save was set aside or left: its damage, or tables of a shape this version does not make.
+    static constexpr const char* kSaveWhyDamaged = "SAVE_WHY_DAMAGED";
+    static constexpr const char* kSaveWhyOtherShape = "SAVE_WHY_OTHER_SHAPE";
+    // What became of a save set aside: "%s" is the why, then where it was kept.
+    static constexpr const char* kSaveKeptCarriedMessage = "MESSAGE_SAVE_KEPT_CARRIED";
+    static constexpr const char* kSaveKeptNewGameMessage = "MESSAGE_SAVE_KEPT_NEW_GAME";
+    static constexpr const char* kSaveKeptCarryLaterMessage = "MESSAGE_SAVE_KEPT_CARRY_LATER";
+    // A save left as it is for a later start: "%s" is the why.
+    static constexpr const char* kSaveLeftCarryLaterMessage = "MESSAGE_SAVE_LEFT_CARRY_LATER";
+    // "%s" is where the parts go, as in kSavePartNotCarriedMessage.
     static constexpr const char* kSavePartLostMessage = "MESSAGE_SAVE_PART_LOST";
     static constexpr const char* kSavePurchaseLeftMessage = "MESSAGE_SAVE_PURCHASE_LEFT";
     // "%s" is where the parts go, named by their own texts and joined by kSavePartSeparator.
@@ -252,6 +260,11 @@ private:
     // The setting's value, or null when it (or the settings table) is missing.
     const picojson::value& setting(const std::string& key) const;
     void tellSaveProblem(SqlDatabase::Problem problem);
+    // The message of what became of the save set aside or left (one of the kSaveKept... texts or
+    // kSaveLeftCarryLaterMessage), with why and where it was kept.
+    std::string saveSetAsideMessage(const char* outcome) const;
+    // The parts named by their texts, all of each of `whole` then some of each of `some`, joined.
+    std::string saveParts(const std::vector<const char*>& whole, const std::vector<const char*>& some = {}) const;
     // Reports the tables the game reads that the document lacks or holds in another kind or empty.
     void reportDamagedTables() const;
     // True when the setting is a list; reported otherwise.

@@ -1,6 +1,8 @@
-// Common's word to the player about the save: a damaged save set aside (and what of it was carried
-// over, and what of theirs could not be), parts of a save begun again, a game that cannot save, a
-// save found damaged during play, a save the game may not read or another program holds.
+// Common's word to the player about the save: a damaged save (or one of another shape) set aside and
+// what became of it (carried over, carried at a later start, nothing of it readable), one left as it
+// is for a later start, what of theirs begins again, a game that cannot save, a save found damaged
+// during play, a save the game may not read or another program holds. The alerts come in the
+// order they are told, cause first, each after the one before has been answered.
 #include "game/core/services/Common.h"
 
 #include "game/core/services/NativeAccess.h"
@@ -9,28 +11,23 @@
 
 void Common::tellSaveProblems(const GameDatabaseCheck& check)
 {
+    NativeAccess* const native = NativeAccess::getInstance();
     if (!database.damagedFileKeptAs().empty()) {
-        const char* message = check.carried ? kSaveCarriedMessage : kSaveDamagedMessage;
-        NativeAccess::getInstance()->showAlert(formatText(getConfigString(message), {database.damagedFileKeptAs()}));
+        // A carry the new save could not take (a full disk) waits for a start that can save.
+        const char* outcome = check.carried     ? kSaveKeptCarriedMessage
+                              : check.carryOver ? kSaveKeptNewGameMessage
+                                                : kSaveKeptCarryLaterMessage;
+        native->showAlert(saveSetAsideMessage(outcome));
     }
-    std::string parts;
-    const auto addPart = [this, &parts](const std::string& text) {
-        parts += (parts.empty() ? "" : getConfigString(kSavePartSeparator)) + text;
-    };
-    for (const char* part : check.partsNotCarried) {
-        addPart(getConfigString(part));
-    }
-    for (const char* part : check.partsPartlyCarried) {
-        addPart(formatText(getConfigString(kSavePartSome), {getConfigString(part)}));
-    }
-    if (!parts.empty()) {
-        NativeAccess::getInstance()->showAlert(formatText(getConfigString(kSavePartNotCarriedMessage), {parts}));
+    const std::string notCarried = saveParts(check.partsNotCarried, check.partsPartlyCarried);
+    if (!notCarried.empty()) {
+        native->showAlert(formatText(getConfigString(kSavePartNotCarriedMessage), {notCarried}));
     }
     if (check.purchasesLeftBehind) {
-        NativeAccess::getInstance()->showAlert(getConfigString(kSavePurchaseLeftMessage));
+        native->showAlert(getConfigString(kSavePurchaseLeftMessage));
     }
-    if (check.partsLost) {
-        NativeAccess::getInstance()->showAlert(getConfigString(kSavePartLostMessage));
+    if (!check.partsBegunAgain.empty()) {
+        native->showAlert(formatText(getConfigString(kSavePartLostMessage), {saveParts(check.partsBegunAgain)}));
     }
     if (check.carryOver) {
         database.endCarry();
@@ -48,7 +45,7 @@ void Common::tellSaveProblem(SqlDatabase::Problem problem)
     std::string message;
     switch (problem) {
     case SqlDatabase::Problem::DamagedFileSetAside:
-        message = formatText(getConfigString(kSaveDamagedMessage), {database.damagedFileKeptAs()});
+        message = saveSetAsideMessage(kSaveKeptNewGameMessage);
         break;
     case SqlDatabase::Problem::CannotSave:
         message = getConfigString(kSaveFailedMessage);
@@ -62,6 +59,30 @@ void Common::tellSaveProblem(SqlDatabase::Problem problem)
     case SqlDatabase::Problem::InUse:
         message = getConfigString(kSaveInUseMessage);
         break;
+    case SqlDatabase::Problem::LeftForLater:
+        message = saveSetAsideMessage(kSaveLeftCarryLaterMessage);
+        break;
     }
     NativeAccess::getInstance()->showAlert(message);
+}
+
+std::string Common::saveSetAsideMessage(const char* outcome) const
+{
+    const std::string why = getConfigString(database.isOfAnotherShape() ? kSaveWhyOtherShape : kSaveWhyDamaged);
+    return formatText(getConfigString(outcome), {why, database.damagedFileKeptAs()});
+}
+
+std::string Common::saveParts(const std::vector<const char*>& whole, const std::vector<const char*>& some) const
+{
+    std::string parts;
+    const auto addPart = [this, &parts](const std::string& text) {
+        parts += (parts.empty() ? "" : getConfigString(kSavePartSeparator)) + text;
+    };
+    for (const char* part : whole) {
+        addPart(getConfigString(part));
+    }
+    for (const char* part : some) {
+        addPart(formatText(getConfigString(kSavePartSome), {getConfigString(part)}));
+    }
+    return parts;
 }

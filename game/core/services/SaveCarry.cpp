@@ -38,8 +38,12 @@ struct CarriedRows {
     const CarriedTable* table;
     std::vector<SqlRow> rows;
     std::optional<long long> sequence;
-    // The game's columns the kept table lacked (in lower case).
+    // The game's columns the kept table lacked, or whose values its check could not keep (in lower
+    // case).
     std::vector<std::string> lacked;
+    // The rows the kept table holds that are not carried: passed over by the read (unreadable) or
+    // refused by the check.
+    size_t rowsLeft = 0;
 };
 
 // Lower case, as SQLite compares names.
@@ -100,6 +104,49 @@ std::string neededColumnLacked(const CarriedTable& table, const std::vector<std:
     return {};
 }
 
+// The names the statement gives its columns, in lower case; none when it cannot be prepared.
+std::vector<std::string> columnNamesOf(sqlite3* kept, const std::string& sql)
+{
+    std::vector<std::string> names;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(kept, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+            const char* name = sqlite3_column_name(statement, column);
+            names.push_back(lowered(name != nullptr ? name : ""));
+        }
+    }
+    sqlite3_finalize(statement);
+    return names;
+}
+
+// The rows the kept table holds, counted past any index; nullopt when they cannot be counted.
+std::optional<long long> storedRows(sqlite3* kept, const std::string& table)
+{
+    std::string error;
+    const std::optional<std::vector<SqlRow>> count =
+        readAllRows(kept, "select count(*) from \"" + table + "\" not indexed;", {}, &error);
+    if (!count || count->empty()) {
+        return std::nullopt;
+    }
+    const std::optional<double> number = numberIn(count->front().front());
+    return number ? std::optional<long long>(static_cast<long long>(*number)) : std::nullopt;
+}
+
+// Adds to `emptied` the columns whose value, read, the table's check could not keep: made NULL, or
+// put to another number (a gold below nothing is none).
+void addEmptied(const SqlRow& read, const SqlRow& kept, const std::vector<std::string>& names,
+    std::vector<std::string>* emptied)
+{
+    for (size_t column = 0; column < read.size() && column < kept.size() && column < names.size(); ++column) {
+        const bool lost = !std::holds_alternative<std::monostate>(read[column]) &&
+                          (std::holds_alternative<std::monostate>(kept[column]) ||
+                              numberIn(read[column]) != numberIn(kept[column]));
+        if (lost && std::find(emptied->begin(), emptied->end(), names[column]) == emptied->end()) {
+            emptied->push_back(names[column]);
+        }
+    }
+}
+
 // Whether the kept file holds a table or view of the name.
 bool holdsTable(sqlite3* kept, const std::string& name)
 {
@@ -125,18 +172,26 @@ std::optional<CarriedRows> readTable(sqlite3* kept, const CarriedTable& table)
         return std::nullopt;
     }
     CarriedRows carried{&table, {}, std::nullopt, lacked};
-    size_t leftBehind = 0;
+    const std::vector<std::string> names = columnNamesOf(kept, table.read);
+    size_t refused = 0;
     for (SqlRow& row : *rows) {
-        if (table.accept != nullptr && !table.accept(row)) {
-            ++leftBehind;
+        if (table.accept == nullptr) {
+            carried.rows.push_back(std::move(row));
             continue;
         }
+        const SqlRow read = row;
+        if (!table.accept(row)) {
+            ++refused;
+            continue;
+        }
+        addEmptied(read, row, names, &carried.lacked);
         carried.rows.push_back(std::move(row));
     }
-    if (leftBehind > 0) {
-        gx::engineLog("SaveCarry: %zu rows of %s hold what the game does not know; they are left behind", leftBehind,
-            table.name.c_str());
-    }
+    // What the read itself passed over (rows it cannot make out) is left behind as well.
+    const std::optional<long long> stored = storedRows(kept, table.name);
+    const size_t passedOver =
+        stored && *stored > static_cast<long long>(rows->size()) ? static_cast<size_t>(*stored) - rows->size() : 0;
+    carried.rowsLeft = refused + passedOver;
     // Without a counter (no AUTOINCREMENT in the kept file) the table's own ids are enough.
     const std::optional<std::vector<SqlRow>> sequence = readAllRows(kept, kSequence, {table.name}, &error);
     if (sequence && !sequence->empty()) {
@@ -200,21 +255,29 @@ std::vector<CarriedRows> readKeptFile(const std::string& keptFile, const std::ve
         sqlite3_close(kept);
         return carried;
     }
-    std::set<std::string> unreadable;
+    // The tables the kept file holds that are not carried whole.
+    std::set<std::string> notWhole;
     for (const CarriedTable& table : tables) {
         if (std::optional<CarriedRows> rows = readTable(kept, table)) {
+            if (rows->rowsLeft > 0) {
+                gx::engineLog("SaveCarry: %zu rows of %s cannot be read or hold what the game does not know; they are "
+                              "left behind",
+                    rows->rowsLeft, table.name.c_str());
+                notWhole.insert(lowered(table.name));
+                *leftUnsure = *leftUnsure || table.holdsPaidPurchases;
+            }
             carried.push_back(std::move(*rows));
         } else if (holdsTable(kept, table.name)) {
-            unreadable.insert(lowered(table.name));
+            notWhole.insert(lowered(table.name));
             *leftUnsure = *leftUnsure || table.holdsPaidPurchases;
         }
     }
     for (CarriedRows& rows : carried) {
         const CarriedTable& table = *rows.table;
-        if (table.standsOn.empty() || unreadable.count(lowered(table.standsOn)) == 0) {
+        if (table.standsOn.empty() || notWhole.count(lowered(table.standsOn)) == 0) {
             continue;
         }
-        gx::engineLog("SaveCarry: %s cannot be read, so only what %s holds that stands without it is carried",
+        gx::engineLog("SaveCarry: %s cannot be read whole, so only what %s holds that stands without it is carried",
             table.standsOn.c_str(), table.name.c_str());
         CarriedTable unsure = table;
         unsure.read = table.readUnsure;
@@ -292,8 +355,8 @@ bool SaveCarry::carryFrom(const std::string& keptFile, const std::vector<Carried
         outcome->notCarried.clear();
         outcome->partlyCarried.clear();
         for (const CarriedRows& rows : carried) {
-            if (!rows.lacked.empty()) {
-                outcome->partlyCarried.push_back({rows.table->name, rows.lacked});
+            if (!rows.lacked.empty() || rows.rowsLeft > 0) {
+                outcome->partlyCarried.push_back({rows.table->name, rows.lacked, rows.rowsLeft > 0});
             }
         }
         for (const CarriedTable& table : tables) {

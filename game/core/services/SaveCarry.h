@@ -10,7 +10,10 @@
 // as NULL (the table's check then keeps the new save's own value or leaves the row behind), and the
 // carry says so; one that lacks a column its rows need gives nothing. Each row read passes its table's check first (kinds and keys the master data knows,
 // counts that are whole and not negative), which may put a value right or leave the row behind;
-// a table's AUTOINCREMENT counter is carried with it, so no id it gave is given again.
+// a table's AUTOINCREMENT counter is carried with it, so no id it gave is given again. What a table
+// loses on the way (rows its read or its check left behind, values its check could not keep) is
+// told with what it carried: the player hears which of their parts came over only in part, and
+// a table of paid purchases, or one they stand on, that lost rows leaves the purchases unsure.
 //
 // Besides the game's own tables, the platform services register the tables of their own
 // bookkeeping that must be carried (the desktop store's journal) at start-up, before the game's
@@ -49,21 +52,24 @@ struct CarriedTable {
     std::vector<std::string> needs = {};
 };
 
-// A table carried without some of the game's columns, and those columns (in lower case).
+// A table carried without all that it held: some of the game's columns (the kept table lacked them,
+// or its check could not keep their values), or some of its rows.
 struct PartlyCarried {
     std::string table;
+    // The columns carried without what they held, in lower case.
     std::vector<std::string> lacked;
+    // Rows the kept table holds that were not carried (unreadable, or unknown to the game).
+    bool rowsLeftBehind = false;
 };
 
 // What a carry left behind, for the player's word about it.
 struct CarryOutcome {
     // Paid purchases may stay behind: a table gave fewer rows because the table it stands on did
-    // not read, or a table of them did not read whole.
+    // not read whole, or a table of them did not.
     bool leftUnsure = false;
     // The tables of the list that were not carried: not in the kept file, or not read whole.
     std::vector<std::string> notCarried;
-    // The tables carried without some of the game's columns, which the kept file lacked: what
-    // those held begins again in the new save.
+    // The tables carried without all they held: what the rest held begins again in the new save.
     std::vector<PartlyCarried> partlyCarried;
 };
 

@@ -552,7 +552,9 @@ bool SqlDatabase::open(const std::string& fileName)
         m_checked = false;
         m_openFailed = false;
         m_damagedKeptAs.clear();
+        m_otherShape = false;
         m_carryResumed = false;
+        m_leftForLater = false;
         m_cannotSave = false;
         m_whyCannotSave = Problem::CannotSave;
         m_damaged = false;
@@ -611,7 +613,7 @@ sqlite3* SqlDatabase::connectAtStart(const std::string& path)
             }
             break;
         }
-        if (!keepAside(path, reason)) {
+        if (!keepAside(path, reason, false)) {
             break;
         }
     }
@@ -695,14 +697,15 @@ sqlite3* SqlDatabase::connectAgain(const std::string& path)
 
 void SqlDatabase::resumeCarry(const std::string& path)
 {
-    const std::string keptAs = CarryNote::read(path);
-    if (keptAs.empty()) {
+    const CarryNote::Pending pending = CarryNote::read(path);
+    if (pending.keptAs.empty()) {
         return;
     }
     gx::engineLog("SqlDatabase: the last run set %s aside as %s and ended before carrying from it and telling; it is "
                   "carried now",
-        path.c_str(), keptAs.c_str());
-    m_damagedKeptAs = keptAs;
+        path.c_str(), pending.keptAs.c_str());
+    m_damagedKeptAs = pending.keptAs;
+    m_otherShape = pending.otherShape;
     m_carryResumed = true;
     tell(Problem::DamagedFileSetAside);
 }
@@ -735,37 +738,54 @@ void SqlDatabase::endCarry()
     }
 }
 
-bool SqlDatabase::keepAside(const std::string& path, const std::string& reason)
+bool SqlDatabase::keepAside(const std::string& path, const std::string& reason, bool otherShape)
 {
     // A carry left by the last run is from the player's save; the file here is the new save that
     // run began, which holds nothing of theirs.
     const bool carryPending = m_carryResumed;
+    const char* const unusable = otherShape ? "cannot be played on as it is" : "cannot be read";
     const std::string keptAs = freeDamagedName(path);
-    // Noted first, so that a run ending before start-up has carried from it leaves the carry to
-    // the next start.
-    const bool noted = !carryPending && CarryNote::write(path, keptAs);
+    // Noted first: set aside unnoted, the save would be lost to a run ending before start-up has
+    // carried from it (or to a disk too full to take the carry), since the next start would take
+    // the new save for the player's. Left where it is, it is set aside by a start that can note it.
+    if (!carryPending && !CarryNote::write(path, keptAs, otherShape)) {
+        gx::engineLog("SqlDatabase: %s %s (%s); it is left as it is, since the note of its carry cannot be written, "
+                      "until a start that can write it",
+            path.c_str(), unusable, reason.c_str());
+        leaveForLater(otherShape);
+        return false;
+    }
     std::string error;
     if (!setAside(path, keptAs, &error)) {
-        if (noted && !exists(keptAs)) {
+        gx::engineLog("SqlDatabase: %s %s (%s) and cannot be set aside (%s)", path.c_str(), unusable, reason.c_str(),
+            error.c_str());
+        if (!carryPending && !exists(keptAs)) {
             CarryNote::remove(path);
+            leaveForLater(otherShape);
         }
-        gx::engineLog("SqlDatabase: %s cannot be read (%s) and cannot be set aside (%s)", path.c_str(),
-            reason.c_str(), error.c_str());
         return false;
     }
     if (carryPending) {
         // What its journal or WAL made of it is not carried either.
         dropCheckCopy();
-        gx::engineLog("SqlDatabase: %s, begun by the last run, cannot be read (%s); kept untouched as %s, "
-                      "a new one is started and %s is carried from",
-            path.c_str(), reason.c_str(), keptAs.c_str(), m_damagedKeptAs.c_str());
+        gx::engineLog("SqlDatabase: %s, begun by the last run, %s (%s); kept untouched as %s, a new one is started and "
+                      "%s is carried from",
+            path.c_str(), unusable, reason.c_str(), keptAs.c_str(), m_damagedKeptAs.c_str());
         return true;
     }
-    gx::engineLog("SqlDatabase: %s cannot be read (%s); kept untouched as %s, a new one is started%s", path.c_str(),
-        reason.c_str(), keptAs.c_str(), noted ? "" : " (unnoted: a run ending before the carry would leave it uncarried)");
+    gx::engineLog("SqlDatabase: %s %s (%s); kept untouched as %s, a new one is started", path.c_str(), unusable,
+        reason.c_str(), keptAs.c_str());
     m_damagedKeptAs = keptAs;
+    m_otherShape = otherShape;
     tell(Problem::DamagedFileSetAside);
     return true;
+}
+
+void SqlDatabase::leaveForLater(bool otherShape)
+{
+    m_leftForLater = true;
+    m_otherShape = otherShape;
+    m_whyCannotSave = Problem::LeftForLater;
 }
 
 bool SqlDatabase::setAsideAndStartAgain(const std::string& reason)
@@ -778,8 +798,11 @@ bool SqlDatabase::setAsideAndStartAgain(const std::string& reason)
     if (m_path.empty() || !close()) {
         return false;
     }
-    const bool keptAside = keepAside(m_path, reason);
-    if (!keptAside) {
+    const bool keptAside = keepAside(m_path, reason, true);
+    if (m_leftForLater) {
+        // Read as it is, never written, until a start that can set it aside.
+        cannotSave(Problem::LeftForLater);
+    } else if (!keptAside) {
         // It holds what the game cannot use: it is read, never written.
         markDamaged(reason);
     }
@@ -806,8 +829,13 @@ bool SqlDatabase::setAside(const std::string& path, const std::string& keptAs, s
     }
     for (const char* suffix : kCompanionSuffixes) {
         if (!moveCompanion(path, keptAs, suffix)) {
-            // A new database must not start beside the old one's journal, which it would take for its own.
+            // A new database must not start beside the old one's journal, which it would take for its
+            // own: the file and what moved with it go back, to be set aside whole by a later start.
             *error = path + suffix + ": " + std::strerror(errno);
+            for (const char* moved : kCompanionSuffixes) {
+                moveCompanion(keptAs, path, moved);
+            }
+            std::rename(keptAs.c_str(), path.c_str());
             return false;
         }
     }
@@ -878,7 +906,7 @@ void SqlDatabase::markDamaged(const std::string& reason)
 
 void SqlDatabase::protectDamagedFile(sqlite3* connection) const
 {
-    if (m_damaged && connection != nullptr) {
+    if ((m_damaged || m_leftForLater) && connection != nullptr) {
         sqlite3_exec(connection, kQueryOnly, nullptr, nullptr, nullptr);
     }
 }

@@ -13,6 +13,9 @@
 // (SaveCarry). A note written before the file is set aside and removed once start-up has carried
 // (CarryNote) has a run that ends between the two carry at the next start instead, from the kept
 // file with its journal or WAL played on a check copy, as the start that set it aside would have.
+// A file whose note cannot be written (a full disk, a name taken by what is no file) is never set
+// aside: it is left as it is, not opened (or, found to be of another shape, read but never
+// written), the game cannot save in this run, and a start that can write the note sets it aside.
 // Damage found later in the run (a statement SQLite answers with a damaged file, a
 // flush whose reopen finds it) is never met by setting the file aside in the middle of play: the
 // file is not written on any more in this run (the connection is query-only, also after each
@@ -80,6 +83,10 @@ public:
         // Another program (another copy of the game) holds the file's lock past kBusyWaitMs: what
         // the game does meanwhile is not saved.
         InUse,
+        // The file was found damaged, or of another shape, at the start and could not be set aside
+        // with the note of its carry: it is left as it is for a start that can, and the game cannot
+        // save meanwhile.
+        LeftForLater,
     };
     // How long a statement waits for another program's lock on the file before it fails: a
     // moment's read or write by another copy of the game or a backup is waited out.
@@ -105,7 +112,7 @@ public:
     // For start-up, when the file holds what the game cannot use (a table of another shape): sets
     // it aside as a damaged one, kept untouched, and starts a new one, telling DamagedFileSetAside.
     // False with a log line when a transaction is open (nothing changes) or the file cannot be set
-    // aside; in the second case it is not written on in this run, as a file found damaged.
+    // aside; in the second case it is read but not written on in this run (LeftForLater).
     bool setAsideAndStartAgain(const std::string& reason);
     // For start-up, once it has carried from the damaged file set aside (or found nothing to
     // carry) and told the player: the file is not carried from again at the next start.
@@ -123,6 +130,9 @@ public:
     // Save problems, for the file opened last (a file of another path starts without any)
     // Where a damaged file was set aside; empty when none was.
     const std::string& damagedFileKeptAs() const { return m_damagedKeptAs; }
+    // Why the file set aside, or left for a later start, was not played on: true when its tables
+    // have a shape this version does not make (a later version's save), false when it is damaged.
+    bool isOfAnotherShape() const { return m_otherShape; }
     // What start-up carries from when a damaged file was set aside: the copy its journal or WAL
     // was played into, until the next flush, else the kept file; empty when none was set aside.
     std::string carrySource() const;
@@ -131,7 +141,8 @@ public:
     bool canSave() const { return !m_cannotSave; }
     // True once the file in use was found damaged in this run; it is no longer written on.
     bool isDamaged() const { return m_damaged; }
-    // Why the game cannot save (CannotSave, CannotRead or InUse); meaningful once canSave is false.
+    // Why the game cannot save (CannotSave, CannotRead, InUse or LeftForLater); meaningful once
+    // canSave is false.
     Problem whyCannotSave() const { return m_whyCannotSave; }
     // Called when a problem arises: a damaged file set aside, the game found unable to save (once
     // per file, not per failed statement). Null for none.
@@ -162,10 +173,13 @@ private:
     void dropCheckCopy();
     // A later open (a flush): a damaged file is kept open, not to be written on.
     sqlite3* connectAgain(const std::string& path);
-    // Sets the file aside and notes it; false (logged, with `reason`) when it cannot be done.
-    bool keepAside(const std::string& path, const std::string& reason);
+    // Notes the file's carry and sets it aside, damaged or (`otherShape`) of another shape; false
+    // (logged, with `reason`) when it cannot be done, and then it is left for a later start.
+    bool keepAside(const std::string& path, const std::string& reason, bool otherShape);
+    // The file stays as it is until a start that can set it aside: it is not written on.
+    void leaveForLater(bool otherShape);
     // Renames the damaged file and its journal to `keptAs`, a free name beside it; false (with the
-    // reason in `error`) when it cannot be done.
+    // reason in `error`) when it cannot be done, and then what was renamed is put back.
     static bool setAside(const std::string& path, const std::string& keptAs, std::string* error);
     // A damaged file the last run set aside and ended before carrying from and telling the player
     // (CarryNote) is the one carried from in this run, and the player is told of it as at that
@@ -191,8 +205,12 @@ private:
     bool m_checked = false;
     bool m_openFailed = false;
     std::string m_damagedKeptAs;
+    // The file set aside, or left for later, holds tables of another shape rather than damage.
+    bool m_otherShape = false;
     // The damaged file was set aside by the last run, which ended before its carry was told.
     bool m_carryResumed = false;
+    // The file found unusable at the start could not be set aside: it is left for a later start.
+    bool m_leftForLater = false;
     // The copy beside the file (kCheckCopySuffix) kept for the carry; empty when there is none.
     std::string m_checkCopy;
     bool m_cannotSave = false;

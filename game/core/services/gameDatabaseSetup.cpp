@@ -28,18 +28,18 @@ constexpr int kStartingKinds[] = {0, 1, 2, 3};
 struct GameTable {
     const char* name;
     const char* create;
-    // Whether it holds what the player had: the full-screen-ad counters are not theirs.
-    bool playersOwn;
-    // The key of the text that names it to the player when a damaged save's carry loses it; none
-    // for the children, which are never carried (the message of the carry says so).
+    // The key of the text that names what it holds to the player when that begins again (the table
+    // missing, or lost to a damaged save's carry); none for the full-screen-ad counters, which are
+    // not theirs. The children are never carried from a damaged save (the message of the carry says
+    // so), so their text only names a missing table.
     const char* partText;
 };
 
 // In the order they are created.
-constexpr GameTable kGameTables[] = {{"common", sql::kCreateCommon, true, "SAVE_PART_COMMON"},
-    {"children", sql::kCreateChildren, true, nullptr}, {"gohan", sql::kCreateGohan, true, "SAVE_PART_GOHAN"},
-    {"garden", sql::kCreateGarden, true, "SAVE_PART_GARDEN"}, {"pomvi", sql::kCreatePomvi, true, "SAVE_PART_POMVI"},
-    {kFullAdTable, sql::kCreateFullad, false, nullptr}};
+constexpr GameTable kGameTables[] = {{"common", sql::kCreateCommon, "SAVE_PART_COMMON"},
+    {"children", sql::kCreateChildren, "SAVE_PART_CHILDREN"}, {"gohan", sql::kCreateGohan, "SAVE_PART_GOHAN"},
+    {"garden", sql::kCreateGarden, "SAVE_PART_GARDEN"}, {"pomvi", sql::kCreatePomvi, "SAVE_PART_POMVI"},
+    {kFullAdTable, sql::kCreateFullad, nullptr}};
 
 // What the player knows as parts of their own within a table, by its columns, for a carry that took
 // over only some of the table's columns: the parts whose columns were lost are named, not the
@@ -163,12 +163,6 @@ TableSurvey surveyTables()
     return survey;
 }
 
-bool holdsPlayersOwn(const TableNames& tables)
-{
-    return std::any_of(std::begin(kGameTables), std::end(kGameTables),
-        [&tables](const GameTable& table) { return table.playersOwn && contains(tables, table.name); });
-}
-
 // The texts naming the player's own tables among those named.
 std::vector<const char*> partTextsOf(const TableNames& tables)
 {
@@ -199,8 +193,9 @@ const char* partTextOfColumn(const GameTable& table, const std::string& column)
     return text;
 }
 
-// The parts of the player's own of which a table carried without some columns lost all (`lost`)
-// or only some (`some`), in the order the game's columns first name them.
+// The parts of the player's own of which a table carried without all it held lost all (`lost`: every
+// column of the part) or only some (`some`: some of its columns, or some of the table's rows), in
+// the order the game's columns first name them.
 void addPartsOf(const PartlyCarried& carried, std::vector<const char*>* lost, std::vector<const char*>* some)
 {
     const GameTable* table = std::find_if(std::begin(kGameTables), std::end(kGameTables),
@@ -236,8 +231,10 @@ void addPartsOf(const PartlyCarried& carried, std::vector<const char*>* lost, st
         tally->lacked += keyLacked || wasLacked(column.name) ? 1 : 0;
     }
     for (const Tally& tally : tallies) {
-        if (tally.lacked > 0) {
-            (tally.lacked == tally.columns ? lost : some)->push_back(tally.text);
+        if (tally.lacked == tally.columns) {
+            lost->push_back(tally.text);
+        } else if (tally.lacked > 0 || carried.rowsLeftBehind) {
+            some->push_back(tally.text);
         }
     }
 }
@@ -348,9 +345,11 @@ bool keepsRules(SqlRow& row, const Rule (&rules)[N])
 }
 
 // The game reads the first row; applied last, it is the one the new save keeps.
+// Each value is named by its column, which names the part it belongs to when it is not carried.
 constexpr const char* kReadCommon =
-    "select pomvi1, pomvi2, garden, gohan, gohan_state, julianday(gohan_begin_time), julianday(gohan_end_time), "
-    "gold, volume, julianday(install_time), boot, tutorial from common not indexed order by rowid desc;";
+    "select pomvi1, pomvi2, garden, gohan, gohan_state, julianday(gohan_begin_time) as gohan_begin_time, "
+    "julianday(gohan_end_time) as gohan_end_time, gold, volume, julianday(install_time) as install_time, boot, "
+    "tutorial from common not indexed order by rowid desc;";
 // A NULL keeps the new save's own value of the column.
 constexpr const char* kWriteCommon =
     "update common set pomvi1 = coalesce(?, pomvi1), pomvi2 = coalesce(?, pomvi2), garden = coalesce(?, garden), "
@@ -507,7 +506,7 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
                               ? "gameDatabase: tables missing or without their rows given their first rows again: %s"
                               : "gameDatabase: the first rows of the tables %s were not written",
                 joined(refilled).c_str());
-            check.partsLost = holdsPlayersOwn(refilled);
+            check.partsBegunAgain = partTextsOf(refilled);
         }
     }
     const std::string keptAs = database.damagedFileKeptAs();

@@ -11,7 +11,8 @@
 // first rows away, and every write of the gold and the tutorial needs the common row) are given
 // their first rows again; the player is told when what was missing held what they had. A table
 // of another shape, which the game would read and write as its own, makes the whole save be set
-// aside untouched and a new one begun; then, as after any damaged save set aside at the start,
+// aside untouched (with the note that it was for the shape, not damage) and a new one begun;
+// then, as after any damaged save set aside at the start,
 // what still reads of the old one is carried over (SaveCarry): the common row, the kinds found,
 // the foods and gardens held, the full-screen-ad counters and the store's bookkeeping. The
 // children are not carried: their slots live on the clock, and the garden makes them again when
@@ -26,8 +27,9 @@
 struct GameDatabaseCheck {
     // A damaged save was set aside and what still read of it was carried into the new one.
     bool carried = false;
-    // Tables that held what the player had were missing and were made again with their first rows.
-    bool partsLost = false;
+    // What the player had that was missing (a table, or the rows the game never takes away) and
+    // begins again with its first rows: the keys of the texts that name each part.
+    std::vector<const char*> partsBegunAgain;
     // Paid purchases were left in the kept save: whether each was credited could not be told.
     bool purchasesLeftBehind = false;
     // What the player had that the carry could not take over, begun again in the new save: the keys

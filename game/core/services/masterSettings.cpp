@@ -85,11 +85,12 @@ constexpr SettingRule kRules[] = {
     // Start-up, scene changes, sound, the review prompt.
     seconds("FADE_SPEED", 0.2), rate("VOLUME_SE", 0.8), rate("VOLUME_BGM", 0.6),
     number("REVIEW_PAST_DAY", 0.0, 3650.0, 2), number("REVIEW_INTERVAL_COUNT", 0.0, 1.0e6, 5),
-    text("SE_EXT"), text("BGM_EXT"), text("MESSAGE_SAVE_DAMAGED"), text("MESSAGE_SAVE_DAMAGED_CARRIED"),
-    text("MESSAGE_SAVE_PART_LOST"), text("MESSAGE_SAVE_DAMAGED_IN_PLAY"), text("MESSAGE_SAVE_PURCHASE_LEFT"),
+    text("SE_EXT"), text("BGM_EXT"), text("SAVE_WHY_DAMAGED"), text("SAVE_WHY_OTHER_SHAPE"),
+    text("MESSAGE_SAVE_KEPT_CARRIED"), text("MESSAGE_SAVE_KEPT_NEW_GAME"), text("MESSAGE_SAVE_KEPT_CARRY_LATER"),
+    text("MESSAGE_SAVE_LEFT_CARRY_LATER"), text("MESSAGE_SAVE_PART_LOST"), text("MESSAGE_SAVE_DAMAGED_IN_PLAY"), text("MESSAGE_SAVE_PURCHASE_LEFT"),
     text("MESSAGE_SAVE_FAILED"), text("MESSAGE_SAVE_UNREADABLE"), text("MESSAGE_SAVE_IN_USE"),
     text("MESSAGE_SAVE_PART_NOT_CARRIED"), text("SAVE_PART_COMMON"), text("SAVE_PART_GOLD"), text("SAVE_PART_PARENTS"),
-    text("SAVE_PART_SETTINGS"), text("SAVE_PART_POMVI"), text("SAVE_PART_GOHAN"), text("SAVE_PART_GARDEN"), text("SAVE_PART_SEPARATOR"), text("SAVE_PART_SOME"),
+    text("SAVE_PART_SETTINGS"), text("SAVE_PART_CHILDREN"), text("SAVE_PART_POMVI"), text("SAVE_PART_GOHAN"), text("SAVE_PART_GARDEN"), text("SAVE_PART_SEPARATOR"), text("SAVE_PART_SOME"),
     text("APP_ID"), text("GOOGLE_ANALYTICS_ID"),
     // The creatures.
     number("POMVI_TAP_WIDTH", 0.0, kMaxTapSize, 60), number("POMVI_TAP_HEIGHT", 0.0, kMaxTapSize, 60),

@@ -28,6 +28,7 @@ void UserDefaults::load()
     if (m_path.empty()) {
         return;
     }
+    gx::DataFile::removeLeftBeside(m_path);
     gx::DataFile file = gx::DataFile::open(m_path, gx::DataFile::Access::kRead);
     if (file.status() == gx::DataFile::Status::kNotRegular) {
         // What the user keeps under the file's name is theirs: it is never written over.

@@ -236,9 +236,10 @@ TEST_F(AppDelegateTest, ASaveThatCannotBeReadIsKeptBesideANewGameAndThePlayerIsT
     documents.write("sqlite.db", damaged);
     const std::unique_ptr<AppDelegate> application = launchOnSave();
     ASSERT_NE(application, nullptr);
-    EXPECT_EQ(alertsShown(), std::vector<std::string>{"保存されたデータを読み込めませんでした。元のファイルは " +
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{"保存されたデータがこわれていました。元のファイルは " +
                                                       documents.path() +
-                                                      "sqlite.db.damaged としてそのまま残し、新しくはじめます。"});
+                                                      "sqlite.db.damaged としてそのまま残しました。"
+                                                      "読み取れる内容がなかったため、新しくはじめます。"});
     EXPECT_EQ(readFile(documents.path() + "sqlite.db.damaged"), damaged);
     EXPECT_EQ(queryInt("select count(*) from common"), 1) << "a new game begins";
     EXPECT_TRUE(Common::getInstance()->database.canSave());
@@ -255,7 +256,10 @@ TEST_F(AppDelegateTest, ASaveWithATableOfAnotherShapeIsKeptAndWhatReadsIsCarried
     const std::unique_ptr<AppDelegate> application = launchOnSave();
     ASSERT_NE(application, nullptr);
     const std::string kept = documents.path() + "sqlite.db.damaged";
-    EXPECT_EQ(alertsShown(), std::vector<std::string>{"保存されたデータの一部がこわれていました。元のファイルは " + kept +
+    // Not damaged, and not told so.
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{"保存されたデータに、このバージョンのゲームでは作らない形の表が"
+                                                      "ありました（新しいバージョンのデータかもしれません）。"
+                                                      "元のファイルは " + kept +
                                                       " としてそのまま残し、読み取れた内容を新しいデータに引き継ぎました。"
                                                       "おにわにいた子たちは引き継げなかったため、あたらしく生まれてきます。"});
     EXPECT_EQ(readFile(kept), before);

@@ -207,8 +207,8 @@ TEST_F(PlayProgramTest, ASaveThatCannotBeReadOrWrittenIsToldInThePlayersLanguage
         const char* alert;
     } cases[] = {
         {"damaged", "ja_JP", true, kExitSuccess,
-            "ポムヴィのおにわ: 保存されたデータを読み込めませんでした。元のファイルは <dir>/sqlite.db.damaged "
-            "としてそのまま残し、新しくはじめます。"},
+            "ポムヴィのおにわ: 保存されたデータがこわれていました。元のファイルは <dir>/sqlite.db.damaged "
+            "としてそのまま残しました。読み取れる内容がなかったため、新しくはじめます。"},
         {"full", "en_US", false, kExitNotSaved,
             "Pomvi Garden: The game cannot save: the disk is full or cannot be written. What was saved before is kept."},
     };

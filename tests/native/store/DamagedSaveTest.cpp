@@ -6,15 +6,18 @@
 // purchases in it are then each credited exactly once.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/core/services/CarryNote.h"
 #include "game/core/services/GoldCredits.h"
 #include "native/store/LocalStore.h"
 #include "native/store/StorePurchases.h"
 #include "tests/game/core/services/SavedGameSupport.h"
 #include "tests/native/store/StoreTestSupport.h"
+#include "tests/support/NotAFileSupport.h"
 
 namespace native::test {
 namespace {
@@ -171,6 +174,40 @@ TEST_F(DamagedSaveTest, ACreditRecordedInAnyFormOfItsIdIsCarriedSoItIsNotCredite
     }
 }
 
+// A damaged save whose carry cannot be noted (a full disk, the note's name taken) is neither set
+// aside nor played on: a start that then ended before carrying, or whose disk refused the new save,
+// would leave the gold and a paid purchase in a file no later start reads. It waits, untouched,
+// and the first start that can note it carries the gold and credits the purchase, once.
+TEST_F(DamagedSaveTest, ADamagedSaveWhoseCarryCannotBeNotedKeepsItsGoldAndPurchaseForTheStartThatCan)
+{
+    constexpr int kPlayedGold = PlayedSave::kGold + kCreditedPackPoints;
+    const gx::test::CaseSave caseSave;
+    const std::string save = caseSave.path();
+    ASSERT_TRUE(Common::getInstance()->database.reopen());
+    writeSaveWithPurchases();
+    ASSERT_TRUE(gx::test::damageRootPage(save, "children"));
+    const std::string damagedBytes = gx::test::readFile(save);
+    const std::string note = save + CarryNote::kSuffix;
+    ASSERT_TRUE(gx::test::makeNotAFile(note, gx::test::NotAFile::kDirectory));
+    for (int run = 1; run <= 2; ++run) {
+        NativeAccessObjC::getInstance()->requestLog().clear();
+        start();
+        EXPECT_EQ(gx::test::alertsShown(), std::vector<std::string>{"Damaged, left as it is; carried later."})
+            << "start " << run;
+        EXPECT_EQ(gx::test::readFile(save), damagedBytes) << "start " << run << ": untouched";
+        EXPECT_FALSE(std::filesystem::exists(save + ".damaged")) << "start " << run;
+    }
+    gx::test::removeNotAFile(note);
+    for (int run = 1; run <= 2; ++run) {
+        NativeAccessObjC::getInstance()->requestLog().clear();
+        start();
+        const std::vector<std::string> told = {"Damaged, kept as " + save + ".damaged; the rest carried."};
+        EXPECT_EQ(gx::test::alertsShown(), run == 1 ? told : std::vector<std::string>{}) << "start " << run;
+        EXPECT_EQ(gold(), kPlayedGold + kWaitingPackPoints) << "start " << run << ": the purchase credited once";
+        EXPECT_EQ(gx::test::readFile(save + ".damaged"), damagedBytes) << "start " << run;
+    }
+}
+
 // A bookkeeping table whose rows lost a column they need, in place or in a save damaged besides:
 // which purchases were credited, or which wait, can no longer be told from it. The whole save is
 // kept and what reads carried; the paid purchases stay behind in the kept file, never credited a
@@ -211,7 +248,9 @@ TEST_F(DamagedSaveTest, ABookkeepingTableLackingAColumnItsRowsNeedLeavesThePaidP
             const std::string kept = save + ".damaged";
             EXPECT_EQ(gold(), kPlayedGold) << c.name << ", start " << run << ": nothing credited again\n" << output;
             EXPECT_EQ(gx::test::readFile(kept), before) << c.name << ", start " << run << ": kept byte for byte";
-            const std::vector<std::string> told = {"Damaged, kept as " + kept + "; the rest carried.", "Purchase left."};
+            // Not damaged, it is told as of another shape.
+            const std::string why = c.damagedToo ? "Damaged" : "Of another shape";
+            const std::vector<std::string> told = {why + ", kept as " + kept + "; the rest carried.", "Purchase left."};
             EXPECT_EQ(gx::test::alertsShown(), run == 1 ? told : std::vector<std::string>{})
                 << c.name << ", start " << run << "\n" << output;
             EXPECT_EQ(queryInt("select pomvi1 from common"), PlayedSave::kParents[0]) << c.name << ", start " << run;

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -231,30 +233,31 @@ TEST_F(GameTableCheckTest, AMissingTableIsMadeAgainWithItsFirstRowsAndThePlayerT
 {
     const struct {
         const char* table;
-        bool told;
+        // What the player is told begins again; "" for nothing.
+        const char* told;
         std::vector<Expected> expected;
     } cases[] = {
-        {"common", true,
+        {"common", "Missing, begun again: gold.",
             {{"select count(*) from common", 1}, {"select gold from common", 0}, {"select pomvi1 from common", 0},
                 {"select pomvi2 from common", 3}, {"select tutorial from common", 0},
                 {"select count(*) from pomvi", 6}, {"select count(*) from garden", 2}}},
-        {"children", true, {{"select count(*) from children", 0}, {"select gold from common", PlayedSave::kGold}}},
-        {"gohan", true, {{"select count(*) from gohan", 0}, {"select gold from common", PlayedSave::kGold}}},
-        {"garden", true,
+        {"children", "Missing, begun again: children.", {{"select count(*) from children", 0}, {"select gold from common", PlayedSave::kGold}}},
+        {"gohan", "Missing, begun again: foods.", {{"select count(*) from gohan", 0}, {"select gold from common", PlayedSave::kGold}}},
+        {"garden", "Missing, begun again: gardens.",
             {{"select count(*) from garden", 1}, {"select qty from garden where key = 0", 1},
                 {"select count(*) from pomvi", 6}}},
-        {"pomvi", true,
+        {"pomvi", "Missing, begun again: book.",
             {{"select count(*) from pomvi", 4}, {"select count(*) from pomvi where key in (0, 1, 2, 3) and qty = 0", 4},
                 {"select count(*) from gohan", 2}}},
         // The full-screen-ad counters are not the player's: made again without a word.
-        {"fullad", false,
+        {"fullad", "",
             {{"select count(*) from fullad where times = 0", 2}, {"select gold from common", PlayedSave::kGold}}},
     };
     for (const auto& c : cases) {
         CaseSave save;
         writeChangedSave(("drop table " + std::string(c.table) + ";").c_str());
         const std::string output = startAgain();
-        EXPECT_EQ(alertsShown(), c.told ? std::vector<std::string>{"Part of it begun again."} : std::vector<std::string>{})
+        EXPECT_EQ(alertsShown(), *c.told != '\0' ? std::vector<std::string>{c.told} : std::vector<std::string>{})
             << c.table << output;
         EXPECT_NE(output.find("gameDatabase: tables missing or without their rows given their first rows again: " + std::string(c.table)),
             std::string::npos)
@@ -274,13 +277,14 @@ TEST_F(GameTableCheckTest, ATableTheGameNeverEmptiesFoundWithoutARowIsGivenItsFi
     // As a start that ended between making a missing table and giving it its rows would leave it.
     const struct {
         const char* table;
+        const char* told;
         std::vector<Expected> expected;
     } cases[] = {
-        {"common", {{"select count(*) from common", 1}, {"select gold from common", 0}, {"select count(*) from pomvi", 6},
+        {"common", "Missing, begun again: gold.", {{"select count(*) from common", 1}, {"select gold from common", 0}, {"select count(*) from pomvi", 6},
                        {"select count(*) from garden", 2}}},
-        {"garden", {{"select count(*) from garden", 1}, {"select qty from garden where key = 0", 1},
+        {"garden", "Missing, begun again: gardens.", {{"select count(*) from garden", 1}, {"select qty from garden where key = 0", 1},
                        {"select gold from common", PlayedSave::kGold}, {"select count(*) from pomvi", 6}}},
-        {"pomvi", {{"select count(*) from pomvi where key in (0, 1, 2, 3) and qty = 0", 4},
+        {"pomvi", "Missing, begun again: book.", {{"select count(*) from pomvi where key in (0, 1, 2, 3) and qty = 0", 4},
                       {"select count(*) from pomvi", 4}, {"select gold from common", PlayedSave::kGold},
                       {"select count(*) from garden", 2}}},
     };
@@ -288,7 +292,7 @@ TEST_F(GameTableCheckTest, ATableTheGameNeverEmptiesFoundWithoutARowIsGivenItsFi
         CaseSave save;
         writeChangedSave(("delete from " + std::string(c.table) + ";").c_str());
         const std::string output = startAgain();
-        EXPECT_EQ(alertsShown(), std::vector<std::string>{"Part of it begun again."}) << c.table << output;
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{c.told}) << c.table << output;
         EXPECT_NE(output.find("gameDatabase: tables missing or without their rows given their first rows again: " +
                               std::string(c.table) + "\n"),
             std::string::npos)
@@ -369,15 +373,17 @@ TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReads
             {{gold, PlayedSave::kGold}, {"select pomvi1 from common", PlayedSave::kParents[0]},
                 {"select count(*) from children", 0}, {"select count(*) from pomvi", 6}}},
         // Numbers kept as texts read as the game's reads take them; keys the master data does not
-        // know are left behind.
+        // know are left behind, and the player told that only some of the part came over.
         {"gohan", "drop table gohan; create table gohan(key TEXT PRIMARY KEY, qty INTEGER); insert into gohan values('1', 3), ('x', 1), ('1x', 2);",
-            {{"select count(*) from gohan", 1}, {"select qty from gohan where key = 1", 3}, {gold, PlayedSave::kGold}}},
+            {{"select count(*) from gohan", 1}, {"select qty from gohan where key = 1", 3}, {gold, PlayedSave::kGold}},
+            {"Begun again: some foods."}},
         {"gold as a text", "alter table common rename to common_t; create table common as select * from common_t; "
             "alter table common drop column gold; alter table common add column gold TEXT; "
             "update common set gold = (select cast(gold as text) from common_t); drop table common_t;",
             {{gold, PlayedSave::kGold}}},
         {"garden", "drop table garden; create table garden(key INTEGER, qty INTEGER); insert into garden values(0, 1), (2, 1), (9, 1);",
-            {{"select count(*) from garden where qty > 0", 2}, {"select qty from garden where key = 2", 1}}},
+            {{"select count(*) from garden where qty > 0", 2}, {"select qty from garden where key = 2", 1}},
+            {"Begun again: some gardens."}},
         // The kinds found are kept without their flag.
         {"pomvi", "drop table pomvi; create table pomvi(key INTEGER PRIMARY KEY, qty INTEGER); insert into pomvi values(7, 4);",
             {{"select count(*) from pomvi", 5}, {"select qty from pomvi where key = 7 and new = 0", 4}},
@@ -393,7 +399,8 @@ TEST_F(GameTableCheckTest, ATableOfAnotherShapeSetsTheWholeSaveAsideAndWhatReads
         const std::string output = startAgain();
         const std::string kept = save.path() + ".damaged";
         EXPECT_EQ(readFile(kept), before) << c.name << ": kept byte for byte\n" << output;
-        std::vector<std::string> told = {"Damaged, kept as " + kept + "; the rest carried."};
+        // Not damaged, and not told so.
+        std::vector<std::string> told = {"Of another shape, kept as " + kept + "; the rest carried."};
         told.insert(told.end(), c.toldToo.begin(), c.toldToo.end());
         EXPECT_EQ(alertsShown(), told) << c.name << output;
         EXPECT_TRUE(passesIntegrityCheck(save.path())) << c.name;
@@ -437,7 +444,7 @@ TEST_F(GameTableCheckTest, ASaveThatIsALinkToItsOwnNameIsToldUnreadableAndNothin
     std::filesystem::create_symlink("sqlite.db", save.path());
     const std::string output = startAgain();
     const std::string kept = save.path() + ".damaged";
-    EXPECT_EQ(alertsShown(), std::vector<std::string>{"Unreadable, kept as " + kept + "."}) << output;
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; a new game."}) << output;
     EXPECT_NE(output.find("leads to the new save itself"), std::string::npos) << output;
     EXPECT_TRUE(std::filesystem::is_symlink(kept)) << "the link is kept as it was";
     EXPECT_EQ(queryInt("select gold from common"), 0) << "a new game";
@@ -515,12 +522,68 @@ TEST_F(GameTableCheckTest, ACarryTheNewSaveCannotTakeIsLeftToTheNextStart)
         const std::string output = startAgain();
         EXPECT_FALSE(Common::getInstance()->database.canSave()) << output;
         EXPECT_TRUE(std::filesystem::exists(note)) << output;
+        // Not a new game: the carry waits for a start that can save.
+        EXPECT_EQ(alertsShown(),
+            (std::vector<std::string>{"Damaged, kept as " + save.path() + ".damaged; carried later.", "Disk full."}))
+            << output;
     }
     const std::string output = startAgain();
     EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + save.path() + ".damaged; the rest carried."})
         << output;
     EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << output;
     EXPECT_FALSE(std::filesystem::exists(note));
+}
+
+// The note says why the save was set aside, so a start that carries for a run that ended tells
+// the player the same as that run would have: a save of another shape is not called damaged.
+TEST_F(GameTableCheckTest, ACarryResumedForASaveOfAnotherShapeIsToldAsSuch)
+{
+    CaseSave save;
+    writeChangedSave("alter table common drop column tutorial;");
+    const std::string kept = save.path() + ".damaged";
+    // The run that sets it aside and carries, and ends before it tells the player.
+    openAsNextRun();
+    prepareGameDatabase(Common::getInstance()->config);
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    EXPECT_EQ(readFile(save.path() + CarryNote::kSuffix), "sqlite.db.damaged\nother shape\n");
+
+    const std::string output = startAgain();
+    EXPECT_EQ(alertsShown(), (std::vector<std::string>{"Of another shape, kept as " + kept + "; the rest carried.",
+                                 "Begun again: some settings."}))
+        << output;
+    EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << output;
+}
+
+// A kill while the note was being written leaves its temporary file: the next start removes it,
+// and nothing else of the directory.
+TEST_F(GameTableCheckTest, TheTemporaryFileOfANoteAKilledStartLeftIsRemovedAtTheNextStart)
+{
+    CaseSave save;
+    writeChangedSave("");
+    const std::string note = save.path() + CarryNote::kSuffix;
+    const struct {
+        std::string name;
+        bool removed;
+    } left[] = {
+        {note + ".q7Zk2A", true},
+        // Not of the names such a write makes, or no file: not the game's to remove.
+        {note + ".q7Zk2", false},
+        {note + ".q7Zk2A.x", false},
+        {note + ".q7-k2A", false},
+        {note + "Xq7Zk2A", false},
+    };
+    for (const auto& file : left) {
+        std::ofstream(file.name) << "sqlite.db.dam";
+    }
+    std::filesystem::create_directory(note + ".Dir9zz");
+    const std::string output = startAgain();
+    for (const auto& file : left) {
+        EXPECT_EQ(std::filesystem::exists(file.name), !file.removed) << file.name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(note + ".Dir9zz"));
+    EXPECT_EQ(output, "gx: files: removed 1 temporary file(s) of " + note + " that an earlier run left\n");
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{});
+    EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold);
 }
 
 // A copy of the save holding other gold, which a note followed where it must not be would carry.
@@ -590,26 +653,108 @@ TEST_F(GameTableCheckTest, ANoteOfACarryNamingNoDamagedFileOfTheSaveIsNotFollowe
     }
 }
 
-TEST_F(GameTableCheckTest, ANoteNameThatIsNoFileNeitherBlocksNorKeepsADamagedSaveFromBeingCarried)
+// A damaged page may still read, giving rows the game cannot use (unknown keys, counts that are
+// no counts) or values of the common row it cannot keep: those are left behind, and the player is
+// told which of their parts came over only in part, not that everything was carried.
+TEST_F(GameTableCheckTest, WhatADamagedTableLosesOnTheWayIsToldAsThePartItBelongedTo)
 {
+    // A gold of three bytes, 0x5a5a5a, that no other value of the common row holds.
+    constexpr int kMarkedGold = 5921370;
+    const struct {
+        const char* table;
+        // The bytes written over and those written, in the table's root page: empty for 8 bytes of
+        // 0xff over the 36 bytes before the page's end, where its first rows lie.
+        std::string from;
+        std::string to;
+        std::vector<std::string> told;
+        std::vector<Expected> expected;
+    } cases[] = {
+        // Kinds of keys the master data does not know, counts and flags that are none: the two
+        // kinds found are lost, the starting four come back.
+        {"pomvi", "", "", {"Begun again: some book."}, {{"select count(*) from pomvi", 4}}},
+        // With the children's page damaged too: the servings of food 1 (three, the byte after the
+        // record's header) read as -1.
+        {"gohan", std::string("\x04\x01\x03\x00\x01\x03", 6), std::string("\x04\x01\x03\x00\x01\xff", 6),
+            {"Begun again: some foods."}, {{"select count(*) from gohan", 1}, {"select qty from gohan where key = 2", 1}}},
+        // The one garden bought (key 2) owned as an empty blob, not once (the header's type 9).
+        {"garden", std::string("\x03\x02\x03\x00\x09", 5), std::string("\x03\x02\x03\x00\x0c", 5),
+            {"Begun again: some gardens."}, {{"select count(*) from garden where qty > 0", 1}}},
+        // A gold below nothing is none: the gold begins again, the rest of the row is carried.
+        {"common", "\x5a\x5a\x5a", "\xff\xff\xff", {"Begun again: coins."},
+            {{"select gold from common", 0}, {"select pomvi1 from common", PlayedSave::kParents[0]}}},
+    };
+    for (const auto& c : cases) {
+        CaseSave save;
+        writeChangedSave(("update common set gold = " + std::to_string(kMarkedGold) + ";").c_str());
+        if (c.from.empty()) {
+            const RootPage page = rootPageOf(save.path(), c.table);
+            ASSERT_TRUE(writeAt(save.path(), page.offset + page.size - 36, std::string(8, '\xff'))) << c.table;
+        } else {
+            // A value that still reads, and damage elsewhere that has the save set aside.
+            ASSERT_TRUE(changeInRootPage(save.path(), c.table, c.from, c.to)) << c.table;
+            ASSERT_TRUE(damageRootPage(save.path(), "children")) << c.table;
+        }
+        const std::string output = startAgain();
+        std::vector<std::string> told = {"Damaged, kept as " + save.path() + ".damaged; the rest carried."};
+        told.insert(told.end(), c.told.begin(), c.told.end());
+        EXPECT_EQ(alertsShown(), told) << c.table << output;
+        for (const Expected& expected : c.expected) {
+            EXPECT_EQ(queryInt(expected.query), expected.value) << c.table << ": " << expected.query;
+        }
+    }
+}
+
+// Set aside without its note, a damaged save would be lost to a start that ends before the carry,
+// or whose disk cannot take it: the next start would take the new save for the player's. So a save
+// whose note cannot be written stays where it is, byte for byte, the game cannot save meanwhile,
+// and the first start that can write the note sets it aside and carries it.
+TEST_F(GameTableCheckTest, ADamagedSaveWhoseCarryCannotBeNotedIsLeftAsItIsUntilAStartThatCan)
+{
+    struct Case {
+        std::string name;
+        // Keeps the note from being written while it lives.
+        std::function<std::shared_ptr<void>(const std::string& note)> block;
+        // Whether the log of the start is captured whole (a full disk takes none of it).
+        bool logged = true;
+    };
+    std::vector<Case> cases = {
+        // Any note is larger than this: its write fails as on a full disk.
+        {"a full disk", [](const std::string&) { return std::make_shared<ScopedFileSizeLimit>(8); }, false}};
     for (const NotAFileCase& kind : kNotAFiles) {
+        cases.push_back({std::string("the note's name taken by ") + kind.name, [kind](const std::string& note) {
+                             EXPECT_TRUE(makeNotAFile(note, kind.kind));
+                             return std::shared_ptr<void>(nullptr, [note](void*) { removeNotAFile(note); });
+                         }});
+    }
+    for (const Case& c : cases) {
         CaseSave save;
         writeChangedSave("");
         ASSERT_TRUE(damageRootPage(save.path(), "children"));
-        const std::string note = save.path() + CarryNote::kSuffix;
-        ASSERT_TRUE(makeNotAFile(note, kind.kind)) << kind.name;
+        const std::string before = readFile(save.path());
+        const std::string kept = save.path() + ".damaged";
         std::string output;
         {
-            const Watchdog guard(std::string("a start beside a note that is ") + kind.name);
+            const std::shared_ptr<void> blocked = c.block(save.path() + CarryNote::kSuffix);
+            const Watchdog guard("a start beside " + c.name);
             output = startAgain();
+            EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, left as it is; carried later."})
+                << c.name << output;
+            EXPECT_FALSE(Common::getInstance()->database.canSave()) << c.name;
         }
-        const std::string kept = save.path() + ".damaged";
+        EXPECT_EQ(readFile(save.path()), before) << c.name << ": left byte for byte\n" << output;
+        EXPECT_FALSE(std::filesystem::exists(kept)) << c.name << ": not set aside";
+        EXPECT_TRUE(!c.logged ||
+                    output.find("it is left as it is, since the note of its carry cannot be written") != std::string::npos)
+            << c.name << output;
+
+        // The first start that can note it carries it, and tells.
+        const std::string second = startAgain();
         EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."})
-            << kind.name << output;
-        EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << kind.name << output;
-        EXPECT_NE(output.find("(unnoted: a run ending before the carry would leave it uncarried)"), std::string::npos)
-            << kind.name << output;
-        EXPECT_TRUE(isLeftAsMade(note, kind.kind)) << kind.name;
+            << c.name << second;
+        EXPECT_EQ(readFile(kept), before) << c.name;
+        EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << c.name << second;
+        EXPECT_EQ(queryInt("select count(*) from pomvi"), 6) << c.name;
+        EXPECT_TRUE(Common::getInstance()->database.canSave()) << c.name;
     }
 }
 

@@ -28,8 +28,10 @@ namespace gx::test {
 // Eight kinds, three foods, three gardens, two full-screen-ad placements, two gold packs, and texts
 // of the test's own for what the player is told of the save and the parts of it they name.
 constexpr const char* kSavedGameMasterData = R"({
-  "config": {"MESSAGE_SAVE_DAMAGED": "Unreadable, kept as %s.", "MESSAGE_SAVE_DAMAGED_CARRIED": "Damaged, kept as %s; the rest carried.",
-    "MESSAGE_SAVE_PART_LOST": "Part of it begun again.", "MESSAGE_SAVE_PURCHASE_LEFT": "Purchase left.", "MESSAGE_SAVE_FAILED": "Disk full.", "MESSAGE_SAVE_UNREADABLE": "Not readable.",
+  "config": {"SAVE_WHY_DAMAGED": "Damaged", "SAVE_WHY_OTHER_SHAPE": "Of another shape",
+    "MESSAGE_SAVE_KEPT_CARRIED": "%s, kept as %s; the rest carried.", "MESSAGE_SAVE_KEPT_NEW_GAME": "%s, kept as %s; a new game.",
+    "MESSAGE_SAVE_KEPT_CARRY_LATER": "%s, kept as %s; carried later.", "MESSAGE_SAVE_LEFT_CARRY_LATER": "%s, left as it is; carried later.",
+    "MESSAGE_SAVE_PART_LOST": "Missing, begun again: %s.", "SAVE_PART_CHILDREN": "children", "MESSAGE_SAVE_PURCHASE_LEFT": "Purchase left.", "MESSAGE_SAVE_FAILED": "Disk full.", "MESSAGE_SAVE_UNREADABLE": "Not readable.",
     "MESSAGE_SAVE_IN_USE": "In use.",
     "MESSAGE_SAVE_PART_NOT_CARRIED": "Begun again: %s.", "SAVE_PART_COMMON": "gold", "SAVE_PART_GOLD": "coins",
     "SAVE_PART_PARENTS": "parents", "SAVE_PART_SETTINGS": "settings", "SAVE_PART_POMVI": "book",
@@ -166,13 +168,13 @@ inline bool damageRootPage(const std::string& path, const std::string& name)
     return page.size > 0 && writeAt(path, page.offset, std::string(8, '\xff'));
 }
 
-// Writes `to` over the first `from` in the root page of the index, as a disk that changes a few
-// bytes of one entry would: the index then no longer agrees with its table, which SQLite's quick
-// check does not look at. False when the index does not hold the text.
-inline bool changeIndexEntry(const std::string& path, const std::string& index, const std::string& from,
+// Writes `to` over the first `from` in the root page of the table or index, as a disk that changes
+// a few bytes of one entry would (an index then no longer agrees with its table, which SQLite's
+// quick check does not look at). False when the page does not hold the bytes.
+inline bool changeInRootPage(const std::string& path, const std::string& name, const std::string& from,
     const std::string& to)
 {
-    const RootPage page = rootPageOf(path, index);
+    const RootPage page = rootPageOf(path, name);
     const std::string bytes = readFile(path).substr(0, static_cast<size_t>(page.offset) + page.size);
     const size_t at = bytes.find(from, static_cast<size_t>(page.offset));
     return page.size > 0 && at != std::string::npos && from.size() == to.size()

@@ -361,7 +361,7 @@ TEST_F(SqlDatabaseTest, ASaveWhoseIndexDisagreesWithItsTableIsSetAsideAndNeverWr
             << c.name;
         ASSERT_TRUE(database.reopen()) << c.name;
         if (c.indexEntry != nullptr) {
-            ASSERT_TRUE(changeIndexEntry(path, "sqlite_autoindex_credited_1", "purchase-3", c.indexEntry)) << c.name;
+            ASSERT_TRUE(changeInRootPage(path, "sqlite_autoindex_credited_1", "purchase-3", c.indexEntry)) << c.name;
             ASSERT_EQ(queryFileInt(path, "select quick_check = 'ok' from pragma_quick_check"), 1) << c.name;
         }
         const std::string saved = readFile(path);
@@ -607,7 +607,7 @@ TEST_F(SqlDatabaseTest, ACarryLeftToTheNextStartReadsTheDamagedSaveWithItsJourna
             ASSERT_EQ(Common::getInstance()->database.damagedFileKeptAs(), path + ".damaged");
             if (end.carried) {
                 ASSERT_TRUE(startUpOnSave().carried);
-                ASSERT_TRUE(CarryNote::write(path, path + ".damaged"));
+                ASSERT_TRUE(CarryNote::write(path, path + ".damaged", false));
             }
 
             testing::internal::CaptureStdout();
@@ -1138,10 +1138,12 @@ TEST_F(SqlDatabaseTest, ASaveThatIsNoRegularFileIsSetAsideWithoutBlockingTheStar
         {"a journal without its save", "sqlite.db-journal", false, false, true,
             "sqlite.db-journal lies without its save (it is <what>); moved aside as <dir>sqlite.db.damaged-journal", "",
             "sqlite.db.damaged-journal"},
-        // Then the game goes on unable to save, and the player is told so.
+        // Not even the note of its carry can be written: it is left for a start that can, the game
+        // goes on unable to save, and the player is told so.
         {"a save that cannot be set aside", "sqlite.db", false, true, false,
-            "sqlite.db cannot be read (it is <what>) and cannot be set aside (Permission denied)", "told 1\n",
-            "sqlite.db"},
+            "sqlite.db cannot be read (it is <what>); it is left as it is, since the note of its carry cannot be "
+            "written, until a start that can write it",
+            "told 5\n", "sqlite.db"},
     };
     for (const auto& c : cases) {
         for (const NotAFileCase& kind : kNotAFiles) {

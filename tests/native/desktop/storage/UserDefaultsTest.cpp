@@ -189,7 +189,12 @@ TEST(UserDefaultsTest, AWriteKilledAtAnyMomentLeavesTheOldOrTheNewFile)
         waitpid(writer, nullptr, 0);
         testing::internal::CaptureStdout();
         const UserDefaults after(path);
-        EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 0) << "round " << round;
+        // A kill between making the temporary file and renaming it leaves the file; the next load
+        // removes it, with its one line.
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(countLogLines(output), countOf(output, "temporary file(s) of " + path + " that an earlier run left"))
+            << "round " << round << output;
+        EXPECT_EQ(entriesIn(directory.path()), 1) << "round " << round << ": no temporary file left for good";
         const std::optional<std::string> value = after.string("value");
         ASSERT_TRUE(value.has_value()) << "round " << round;
         ASSERT_EQ(value->size(), 200000u);
