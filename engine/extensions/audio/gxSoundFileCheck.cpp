@@ -17,6 +17,12 @@ constexpr Sint64 kFormatBytes = 8;
 constexpr Sint64 kSamplerBytes = 36;
 constexpr Sint64 kLoopCountAt = 28;
 constexpr Sint64 kSampleLoopBytes = 24;
+// A list's kind, and a text chunk's id and length, each four bytes.
+constexpr Sint64 kIdBytes = 4;
+constexpr Sint64 kLengthBytes = 4;
+// The texts SDL2_mixer's music reader copies out of a list of "INFO" texts: title, artist, album,
+// copyright.
+constexpr const char* kCopiedTextIds[] = {"INAM", "IART", "IALB", "BCPR"};
 
 uint32_t littleEndian(const uint8_t* bytes, int size)
 {
@@ -55,33 +61,28 @@ bool holdsItsLoops(SDL_RWops* source, Sint64 at, Sint64 length)
     return littleEndian(count, 4) <= (length - kSamplerBytes) / kSampleLoopBytes;
 }
 
-// Whether a "LIST" chunk of that length at `at` (its data) keeps its texts inside: it is long
-// enough for its kind, and a list of "INFO" texts is made of whole text chunks (the last one's
-// padding may be left out) whose last byte ends a text. SDL2_mixer compares the kind and walks the
-// texts in a buffer of the list's stated length, measuring each text up to its zero byte, so a
-// shorter list, a text chunk cut short, a text with no zero byte before the end and an empty text
-// ending the list (measured from the byte past it) were read past it.
-bool keepsItsTexts(SDL_RWops* source, Sint64 at, Sint64 length)
+bool isCopiedTextId(const uint8_t* id)
 {
-    constexpr Sint64 kKindBytes = 4;
-    uint8_t kind[kKindBytes] = {};
-    if (length < kKindBytes || !readAt(source, at, kind, kKindBytes)) {
-        return false;
+    for (const char* copied : kCopiedTextIds) {
+        if (std::memcmp(id, copied, kIdBytes) == 0) {
+            return true;
+        }
     }
-    if (std::memcmp(kind, "INFO", 4) != 0 || length == kKindBytes) {
-        return true;
-    }
-    uint8_t last = 0;
-    if (!readAt(source, at + length - 1, &last, 1) || last != 0) {
-        return false;
-    }
-    Sint64 text = kKindBytes;
+    return false;
+}
+
+// Whether the text chunks of an "INFO" list of that length at `at` (its data), walked as RIFF lays
+// them out, lie inside it: each text's header, its stated length and at least one byte of it, then
+// the next one after the padding of a text of odd length (the last one's may be left out).
+bool holdsItsTextChunks(SDL_RWops* source, Sint64 at, Sint64 length)
+{
+    Sint64 text = kIdBytes;
     while (text < length) {
         uint8_t header[kChunkHeaderBytes] = {};
         if (length - text < kChunkHeaderBytes || !readAt(source, at + text, header, kChunkHeaderBytes)) {
             return false;
         }
-        const Sint64 textLength = littleEndian(header + 4, 4);
+        const Sint64 textLength = littleEndian(header + kIdBytes, kLengthBytes);
         const Sint64 room = length - text - kChunkHeaderBytes;
         if (room < 1 || textLength > room) {
             return false;
@@ -89,6 +90,67 @@ bool keepsItsTexts(SDL_RWops* source, Sint64 at, Sint64 length)
         text += kChunkHeaderBytes + textLength + (textLength & 1);
     }
     return true;
+}
+
+// Whether SDL2_mixer's music reader stays inside an "INFO" list of that length at `at` (its data)
+// whose last byte is zero. It reads the list into a buffer of that length and looks for the name of
+// a text it copies at every byte but the last four, not only where a text chunk starts: a comment
+// may hold one. After a name it reads the four bytes of the length, whether the list holds them or
+// not; a length more than the whole list it takes for no text and looks on from the next byte.
+// Otherwise it copies the text, measured up to its zero byte (the list's last byte at the latest,
+// if the text starts inside), and looks on right after the stated length, without the padding of a
+// text of odd length. So a name too near the end for its length, or for one byte of text after
+// it, was read past the list.
+bool keepsTheMixerInside(SDL_RWops* source, Sint64 at, Sint64 length)
+{
+    Sint64 text = kIdBytes;
+    while (length - text > kIdBytes) {
+        uint8_t id[kIdBytes] = {};
+        if (!readAt(source, at + text, id, kIdBytes)) {
+            return false;
+        }
+        if (!isCopiedTextId(id)) {
+            ++text;
+            continue;
+        }
+        // The name's length is read whether the list holds it or not.
+        uint8_t size[kLengthBytes] = {};
+        if (length - text < kChunkHeaderBytes || !readAt(source, at + text + kIdBytes, size, kLengthBytes)) {
+            return false;
+        }
+        const Sint64 textLength = littleEndian(size, kLengthBytes);
+        if (textLength > length) {
+            ++text;
+            continue;
+        }
+        // A text starting past the list would be measured there.
+        if (length - text == kChunkHeaderBytes) {
+            return false;
+        }
+        text += kChunkHeaderBytes + textLength;
+    }
+    return true;
+}
+
+// Whether a "LIST" chunk of that length at `at` (its data) keeps its texts inside: it is long
+// enough for its kind, which SDL2_mixer compares whatever the length, and a list of "INFO" texts
+// ends a text with its last byte, holds its text chunks whole, and keeps SDL2_mixer's own walk of it
+// inside. Our walk and SDL2_mixer's part ways after a text of odd length and at a name inside a
+// text, so a list is played only if neither walk leaves it.
+bool keepsItsTexts(SDL_RWops* source, Sint64 at, Sint64 length)
+{
+    uint8_t kind[kIdBytes] = {};
+    if (length < kIdBytes || !readAt(source, at, kind, kIdBytes)) {
+        return false;
+    }
+    if (std::memcmp(kind, "INFO", kIdBytes) != 0 || length == kIdBytes) {
+        return true;
+    }
+    uint8_t last = 0;
+    if (!readAt(source, at + length - 1, &last, 1) || last != 0) {
+        return false;
+    }
+    return holdsItsTextChunks(source, at, length) && keepsTheMixerInside(source, at, length);
 }
 
 // Every chunk lies inside the file (a few bytes of padding may follow the last), every format

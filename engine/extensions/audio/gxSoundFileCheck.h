@@ -3,10 +3,11 @@
 // format it knows, sizes its buffers by the lengths a WAV file's chunks state, overflows its
 // resampler's sizes for sample rates of a few megahertz, and grows an effect by the ratio of the
 // device's rate to a rate of a few hertz, reads as many loops of a WAV file's sampler chunk as its
-// count says and reads the texts of its lists up to their zero bytes. So the check walks a WAV
-// file's chunks (each must lie inside the file), reads its format chunk, the loop count of a sampler
-// chunk and the text chunks of a list, reads every link of an Ogg stream through
-// libvorbisfile, and admits only the channel counts and sample rates below. Used by
+// count says and, looking for the texts it copies at every byte of a list, reads the length after
+// a name and the text up to its zero byte wherever they end. So the check walks a WAV file's chunks
+// (each must lie inside the file), reads its format chunk and the loop count of a sampler chunk,
+// walks a list of texts both as RIFF lays it out and as SDL2_mixer does, reads every link of an Ogg
+// stream through libvorbisfile, and admits only the channel counts and sample rates below. Used by
 // MixerAudioEngine's readers, on the main thread and on the effect preloader's; it keeps no state
 // between calls.
 #pragma once

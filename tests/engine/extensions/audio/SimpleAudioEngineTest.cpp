@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,28 @@ protected:
     {
         SimpleAudioEngine::end();
         FileUtilsTest::TearDown();
+    }
+
+    // Plays the file as an effect, as an effect preloaded (decoded on the preloader's thread before
+    // its first play) and as music: all three play, or none does and each refusal is one log line.
+    void expectPlays(const std::string& name, const std::string& contents, bool plays)
+    {
+        SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+        root.write(name, contents);
+        const std::string preloaded = name + ".preloaded";
+        root.write(preloaded, contents);
+        testing::internal::CaptureStdout();
+        audio->preloadEffect(preloaded.c_str());
+        const bool effectPlays = audio->playEffect(name.c_str(), false) != 0;
+        const bool preloadedPlays = audio->playEffect(preloaded.c_str(), false) != 0;
+        audio->playBackgroundMusic(name.c_str(), false);
+        const bool musicPlays = Mix_PlayingMusic() == 1;
+        Mix_HaltMusic();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(effectPlays, plays) << name;
+        EXPECT_EQ(preloadedPlays, plays) << preloaded;
+        EXPECT_EQ(musicPlays, plays) << name;
+        EXPECT_EQ(countLogLines(log), plays ? 0 : 3) << log;
     }
 
     ScopedSetting audioDriver{"SDL_AUDIODRIVER", std::string("dummy")};
@@ -274,24 +297,53 @@ TEST_F(SimpleAudioEngineTest, OnlyWholeWavAndOggVorbisFilesArePlayedWhateverThei
         {"sounds/voice.wav", squareWaveVoc(), false},
         {"sounds/song.aif", squareWaveAiff(), false},
     };
-    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
     for (const auto& c : cases) {
-        root.write(c.name, c.contents);
-        // The same file again, decoded on the preloader's thread before its first play.
-        const std::string preloaded = std::string(c.name) + ".preloaded";
-        root.write(preloaded, c.contents);
-        testing::internal::CaptureStdout();
-        audio->preloadEffect(preloaded.c_str());
-        const bool effectPlays = audio->playEffect(c.name, false) != 0;
-        const bool preloadedPlays = audio->playEffect(preloaded.c_str(), false) != 0;
-        audio->playBackgroundMusic(c.name, false);
-        const bool musicPlays = Mix_PlayingMusic() == 1;
-        Mix_HaltMusic();
-        const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(effectPlays, c.plays) << c.name;
-        EXPECT_EQ(preloadedPlays, c.plays) << preloaded;
-        EXPECT_EQ(musicPlays, c.plays) << c.name;
-        EXPECT_EQ(countLogLines(log), c.plays ? 0 : 3) << log;
+        expectPlays(c.name, c.contents, c.plays);
+    }
+}
+
+// The bytes of a string literal, its zero bytes included but not the one ending it.
+template <size_t N>
+std::string bytes(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
+}
+
+// SDL2_mixer's music reader reads a list of "INFO" texts whole, then looks for the names of the four
+// texts it copies (title "INAM", artist "IART", album "IALB", copyright "BCPR") at every byte of it
+// but the last four, wherever a text chunk starts or not. After a name it reads the length and,
+// unless the length is more than the whole list, the text up to its zero byte, then goes on right
+// after the text, without the padding a text of odd length has. A list plays only if that walk and
+// the walk of its text chunks as RIFF lays them out (each padded to an even length) both stay in it.
+TEST_F(SimpleAudioEngineTest, ListsOfTextsPlayOnlyIfNeitherWalkOfThemLeavesThem)
+{
+    const struct {
+        const char* name;
+        std::string list;
+        bool plays;
+    } cases[] = {
+        // The walk steps onto the pad byte after a title of odd length; the next text is a byte on.
+        {"sounds/odd-title.wav", bytes("INFOINAM\x05\0\0\0tone\0\0"), true},
+        {"sounds/odd-title-last.wav", bytes("INFOINAM\x05\0\0\0tone\0"), true},
+        {"sounds/odd-title-first.wav", bytes("INFOINAM\x05\0\0\0tone\0\0IART\x04\0\0\0abc\0"), true},
+        // A name inside a text the walk copies is stepped over with the text.
+        {"sounds/title-naming-a-tag.wav", bytes("INFOINAM\x08\0\0\0IALB\0\0\0\0"), true},
+        // A name inside a comment is found, but its length (" tag") is more than the list.
+        {"sounds/comment-naming-a-tag.wav", bytes("INFOICMT\x0d\0\0\0the INAM tag\0\0"), true},
+        // Only a list of "INFO" texts is walked.
+        {"sounds/other-list.wav", bytes("adtlINAM\x09\0"), true},
+        // A comment ending in a name: its length is read from past the list, whether the comment's
+        // length is odd or even ...
+        {"sounds/odd-comment-naming-a-tag.wav", bytes("INFOICMT\x05\0\0\0BCPR\0\0"), false},
+        {"sounds/even-comment-naming-a-tag.wav", bytes("INFOICMT\x06\0\0\0IART\0\0"), false},
+        // ... or its length ends the list and its text is measured from the byte past it.
+        {"sounds/comment-ending-in-a-header.wav", bytes("INFOICMT\x08\0\0\0IALB\0\0\0\0"), false},
+        // SDL2_mixer reads this one, but walked as RIFF lays it out the second text chunk is read a
+        // byte late, from inside the artist's header, and states a length far past the list.
+        {"sounds/odd-title-unpadded.wav", bytes("INFOINAM\x05\0\0\0tone\0IART\x04\0\0\0abc\0"), false},
+    };
+    for (const auto& c : cases) {
+        expectPlays(c.name, wavWithChunk(squareWaveWav(1.0f), "LIST", c.list), c.plays);
     }
 }
 
