@@ -34,6 +34,14 @@ constexpr char32_t kNoLineStart[] = U"\u3001\u3002\uff0c\uff0e\u30fb\uff1a\uff1b
                                     U"\u309d\u309e\u30fd\u30fe\u3005";
 constexpr char32_t kNoLineEnd[] = U"\u300c\u300e\uff08\u3010\u3008\u300a\u3014\uff5b\uff3b\u201c\u2018";
 
+// Characters that make up words: anything but spaces and CJK characters, so in Japanese text a
+// run of Latin letters, digits and ASCII punctuation (a name, a number, a file's path) is one
+// word, as it is in English.
+bool isWordCharacter(char32_t c)
+{
+    return !isSpace(c) && !isCjk(c);
+}
+
 bool isAmong(char32_t c, const char32_t* set)
 {
     for (; *set != 0; ++set) {
@@ -95,6 +103,30 @@ int wholePixels(int64_t fixed)
     return static_cast<int>((fixed + kFixedPointOne - 1) / kFixedPointOne);
 }
 
+// Marks the characters a line may end after because they are a "/" inside a word wider than the
+// whole line (a file's path): breaking there keeps every name between the slashes whole. A word
+// that fits a line never breaks inside, and a leading "/" stays with the name after it.
+std::vector<bool> slashBreaks(const std::u32string& paragraph, const std::vector<GxGlyphRef>& glyphs, int64_t limit)
+{
+    std::vector<bool> breaks(paragraph.size(), false);
+    size_t wordStart = 0;
+    int64_t wordWidth = 0;
+    for (size_t i = 0; i <= paragraph.size(); ++i) {
+        if (i < paragraph.size() && isWordCharacter(paragraph[i])) {
+            wordWidth += glyphs[i].advance;
+            continue;
+        }
+        if (wordWidth > limit) {
+            for (size_t j = wordStart + 1; j < i; ++j) {
+                breaks[j] = paragraph[j] == U'/';
+            }
+        }
+        wordStart = i + 1;
+        wordWidth = 0;
+    }
+    return breaks;
+}
+
 }  // namespace
 
 GxTextLayout::GxTextLayout(GxFont& font)
@@ -127,6 +159,7 @@ std::vector<GxTextLine> GxTextLayout::wrap(const std::u32string& paragraph, floa
     for (char32_t c : paragraph) {
         glyphs.push_back(m_font.glyphFor(c));
     }
+    const std::vector<bool> afterSlash = slashBreaks(paragraph, glyphs, limit);
 
     std::vector<GxTextLine> lines;
     size_t start = 0;
@@ -143,6 +176,11 @@ std::vector<GxTextLine> GxTextLayout::wrap(const std::u32string& paragraph, floa
             const bool afterText = end > start && !isSpace(paragraph[end - 1]);
             if (!space && afterText && (isCjk(c) || isCjk(paragraph[end - 1])) && !isAmong(c, kNoLineStart) &&
                 !isAmong(paragraph[end - 1], kNoLineEnd)) {
+                breakEnd = end;
+                breakWidth = width;
+                breakNext = end;
+            }
+            if (end > start && afterSlash[end - 1]) {
                 breakEnd = end;
                 breakWidth = width;
                 breakNext = end;

@@ -1,8 +1,12 @@
 // GxTextLayout: breaks text into the lines a width holds in one font. Paragraphs end at "\n"
 // (no other separator); within a paragraph, lines wrap at spaces and between CJK characters (never
-// before a closing mark such as "。" or "」", nor after an opening one such as "「"), and a word
-// longer than the width is broken between characters. GxImage measures and draws texts
-// through the same layout, so the measured size is the drawn size.
+// before a closing mark such as "。" or "」", nor after an opening one such as "「"). A run of
+// other characters (Latin letters, digits, ASCII punctuation), in Japanese text as in English, is
+// a word and moves to the next line whole. A word wider than the line (a file's path) breaks
+// after one of its slashes, the "/" ending the line, so no name between slashes is cut; only a
+// name itself wider than the line, or a long word without a slash, is broken between characters
+// where the line is full. GxImage measures and draws texts through the same layout, so the
+// measured size is the drawn size; system-font labels (GxLabelTTF) wrap through it.
 #pragma once
 
 #include <string>

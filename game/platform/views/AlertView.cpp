@@ -58,17 +58,41 @@ constexpr gx::gxColor4B kPressedColor = {233, 139, 36, 255};
 constexpr gx::gxColor3B kTitleColor = {200, 90, 40};
 constexpr gx::gxColor3B kTextColor = {90, 60, 30};
 
-// The alerts on the screen, oldest first.
-std::vector<AlertView*>& shownAlerts()
+// The alerts in the overlay in the order they are shown: the first is on the screen once it has
+// appeared, the others wait for their turn.
+std::vector<AlertView*>& alertLine()
 {
     static std::vector<AlertView*> alerts;
     return alerts;
 }
 
+// While a handler runs: the last alert it showed, after which its next one goes. Handlers may
+// answer alerts themselves, so each running handler has its own, linked to the one it runs in.
+struct FollowUps {
+    const AlertView* last = nullptr;
+    FollowUps* outer = nullptr;
+};
+FollowUps* s_followUps = nullptr;
+
 void forget(const AlertView* alert)
 {
-    auto& alerts = shownAlerts();
+    auto& alerts = alertLine();
     alerts.erase(std::remove(alerts.begin(), alerts.end(), alert), alerts.end());
+    for (FollowUps* followUps = s_followUps; followUps != nullptr; followUps = followUps->outer) {
+        if (followUps->last == alert) {
+            followUps->last = nullptr;
+        }
+    }
+}
+
+// Runs a handler with the answer; the alerts it shows are its follow-ups.
+void runHandler(const AlertView::Handler& handler, int button)
+{
+    FollowUps followUps;
+    followUps.outer = s_followUps;
+    s_followUps = &followUps;
+    handler(button);
+    s_followUps = followUps.outer;
 }
 
 std::string describeButtons(const std::vector<std::string>& buttons)
@@ -150,14 +174,54 @@ AlertView* AlertView::show(const std::string& title, const std::string& message,
     if (!gx::gxFinishCreate(alert, alert->init() && alert->build())) {
         return nullptr;
     }
+    // Hidden until its turn; the overlay keeps it meanwhile, across scene changes as on the screen.
+    alert->setVisible(false);
     NativeOverlay::addView(alert, kOverlayZ);
-    shownAlerts().push_back(alert);
+    alert->enterLine();
+    showFirstInLine();
     return alert;
 }
 
 AlertView* AlertView::topmost()
 {
-    return shownAlerts().empty() ? nullptr : shownAlerts().back();
+    const auto& alerts = alertLine();
+    return alerts.empty() || !alerts.front()->m_onScreen ? nullptr : alerts.front();
+}
+
+void AlertView::enterLine()
+{
+    auto& alerts = alertLine();
+    if (s_followUps == nullptr) {
+        alerts.push_back(this);
+        return;
+    }
+    // After the handler's previous follow-up, else before every alert that was waiting.
+    auto place = std::find(alerts.begin(), alerts.end(), s_followUps->last);
+    if (place != alerts.end()) {
+        ++place;
+    } else {
+        place = alerts.begin();
+        if (place != alerts.end() && (*place)->m_onScreen) {
+            ++place;
+        }
+    }
+    alerts.insert(place, this);
+    s_followUps->last = this;
+}
+
+void AlertView::showFirstInLine()
+{
+    const auto& alerts = alertLine();
+    if (!alerts.empty() && !alerts.front()->m_onScreen) {
+        alerts.front()->appear();
+    }
+}
+
+void AlertView::appear()
+{
+    m_onScreen = true;
+    setVisible(true);
+    setTouchEnabled(true);
 }
 
 AlertView::~AlertView()
@@ -191,7 +255,6 @@ bool AlertView::build()
         top -= label->getContentSize().height + kTextGap;
     }
     layOutButtons(kBottomPadding + buttonsHeight());
-    setTouchEnabled(true);
     return true;
 }
 
@@ -308,7 +371,7 @@ void AlertView::highlight(int button)
 
 void AlertView::choose(size_t button)
 {
-    if (m_chosen || button >= m_buttons.size()) {
+    if (m_chosen || !m_onScreen || button >= m_buttons.size()) {
         return;
     }
     m_chosen = true;
@@ -316,11 +379,13 @@ void AlertView::choose(size_t button)
     retain();
     forget(this);
     removeFromParent();
+    m_onScreen = false;
     const Handler handler = std::move(m_handler);
     m_handler = nullptr;
     if (handler) {
-        handler(static_cast<int>(button));
+        runHandler(handler, static_cast<int>(button));
     }
+    showFirstInLine();
     release();
 }
 

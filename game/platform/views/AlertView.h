@@ -1,12 +1,19 @@
 // AlertView: the desktop's system alert. A modal box drawn by the engine in the overlay over the
 // game, in the look of the game's own dialogs: a dimmed screen, the dialog frame (as tall as the
 // alert needs) with the title, the message and one to three of the game's buttons, each labelled
-// with its title; it claims and swallows every touch until a button is chosen. The chosen
-// button's index (in the order the buttons were given) goes to the handler after the alert has
-// left the screen, so a handler may show the next alert. Every alert also writes one log line, so
-// headless runs show it too. Without a GL view (nothing can be drawn) the alert is only logged and
-// its handler is never called; without the game's pictures it is drawn in their colours.
-// Used by the platform services for their errors, confirmations and prompts; main thread only.
+// with its title; it claims and swallows every touch until a button is chosen. Used by the
+// platform services for their errors, confirmations and prompts; main thread only.
+//
+// One alert is on the screen at a time, so each is read alone and in order (a start-up that finds
+// several things to tell about the save tells the cause before its consequences). An alert shown
+// while another is on the screen waits, hidden and deaf to touches, until those shown before it
+// have been answered, then appears. The chosen button's index (in the order the buttons were
+// given) goes to the handler after the alert has left the screen; an alert the handler shows
+// belongs to the answer, so it comes next, before the alerts that were already waiting (several
+// keep the order the handler showed them in). Every alert writes one log line when it is shown,
+// waiting or not, so headless runs log them in the order they were shown. Without a GL view
+// (nothing can be drawn) the alert is only logged and its handler is never called; without the
+// game's pictures it is drawn in their colours.
 #pragma once
 
 #include <functional>
@@ -31,11 +38,12 @@ public:
     static constexpr int kOverlayZ = 1000;
     static constexpr size_t kMaxButtons = 3;
 
-    // Creation: shows the alert at once. Null (after the log line) without a GL view or for a
-    // button list that is empty or longer than kMaxButtons.
+    // Creation: shows the alert now when no other is on the screen, else queues it (see above);
+    // the alert stays valid until it has been answered. Null (after the log line) without a GL
+    // view or for a button list that is empty or longer than kMaxButtons.
     static AlertView* show(const std::string& title, const std::string& message,
         const std::vector<std::string>& buttons, Handler handler = {});
-    // The alert shown last that is still on the screen, or null.
+    // The alert on the screen, or null.
     static AlertView* topmost();
 
     // Properties
@@ -47,7 +55,8 @@ public:
     // The card's rectangle in GL points.
     gx::GxRect panelRect() const;
 
-    // Behaviour: what a tap on the button does; an index out of range is ignored.
+    // Behaviour: what a tap on the button does; an index out of range is ignored, and so is an
+    // alert not on the screen (the player has not seen it yet).
     void choose(size_t button);
 
     // Touches
@@ -67,6 +76,13 @@ private:
     AlertView(std::string title, std::string message, std::vector<std::string> buttons, Handler handler);
     ~AlertView() override;
     bool build();
+    // Takes the alert's place in the line of alerts: last, or, shown by a running handler, after
+    // that handler's earlier ones and before every alert that was waiting.
+    void enterLine();
+    // Shows the first alert of the line unless it is already on the screen.
+    static void showFirstInLine();
+    // Makes the waiting alert visible and lets it take touches.
+    void appear();
     std::vector<gx::GxLabelTTF*> makeTextLabels(float maxMessageHeight) const;
     // The height the buttons take, with the gaps between them.
     float buttonsHeight() const;
@@ -88,5 +104,6 @@ private:
     std::vector<ButtonFaces> m_faces;
     std::vector<gx::GxRect> m_buttonRects;
     int m_pressed = -1;
+    bool m_onScreen = false;
     bool m_chosen = false;
 };

@@ -1,14 +1,28 @@
 // The desktop's alert in the game's own look: the message dialog's frame and the game's buttons,
 // drawn opaque over whatever the game shows, as tall as its texts need and never taller than the
-// screen.
+// screen, and a save message holding a kept file's path wrapped without cutting a name, on each
+// phone's screen. With GX_LOOK_DIR set, the screens of that test are also written there as PNG
+// files, for a look at them.
 #include "game/platform/views/AlertView.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/base/GxArray.h"
+#include "engine/platform/app/GxDevice.h"
+#include "engine/platform/image/GxFont.h"
+#include "engine/platform/image/GxPngWriter.h"
+#include "engine/platform/image/GxTextLayout.h"
 #include "engine/render/layers/GxLayerColor.h"
+#include "engine/render/text/GxLabelTTF.h"
+#include "engine/render/transitions/GxRenderTexture.h"
+#include "game/app/resourceLayout.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 
 namespace native::test {
@@ -38,7 +52,84 @@ protected:
         frame();
     }
     Rgba drawnAt(const GxPoint& point) { return pixelAt(static_cast<int>(point.x), static_cast<int>(point.y)); }
+
+    // Lays the game out for a phone's screen as start-up does: its pictures, content scale and
+    // design size, on a view of the screen's size.
+    void useScreen(const gx::GxScreenMode& mode, bool japanese)
+    {
+        m_view.setFrameSize(static_cast<float>(mode.width), static_cast<float>(mode.height));
+        const ResourceLayout layout = chooseResourceLayout(m_view.getFrameSize(), 0, japanese);
+        gx::GxFileUtils::getInstance()->setResolutionDirectories(layout.resolutionDirectories);
+        m_director->setContentScaleFactor(layout.contentScale);
+        m_view.setDesignResolutionSize(layout.designSize.width, layout.designSize.height, gx::kResolutionShowAll);
+        auto* game = static_cast<gx::GxLayerColor*>(m_director->getRunningScene()->getChildren()->at(0));
+        game->setContentSize(m_director->getWinSize());
+    }
+
+    // Writes the whole screen, drawn into a texture of its size, as a PNG in GX_LOOK_DIR (when set).
+    void writeLook(const std::string& name)
+    {
+        const char* directory = std::getenv("GX_LOOK_DIR");
+        const gx::GxSize window = m_director->getWinSize();
+        gx::GxRenderTexture* screen = directory != nullptr
+            ? gx::GxRenderTexture::create(static_cast<int>(window.width), static_cast<int>(window.height))
+            : nullptr;
+        if (screen == nullptr) {
+            return;
+        }
+        screen->beginCapture();
+        m_director->getRunningScene()->visit();
+        m_director->getOverlayNode()->visit();
+        screen->endCapture();
+        const gx::GxSize pixels = m_director->getWinSizeInPixels();
+        const int width = static_cast<int>(pixels.width);
+        const int height = static_cast<int>(pixels.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, screen->getFramebuffer());
+        const std::vector<uint8_t> rgba = m_gl->readPixels(0, 0, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const std::string path = (std::filesystem::path(directory) / (name + ".png")).string();
+        EXPECT_TRUE(gx::writePngFile(path.c_str(), width, height, rgba.data(), rgba.size(), true)) << path;
+    }
 };
+
+// The label of the alert's texts that shows this text; null when none does.
+gx::GxLabelTTF* labelShowing(gx::GxNode* node, const std::string& text)
+{
+    auto* label = dynamic_cast<gx::GxLabelTTF*>(node);
+    if (label != nullptr && text == label->getString()) {
+        return label;
+    }
+    gx::GxArray* children = node->getChildren();
+    for (uint32_t i = 0; children != nullptr && i < children->count(); ++i) {
+        if (gx::GxLabelTTF* found = labelShowing(static_cast<gx::GxNode*>(children->at(i)), text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The lines a label draws its (one-paragraph) text in, as the renderer lays them out: its font
+// at its size in pixels, wrapped at its width in pixels. Each line is given as the index of the
+// character it ends before.
+std::vector<size_t> lineEnds(gx::GxLabelTTF* label, const std::u32string& text, int* lineHeight)
+{
+    const gx::GxTextFormat format = label->makeTextFormat(true);
+    const std::unique_ptr<gx::GxFont> font = gx::GxFont::create(format.fontName, format.fontSize);
+    if (!font) {
+        return {};
+    }
+    *lineHeight = font->lineHeight();
+    std::vector<size_t> ends;
+    size_t cursor = 0;
+    for (const gx::GxTextLine& line : gx::GxTextLayout(*font).wrap(text, format.dimensions.width)) {
+        cursor += line.glyphs.size();
+        ends.push_back(cursor);
+        while (cursor < text.size() && text[cursor] == U' ') {
+            ++cursor;
+        }
+    }
+    return ends;
+}
 
 TEST_F(AlertViewLookTest, TheCardIsTheDialogFrameWithTheGamesButtonsAndHidesTheGame)
 {
@@ -119,6 +210,67 @@ TEST_F(AlertViewLookTest, TheCardGrowsWithItsTextsAndStaysOnTheScreen)
             EXPECT_LE(rect.origin.y + rect.size.height, card.origin.y + card.size.height) << c.what;
         }
         dismissAlerts();
+    }
+}
+
+TEST_F(AlertViewLookTest, ASavedFilesPathEndsItsLinesOnlyAtSlashesInBothLanguagesOnEveryScreen)
+{
+    namespace fs = std::filesystem;
+    for (const char* folder : {"resources-iphonehd", "resources-iphonehd568"}) {
+        fs::copy(fs::path(GX_TEST_BUILT_ASSETS_DIR) / folder, fs::path(resources.path()) / folder,
+            fs::copy_options::recursive);
+    }
+    // A kept save's path as a player is shown it: root's data directory (~/.local/share/gx/) with a
+    // folder of its own per screen, as GX_DATA_DIR may name one.
+    const std::string path = "/root/.local/share/gx/save-640x1136/sqlite.db.damaged";
+    const struct {
+        const char* name;
+        bool japanese;
+        const char* title;
+        // The message, the path in its place; the Japanese one sets no space around it.
+        std::string message;
+    } languages[] = {
+        {"en", false, "Pomvi Garden",
+            "Part of your saved game was damaged. It is kept untouched as " + path +
+                ", and everything that could still be read has been carried into a new save."},
+        {"ja", true, "ポムヴィのおにわ",
+            "保存されたデータの一部がこわれていました。元のファイルは" + path +
+                "としてそのまま残し、読み取れた内容を新しいデータに引き継ぎました。"},
+    };
+    for (const auto& language : languages) {
+        const std::u32string message = gx::GxTextLayout::paragraphsOf(language.message.c_str()).front();
+        const std::u32string path32 = gx::GxTextLayout::paragraphsOf(path.c_str()).front();
+        const size_t pathStart = message.find(path32);
+        const size_t pathEnd = pathStart + path32.size();
+        for (const gx::GxScreenMode& mode : gx::kScreenModes) {
+            const std::string screen =
+                std::string(language.name) + "-" + std::to_string(mode.width) + "x" + std::to_string(mode.height);
+            SCOPED_TRACE(screen);
+            useScreen(mode, language.japanese);
+            testing::internal::CaptureStdout();
+            AlertView* alert = AlertView::show(language.title, language.message, {"OK"});
+            testing::internal::GetCapturedStdout();
+            ASSERT_NE(alert, nullptr);
+            frame();
+            gx::GxLabelTTF* label = labelShowing(alert, language.message);
+            ASSERT_NE(label, nullptr);
+            int lineHeight = 0;
+            const std::vector<size_t> ends = lineEnds(label, message, &lineHeight);
+            EXPECT_EQ(ends.back(), message.size());
+            EXPECT_NEAR(label->getContentSize().height * m_director->getContentScaleFactor(),
+                static_cast<float>(ends.size() * static_cast<size_t>(lineHeight)), 1.0f)
+                << "the label draws these lines";
+            size_t endsInPath = 0;
+            for (const size_t end : ends) {
+                if (end > pathStart && end < pathEnd) {
+                    ++endsInPath;
+                    EXPECT_EQ(message[end - 1], U'/') << "a line ends inside a name, before character " << end;
+                }
+            }
+            EXPECT_GE(endsInPath, 1u) << "the path is wider than a line, so a line ends in it";
+            writeLook("alert-path-" + screen);
+            dismissAlerts();
+        }
     }
 }
 

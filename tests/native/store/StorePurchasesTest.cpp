@@ -186,11 +186,12 @@ TEST_F(StorePurchasesTest, AnotherProductPurchasedWhileWaitingIsCreditedAsItself
     frames(2);
     AlertView* packOne = AlertView::topmost();
     ASSERT_NE(packOne, nullptr);
+    // The other payment goes through without asking: a confirmation of its own would only come
+    // after the player has answered the one on the screen.
+    m_store->setMode(LocalStore::Mode::Buy);
     m_store->addPayment(*LocalStore::productFor("gold.pack2"));
     frame();
-    ASSERT_NE(AlertView::topmost(), packOne);
-    AlertView::topmost()->choose(0);
-    frame();
+    EXPECT_EQ(AlertView::topmost(), packOne) << "the purchase in progress still waits for its answer";
     EXPECT_EQ(gold(), 1000) << "credited by its own product, not the one in progress";
     EXPECT_EQ(buyer.calls, 0);
     EXPECT_FALSE(m_purchases->isCrediting());
