@@ -7,6 +7,52 @@
 # (scale 2) or "resources-iphone" (scale 1), then the folder itself. Resources that hold no text
 # live at the root; those with text come in a Japanese and an English variant.
 
+# A build given GX_RESOURCE_BUILD reads the resources of that build tree of the same checkout, so
+# the sanitizer build does not make every resource a second time with its slow, sanitized tools (the
+# tools themselves are still built there, and their tests run there). It defines the same rules,
+# which check the sources' names here too, but no target of it depends on their outputs, so none of
+# them is written into its build; each resource target instead waits for gx_resources_made, which
+# has the other tree bring its resources up to date, so an edited source is never read stale.
+if(GX_RESOURCE_BUILD)
+  file(REAL_PATH ${GX_RESOURCE_BUILD} gx_resource_build)
+  file(REAL_PATH ${CMAKE_BINARY_DIR} gx_this_build)
+  if(gx_resource_build STREQUAL gx_this_build)
+    message(FATAL_ERROR "GX_RESOURCE_BUILD names this build tree; it names another one, which makes the resources")
+  endif()
+  if(NOT EXISTS ${GX_RESOURCE_BUILD}/CMakeCache.txt)
+    message(FATAL_ERROR "GX_RESOURCE_BUILD: ${GX_RESOURCE_BUILD} is no configured build tree; configure it "
+      "first (./test --sanitize configures build/)")
+  endif()
+  load_cache(${GX_RESOURCE_BUILD} READ_WITH_PREFIX gx_resource_build_ CMAKE_HOME_DIRECTORY GX_RESOURCE_BUILD)
+  file(REAL_PATH ${gx_resource_build_CMAKE_HOME_DIRECTORY} gx_resource_build_source)
+  file(REAL_PATH ${PROJECT_SOURCE_DIR} gx_this_source)
+  if(NOT gx_resource_build_source STREQUAL gx_this_source)
+    message(FATAL_ERROR "GX_RESOURCE_BUILD: ${GX_RESOURCE_BUILD} builds ${gx_resource_build_CMAKE_HOME_DIRECTORY}, "
+      "not this checkout, so its resources are not made from these sources")
+  endif()
+  if(gx_resource_build_GX_RESOURCE_BUILD)
+    message(FATAL_ERROR "GX_RESOURCE_BUILD: ${GX_RESOURCE_BUILD} makes no resources of its own")
+  endif()
+  add_custom_target(gx_resources_made
+    COMMAND ${CMAKE_COMMAND} --build ${GX_RESOURCE_BUILD} --target gx_resources
+    COMMENT "Bringing the resources of ${GX_RESOURCE_BUILD} up to date"
+    USES_TERMINAL
+    VERBATIM)
+endif()
+
+# gx_add_resource_target(<target> <outputs>...)
+# The target that makes a group of resources, joined to gx_resources; in a build that reads another
+# tree's resources, a target that waits for that tree's.
+function(gx_add_resource_target target)
+  if(GX_RESOURCE_BUILD)
+    add_custom_target(${target} ALL)
+    add_dependencies(${target} gx_resources_made)
+  else()
+    add_custom_target(${target} ALL DEPENDS ${ARGN})
+  endif()
+  add_dependencies(gx_resources ${target})
+endfunction()
+
 # The folder of a language suffix: "" (no text), "ja" or "en".
 function(gx_language_folder language out)
   if(language STREQUAL "ja")
@@ -48,8 +94,7 @@ function(gx_copy_resources target)
     gx_copy_file(${PROJECT_SOURCE_DIR}/assets/${file} ${output} "Copying ${file}")
     list(APPEND outputs ${output})
   endforeach()
-  add_custom_target(${target} ALL DEPENDS ${outputs})
-  add_dependencies(gx_resources ${target})
+  gx_add_resource_target(${target} ${outputs})
 endfunction()
 
 # gx_copy_pages(<target> <source folder>)
@@ -75,8 +120,7 @@ function(gx_copy_pages target directory)
     gx_copy_file(${source} ${output} "Copying the page ${relative}")
     list(APPEND outputs ${output})
   endforeach()
-  add_custom_target(${target} ALL DEPENDS ${outputs})
-  add_dependencies(gx_resources ${target})
+  gx_add_resource_target(${target} ${outputs})
 endfunction()
 
 # gx_render_pictures(<target> <source folder>)
@@ -122,8 +166,7 @@ function(gx_render_pictures target directory)
       VERBATIM)
     list(APPEND outputs ${source_outputs})
   endforeach()
-  add_custom_target(${target} ALL DEPENDS ${outputs})
-  add_dependencies(gx_resources ${target})
+  gx_add_resource_target(${target} ${outputs})
 endfunction()
 
 # gx_pack_sheet(<target> <sheet> <width in points> <picture>...)
@@ -154,9 +197,8 @@ function(gx_pack_sheet target sheet width)
       VERBATIM)
     list(APPEND outputs ${png} ${plist})
   endforeach()
-  add_custom_target(${target} ALL DEPENDS ${outputs})
+  gx_add_resource_target(${target} ${outputs})
   add_dependencies(${target} gx_pictures)
-  add_dependencies(gx_resources ${target})
 endfunction()
 
 # gx_compile_scene_files(<target> <source folder>)
@@ -187,8 +229,7 @@ function(gx_compile_scene_files target directory)
       VERBATIM)
     list(APPEND outputs ${output})
   endforeach()
-  add_custom_target(${target} ALL DEPENDS ${outputs})
-  add_dependencies(gx_resources ${target})
+  gx_add_resource_target(${target} ${outputs})
 endfunction()
 
 # gx_synthesise_sounds(<target> <source folder>)
@@ -214,8 +255,7 @@ function(gx_synthesise_sounds target directory)
       VERBATIM)
     list(APPEND outputs ${output})
   endforeach()
-  add_custom_target(${target} ALL DEPENDS ${outputs})
-  add_dependencies(gx_resources ${target})
+  gx_add_resource_target(${target} ${outputs})
 endfunction()
 
 # gx_make_movie(<target> <description> <movie file name>)
@@ -262,6 +302,5 @@ function(gx_make_movie target description movie)
     DEPENDS ${sources} ${pictures} gx_moviegen_tool
     COMMENT "Drawing and encoding the movie ${movie}"
     VERBATIM)
-  add_custom_target(${target} ALL DEPENDS ${output})
-  add_dependencies(gx_resources ${target})
+  gx_add_resource_target(${target} ${output})
 endfunction()

@@ -35,3 +35,9 @@ gx_build_program() {
   gx_configure "$@"
   cmake --build "$1" -j "$(gx_jobs)" --target gx_play
 }
+
+# gx_build_resources <build-dir> [cmake options...]: only the resources (and the tools that make them).
+gx_build_resources() {
+  gx_configure "$@"
+  cmake --build "$1" -j "$(gx_jobs)" --target gx_resources
+}
