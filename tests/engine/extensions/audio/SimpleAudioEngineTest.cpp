@@ -264,13 +264,16 @@ std::string wavWithTitle(const std::string& wav, const std::string& title)
 // The engine reads whole WAV and Ogg Vorbis files, told apart by the first bytes whatever the name
 // says; the other formats SDL2_mixer knows (AIFF, VOC, and through the music readers MOD, MIDI,
 // MP3, FLAC, Opus) never reach their decoders, whether an effect is preloaded or not.
+// A file of the case's name and contents, and whether it is played.
+struct PlayCase {
+    const char* name;
+    std::string contents;
+    bool plays;
+};
+
 TEST_F(SimpleAudioEngineTest, OnlyWholeWavAndOggVorbisFilesArePlayedWhateverTheirNames)
 {
-    const struct {
-        const char* name;
-        std::string contents;
-        bool plays;
-    } cases[] = {
+    const PlayCase cases[] = {
         {"sounds/wave.ogg", squareWaveWav(1.0f), true},
         // SDL would decode what is there, but sizes its buffer by the length the chunk states.
         {"sounds/cut.wav", squareWaveWav(1.0f).substr(0, 1000), false},
@@ -317,11 +320,8 @@ std::string bytes(const char (&literal)[N])
 // the walk of its text chunks as RIFF lays them out (each padded to an even length) both stay in it.
 TEST_F(SimpleAudioEngineTest, ListsOfTextsPlayOnlyIfNeitherWalkOfThemLeavesThem)
 {
-    const struct {
-        const char* name;
-        std::string list;
-        bool plays;
-    } cases[] = {
+    // The contents are those of the list, which goes into a WAV file of a tone.
+    const PlayCase cases[] = {
         // The walk steps onto the pad byte after a title of odd length; the next text is a byte on.
         {"sounds/odd-title.wav", bytes("INFOINAM\x05\0\0\0tone\0\0"), true},
         {"sounds/odd-title-last.wav", bytes("INFOINAM\x05\0\0\0tone\0"), true},
@@ -343,7 +343,7 @@ TEST_F(SimpleAudioEngineTest, ListsOfTextsPlayOnlyIfNeitherWalkOfThemLeavesThem)
         {"sounds/odd-title-unpadded.wav", bytes("INFOINAM\x05\0\0\0tone\0IART\x04\0\0\0abc\0"), false},
     };
     for (const auto& c : cases) {
-        expectPlays(c.name, wavWithChunk(squareWaveWav(1.0f), "LIST", c.list), c.plays);
+        expectPlays(c.name, wavWithChunk(squareWaveWav(1.0f), "LIST", c.contents), c.plays);
     }
 }
 
