@@ -174,13 +174,9 @@ std::vector<GxTextLine> GxTextLayout::wrap(const std::u32string& paragraph, floa
             const char32_t c = paragraph[end];
             const bool space = isSpace(c);
             const bool afterText = end > start && !isSpace(paragraph[end - 1]);
-            if (!space && afterText && (isCjk(c) || isCjk(paragraph[end - 1])) && !isAmong(c, kNoLineStart) &&
-                !isAmong(paragraph[end - 1], kNoLineEnd)) {
-                breakEnd = end;
-                breakWidth = width;
-                breakNext = end;
-            }
-            if (end > start && afterSlash[end - 1]) {
+            const bool betweenCjk = !space && afterText && (isCjk(c) || isCjk(paragraph[end - 1])) &&
+                                    !isAmong(c, kNoLineStart) && !isAmong(paragraph[end - 1], kNoLineEnd);
+            if (betweenCjk || (end > start && afterSlash[end - 1])) {
                 breakEnd = end;
                 breakWidth = width;
                 breakNext = end;

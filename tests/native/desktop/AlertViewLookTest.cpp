@@ -1,14 +1,11 @@
 // The desktop's alert in the game's own look: the message dialog's frame and the game's buttons,
 // drawn opaque over whatever the game shows, as tall as its texts need and never taller than the
 // screen, and a save message holding a kept file's path wrapped without cutting a name, on each
-// phone's screen. With GX_LOOK_DIR set, the screens of that test are also written there as PNG
-// files, for a look at them.
+// phone's screen.
 #include "game/platform/views/AlertView.h"
 
-#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,11 +14,9 @@
 #include "engine/core/base/GxArray.h"
 #include "engine/platform/app/GxDevice.h"
 #include "engine/platform/image/GxFont.h"
-#include "engine/platform/image/GxPngWriter.h"
 #include "engine/platform/image/GxTextLayout.h"
 #include "engine/render/layers/GxLayerColor.h"
 #include "engine/render/text/GxLabelTTF.h"
-#include "engine/render/transitions/GxRenderTexture.h"
 #include "game/app/resourceLayout.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 
@@ -64,31 +59,6 @@ protected:
         m_view.setDesignResolutionSize(layout.designSize.width, layout.designSize.height, gx::kResolutionShowAll);
         auto* game = static_cast<gx::GxLayerColor*>(m_director->getRunningScene()->getChildren()->at(0));
         game->setContentSize(m_director->getWinSize());
-    }
-
-    // Writes the whole screen, drawn into a texture of its size, as a PNG in GX_LOOK_DIR (when set).
-    void writeLook(const std::string& name)
-    {
-        const char* directory = std::getenv("GX_LOOK_DIR");
-        const gx::GxSize window = m_director->getWinSize();
-        gx::GxRenderTexture* screen = directory != nullptr
-            ? gx::GxRenderTexture::create(static_cast<int>(window.width), static_cast<int>(window.height))
-            : nullptr;
-        if (screen == nullptr) {
-            return;
-        }
-        screen->beginCapture();
-        m_director->getRunningScene()->visit();
-        m_director->getOverlayNode()->visit();
-        screen->endCapture();
-        const gx::GxSize pixels = m_director->getWinSizeInPixels();
-        const int width = static_cast<int>(pixels.width);
-        const int height = static_cast<int>(pixels.height);
-        glBindFramebuffer(GL_FRAMEBUFFER, screen->getFramebuffer());
-        const std::vector<uint8_t> rgba = m_gl->readPixels(0, 0, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        const std::string path = (std::filesystem::path(directory) / (name + ".png")).string();
-        EXPECT_TRUE(gx::writePngFile(path.c_str(), width, height, rgba.data(), rgba.size(), true)) << path;
     }
 };
 
@@ -268,7 +238,6 @@ TEST_F(AlertViewLookTest, ASavedFilesPathEndsItsLinesOnlyAtSlashesInBothLanguage
                 }
             }
             EXPECT_GE(endsInPath, 1u) << "the path is wider than a line, so a line ends in it";
-            writeLook("alert-path-" + screen);
             dismissAlerts();
         }
     }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -710,51 +710,49 @@ TEST_F(GameTableCheckTest, WhatADamagedTableLosesOnTheWayIsToldAsThePartItBelong
 // and the first start that can write the note sets it aside and carries it.
 TEST_F(GameTableCheckTest, ADamagedSaveWhoseCarryCannotBeNotedIsLeftAsItIsUntilAStartThatCan)
 {
-    struct Case {
-        std::string name;
-        // Keeps the note from being written while it lives.
-        std::function<std::shared_ptr<void>(const std::string& note)> block;
-        // Whether the log of the start is captured whole (a full disk takes none of it).
-        bool logged = true;
-    };
-    std::vector<Case> cases = {
-        // Any note is larger than this: its write fails as on a full disk.
-        {"a full disk", [](const std::string&) { return std::make_shared<ScopedFileSizeLimit>(8); }, false}};
-    for (const NotAFileCase& kind : kNotAFiles) {
-        cases.push_back({std::string("the note's name taken by ") + kind.name, [kind](const std::string& note) {
-                             EXPECT_TRUE(makeNotAFile(note, kind.kind));
-                             return std::shared_ptr<void>(nullptr, [note](void*) { removeNotAFile(note); });
-                         }});
-    }
-    for (const Case& c : cases) {
+    // A full disk, then the note's name taken by each thing that is no file.
+    std::vector<std::optional<NotAFileCase>> blocks = {std::nullopt};
+    blocks.insert(blocks.end(), std::begin(kNotAFiles), std::end(kNotAFiles));
+    for (const std::optional<NotAFileCase>& block : blocks) {
+        const std::string name = block ? std::string("the note's name taken by ") + block->name : "a full disk";
         CaseSave save;
         writeChangedSave("");
         ASSERT_TRUE(damageRootPage(save.path(), "children"));
         const std::string before = readFile(save.path());
         const std::string kept = save.path() + ".damaged";
+        const std::string note = save.path() + CarryNote::kSuffix;
         std::string output;
         {
-            const std::shared_ptr<void> blocked = c.block(save.path() + CarryNote::kSuffix);
-            const Watchdog guard("a start beside " + c.name);
+            // Any note is larger than this: its write fails as on a full disk, and so does the
+            // capture of the log.
+            std::optional<ScopedFileSizeLimit> full;
+            if (block) {
+                ASSERT_TRUE(makeNotAFile(note, block->kind)) << name;
+            } else {
+                full.emplace(8);
+            }
+            const Watchdog guard("a start beside " + name);
             output = startAgain();
-            EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, left as it is; carried later."})
-                << c.name << output;
-            EXPECT_FALSE(Common::getInstance()->database.canSave()) << c.name;
+            EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, left as it is; carried later."}) << name << output;
+            EXPECT_FALSE(Common::getInstance()->database.canSave()) << name;
         }
-        EXPECT_EQ(readFile(save.path()), before) << c.name << ": left byte for byte\n" << output;
-        EXPECT_FALSE(std::filesystem::exists(kept)) << c.name << ": not set aside";
-        EXPECT_TRUE(!c.logged ||
-                    output.find("it is left as it is, since the note of its carry cannot be written") != std::string::npos)
-            << c.name << output;
+        EXPECT_TRUE(!block || output.find("it is left as it is, since the note of its carry cannot be written") !=
+                                  std::string::npos)
+            << name << output;
+        if (block) {
+            removeNotAFile(note);
+        }
+        EXPECT_EQ(readFile(save.path()), before) << name << ": left byte for byte\n" << output;
+        EXPECT_FALSE(std::filesystem::exists(kept)) << name << ": not set aside";
 
         // The first start that can note it carries it, and tells.
         const std::string second = startAgain();
         EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."})
-            << c.name << second;
-        EXPECT_EQ(readFile(kept), before) << c.name;
-        EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << c.name << second;
-        EXPECT_EQ(queryInt("select count(*) from pomvi"), 6) << c.name;
-        EXPECT_TRUE(Common::getInstance()->database.canSave()) << c.name;
+            << name << second;
+        EXPECT_EQ(readFile(kept), before) << name;
+        EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << name << second;
+        EXPECT_EQ(queryInt("select count(*) from pomvi"), 6) << name;
+        EXPECT_TRUE(Common::getInstance()->database.canSave()) << name;
     }
 }
 
