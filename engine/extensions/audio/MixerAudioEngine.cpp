@@ -57,6 +57,18 @@ Mix_MusicType acceptSoundFile(SDL_RWops* source)
     return type;
 }
 
+// SDL chooses its sample-format converters the first time an audio conversion is built, and that
+// first choice is not safe on two threads at once: an effect decoded on the preloader's thread
+// while the main thread decoded another failed now and then with "No conversion from source
+// format to float available". Building one conversion on the main thread before the device opens
+// (the device's own thread converts too) and before any effect is decoded makes the choice there.
+void chooseFormatConvertersNow()
+{
+    SDL_AudioCVT conversion;
+    SDL_BuildAudioCVT(&conversion, AUDIO_S16SYS, kOutputChannels, kSampleRate, AUDIO_F32SYS, kOutputChannels,
+        kSampleRate);
+}
+
 }  // namespace
 
 MixerAudioEngine* MixerAudioEngine::shared()
@@ -102,6 +114,7 @@ bool MixerAudioEngine::open()
     }
     // Ogg Vorbis needs its decoder started; WAV is always there.
     Mix_Init(MIX_INIT_OGG);
+    chooseFormatConvertersNow();
     if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSamples) != 0) {
         reportNoDevice(Mix_GetError());
         Mix_Quit();
