@@ -486,6 +486,7 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
         }
         survey = surveyTables();
     }
+    const std::string keptAs = database.damagedFileKeptAs();
     const bool fresh = std::all_of(std::begin(kGameTables), std::end(kGameTables),
         [&survey](const GameTable& table) { return contains(survey.missing, table.name) || hasNoRows(table.name); });
     if (fresh) {
@@ -506,10 +507,14 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
                               ? "gameDatabase: tables missing or without their rows given their first rows again: %s"
                               : "gameDatabase: the first rows of the tables %s were not written",
                 joined(refilled).c_str());
-            check.partsBegunAgain = partTextsOf(refilled);
+            // A save begun by this start or by one whose carry waited holds nothing of the player's
+            // yet: what it lacks is the carry's to fill, and what the carry cannot fill is told
+            // from its outcome.
+            if (keptAs.empty()) {
+                check.partsBegunAgain = partTextsOf(refilled);
+            }
         }
     }
-    const std::string keptAs = database.damagedFileKeptAs();
     if (!keptAs.empty()) {
         const std::string source = database.carrySource();
         CarryOutcome outcome;

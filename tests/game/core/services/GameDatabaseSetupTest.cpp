@@ -464,6 +464,14 @@ TEST_F(GameTableCheckTest, ARunEndedBetweenSettingTheSaveAsideAndTellingThePlaye
                 ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config));
                 ASSERT_TRUE(Common::getInstance()->database.reopen());
             }},
+        // A disk too full for the first rows, yet not for the tables and a counter the run's play
+        // wrote: what the new save lacks is the carry's to fill, not a part the player lost.
+        {"ended after the new save's tables and some play, without its first rows",
+            [](const std::string&) {
+                ASSERT_TRUE(createGameTables());
+                Common::getInstance()->countFullAd(0);
+                ASSERT_TRUE(Common::getInstance()->database.reopen());
+            }},
         // Carried into already: carried again, the same rows, and the player told at last.
         {"ended after the carry, before the player was told",
             [](const std::string&) {
