@@ -156,27 +156,42 @@ void LocalStore::failUnrecorded(const std::string& identifier, const std::string
     markChanged(transaction.identifier);
 }
 
-std::vector<StoreTransaction>::iterator LocalStore::unrecordedNamed(const std::string& identifier)
+std::vector<StoreTransaction>::iterator LocalStore::named(std::vector<StoreTransaction>& list,
+    const std::string& identifier)
 {
-    return std::find_if(m_unrecorded.begin(), m_unrecorded.end(),
+    return std::find_if(list.begin(), list.end(),
         [&identifier](const StoreTransaction& transaction) { return transaction.identifier == identifier; });
 }
 
 std::optional<StoreTransaction> LocalStore::find(const std::string& identifier)
 {
-    const auto unrecorded = unrecordedNamed(identifier);
+    const auto unrecorded = named(m_unrecorded, identifier);
     if (unrecorded != m_unrecorded.end()) {
         return *unrecorded;
     }
-    return m_journal.find(identifier);
+    if (std::optional<StoreTransaction> recorded = m_journal.find(identifier)) {
+        return recorded;
+    }
+    // Settled in this run and no longer read back: the buyer still hears how it was settled.
+    const auto settled = named(m_settled, identifier);
+    if (settled != m_settled.end()) {
+        gx::engineLog("store: transaction %s cannot be read back from the journal; it is reported as it was settled",
+            identifier.c_str());
+        return *settled;
+    }
+    return std::nullopt;
 }
 
 bool LocalStore::finishTransaction(const StoreTransaction& transaction)
 {
-    const auto unrecorded = unrecordedNamed(transaction.identifier);
+    const auto unrecorded = named(m_unrecorded, transaction.identifier);
     if (unrecorded != m_unrecorded.end()) {
         m_unrecorded.erase(unrecorded);
         return true;
+    }
+    const auto settled = named(m_settled, transaction.identifier);
+    if (settled != m_settled.end()) {
+        m_settled.erase(settled);
     }
     const std::optional<StoreTransaction> known = m_journal.find(transaction.identifier);
     if (!known) {
@@ -213,16 +228,27 @@ bool LocalStore::isObserving(const StoreTransactionObserver* observer) const
 
 void LocalStore::confirmPayment(const std::string& transaction, bool buy)
 {
-    const auto waiting = std::find(m_awaitingPlayer.begin(), m_awaitingPlayer.end(), transaction);
+    const auto waiting = std::find_if(m_awaitingPlayer.begin(), m_awaitingPlayer.end(),
+        [&transaction](const PendingPayment& payment) { return payment.transaction == transaction; });
     if (waiting == m_awaitingPlayer.end()) {
         return;
     }
+    const PendingPayment payment = *waiting;
     m_awaitingPlayer.erase(waiting);
     if (buy) {
-        settle(transaction, StoreTransactionState::Purchased, "");
+        settle(payment, StoreTransactionState::Purchased, "");
     } else {
-        settle(transaction, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kCancelled));
+        settle(payment, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kCancelled));
     }
+}
+
+std::vector<std::string> LocalStore::paymentsAwaitingPlayer() const
+{
+    std::vector<std::string> transactions;
+    for (const PendingPayment& payment : m_awaitingPlayer) {
+        transactions.push_back(payment.transaction);
+    }
+    return transactions;
 }
 
 bool LocalStore::hasPending() const
@@ -296,13 +322,13 @@ void LocalStore::decidePayment(const PendingPayment& payment)
 {
     switch (m_mode) {
     case Mode::Buy:
-        settle(payment.transaction, StoreTransactionState::Purchased, "");
+        settle(payment, StoreTransactionState::Purchased, "");
         return;
     case Mode::Cancel:
-        settle(payment.transaction, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kCancelled));
+        settle(payment, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kCancelled));
         return;
     case Mode::Refuse:
-        settle(payment.transaction, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kNotAllowed));
+        settle(payment, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kNotAllowed));
         return;
     default:
         askPlayer(payment);
@@ -317,7 +343,7 @@ void LocalStore::askPlayer(const PendingPayment& payment)
         product.description.empty() ? product.priceText : product.description + " " + product.priceText;
     const std::string transaction = payment.transaction;
     const std::weak_ptr<LocalStore*> store = m_self;
-    m_awaitingPlayer.push_back(transaction);
+    m_awaitingPlayer.push_back(payment);
     const std::vector<std::string> buttons = {
         StoreTexts::get(StoreTexts::kBuyButton), StoreTexts::get(StoreTexts::kCancelButton)};
     AlertView* confirmation = AlertView::show(product.title, message, buttons, [store, transaction](int button) {
@@ -328,24 +354,30 @@ void LocalStore::askPlayer(const PendingPayment& payment)
     if (confirmation == nullptr) {
         // Nothing can be shown, so the player cannot answer: the payment must not wait for ever.
         m_awaitingPlayer.pop_back();
-        settle(transaction, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kUnconfirmed));
+        settle(payment, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kUnconfirmed));
     }
 }
 
-void LocalStore::settle(const std::string& transaction, StoreTransactionState state, const std::string& error)
+void LocalStore::settle(const PendingPayment& payment, StoreTransactionState state, const std::string& error)
 {
+    const std::string& transaction = payment.transaction;
     if (m_journal.setState(transaction, state, error)) {
+        StoreTransaction settled;
+        settled.identifier = transaction;
+        settled.productIdentifier = payment.product.identifier;
+        settled.state = state;
+        settled.error = error;
+        m_settled.push_back(settled);
         markChanged(transaction);
         return;
     }
     // Still purchasing in the journal, so nothing is charged and the next run fails it. In this run
     // it fails now, as a payment the journal could not record: otherwise the purchase would wait
-    // for it for ever.
+    // for it for ever. Its product is the payment's own: a journal that refused the write may not
+    // read either, and a failure of no product would reach no purchase.
     gx::engineLog("store: transaction %s could not be recorded as settled; it fails and nothing is charged",
         transaction.c_str());
-    const std::optional<StoreTransaction> recorded = m_journal.find(transaction);
-    const std::string product = recorded ? recorded->productIdentifier : "";
-    failUnrecorded(transaction, product,
+    failUnrecorded(transaction, payment.product.identifier,
         state == StoreTransactionState::Failed ? error : StoreTexts::get(StoreTexts::kUnconfirmed));
 }
 

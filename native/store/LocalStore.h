@@ -9,7 +9,10 @@
 // purchased but not finished is reported again when an observer registers, in this run or the
 // next, as a real store does. A payment the journal cannot record, or cannot record as settled, is
 // not taken: its transaction fails at once, with the reason in the player's language, and is kept
-// in memory until finished.
+// in memory until finished. What the store needs to answer a payment of this run (its product, and
+// how it was settled) is kept in memory too, so that every payment taken is answered, bought,
+// failed or cancelled, also when the journal cannot be read back any more (the save found damaged
+// in the middle of a purchase).
 //
 // Like a real store it answers later, never inside the call: answers, automatic decisions and the
 // changed transactions wait for the next frame (deliverPending, called by the scheduler), where
@@ -71,8 +74,8 @@ public:
     // Behaviour
     // The player's answer to a payment waiting for it: buy or cancel. Anything else is ignored.
     void confirmPayment(const std::string& transaction, bool buy);
-    // The payments that wait for the player's answer.
-    const std::vector<std::string>& paymentsAwaitingPlayer() const { return m_awaitingPlayer; }
+    // The transactions of the payments that wait for the player's answer.
+    std::vector<std::string> paymentsAwaitingPlayer() const;
 
     // Delivers what waits: the answers in the order they were asked, then to each new observer
     // every unfinished transaction, then the changed transactions, one batch per observer. Work
@@ -97,14 +100,17 @@ private:
     // Fails a payment the journal could not record (or could not record as settled) with the
     // reason, as a transaction of this run only, found before the journal's row of its id.
     void failUnrecorded(const std::string& identifier, const std::string& productIdentifier, const std::string& error);
-    std::vector<StoreTransaction>::iterator unrecordedNamed(const std::string& identifier);
-    // The transaction, unrecorded or in the journal; nullopt when the store does not know it.
+    // The transaction of that id in the list, or its end.
+    static std::vector<StoreTransaction>::iterator named(std::vector<StoreTransaction>& list,
+        const std::string& identifier);
+    // The transaction, unrecorded, in the journal or, when the journal cannot tell it, as this run
+    // settled it; nullopt when the store does not know it.
     std::optional<StoreTransaction> find(const std::string& identifier);
     void answerRequest(const PendingRequest& request);
     // Shows the confirmation of a payment, or settles it as the mode says.
     void decidePayment(const PendingPayment& payment);
     void askPlayer(const PendingPayment& payment);
-    void settle(const std::string& transaction, StoreTransactionState state, const std::string& error);
+    void settle(const PendingPayment& payment, StoreTransactionState state, const std::string& error);
     void markChanged(const std::string& transaction);
     void reportUnfinished(StoreTransactionObserver* observer, std::vector<std::string>* reported);
     void reportChanged(const std::vector<std::string>& changed, const std::vector<std::string>& reportedToNew,
@@ -119,10 +125,13 @@ private:
     std::vector<PendingPayment> m_payments;
     std::vector<StoreTransactionObserver*> m_newObservers;
     std::vector<std::string> m_changed;
-    std::vector<std::string> m_awaitingPlayer;
+    std::vector<PendingPayment> m_awaitingPlayer;
     // The failed payments the journal could not record, until they are finished; one that could not
     // be recorded as settled keeps its journal id (its row stays purchasing until the next run).
     std::vector<StoreTransaction> m_unrecorded;
+    // The payments of this run the journal recorded as settled, as they were settled, until they
+    // are finished: what is reported of one the journal cannot read back.
+    std::vector<StoreTransaction> m_settled;
     int m_unrecordedCount = 0;
     // Owned; the scheduler retains it while a delivery is scheduled.
     DeliveryTimer* m_timer;

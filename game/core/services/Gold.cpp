@@ -23,7 +23,9 @@ std::optional<int> Gold::held(const char* select)
         return std::nullopt;
     }
     if (!row) {
-        return 0;
+        // No row holds the gold: there is none to add to, and a write would change nothing.
+        gx::engineLog("gold: the save holds no row of the gold");
+        return std::nullopt;
     }
     if (!statement.isNumberAt(0)) {
         // Read as a number it would be 0 all the same, but without a word of what the save held.
@@ -51,7 +53,15 @@ int Gold::read()
 bool Gold::write(int64_t amount, const char* what)
 {
     SqlStatement update(sql::kUpdateGold);
-    return update.bindInt(clamp(amount, what)) && update.execute();
+    if (!update.bindInt(clamp(amount, what)) || !update.execute()) {
+        return false;
+    }
+    if (update.changedRows() == 0) {
+        // Reported as written, a credit or a price would be taken as done with the gold nowhere.
+        gx::engineLog("gold: the save holds no row of the gold; %s is not written", what);
+        return false;
+    }
+    return true;
 }
 
 bool Gold::add(int64_t change, const char* what)

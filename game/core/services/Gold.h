@@ -27,9 +27,10 @@ public:
     // it (its first column).
     static int read(const char* select);
     static int read();
-    // The same, but nullopt when the statement failed.
+    // The same, but nullopt when the statement failed or the save holds no row of the gold.
     static std::optional<int> held();
-    // Writes the gold of the save: the amount, clamped into 0..kMax; false when the write failed.
+    // Writes the gold of the save: the amount, clamped into 0..kMax; false when the write failed or
+    // changed no row (the save holds none of the gold).
     static bool write(int64_t amount, const char* what);
     // Adds the change (negative to spend) to the gold the save holds now; false when that could
     // not be read or the write failed.

@@ -44,6 +44,10 @@ struct CarriedRows {
     // The rows the kept table holds that are not carried: passed over by the read (unreadable) or
     // refused by the check.
     size_t rowsLeft = 0;
+    // The read stopped at damage: the rows past it, however many, are left behind.
+    bool cutShort = false;
+
+    bool leftSome() const { return rowsLeft > 0 || cutShort; }
 };
 
 // Lower case, as SQLite compares names.
@@ -164,17 +168,25 @@ std::optional<CarriedRows> readTable(sqlite3* kept, const CarriedTable& table)
             table.name.c_str(), needed.c_str());
         return std::nullopt;
     }
-    std::string error;
-    std::optional<std::vector<SqlRow>> rows = readAllRows(kept, table.read, {}, &error);
-    if (!rows) {
-        gx::engineLog("SaveCarry: %s cannot be read whole (%s); none of it is carried", table.name.c_str(),
-            error.c_str());
+    SqlRowsRead found = readRows(kept, table.read, {});
+    if (!found.whole && found.rows.empty()) {
+        gx::engineLog("SaveCarry: %s cannot be read (%s); none of it is carried", table.name.c_str(),
+            found.error.c_str());
         return std::nullopt;
     }
+    const size_t readCount = found.rows.size();
+    if (!found.whole) {
+        // What SQLite read before the damage is the player's all the same, and each row still
+        // passes the table's check.
+        gx::engineLog("SaveCarry: %s cannot be read past its first %zu rows (%s); those are carried, the rest is "
+                      "left behind",
+            table.name.c_str(), readCount, found.error.c_str());
+    }
     CarriedRows carried{&table, {}, std::nullopt, lacked};
+    carried.cutShort = !found.whole;
     const std::vector<std::string> names = columnNamesOf(kept, table.read);
     size_t refused = 0;
-    for (SqlRow& row : *rows) {
+    for (SqlRow& row : found.rows) {
         if (table.accept == nullptr) {
             carried.rows.push_back(std::move(row));
             continue;
@@ -190,9 +202,10 @@ std::optional<CarriedRows> readTable(sqlite3* kept, const CarriedTable& table)
     // What the read itself passed over (rows it cannot make out) is left behind as well.
     const std::optional<long long> stored = storedRows(kept, table.name);
     const size_t passedOver =
-        stored && *stored > static_cast<long long>(rows->size()) ? static_cast<size_t>(*stored) - rows->size() : 0;
+        stored && *stored > static_cast<long long>(readCount) ? static_cast<size_t>(*stored) - readCount : 0;
     carried.rowsLeft = refused + passedOver;
     // Without a counter (no AUTOINCREMENT in the kept file) the table's own ids are enough.
+    std::string error;
     const std::optional<std::vector<SqlRow>> sequence = readAllRows(kept, kSequence, {table.name}, &error);
     if (sequence && !sequence->empty()) {
         if (const std::optional<double> given = numberIn(sequence->front().front())) {
@@ -238,7 +251,8 @@ bool writeTable(const CarriedRows& carried)
     return !carried.sequence || TableShape::keepSequenceAtLeast(carried.table->name, *carried.sequence);
 }
 
-// Every table of the list that reads whole from the kept file; empty (logged) when none does.
+// Every table of the list that reads from the kept file, whole or up to damage; empty (logged)
+// when none does.
 // `leftUnsure` is set when paid purchases may stay behind: a table gave fewer rows because the
 // table it stands on did not read, or a table of them did not read whole.
 std::vector<CarriedRows> readKeptFile(const std::string& keptFile, const std::vector<CarriedTable>& tables,
@@ -263,6 +277,8 @@ std::vector<CarriedRows> readKeptFile(const std::string& keptFile, const std::ve
                 gx::engineLog("SaveCarry: %zu rows of %s cannot be read or hold what the game does not know; they are "
                               "left behind",
                     rows->rowsLeft, table.name.c_str());
+            }
+            if (rows->leftSome()) {
                 notWhole.insert(lowered(table.name));
                 *leftUnsure = *leftUnsure || table.holdsPaidPurchases;
             }
@@ -355,8 +371,8 @@ bool SaveCarry::carryFrom(const std::string& keptFile, const std::vector<Carried
         outcome->notCarried.clear();
         outcome->partlyCarried.clear();
         for (const CarriedRows& rows : carried) {
-            if (!rows.lacked.empty() || rows.rowsLeft > 0) {
-                outcome->partlyCarried.push_back({rows.table->name, rows.lacked, rows.rowsLeft > 0});
+            if (!rows.lacked.empty() || rows.leftSome()) {
+                outcome->partlyCarried.push_back({rows.table->name, rows.lacked, rows.leftSome()});
             }
         }
         for (const CarriedTable& table : tables) {

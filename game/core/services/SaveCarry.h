@@ -4,9 +4,9 @@
 // common row updated, keyed rows inserted or replaced), all in one transaction, followed by a flush.
 //
 // The kept file is read through a connection of its own that cannot write it (read-only and
-// immutable: it stays byte for byte as it was). A table is carried only when it reads whole: one
-// whose read fails part-way may have given rows of the damaged page, so none of it is carried (one
-// log line). A table that lacks some of the game's columns gives the others, the missing ones read
+// immutable: it stays byte for byte as it was). A table whose read fails part-way (damage SQLite
+// meets after some rows) gives the rows read before, the rest left behind (one log line); one that
+// gives no row at all is not carried. A table that lacks some of the game's columns gives the others, the missing ones read
 // as NULL (the table's check then keeps the new save's own value or leaves the row behind), and the
 // carry says so; one that lacks a column its rows need gives nothing. Each row read passes its table's check first (kinds and keys the master data knows,
 // counts that are whole and not negative), which may put a value right or leave the row behind;
@@ -67,7 +67,7 @@ struct CarryOutcome {
     // Paid purchases may stay behind: a table gave fewer rows because the table it stands on did
     // not read whole, or a table of them did not.
     bool leftUnsure = false;
-    // The tables of the list that were not carried: not in the kept file, or not read whole.
+    // The tables of the list that were not carried: not in the kept file, or no row of them read.
     std::vector<std::string> notCarried;
     // The tables carried without all they held: what the rest held begins again in the new save.
     std::vector<PartlyCarried> partlyCarried;
@@ -81,8 +81,8 @@ public:
 
     // Carries the tables from the kept file into the game's database, then flushes it. True when
     // at least one table was carried; false (logged) when the kept file is no regular file,
-    // cannot be opened, leads to the save in use (a link set aside that names it), no table reads
-    // whole, or the new save refuses the rows (then nothing of them is written). `outcome`, when
+    // cannot be opened, leads to the save in use (a link set aside that names it), no table can be
+    // read, or the new save refuses the rows (then nothing of them is written). `outcome`, when
     // given, says after a carry what it left behind.
     static bool carryFrom(const std::string& keptFile, const std::vector<CarriedTable>& tables,
         CarryOutcome* outcome = nullptr);

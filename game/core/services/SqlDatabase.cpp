@@ -555,6 +555,7 @@ bool SqlDatabase::open(const std::string& fileName)
         m_otherShape = false;
         m_carryResumed = false;
         m_leftForLater = false;
+        m_carryWaits = false;
         m_cannotSave = false;
         m_whyCannotSave = Problem::CannotSave;
         m_damaged = false;
@@ -577,7 +578,7 @@ bool SqlDatabase::open(const std::string& fileName)
         playResumedCarry();
     }
     m_connection = connection;
-    protectDamagedFile(connection);
+    protectFromWrites(connection);
     checkWritable(connection, directory, path);
     return true;
 }
@@ -738,6 +739,18 @@ void SqlDatabase::endCarry()
     }
 }
 
+void SqlDatabase::waitForCarry()
+{
+    if (m_carryWaits) {
+        return;
+    }
+    gx::engineLog("SqlDatabase: the carry from %s waits for a start that can save; %s is not written on until then",
+        m_damagedKeptAs.c_str(), m_path.c_str());
+    m_carryWaits = true;
+    protectFromWrites(m_connection);
+    cannotSave();
+}
+
 bool SqlDatabase::keepAside(const std::string& path, const std::string& reason, bool otherShape)
 {
     // A carry left by the last run is from the player's save; the file here is the new save that
@@ -812,7 +825,7 @@ bool SqlDatabase::setAsideAndStartAgain(const std::string& reason)
         cannotSave(m_whyCannotSave);
         return false;
     }
-    protectDamagedFile(m_connection);
+    protectFromWrites(m_connection);
     return keptAside;
 }
 
@@ -864,7 +877,7 @@ void SqlDatabase::noteFailure(int resultCode)
 {
     if (isDamageCode(resultCode)) {
         markDamaged(reasonOf(m_connection, resultCode));
-        protectDamagedFile(m_connection);
+        protectFromWrites(m_connection);
         return;
     }
     if (!m_cannotSave && isBusyCode(resultCode)) {
@@ -904,9 +917,9 @@ void SqlDatabase::markDamaged(const std::string& reason)
     tell(Problem::DamagedDuringPlay);
 }
 
-void SqlDatabase::protectDamagedFile(sqlite3* connection) const
+void SqlDatabase::protectFromWrites(sqlite3* connection) const
 {
-    if ((m_damaged || m_leftForLater) && connection != nullptr) {
+    if ((m_damaged || m_leftForLater || m_carryWaits) && connection != nullptr) {
         sqlite3_exec(connection, kQueryOnly, nullptr, nullptr, nullptr);
     }
 }

@@ -19,7 +19,8 @@
 // Damage found later in the run (a statement SQLite answers with a damaged file, a
 // flush whose reopen finds it) is never met by setting the file aside in the middle of play: the
 // file is not written on any more in this run (the connection is query-only, also after each
-// flush) and the game cannot save, so the next start sets it aside. A file that cannot be opened
+// flush) and the game cannot save, so the next start sets it aside. A new save that could not
+// take the carry (a full disk) is not written on either until the start that carries into it. A file that cannot be opened
 // at all is tried once per start, with one log line naming it and SQLite's reason; the game then
 // goes on without a connection and each statement fails with its own log line. A file or
 // directory that cannot be written, and a write refused for want of storage (a full disk, an I/O
@@ -117,6 +118,12 @@ public:
     // For start-up, once it has carried from the damaged file set aside (or found nothing to
     // carry) and told the player: the file is not carried from again at the next start.
     void endCarry();
+    // For start-up, when the new save could not take the carry (a full disk): the carry waits for
+    // a start that can save, and the new save is not written on for the rest of this run. The
+    // waiting carry writes the kept save's rows over the new save's, so whatever this run wrote
+    // there (gold earned, a purchase credited) would be lost to it; written nowhere, a purchase is
+    // refused before any money is taken. The game cannot save meanwhile.
+    void waitForCarry();
 
     // True when the path names a regular file (through a symbolic link too): SQLite may open it
     // without blocking, as it would on a named pipe.
@@ -193,8 +200,9 @@ private:
     void cannotSave(Problem told = Problem::CannotSave);
     // The file in use is damaged: nothing more is written on it in this run.
     void markDamaged(const std::string& reason);
-    // Makes the connection refuse every write while the file is damaged.
-    void protectDamagedFile(sqlite3* connection) const;
+    // Makes the connection refuse every write while the file is not to be written on: damaged,
+    // left for a later start, or a new save whose carry waits.
+    void protectFromWrites(sqlite3* connection) const;
     void tell(Problem problem);
 
     sqlite3* m_connection = nullptr;
@@ -207,6 +215,8 @@ private:
     std::string m_damagedKeptAs;
     // The file set aside, or left for later, holds tables of another shape rather than damage.
     bool m_otherShape = false;
+    // The carry into the new save waits for a later start: the new save is not written on.
+    bool m_carryWaits = false;
     // The damaged file was set aside by the last run, which ended before its carry was told.
     bool m_carryResumed = false;
     // The file found unusable at the start could not be set aside: it is left for a later start.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -26,34 +27,42 @@ SqlValue valueAt(sqlite3_stmt* statement, int column)
 
 }  // namespace
 
-std::optional<std::vector<SqlRow>> readAllRows(sqlite3* connection, const std::string& sql,
-    const std::vector<std::string>& parameters, std::string* error)
+SqlRowsRead readRows(sqlite3* connection, const std::string& sql, const std::vector<std::string>& parameters)
 {
+    SqlRowsRead read;
     sqlite3_stmt* statement = nullptr;
     int result = sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr);
     for (size_t i = 0; result == SQLITE_OK && i < parameters.size(); ++i) {
         result = sqlite3_bind_text(statement, static_cast<int>(i) + 1, parameters[i].data(),
             static_cast<int>(parameters[i].size()), SQLITE_TRANSIENT);
     }
-    std::vector<SqlRow> rows;
     while (result == SQLITE_OK || result == SQLITE_ROW) {
         result = sqlite3_step(statement);
         if (result != SQLITE_ROW) {
             break;
         }
-        SqlRow& row = rows.emplace_back();
+        SqlRow& row = read.rows.emplace_back();
         for (int column = 0; column < sqlite3_column_count(statement); ++column) {
             row.push_back(valueAt(statement, column));
         }
     }
-    if (result != SQLITE_DONE) {
-        *error = sqlite3_errmsg(connection);
+    read.whole = result == SQLITE_DONE;
+    if (!read.whole) {
+        read.error = sqlite3_errmsg(connection);
     }
     sqlite3_finalize(statement);
-    if (result != SQLITE_DONE) {
+    return read;
+}
+
+std::optional<std::vector<SqlRow>> readAllRows(sqlite3* connection, const std::string& sql,
+    const std::vector<std::string>& parameters, std::string* error)
+{
+    SqlRowsRead read = readRows(connection, sql, parameters);
+    if (!read.whole) {
+        *error = read.error;
         return std::nullopt;
     }
-    return rows;
+    return std::move(read.rows);
 }
 
 std::string readOnlyUri(const std::string& path)

@@ -16,9 +16,21 @@ struct sqlite3;
 using SqlValue = std::variant<std::monostate, long long, double, std::string>;
 using SqlRow = std::vector<SqlValue>;
 
-// Every row of the statement, its "?" bound to the texts in order; nullopt when it cannot be
-// prepared or a step fails, even part-way (the rows read before are not trusted then), with
-// SQLite's reason in `error`.
+// What a statement gave: its rows up to its end, or up to the step that failed.
+struct SqlRowsRead {
+    std::vector<SqlRow> rows;
+    // Every row was read: the statement was prepared and ran to its end.
+    bool whole = false;
+    // SQLite's reason when it was not.
+    std::string error;
+};
+
+// The rows of the statement, its "?" bound to the texts in order, up to its end or its first
+// failing step: a table damaged part-way gives the rows SQLite read before the damage.
+SqlRowsRead readRows(sqlite3* connection, const std::string& sql, const std::vector<std::string>& parameters);
+
+// Every row of the statement; nullopt when it cannot be prepared or a step fails, even part-way,
+// with SQLite's reason in `error`.
 std::optional<std::vector<SqlRow>> readAllRows(sqlite3* connection, const std::string& sql,
     const std::vector<std::string>& parameters, std::string* error);
 

@@ -129,7 +129,9 @@ bool SqlStatement::execute()
         return false;
     }
     const int result = stepOnce();
-    return result == SQLITE_ROW || result == SQLITE_DONE;
+    const bool done = result == SQLITE_ROW || result == SQLITE_DONE;
+    m_changedRows = done ? sqlite3_changes(sqlite3_db_handle(m_statement)) : 0;
+    return done;
 }
 
 int SqlStatement::stepOnce()

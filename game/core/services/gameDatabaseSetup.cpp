@@ -532,6 +532,9 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
         // A carry the new save could not take (a full disk) is left to the next start; one done
         // is over once the player has been told of it.
         check.carryOver = check.carried || database.canSave();
+        if (!check.carryOver) {
+            database.waitForCarry();
+        }
     }
     return check;
 }

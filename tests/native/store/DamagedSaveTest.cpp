@@ -15,6 +15,7 @@
 #include "game/core/services/GoldCredits.h"
 #include "native/store/LocalStore.h"
 #include "native/store/StorePurchases.h"
+#include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/SavedGameSupport.h"
 #include "tests/native/store/StoreTestSupport.h"
 #include "tests/support/NotAFileSupport.h"
@@ -257,6 +258,70 @@ TEST_F(DamagedSaveTest, ABookkeepingTableLackingAColumnItsRowsNeedLeavesThePaidP
             EXPECT_EQ(shownAlert(), "") << c.name << ", start " << run << ": no credit promised";
             m_purchases.reset();
         }
+    }
+}
+
+// A carry the new save cannot take (a disk too full) waits for a start that can save, and writes the
+// kept save's rows over the new save's then. So the run it waits through writes nothing to the new
+// save, even once the disk has room again: a purchase is refused before any money is taken, rather
+// than credited into a save whose gold the carry replaces. Nothing paid for is lost.
+TEST_F(DamagedSaveTest, APurchaseWhileTheCarryWaitsIsRefusedBeforeAnyMoneyIsTaken)
+{
+    constexpr int kPlayedGold = PlayedSave::kGold + kCreditedPackPoints;
+    const struct {
+        const char* name;
+        // The most any file may hold while the carry is tried.
+        rlim_t room;
+        // Whether the new save got its first rows (the common row of the gold among them).
+        bool firstRows;
+    } cases[] = {
+        {"a disk that takes nothing", 4096, false},
+        // Room for the new save's tables and first rows, not for the tables the carry adds.
+        {"a disk that takes the first rows", 32768, true},
+    };
+    for (const auto& c : cases) {
+        const gx::test::CaseSave caseSave;
+        const std::string save = caseSave.path();
+        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
+        writeSaveWithPurchases();
+        ASSERT_TRUE(gx::test::damageRootPage(save, "children")) << c.name;
+        NativeAccessObjC::getInstance()->requestLog().clear();
+        testing::internal::CaptureStdout();
+        {
+            const gx::test::ScopedFileSizeLimit full(c.room);
+            start();
+        }
+        std::string output = testing::internal::GetCapturedStdout();
+        const std::string kept = save + ".damaged";
+        ASSERT_EQ(gx::test::alertsShown(), (std::vector<std::string>{"Damaged, kept as " + kept + "; carried later.",
+                                               "Disk full."}))
+            << c.name << output;
+        ASSERT_EQ(queryInt("select count(*) from common") == 1, c.firstRows) << c.name;
+
+        // The disk has room again; the player buys gold.
+        const std::string waiting = gx::test::readFile(save);
+        static_cast<LocalStore&>(m_purchases->store()).setMode(LocalStore::Mode::Buy);
+        Buyer buyer;
+        testing::internal::CaptureStdout();
+        m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+        frames(4);
+        output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(buyer.calls, 1) << c.name << output;
+        EXPECT_FALSE(buyer.lastResult) << c.name << ": refused before any money is taken\n" << output;
+        EXPECT_EQ(shownAlert(), "Oops / Nobody confirmed it.") << c.name << output;
+        EXPECT_EQ(gx::test::readFile(save), waiting) << c.name << ": nothing is written to the new save";
+        dismissAlerts();
+        m_purchases.reset();
+
+        NativeAccessObjC::getInstance()->requestLog().clear();
+        testing::internal::CaptureStdout();
+        start();
+        output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gx::test::alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."})
+            << c.name << output;
+        EXPECT_EQ(gold(), kPlayedGold + kWaitingPackPoints) << c.name << ": the kept purchase credited once\n" << output;
+        EXPECT_EQ(journalRows(), 0) << c.name;
+        m_purchases.reset();
     }
 }
 

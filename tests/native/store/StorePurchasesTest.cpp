@@ -6,8 +6,10 @@
 #include "native/store/StorePurchases.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
+#include <optional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -308,6 +310,9 @@ TEST_F(StorePurchasesTest, APurchaseWhoseCreditCannotBeWrittenStaysInTheStoreUnt
         {"the mark",
             "create temp trigger refuse before insert on main.store_credited begin select raise(abort, 'full'); end;"},
         {"the gold", "create temp trigger refuse before update on main.common begin select raise(abort, 'full'); end;"},
+        // An update that changes no row reports success all the same: the gold went nowhere.
+        {"the gold, changing no row",
+            "create temp trigger refuse before update on main.common begin select raise(ignore); end;"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(run("update common set gold = 0"));
@@ -468,6 +473,101 @@ TEST_F(StorePurchasesTest, APaymentTheJournalCannotRecordFailsAtOnceAndChargesNo
         frames(2);
         EXPECT_EQ(buyer.calls, 1) << c.name << ": and never again";
         ASSERT_TRUE(gx::test::runScript(c.repair)) << c.name;
+    }
+}
+
+// Writes over the root page of the table in the live save and raises the file's change counter, as
+// another writer would, so that the game's connection reads the damaged page at its next statement.
+void damageLiveTable(const std::string& path, const std::string& table)
+{
+    ASSERT_TRUE(gx::test::damageRootPage(path, table));
+    constexpr std::streamoff kChangeCounter = 24;
+    std::string counter = gx::test::readFile(path).substr(kChangeCounter, 4);
+    ++counter[3];
+    ASSERT_TRUE(gx::test::writeAt(path, kChangeCounter, counter));
+}
+
+// Denies every read of the journal's products on the game's connection while it lives: the journal
+// takes a settled state, and then cannot tell the transaction back.
+class UnreadableJournal {
+public:
+    UnreadableJournal() { sqlite3_set_authorizer(connection(), &UnreadableJournal::authorize, nullptr); }
+    ~UnreadableJournal() { sqlite3_set_authorizer(connection(), nullptr, nullptr); }
+    UnreadableJournal(const UnreadableJournal&) = delete;
+    UnreadableJournal& operator=(const UnreadableJournal&) = delete;
+
+private:
+    static sqlite3* connection() { return Common::getInstance()->database.connection(); }
+    static int authorize(void*, int action, const char* table, const char* column, const char*, const char*)
+    {
+        const bool product = action == SQLITE_READ && table != nullptr && column != nullptr &&
+                             std::string(table) == StoreJournal::kTable && std::string(column) == "product";
+        return product ? SQLITE_DENY : SQLITE_OK;
+    }
+};
+
+// The purchase waits on the player's answer while the journal fails beneath it: whatever the
+// journal does then, the buyer hears how the purchase ended, once, and nothing is charged that is
+// not credited.
+TEST_F(StorePurchasesTest, APurchaseWhoseJournalFailsWhileThePlayerDecidesIsAnsweredAllTheSame)
+{
+    const struct {
+        const char* name;
+        // The confirmation's button the player taps.
+        int button;
+        // The damaged page is read when the answer is recorded; otherwise the journal records the
+        // answer and cannot read the transaction back.
+        bool damaged;
+        bool success;
+        int gold;
+        const char* alert;
+    } cases[] = {
+        {"bought on a damaged journal", LocalStore::kBuyButtonIndex, true, false, 0, "Oops / Nobody confirmed it."},
+        {"cancelled on a damaged journal", 1, true, false, 0, "Oops / Called off."},
+        {"bought, then unreadable", LocalStore::kBuyButtonIndex, false, true, 300, ""},
+        {"cancelled, then unreadable", 1, false, false, 0, "Oops / Called off."},
+    };
+    for (const auto& c : cases) {
+        const gx::test::CaseSave save;
+        ASSERT_TRUE(Common::getInstance()->database.reopen()) << c.name;
+        ASSERT_TRUE(createGameTables()) << c.name;
+        ASSERT_TRUE(writeFirstLaunchRows(Common::getInstance()->config)) << c.name;
+        launch(LocalStore::Mode::Ask);
+        Buyer buyer;
+        m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
+        frames(2);
+        ASSERT_EQ(shownAlert(), "300 Gold / A bag of gold. 120円") << c.name;
+        testing::internal::CaptureStdout();
+        {
+            std::optional<UnreadableJournal> unreadable;
+            if (c.damaged) {
+                damageLiveTable(save.path(), StoreJournal::kTable);
+            } else {
+                unreadable.emplace();
+            }
+            AlertView::topmost()->choose(c.button);
+            frames(2);
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(buyer.calls, 1) << c.name << ": the purchase does not wait for ever\n" << output;
+        EXPECT_EQ(buyer.lastResult, c.success) << c.name << output;
+        EXPECT_EQ(gold(), c.gold) << c.name;
+        EXPECT_EQ(shownAlert(), c.alert) << c.name << output;
+        EXPECT_FALSE(indicatorRunning()) << c.name;
+        EXPECT_TRUE(m_purchases->isCrediting()) << c.name;
+        dismissAlerts();
+        frames(2);
+        EXPECT_EQ(buyer.calls, 1) << c.name << ": and never again";
+        if (!c.damaged) {
+            // The transaction the journal could not tell back is finished at the next launch,
+            // credited once.
+            launch(LocalStore::Mode::Ask);
+            frames(2);
+            EXPECT_EQ(gold(), c.gold) << c.name;
+            EXPECT_EQ(journalRows(), 0) << c.name;
+            EXPECT_EQ(shownAlert(), "") << c.name;
+        }
+        m_purchases.reset();
     }
 }
 

@@ -535,6 +535,15 @@ TEST_F(GameTableCheckTest, ACarryTheNewSaveCannotTakeIsLeftToTheNextStart)
             (std::vector<std::string>{"Damaged, kept as " + save.path() + ".damaged; carried later.", "Disk full."}))
             << output;
     }
+    // The disk has room again, yet the run writes nothing to the new save, also after a flush: the
+    // waiting carry writes the kept save's rows over it.
+    const std::string waiting = readFile(save.path());
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Gold::write(40, "the test's gold"));
+    EXPECT_TRUE(Common::getInstance()->database.reopen());
+    EXPECT_FALSE(Gold::write(40, "the test's gold"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(readFile(save.path()), waiting);
     const std::string output = startAgain();
     EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + save.path() + ".damaged; the rest carried."})
         << output;
@@ -709,6 +718,40 @@ TEST_F(GameTableCheckTest, WhatADamagedTableLosesOnTheWayIsToldAsThePartItBelong
         for (const Expected& expected : c.expected) {
             EXPECT_EQ(queryInt(expected.query), expected.value) << c.table << ": " << expected.query;
         }
+    }
+}
+
+// A table damaged part-way reads up to its damage: the rows before it are the player's and are
+// carried, the rest begins again, and the player is told that some of that part came over.
+TEST_F(GameTableCheckTest, ATableDamagedPartWayCarriesTheRowsReadBeforeTheDamage)
+{
+    const struct {
+        const char* table;
+        const char* told;
+        std::vector<Expected> expected;
+    } cases[] = {
+        // Kind 6 is the last row: the four starting kinds and kind 5 read before it.
+        {"pomvi", "Begun again: some book.",
+            {{"select count(*) from pomvi", 5}, {"select count(*) from pomvi where key = 5 and new = 1", 1}}},
+        // Food 2 is the last row; food 1 and its servings read before it.
+        {"gohan", "Begun again: some foods.",
+            {{"select count(*) from gohan", 1}, {"select qty from gohan where key = 1", PlayedSave::kFoods[0][1]}}},
+    };
+    for (const auto& c : cases) {
+        CaseSave save;
+        writeChangedSave("");
+        ASSERT_TRUE(damageLastRow(save.path(), c.table)) << c.table;
+        const std::string output = startAgain();
+        EXPECT_EQ(alertsShown(),
+            (std::vector<std::string>{"Damaged, kept as " + save.path() + ".damaged; the rest carried.", c.told}))
+            << c.table << output;
+        EXPECT_NE(output.find(std::string("SaveCarry: ") + c.table + " cannot be read past its first "),
+            std::string::npos)
+            << c.table << output;
+        for (const Expected& expected : c.expected) {
+            EXPECT_EQ(queryInt(expected.query), expected.value) << c.table << ": " << expected.query << output;
+        }
+        EXPECT_EQ(queryInt("select gold from common"), PlayedSave::kGold) << c.table << ": the rest carried whole";
     }
 }
 

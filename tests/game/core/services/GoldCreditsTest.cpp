@@ -200,6 +200,9 @@ TEST_F(GoldCreditsTest, WhatCannotBeCheckedOrWrittenCreditsNothing)
         const char* name;
         const char* sabotage;
     } cases[] = {
+        // A save that lost the row of its gold: nothing holds the gold to add to, and its update
+        // would change nothing.
+        {"no row of the gold", "delete from common;"},
         // Of another shape, and it cannot be moved aside: a view that reads nothing that exists
         // fails every rename in the file.
         {"a record that cannot be mended",
@@ -214,6 +217,7 @@ TEST_F(GoldCreditsTest, WhatCannotBeCheckedOrWrittenCreditsNothing)
         ASSERT_TRUE(run("drop view if exists broken;"));
         ASSERT_TRUE(run("drop table if exists store_credited;"));
         ASSERT_TRUE(run("drop trigger if exists refuse;"));
+        ASSERT_TRUE(run("insert into common(gold) select 0 where not exists (select 1 from common);"));
         ASSERT_TRUE(run("update common set gold = 224;"));
         ASSERT_EQ(sqlite3_exec(Common::getInstance()->database.connection(), c.sabotage, nullptr, nullptr, nullptr),
             SQLITE_OK)
@@ -221,7 +225,7 @@ TEST_F(GoldCreditsTest, WhatCannotBeCheckedOrWrittenCreditsNothing)
         testing::internal::CaptureStdout();
         EXPECT_EQ(credit("7", "gold.pack1"), Credit::NotNow) << c.name;
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(gold(), 224) << c.name;
+        EXPECT_EQ(queryInt("select count(*) from common where gold is not 224"), 0) << c.name << ": no gold added";
         // No record (the table may be gone with the rolled-back transaction that made it).
         EXPECT_LE(queryInt("select count(*) from store_credited where transaction_id = '7'"), 0) << c.name;
     }

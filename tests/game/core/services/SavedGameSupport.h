@@ -38,7 +38,7 @@ constexpr const char* kSavedGameMasterData = R"({
     "SAVE_PART_GOHAN": "foods", "SAVE_PART_GARDEN": "gardens", "SAVE_PART_SEPARATOR": " and ",
     "SAVE_PART_SOME": "some %s",
     "MESSAGE_SAVE_DAMAGED_IN_PLAY": "Damaged in play.", "MESSAGE_STORE_CREDIT_NEXT_START": "Comes at the next start.",
-    "STORE_ALERT_ERROR_TITLE": "Oops", "STORE_ALERT_OK": "Fine"},
+    "STORE_ALERT_ERROR_TITLE": "Oops", "STORE_ALERT_OK": "Fine", "MESSAGE_STORE_UNCONFIRMED": "Nobody confirmed it."},
   "pomvi": [{}, {}, {}, {}, {}, {}, {}, {}],
   "gohan": [{}, {}, {}],
   "garden": [{}, {}, {}],
@@ -166,6 +166,41 @@ inline bool damageRootPage(const std::string& path, const std::string& name)
 {
     const RootPage page = rootPageOf(path, name);
     return page.size > 0 && writeAt(path, page.offset, std::string(8, '\xff'));
+}
+
+// Changes the last row of the table, whose rows all lie in its root page (a small table's do), as
+// a failing disk would: the size of its record's header grows past the record, so a read of the
+// table gives the rows before it, then SQLite reports the damage. False when the root page holds no
+// row of a table, or the row is not a small one (its size and key each one byte).
+inline bool damageLastRow(const std::string& path, const std::string& name)
+{
+    const RootPage page = rootPageOf(path, name);
+    if (page.size == 0) {
+        return false;
+    }
+    const std::string bytes = readFile(path).substr(static_cast<size_t>(page.offset), static_cast<size_t>(page.size));
+    // A leaf page of a table: a type byte, then the count of its cells at 3 and their offsets from 8.
+    constexpr unsigned char kTableLeaf = 0x0d;
+    constexpr size_t kCellCount = 3;
+    constexpr size_t kCellOffsets = 8;
+    const auto at = [&bytes](size_t offset) {
+        return static_cast<size_t>(static_cast<unsigned char>(bytes[offset])) << 8 |
+               static_cast<unsigned char>(bytes[offset + 1]);
+    };
+    if (bytes.size() != static_cast<size_t>(page.size) || static_cast<unsigned char>(bytes[0]) != kTableLeaf ||
+        at(kCellCount) == 0) {
+        return false;
+    }
+    // The cell: its payload's size and its key (one byte each when below 128), then the payload,
+    // which begins with the size of the record's header.
+    const size_t lastCell = at(kCellOffsets + 2 * (at(kCellCount) - 1));
+    const size_t headerSize = lastCell + 2;
+    constexpr unsigned char kOneByte = 0x80;
+    if (headerSize >= bytes.size() || static_cast<unsigned char>(bytes[lastCell]) >= kOneByte ||
+        static_cast<unsigned char>(bytes[lastCell + 1]) >= kOneByte) {
+        return false;
+    }
+    return writeAt(path, page.offset + static_cast<std::streamoff>(headerSize), "\x7f");
 }
 
 // Writes `to` over the first `from` in the root page of the table or index, as a disk that changes

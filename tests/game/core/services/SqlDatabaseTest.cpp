@@ -1079,12 +1079,31 @@ struct GuardedOpen {
     std::string output;
 };
 
+const char* problemName(SqlDatabase::Problem problem)
+{
+    switch (problem) {
+    case SqlDatabase::Problem::DamagedFileSetAside:
+        return "DamagedFileSetAside";
+    case SqlDatabase::Problem::CannotSave:
+        return "CannotSave";
+    case SqlDatabase::Problem::DamagedDuringPlay:
+        return "DamagedDuringPlay";
+    case SqlDatabase::Problem::CannotRead:
+        return "CannotRead";
+    case SqlDatabase::Problem::InUse:
+        return "InUse";
+    case SqlDatabase::Problem::LeftForLater:
+        return "LeftForLater";
+    }
+    return "an unknown problem";
+}
+
 GuardedOpen openUnderWatchdog(const std::string& path)
 {
     GuardedOpen result;
     SqlDatabase database;
     database.setProblemHandler(
-        [](SqlDatabase::Problem problem) { std::printf("told %d\n", static_cast<int>(problem)); });
+        [](SqlDatabase::Problem problem) { std::printf("told %s\n", problemName(problem)); });
     testing::internal::CaptureStdout();
     {
         const Watchdog guard("opening " + path);
@@ -1129,7 +1148,7 @@ TEST_F(SqlDatabaseTest, ASaveThatIsNoRegularFileIsSetAsideWithoutBlockingTheStar
     } cases[] = {
         {"the save", "sqlite.db", false, false, true,
             "sqlite.db cannot be read (it is <what>); kept untouched as <dir>sqlite.db.damaged, a new one is started",
-            "told 0\n", "sqlite.db.damaged"},
+            "told DamagedFileSetAside\n", "sqlite.db.damaged"},
         // It holds nothing of the save, which is played on as it is.
         {"its journal", "sqlite.db-journal", true, false, true,
             "sqlite.db-journal lies beside its save (it is <what>); moved aside as <dir>sqlite.db.damaged-journal", "",
@@ -1143,7 +1162,7 @@ TEST_F(SqlDatabaseTest, ASaveThatIsNoRegularFileIsSetAsideWithoutBlockingTheStar
         {"a save that cannot be set aside", "sqlite.db", false, true, false,
             "sqlite.db cannot be read (it is <what>); it is left as it is, since the note of its carry cannot be "
             "written, until a start that can write it",
-            "told 5\n", "sqlite.db"},
+            "told LeftForLater\n", "sqlite.db"},
     };
     for (const auto& c : cases) {
         for (const NotAFileCase& kind : kNotAFiles) {
