@@ -289,7 +289,7 @@ TEST_F(DamagedSaveTest, APurchaseWhileTheCarryWaitsIsRefusedBeforeAnyMoneyIsTake
         testing::internal::CaptureStdout();
         {
             const gx::test::ScopedFileSizeLimit full(c.room);
-            start();
+            startUp();
         }
         std::string output = testing::internal::GetCapturedStdout();
         const std::string kept = save + ".damaged";
@@ -298,9 +298,9 @@ TEST_F(DamagedSaveTest, APurchaseWhileTheCarryWaitsIsRefusedBeforeAnyMoneyIsTake
             << c.name << output;
         ASSERT_EQ(queryInt("select count(*) from common") == 1, c.firstRows) << c.name;
 
-        // The disk has room again; the player buys gold.
+        // The disk has room again; the store opens and the player buys gold.
         const std::string waiting = gx::test::readFile(save);
-        static_cast<LocalStore&>(m_purchases->store()).setMode(LocalStore::Mode::Buy);
+        openStore(LocalStore::Mode::Buy);
         Buyer buyer;
         testing::internal::CaptureStdout();
         m_purchases->buyItem("gold.pack1", Buyer::onResult, &buyer);
@@ -309,7 +309,7 @@ TEST_F(DamagedSaveTest, APurchaseWhileTheCarryWaitsIsRefusedBeforeAnyMoneyIsTake
         EXPECT_EQ(buyer.calls, 1) << c.name << output;
         EXPECT_FALSE(buyer.lastResult) << c.name << ": refused before any money is taken\n" << output;
         EXPECT_EQ(shownAlert(), "Oops / Nobody confirmed it.") << c.name << output;
-        EXPECT_EQ(gx::test::readFile(save), waiting) << c.name << ": nothing is written to the new save";
+        EXPECT_TRUE(gx::test::readFile(save) == waiting) << c.name << ": nothing is written to the new save";
         dismissAlerts();
         m_purchases.reset();
 

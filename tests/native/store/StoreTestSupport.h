@@ -95,13 +95,23 @@ protected:
     }
     void start()
     {
+        startUp();
+        openStore(LocalStore::Mode::Ask);
+    }
+    // The database opened as a new run opens it and start-up on it; the player has read what it
+    // told.
+    void startUp()
+    {
         m_purchases.reset();
         gx::test::openAsNextRun();
         gx::test::startUpOnSave();
-        // The player has read what start-up told.
         dismissAlerts();
-        m_purchases = std::make_unique<StorePurchases>(std::make_unique<LocalStore>(LocalStore::Mode::Ask),
-            GoldCredits::getInstance(), nullptr);
+    }
+    // The store side opened on the store, which reports its unfinished transactions.
+    void openStore(LocalStore::Mode mode)
+    {
+        m_purchases = std::make_unique<StorePurchases>(std::make_unique<LocalStore>(mode), GoldCredits::getInstance(),
+            nullptr);
         frames(2);
     }
     // A purchase of the product the store holds and the game has not credited: the run that made

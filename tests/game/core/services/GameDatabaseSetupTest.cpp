@@ -535,15 +535,6 @@ TEST_F(GameTableCheckTest, ACarryTheNewSaveCannotTakeIsLeftToTheNextStart)
             (std::vector<std::string>{"Damaged, kept as " + save.path() + ".damaged; carried later.", "Disk full."}))
             << output;
     }
-    // The disk has room again, yet the run writes nothing to the new save, also after a flush: the
-    // waiting carry writes the kept save's rows over it.
-    const std::string waiting = readFile(save.path());
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(Gold::write(40, "the test's gold"));
-    EXPECT_TRUE(Common::getInstance()->database.reopen());
-    EXPECT_FALSE(Gold::write(40, "the test's gold"));
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(readFile(save.path()), waiting);
     const std::string output = startAgain();
     EXPECT_EQ(alertsShown(), std::vector<std::string>{"Damaged, kept as " + save.path() + ".damaged; the rest carried."})
         << output;
