@@ -43,20 +43,6 @@ bool isFullPath(const std::string& path)
     return !path.empty() && path[0] == '/';
 }
 
-// The kind of a WAV or Ogg Vorbis source fit to play; MUS_NONE, with the source closed and SDL's
-// error text set, for a missing source or any other.
-Mix_MusicType acceptSoundFile(SDL_RWops* source)
-{
-    if (source == nullptr) {
-        return MUS_NONE;
-    }
-    const Mix_MusicType type = checkSoundFile(source);
-    if (type == MUS_NONE) {
-        SDL_RWclose(source);
-    }
-    return type;
-}
-
 // SDL chooses its sample-format converters the first time an audio conversion is built, and that
 // first choice is not safe on two threads at once: an effect decoded on the preloader's thread
 // while the main thread decoded another failed now and then with "No conversion from source
@@ -276,14 +262,20 @@ bool MixerAudioEngine::outputFormat(int* rate, int* channels) const
 
 Mix_Chunk* MixerAudioEngine::loadEffect(SDL_RWops* source)
 {
-    if (acceptSoundFile(source) == MUS_NONE) {
+    const CheckedSoundFile file = checkSoundFile(source);
+    if (file.source == nullptr) {
         return nullptr;
     }
-    // SDL2_mixer tells WAV from Ogg by the same bytes, and starts no decoder that is not open. An
-    // effect is decoded whole, so the source is closed here: SDL2_mixer left it open (and lost)
-    // when an Ogg file failed to decode.
-    Mix_Chunk* effect = Mix_LoadWAV_RW(source, 0);
-    SDL_RWclose(source);
+    // SDL2_mixer tells WAV from Ogg by the same bytes, and starts no decoder that is not open. A WAV
+    // file it hands to SDL's own reader (SDL_LoadWAV_RW), not to its music reader: SDL's walks the
+    // chunks as RIFF lays them out, pad bytes included, reads a chunk only within its stated length
+    // and the file's end, and passes lists over, so the file as it came would be safe with it too.
+    // It reads the same copy as music all the same, so the format chunk checked is by construction
+    // the one decoded, whichever of several SDL's reader would have taken. An effect is decoded
+    // whole, so the source is closed here: SDL2_mixer left it open (and lost) when an Ogg file
+    // failed to decode.
+    Mix_Chunk* effect = Mix_LoadWAV_RW(file.source, 0);
+    SDL_RWclose(file.source);
     return effect;
 }
 
@@ -295,8 +287,8 @@ Mix_Chunk* MixerAudioEngine::loadEffectFile(const std::string& path)
 Mix_Music* MixerAudioEngine::loadMusic(SDL_RWops* source)
 {
     // The kind is given, so SDL2_mixer neither guesses nor opens another decoder.
-    const Mix_MusicType type = acceptSoundFile(source);
-    return type != MUS_NONE ? Mix_LoadMUSType_RW(source, type, 1) : nullptr;
+    const CheckedSoundFile file = checkSoundFile(source);
+    return file.source != nullptr ? Mix_LoadMUSType_RW(file.source, file.type, 1) : nullptr;
 }
 
 Mix_Chunk* MixerAudioEngine::effect(const std::string& path)

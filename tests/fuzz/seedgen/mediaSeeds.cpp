@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/extensions/AudioTestSupport.h"
 #include "tools/moviegen/Mp4Writer.h"
 #include "tools/soundgen/OggVorbisWriter.h"
 
@@ -188,6 +189,18 @@ std::vector<float> tone(int sampleRate, double seconds)
     return samples;
 }
 
+// WAV files whose chunks SDL2_mixer's music reader once read past a list it had read: the audio
+// tests' files of a list hidden from RIFF's walk by a chunk of odd length, of a list whose names
+// overlap, and of chunks of odd length among lists.
+void writeCraftedWavSeeds(SeedCorpus& corpus)
+{
+    const std::string tone = gx::test::squareWaveWav(0.1f);
+    corpus.add(kSoundTarget, "wav-hidden-list.wav", gx::test::wavHidingAList(tone));
+    corpus.add(kSoundTarget, "wav-overlapping-names.wav",
+        gx::test::wavWithChunk(tone, "LIST", gx::test::listOfOverlappingNames()));
+    corpus.add(kSoundTarget, "wav-odd-chunks.wav", gx::test::wavAmongOddChunks(tone));
+}
+
 void writeOggSeed(SeedCorpus& corpus)
 {
     soundgen::VorbisSettings settings;
@@ -238,6 +251,7 @@ void writeSoundSeeds(SeedCorpus& corpus)
     for (const WavFormat& format : wavFormats()) {
         corpus.add(kSoundTarget, format.name, wavFile(format));
     }
+    writeCraftedWavSeeds(corpus);
     writeOggSeed(corpus);
 }
 

@@ -217,36 +217,11 @@ std::string wavWithRate(std::string wav, uint32_t rate)
     return wav.replace(24, 4, rateBytes);
 }
 
-// The WAV file with one more chunk after its data (padded to an even length, the RIFF size
-// grown to match).
-std::string wavWithChunk(std::string wav, const char* id, const std::string& data)
-{
-    wav += id;
-    putLittleEndian(&wav, static_cast<uint32_t>(data.size()), 4);
-    wav += data;
-    if (data.size() % 2 != 0) {
-        wav.push_back('\0');
-    }
-    std::string riffSize;
-    putLittleEndian(&riffSize, static_cast<uint32_t>(wav.size() - 8), 4);
-    return wav.replace(4, 4, riffSize);
-}
-
 // The WAV file with a sampler chunk holding one loop over the first samples, and a loop count that
 // may say more.
 std::string wavWithSampleLoops(const std::string& wav, uint32_t statedLoops)
 {
-    std::string sampler;
-    for (int field = 0; field < 7; ++field) {
-        putLittleEndian(&sampler, 0, 4);
-    }
-    putLittleEndian(&sampler, statedLoops, 4);
-    putLittleEndian(&sampler, 0, 4);
-    const uint32_t loop[] = {0, 0, 0, 100, 0, 1};
-    for (const uint32_t field : loop) {
-        putLittleEndian(&sampler, field, 4);
-    }
-    return wavWithChunk(wav, "smpl", sampler);
+    return wavWithChunk(wav, "smpl", samplerData(statedLoops, 0));
 }
 
 // The WAV file with a list of texts holding its title, as given: ended by its zero byte or not.
@@ -291,12 +266,19 @@ TEST_F(SimpleAudioEngineTest, OnlyWholeWavAndOggVorbisFilesArePlayedWhateverThei
         // SDL's music reader reads every loop the count names, far past the chunk.
         {"sounds/loops.wav", wavWithSampleLoops(squareWaveWav(1.0f), 0x94b5292a), false},
         {"sounds/titled.wav", wavWithTitle(squareWaveWav(1.0f), std::string("tone\0", 5)), true},
-        // SDL's music reader measures a text up to its zero byte, past the list it read.
-        {"sounds/untitled.wav", wavWithTitle(squareWaveWav(1.0f), "tone"), false},
-        // ... even an empty text that ends the list, measured from the byte past it.
-        {"sounds/empty-title.wav", wavWithTitle(squareWaveWav(1.0f), ""), false},
-        // ... and compares a list's kind, four bytes, whatever the list's length.
-        {"sounds/short-list.wav", wavWithChunk(squareWaveWav(1.0f), "LIST", "INF"), false},
+        // SDL's music reader would measure a text up to its zero byte, past the list it read ...
+        {"sounds/untitled.wav", wavWithTitle(squareWaveWav(1.0f), "tone"), true},
+        // ... even an empty text that ends the list, measured from the byte past it ...
+        {"sounds/empty-title.wav", wavWithTitle(squareWaveWav(1.0f), ""), true},
+        // ... and would compare a list's kind, four bytes, whatever the list's length.
+        {"sounds/short-list.wav", wavWithChunk(squareWaveWav(1.0f), "LIST", "INF"), true},
+        // SDL2_mixer reads a WAV file only as the copy the check writes of the chunks it plays from,
+        // so chunks its music reader would walk otherwise, and lists, are left behind.
+        {"sounds/hidden-list.wav", wavHidingAList(squareWaveWav(1.0f)), true},
+        {"sounds/odd-chunks.wav", wavAmongOddChunks(squareWaveWav(1.0f)), true},
+        // The music reader takes a chunk of length 0 for the end of the file.
+        {"sounds/no-samples.wav",
+            wavOfChunks(riffChunk("fmt ", squareWaveFormat(squareWaveWav(1.0f))) + riffChunk("data", "")), false},
         {"sounds/voice.wav", squareWaveVoc(), false},
         {"sounds/song.aif", squareWaveAiff(), false},
     };
@@ -305,20 +287,12 @@ TEST_F(SimpleAudioEngineTest, OnlyWholeWavAndOggVorbisFilesArePlayedWhateverThei
     }
 }
 
-// The bytes of a string literal, its zero bytes included but not the one ending it.
-template <size_t N>
-std::string bytes(const char (&literal)[N])
-{
-    return std::string(literal, N - 1);
-}
-
-// SDL2_mixer's music reader reads a list of "INFO" texts whole, then looks for the names of the four
-// texts it copies (title "INAM", artist "IART", album "IALB", copyright "BCPR") at every byte of it
-// but the last four, wherever a text chunk starts or not. After a name it reads the length and,
-// unless the length is more than the whole list, the text up to its zero byte, then goes on right
-// after the text, without the padding a text of odd length has. A list plays only if that walk and
-// the walk of its text chunks as RIFF lays them out (each padded to an even length) both stay in it.
-TEST_F(SimpleAudioEngineTest, ListsOfTextsPlayOnlyIfNeitherWalkOfThemLeavesThem)
+// SDL2_mixer's music reader reads a list of "INFO" texts whole, then looks for the names of the texts
+// it copies (title "INAM", artist "IART", album "IALB", copyright "BCPR") by a walk of its own,
+// at bytes where no text chunk starts, and reads lengths and texts wherever they end. It is never
+// handed a list: the copy of a WAV file it reads holds none, so every list below, whether that walk
+// would stay inside it or not, leaves the sound playing.
+TEST_F(SimpleAudioEngineTest, ListsOfTextsNeverReachTheMixerAndTheSoundPlays)
 {
     // The contents are those of the list, which goes into a WAV file of a tone.
     const PlayCase cases[] = {
@@ -332,15 +306,19 @@ TEST_F(SimpleAudioEngineTest, ListsOfTextsPlayOnlyIfNeitherWalkOfThemLeavesThem)
         {"sounds/comment-naming-a-tag.wav", bytes("INFOICMT\x0d\0\0\0the INAM tag\0\0"), true},
         // Only a list of "INFO" texts is walked.
         {"sounds/other-list.wav", bytes("adtlINAM\x09\0"), true},
-        // A comment ending in a name: its length is read from past the list, whether the comment's
-        // length is odd or even ...
-        {"sounds/odd-comment-naming-a-tag.wav", bytes("INFOICMT\x05\0\0\0BCPR\0\0"), false},
-        {"sounds/even-comment-naming-a-tag.wav", bytes("INFOICMT\x06\0\0\0IART\0\0"), false},
-        // ... or its length ends the list and its text is measured from the byte past it.
-        {"sounds/comment-ending-in-a-header.wav", bytes("INFOICMT\x08\0\0\0IALB\0\0\0\0"), false},
-        // SDL2_mixer reads this one, but walked as RIFF lays it out the second text chunk is read a
-        // byte late, from inside the artist's header, and states a length far past the list.
-        {"sounds/odd-title-unpadded.wav", bytes("INFOINAM\x05\0\0\0tone\0IART\x04\0\0\0abc\0"), false},
+        // A comment ending in a name: its length would be read from past the list, whether the
+        // comment's length is odd or even ...
+        {"sounds/odd-comment-naming-a-tag.wav", bytes("INFOICMT\x05\0\0\0BCPR\0\0"), true},
+        {"sounds/even-comment-naming-a-tag.wav", bytes("INFOICMT\x06\0\0\0IART\0\0"), true},
+        // ... or its length ends the list and its text would be measured from the byte past it.
+        {"sounds/comment-ending-in-a-header.wav", bytes("INFOICMT\x08\0\0\0IALB\0\0\0\0"), true},
+        // Walked as RIFF lays it out, the second text chunk is read a byte late, from inside the
+        // artist's header, and states a length far past the list.
+        {"sounds/odd-title-unpadded.wav", bytes("INFOINAM\x05\0\0\0tone\0IART\x04\0\0\0abc\0"), true},
+        // The album's name in a comment, its length more than the list: SDL2_mixer's walk goes on
+        // past the name ("BCPR" inside "IALBCPR" is passed over) to the title's name, so near the
+        // list's end that its length lies past it.
+        {"sounds/album-naming-a-copyright.wav", listOfOverlappingNames(), true},
     };
     for (const auto& c : cases) {
         expectPlays(c.name, wavWithChunk(squareWaveWav(1.0f), "LIST", c.contents), c.plays);
