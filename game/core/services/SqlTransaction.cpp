@@ -1,6 +1,9 @@
 #include "game/core/services/SqlTransaction.h"
 
+#include <sqlite3.h>
+
 #include "engine/core/base/GxLog.h"
+#include "game/core/services/Common.h"
 #include "game/core/services/SqlStatement.h"
 
 namespace {
@@ -47,5 +50,11 @@ void SqlTransaction::rollback()
         return;
     }
     m_active = false;
+    // SQLite rolls the transaction back itself after some failures (a full disk at the commit):
+    // rolling back again would only fail with a misleading log line.
+    sqlite3* const connection = Common::getInstance()->database.connection();
+    if (connection != nullptr && sqlite3_get_autocommit(connection) != 0) {
+        return;
+    }
     run(kRollback);
 }

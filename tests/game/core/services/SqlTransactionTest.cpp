@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/game/core/services/GameStateTestSupport.h"
+#include "tests/game/core/services/SaveProblemSupport.h"
 
 namespace gx::test {
 namespace {
@@ -79,6 +82,27 @@ TEST_F(SqlTransactionTest, AFailedCommitRollsBackAndSaysSo)
     EXPECT_FALSE(transaction.isActive());
     EXPECT_EQ(queryInt("select gold from account"), 100);
     EXPECT_EQ(queryInt("select count(*) from child"), 0);
+}
+
+// A full disk at the commit: SQLite rolls the transaction back itself, and the log says why once,
+// without a failed rollback after it.
+TEST_F(SqlTransactionTest, ACommitAFullDiskRefusesIsRolledBackByItselfAndToldOnce)
+{
+    SqlTransaction transaction;
+    buy();
+    // Held in the page cache until the commit writes it.
+    ASSERT_TRUE(run("insert into account(gold, items) values(zeroblob(200000), 0);"));
+    std::string output;
+    {
+        const ScopedFileSizeLimit full(8192);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(transaction.commit());
+        output = testing::internal::GetCapturedStdout();
+    }
+    EXPECT_NE(output.find("sqlError:commit;"), std::string::npos) << output;
+    EXPECT_EQ(output.find("rollback"), std::string::npos) << output;
+    EXPECT_FALSE(transaction.isActive());
+    EXPECT_EQ(queryInt("select gold from account"), 100);
 }
 
 }  // namespace
