@@ -49,6 +49,26 @@ function(gx_add_test_suite target)
   endforeach()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE gx_build_settings ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+  # Reading GoogleTest and the standard library is about half of what the compiler does for a test
+  # source in the sanitizer build and a good part of it in the normal one, so a suite of several
+  # sources reads them once, into a precompiled header (for one or two sources making it costs more
+  # than it saves). Only these system headers go in: CMake marks whatever its precompiled header
+  # includes as a system header, which would silence the warnings of our own test headers, and those
+  # are not all written to be included together. A source still includes what it uses; a build with
+  # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON shows one that does not.
+  list(LENGTH sources source_count)
+  if(source_count GREATER 2)
+    target_precompile_headers(${target} PRIVATE
+      <gtest/gtest.h> <algorithm> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+      <fstream> <functional> <map> <memory> <set> <sstream> <string> <thread> <vector>)
+    # ccache takes a compile that reads a precompiled header only when told not to check it for
+    # macros and time stamps; the header's hash still stands for its contents.
+    if(CCACHE_PROGRAM)
+      set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+        "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Xclang;-fno-pch-timestamp>)
+    endif()
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "GX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
