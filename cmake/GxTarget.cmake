@@ -12,11 +12,14 @@ if(GX_SANITIZE)
   target_link_options(gx_build_settings INTERFACE ${gx_sanitize_flags})
 endif()
 if(GX_FUZZ)
-  # Coverage for the fuzzers in every object; only the fuzz targets link libFuzzer's main.
+  # Coverage for the fuzzers in every object a fuzz target may link; only the fuzz targets link
+  # libFuzzer's main. A target no fuzz target links (the test suites and what only they use) sets
+  # GX_FUZZ_COVERAGE to OFF: the instrumentation would only make it slower to build and to run.
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "GX_FUZZ needs clang")
   endif()
-  target_compile_options(gx_build_settings INTERFACE -fsanitize=fuzzer-no-link)
+  target_compile_options(gx_build_settings INTERFACE
+    $<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:GX_FUZZ_COVERAGE>,OFF>>:-fsanitize=fuzzer-no-link>)
 endif()
 
 # gx_add_layer(<target> DIRECTORY <dir> [DEPENDS <libs...>])
@@ -49,6 +52,7 @@ function(gx_add_test_suite target)
   endforeach()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE gx_build_settings ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+  set_target_properties(${target} PROPERTIES GX_FUZZ_COVERAGE OFF)
   # Reading GoogleTest and the standard library is about half of what the compiler does for a test
   # source in the sanitizer build and a good part of it in the normal one, so a suite of several
   # sources reads them once, into a precompiled header (for one or two sources making it costs more
