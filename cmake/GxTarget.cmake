@@ -73,6 +73,10 @@ function(gx_add_test_suite target)
       target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Xclang;-fno-pch-timestamp>)
     endif()
   endif()
+  # In the normal build (RelWithDebInfo) full debug information is a quarter of a test source's
+  # compile time; line tables still give a failing test's backtrace its files and lines, and the
+  # sanitizer build (Debug) keeps everything for stepping through a test.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "GX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
