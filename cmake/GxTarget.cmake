@@ -12,11 +12,14 @@ if(GX_SANITIZE)
   target_link_options(gx_build_settings INTERFACE ${gx_sanitize_flags})
 endif()
 if(GX_FUZZ)
-  # Coverage for the fuzzers in every object; only the fuzz targets link libFuzzer's main.
+  # Coverage for the fuzzers in every object a fuzz target may link; only the fuzz targets link
+  # libFuzzer's main. A target no fuzz target links (the test suites and what only they use) sets
+  # GX_FUZZ_COVERAGE to OFF: the instrumentation would only make it slower to build and to run.
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "GX_FUZZ needs clang")
   endif()
-  target_compile_options(gx_build_settings INTERFACE -fsanitize=fuzzer-no-link)
+  target_compile_options(gx_build_settings INTERFACE
+    $<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:GX_FUZZ_COVERAGE>,OFF>>:-fsanitize=fuzzer-no-link>)
 endif()
 
 # gx_add_layer(<target> DIRECTORY <dir> [DEPENDS <libs...>])
@@ -49,6 +52,31 @@ function(gx_add_test_suite target)
   endforeach()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE gx_build_settings ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+  set_target_properties(${target} PROPERTIES GX_FUZZ_COVERAGE OFF)
+  # Reading GoogleTest and the standard library is about half of what the compiler does for a test
+  # source in the sanitizer build and a good part of it in the normal one, so a suite of several
+  # sources reads them once, into a precompiled header (for one or two sources making it costs more
+  # than it saves). Only these system headers go in: CMake marks whatever its precompiled header
+  # includes as a system header, which would silence the warnings of our own test headers, and those
+  # are not all written to be included together. A source still includes what it uses; a build with
+  # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON shows one that does not.
+  list(LENGTH sources source_count)
+  if(source_count GREATER 2)
+    target_precompile_headers(${target} PRIVATE
+      <gtest/gtest.h> <algorithm> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+      <fstream> <functional> <map> <memory> <set> <sstream> <string> <thread> <vector>)
+    # ccache takes a compile that reads a precompiled header only when told not to check it for
+    # macros and time stamps; the header's hash still stands for its contents.
+    if(CCACHE_PROGRAM)
+      set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+        "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Xclang;-fno-pch-timestamp>)
+    endif()
+  endif()
+  # In the normal build (RelWithDebInfo) full debug information is a quarter of a test source's
+  # compile time; line tables still give a failing test's backtrace its files and lines, and the
+  # sanitizer build (Debug) keeps everything for stepping through a test.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "GX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
