@@ -234,8 +234,8 @@ bool StoreJournal::setState(const std::string& identifier, StoreTransactionState
     update.bindInt(static_cast<int>(state));
     update.bindText(error);
     update.bindText(identifier);
-    // A transaction whose row is gone was not recorded as settled, however the update completed.
-    return update.execute() && update.changedRows() > 0;
+    // A transaction whose row is gone was not recorded as settled.
+    return update.executeOnRows();
 }
 
 std::optional<StoreTransaction> StoreJournal::find(const std::string& identifier)
@@ -258,7 +258,7 @@ bool StoreJournal::remove(const std::string& identifier)
     }
     SqlStatement remove(kDelete);
     remove.bindText(identifier);
-    return remove.execute() && remove.changedRows() > 0;
+    return remove.executeOnRows();
 }
 
 std::vector<StoreTransaction> StoreJournal::unfinished()

@@ -52,16 +52,10 @@ int Gold::read()
 
 bool Gold::write(int64_t amount, const char* what)
 {
+    // A write that finds no row of the gold, reported as done, would take a credit or a price as
+    // paid with the gold nowhere.
     SqlStatement update(sql::kUpdateGold);
-    if (!update.bindInt(clamp(amount, what)) || !update.execute()) {
-        return false;
-    }
-    if (update.changedRows() == 0) {
-        // Reported as written, a credit or a price would be taken as done with the gold nowhere.
-        gx::engineLog("gold: the save holds no row of the gold; %s is not written", what);
-        return false;
-    }
-    return true;
+    return update.bindInt(clamp(amount, what)) && update.executeOnRows();
 }
 
 bool Gold::add(int64_t change, const char* what)

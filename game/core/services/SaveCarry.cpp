@@ -175,13 +175,6 @@ std::optional<CarriedRows> readTable(sqlite3* kept, const CarriedTable& table)
         return std::nullopt;
     }
     const size_t readCount = found.rows.size();
-    if (!found.whole) {
-        // What SQLite read before the damage is the player's all the same, and each row still
-        // passes the table's check.
-        gx::engineLog("SaveCarry: %s cannot be read past its first %zu rows (%s); those are carried, the rest is "
-                      "left behind",
-            table.name.c_str(), readCount, found.error.c_str());
-    }
     CarriedRows carried{&table, {}, std::nullopt, lacked};
     carried.cutShort = !found.whole;
     const std::vector<std::string> names = columnNamesOf(kept, table.read);
@@ -198,6 +191,13 @@ std::optional<CarriedRows> readTable(sqlite3* kept, const CarriedTable& table)
         }
         addEmptied(read, row, names, &carried.lacked);
         carried.rows.push_back(std::move(row));
+    }
+    if (carried.cutShort) {
+        // What SQLite read before the damage is the player's all the same, each row through the
+        // table's check like any other.
+        gx::engineLog("SaveCarry: %s cannot be read past its first %zu rows (%s); %zu of them are carried, the rest "
+                      "is left behind",
+            table.name.c_str(), readCount, found.error.c_str(), carried.rows.size());
     }
     // What the read itself passed over (rows it cannot make out) is left behind as well.
     const std::optional<long long> stored = storedRows(kept, table.name);
@@ -273,7 +273,8 @@ std::vector<CarriedRows> readKeptFile(const std::string& keptFile, const std::ve
     std::set<std::string> notWhole;
     for (const CarriedTable& table : tables) {
         if (std::optional<CarriedRows> rows = readTable(kept, table)) {
-            if (rows->rowsLeft > 0) {
+            // A read cut short has said what it left.
+            if (rows->rowsLeft > 0 && !rows->cutShort) {
                 gx::engineLog("SaveCarry: %zu rows of %s cannot be read or hold what the game does not know; they are "
                               "left behind",
                     rows->rowsLeft, table.name.c_str());

@@ -6,14 +6,15 @@
 // The kept file is read through a connection of its own that cannot write it (read-only and
 // immutable: it stays byte for byte as it was). A table whose read fails part-way (damage SQLite
 // meets after some rows) gives the rows read before, the rest left behind (one log line); one that
-// gives no row at all is not carried. A table that lacks some of the game's columns gives the others, the missing ones read
-// as NULL (the table's check then keeps the new save's own value or leaves the row behind), and the
-// carry says so; one that lacks a column its rows need gives nothing. Each row read passes its table's check first (kinds and keys the master data knows,
-// counts that are whole and not negative), which may put a value right or leave the row behind;
-// a table's AUTOINCREMENT counter is carried with it, so no id it gave is given again. What a table
+// gives no row at all is not carried. A table that lacks some of the game's columns gives the
+// others, the missing ones read as NULL (the table's check then keeps the new save's own value or
+// leaves the row behind), and the carry says so; one that lacks a column its rows need gives
+// nothing. Each row read passes its table's check first (kinds and keys the master data knows,
+// counts that are whole and not negative), which may put a value right or leave the row behind; a
+// table's AUTOINCREMENT counter is carried with it, so no id it gave is given again. What a table
 // loses on the way (rows its read or its check left behind, values its check could not keep) is
-// told with what it carried: the player hears which of their parts came over only in part, and
-// a table of paid purchases, or one they stand on, that lost rows leaves the purchases unsure.
+// told with what it carried: the player hears which of their parts came over only in part, and a
+// table of paid purchases, or one they stand on, that lost rows leaves the purchases unsure.
 //
 // Besides the game's own tables, the platform services register the tables of their own
 // bookkeeping that must be carried (the desktop store's journal) at start-up, before the game's

@@ -20,8 +20,8 @@
 // flush whose reopen finds it) is never met by setting the file aside in the middle of play: the
 // file is not written on any more in this run (the connection is query-only, also after each
 // flush) and the game cannot save, so the next start sets it aside. A new save that could not
-// take the carry (a full disk) is not written on either until the start that carries into it. A file that cannot be opened
-// at all is tried once per start, with one log line naming it and SQLite's reason; the game then
+// take the carry (a full disk) is not written on either until the start that carries into it. A
+// file that cannot be opened at all is tried once per start, with one log line naming it and SQLite's reason; the game then
 // goes on without a connection and each statement fails with its own log line. A file or
 // directory that cannot be written, and a write refused for want of storage (a full disk, an I/O
 // error), leave the game unable to save. The problem handler hears of each new problem once, so

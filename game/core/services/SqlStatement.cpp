@@ -129,9 +129,19 @@ bool SqlStatement::execute()
         return false;
     }
     const int result = stepOnce();
-    const bool done = result == SQLITE_ROW || result == SQLITE_DONE;
-    m_changedRows = done ? sqlite3_changes(sqlite3_db_handle(m_statement)) : 0;
-    return done;
+    return result == SQLITE_ROW || result == SQLITE_DONE;
+}
+
+bool SqlStatement::executeOnRows()
+{
+    if (!execute()) {
+        return false;
+    }
+    if (sqlite3_changes(sqlite3_db_handle(m_statement)) == 0) {
+        gx::engineLog("sqlError:%s: changed no row", sqlite3_sql(m_statement));
+        return false;
+    }
+    return true;
 }
 
 int SqlStatement::stepOnce()

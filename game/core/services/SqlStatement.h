@@ -45,9 +45,9 @@ public:
     bool step();
     // Runs a change: true when SQLite reports completion (or a row).
     bool execute();
-    // The rows the last execute of an insert, update or delete changed; 0 before one and after a
-    // failed one. An update that changes no row wrote nothing, though SQLite reports it complete.
-    int changedRows() const { return m_changedRows; }
+    // Runs an insert, update or delete that must change a row: an update that finds none wrote
+    // nothing, though SQLite reports it complete, so that is a failure too (with a log line).
+    bool executeOnRows();
     // Rewinds the statement and clears its bindings so it can run again with new values.
     void reset();
 
@@ -99,6 +99,5 @@ private:
     int m_nextParameter = 1;
     bool m_hasRow = false;
     bool m_failed = false;
-    int m_changedRows = 0;
     std::map<std::string, int> m_columns;
 };

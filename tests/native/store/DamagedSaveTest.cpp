@@ -319,7 +319,8 @@ TEST_F(DamagedSaveTest, APurchaseWhileTheCarryWaitsIsRefusedBeforeAnyMoneyIsTake
         output = testing::internal::GetCapturedStdout();
         EXPECT_EQ(gx::test::alertsShown(), std::vector<std::string>{"Damaged, kept as " + kept + "; the rest carried."})
             << c.name << output;
-        EXPECT_EQ(gold(), kPlayedGold + kWaitingPackPoints) << c.name << ": the kept purchase credited once\n" << output;
+        EXPECT_EQ(gold(), kPlayedGold + kWaitingPackPoints)
+            << c.name << ": the kept purchase credited once\n" << output;
         EXPECT_EQ(journalRows(), 0) << c.name;
         m_purchases.reset();
     }
