@@ -83,6 +83,7 @@ bool GameSession::launch(const Options& options)
         sessionPrint(stderr, "session: the headless surface did not open");
         return false;
     }
+    m_wholeScreenOnlyToRead = options.drawWholeScreen && options.drawWholeScreenOnlyToRead;
     GxDirector::getInstance()->setClock(&m_clock);
     // The desktop's services as the shell installs them, with the browser a recorder.
     Browser::setLauncher(std::make_unique<BrowserRecorder>());
@@ -120,6 +121,23 @@ void GameSession::quit()
 }
 
 void GameSession::runFrames(int frames)
+{
+    // The frames no one reads land on a few pixels; those read last stay on the whole screen until now.
+    if (m_wholeScreenOnlyToRead) {
+        m_surface->drawOnScratch(true);
+    }
+    runEachFrame(frames);
+}
+
+void GameSession::runFramesToRead(int frames)
+{
+    if (m_wholeScreenOnlyToRead) {
+        m_surface->drawOnScratch(false);
+    }
+    runEachFrame(frames);
+}
+
+void GameSession::runEachFrame(int frames)
 {
     for (int i = 0; i < frames; ++i) {
         m_clock.waitForRefreshes();

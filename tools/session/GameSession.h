@@ -48,6 +48,10 @@ public:
         // The frames drawn at the screen's whole size, for a look at them (a tour's pictures, the
         // backdrops the text-fit test reads); otherwise they land on a few pixels.
         bool drawWholeScreen = false;
+        // With drawWholeScreen, for a session that reads back only some frames: only those of
+        // runFramesToRead land on the whole screen, the others on a few pixels (their draw calls
+        // all run). Filling the whole screen in software is most of a frame's time.
+        bool drawWholeScreenOnlyToRead = false;
     };
     // Frames per second of the session's fixed frames.
     static constexpr int kFramesPerSecond = gx::GxImmediateRefreshSource::kRefreshesPerSecond;
@@ -66,6 +70,10 @@ public:
     void quit();
 
     void runFrames(int frames);
+    // Frames whose pixels are read back afterwards: drawn at the screen's whole size whenever
+    // the session draws it (see drawWholeScreenOnlyToRead); the last one stays readable until the
+    // next frame is run.
+    void runFramesToRead(int frames);
     // Frames of the game's time with nothing drawn (the running scene and the overlay hidden
     // while they run): a wait no one looks at costs no drawing.
     void runFramesUnseen(int frames);
@@ -133,10 +141,13 @@ public:
     static bool isDatabaseWhole();
 
 private:
+    void runEachFrame(int frames);
     gx::GxPoint toFrame(gx::GxPoint point) const;
     void touch(int phase, gx::GxPoint point);
 
     std::unique_ptr<SessionGLView> m_surface;
+    // Only the frames of runFramesToRead land on the whole screen.
+    bool m_wholeScreenOnlyToRead = false;
     std::unique_ptr<AppDelegate> m_application;
     // The director's clock: one frame later each time the session runs one.
     gx::GxImmediateRefreshSource m_clock;

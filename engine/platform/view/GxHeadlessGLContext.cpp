@@ -69,6 +69,9 @@ bool chooseConfig(EGLDisplay display, GxColorFormat format, EGLConfig* out)
 // destroys every context on it: only the last context still open terminates it.
 int s_displayUsers = 0;
 
+// The side of the scratch surface, in pixels.
+constexpr EGLint kScratchPixels = 8;
+
 const char* nameOf(GxColorFormat format)
 {
     return format == kColorFormatRGB565 ? "RGB565" : "RGBA8888";
@@ -103,6 +106,8 @@ bool GxHeadlessGLContext::init(int width, int height, GxColorFormat format)
     }
     const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     m_surface = eglCreatePbufferSurface(m_display, config, surfaceAttributes);
+    m_drawn = m_surface;
+    m_config = config;
     eglBindAPI(EGL_OPENGL_ES_API);
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     m_context = eglCreateContext(m_display, config, EGL_NO_CONTEXT, contextAttributes);
@@ -120,17 +125,45 @@ bool GxHeadlessGLContext::init(int width, int height, GxColorFormat format)
 
 bool GxHeadlessGLContext::makeCurrent() const
 {
-    return eglMakeCurrent(m_display, m_surface, m_surface, m_context) == EGL_TRUE;
+    return eglMakeCurrent(m_display, m_drawn, m_drawn, m_context) == EGL_TRUE;
 }
 
 void GxHeadlessGLContext::swapBuffers() const
 {
-    if (m_surface != EGL_NO_SURFACE) {
-        eglSwapBuffers(m_display, m_surface);
+    if (m_drawn != EGL_NO_SURFACE) {
+        eglSwapBuffers(m_display, m_drawn);
         // Nothing else paces a surface without a display: frames not waited for pile up in the
         // driver, with their deferred frees, and the process grows with every frame.
         glFinish();
     }
+}
+
+bool GxHeadlessGLContext::drawOnScratch(bool scratch)
+{
+    if (!isReady()) {
+        engineLog("headless GL: no context to draw with");
+        return false;
+    }
+    if (scratch == isDrawingOnScratch()) {
+        return true;
+    }
+    if (scratch && m_scratch == EGL_NO_SURFACE) {
+        const EGLint attributes[] = {EGL_WIDTH, kScratchPixels, EGL_HEIGHT, kScratchPixels, EGL_NONE};
+        m_scratch = eglCreatePbufferSurface(m_display, m_config, attributes);
+        if (m_scratch == EGL_NO_SURFACE) {
+            engineLog("headless GL: cannot create the scratch surface (error 0x%x)", eglGetError());
+            return false;
+        }
+    }
+    EGLSurface drawn = scratch ? m_scratch : m_surface;
+    if (eglMakeCurrent(m_display, drawn, drawn, m_context) != EGL_TRUE) {
+        engineLog("headless GL: cannot draw on the %s surface (error 0x%x)", scratch ? "scratch" : "main",
+            eglGetError());
+        makeCurrent();
+        return false;
+    }
+    m_drawn = drawn;
+    return true;
 }
 
 std::vector<uint8_t> GxHeadlessGLContext::readPixels(int x, int y, int width, int height) const
@@ -156,8 +189,10 @@ void GxHeadlessGLContext::destroy()
     if (m_context != EGL_NO_CONTEXT) {
         eglDestroyContext(m_display, m_context);
     }
-    if (m_surface != EGL_NO_SURFACE) {
-        eglDestroySurface(m_display, m_surface);
+    for (EGLSurface surface : {m_surface, m_scratch}) {
+        if (surface != EGL_NO_SURFACE) {
+            eglDestroySurface(m_display, surface);
+        }
     }
     if (--s_displayUsers == 0) {
         eglTerminate(m_display);
@@ -165,6 +200,9 @@ void GxHeadlessGLContext::destroy()
     }
     m_display = EGL_NO_DISPLAY;
     m_surface = EGL_NO_SURFACE;
+    m_scratch = EGL_NO_SURFACE;
+    m_drawn = EGL_NO_SURFACE;
+    m_config = nullptr;
     m_context = EGL_NO_CONTEXT;
     m_width = 0;
     m_height = 0;

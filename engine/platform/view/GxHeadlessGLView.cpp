@@ -32,6 +32,10 @@ bool GxHeadlessGLView::writeScreenshot(const char* path) const
         engineLog("headless view: no surface to take a screenshot of");
         return false;
     }
+    if (m_context.isDrawingOnScratch()) {
+        engineLog("headless view: the frames are drawn on the scratch surface, not to be shot");
+        return false;
+    }
     // The window's own framebuffer, whatever offscreen target a node left bound.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const std::vector<uint8_t> pixels = m_context.readPixels(0, 0, pixelWidth(), pixelHeight());

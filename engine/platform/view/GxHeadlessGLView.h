@@ -27,8 +27,11 @@ public:
     void removeFromWindow() override { m_removed = true; }
 
     // Writes what the surface holds now (the last frame drawn) as a PNG. False with one log line
-    // when it cannot.
+    // when it cannot, or while the frames land on the scratch surface.
     bool writeScreenshot(const char* path) const;
+    // Frames whose pixels nobody reads land on a surface of a few pixels (true), or on the whole
+    // one again (false): GxHeadlessGLContext::drawOnScratch.
+    bool drawOnScratch(bool scratch) { return m_context.drawOnScratch(scratch); }
 
     unsigned getPresentCount() const { return m_presents; }
     GxColorFormat colorFormat() const { return m_context.colorFormat(); }

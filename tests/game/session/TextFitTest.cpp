@@ -87,7 +87,7 @@ bool isOthersText(const std::string& stop, const std::string& fault)
 // A frame drawn with the labels hidden, read back from the surface.
 Backdrop drawBackdrop(GameSession& session)
 {
-    session.runFrames(1);
+    session.runFramesToRead(1);
     const GxSize pixels = GxDirector::getInstance()->getWinSizeInPixels();
     return readBackdrop(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
 }
@@ -106,6 +106,7 @@ TEST_P(TextFitTest, EveryLabelAndPictureOfEveryScreenFitsItsFrameAndReads)
     options.screenWidth = fit.width;
     options.screenHeight = fit.height;
     options.drawWholeScreen = true;
+    options.drawWholeScreenOnlyToRead = true;
     ASSERT_TRUE(session.launch(options));
     const bool japanese = std::string(fit.language) == "ja";
     ASSERT_EQ(NativeAccess::getInstance()->isJapanese(), japanese) << "the game plays in the language asked for";

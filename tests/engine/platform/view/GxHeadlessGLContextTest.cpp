@@ -55,5 +55,37 @@ TEST(GxHeadlessGLContextPairTest, EndingOneContextLeavesTheOtherDrawing)
     EXPECT_TRUE(kept.makeCurrent());
 }
 
+// Frames nobody reads go to the scratch surface: the pbuffer keeps the last frame drawn on it, and
+// the context, with what was made on it, draws on both.
+TEST(GxHeadlessGLContextScratchTest, TheScratchSurfaceLeavesThePbufferAsItWasAndKeepsTheContext)
+{
+    GxHeadlessGLContext context;
+    ASSERT_TRUE(context.init(16, 16));
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+
+    ASSERT_TRUE(context.drawOnScratch(true));
+    EXPECT_TRUE(context.isDrawingOnScratch());
+    EXPECT_EQ(glIsTexture(texture), GL_TRUE);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    context.swapBuffers();
+    EXPECT_EQ(context.readPixels(0, 0, 1, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
+
+    ASSERT_TRUE(context.drawOnScratch(false));
+    EXPECT_FALSE(context.isDrawingOnScratch());
+    EXPECT_TRUE(context.makeCurrent());
+    EXPECT_EQ(context.readPixels(15, 15, 1, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(glIsTexture(texture), GL_TRUE);
+    glDeleteTextures(1, &texture);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    GxHeadlessGLContext closed;
+    EXPECT_FALSE(closed.drawOnScratch(true));
+}
+
 }  // namespace
 }  // namespace gx::test
