@@ -67,7 +67,8 @@ struct WavEncoding {
 
 // Every kind of samples a sound may have. Left out: 64-bit float, which SDL2_mixer's music reader
 // converts reading one sample past its buffer on every full read and SDL's effect reader refuses,
-// and every other format either reader refuses itself.
+// and every other format, which neither reader decodes.
+// Tag, bits, extensible, music, musicLoops, effect, decodedBits, blockHeaderBytes.
 constexpr WavEncoding kWavEncodings[] = {
     {kPcm, 8, true, true, true, AUDIO_U8, 8, 0},
     {kPcm, 16, true, true, true, AUDIO_S16LSB, 16, 0},
@@ -275,7 +276,7 @@ bool hasSoundData(const WavFormat& format, WavChunk* data)
         return fail("the WAV file has no sound data after its format chunk");
     }
     data->length -= data->length % format.blockAlign;
-    return data->length > 0 || fail("the WAV file's sound data is shorter than one frame");
+    return data->length > 0 || fail("the WAV file's sound data is shorter than one block of samples");
 }
 
 // Whether the sampler chunk, when there is one, holds the loops it counts (SDL2_mixer's music reader
@@ -299,13 +300,14 @@ bool holdsItsLoops(SDL_RWops* source, WavLayout* layout)
     return true;
 }
 
+// Music loops where its sampler says only when the music reader keeps the samples' size (see
+// WavEncoding::musicLoops); effects play no loops.
 bool loopsWhereItSays(const WavLayout& layout, const WavEncoding& encoding, const Reader& reader)
 {
     if (!reader.music || encoding.musicLoops || layout.loops == 0) {
         return true;
     }
-    SDL_SetError("SDL2_mixer would play the loops of music of %u-bit samples (format tag 0x%04x) at the wrong "
-                 "samples",
+    SDL_SetError("SDL2_mixer would play the loops of music of %u-bit samples (format tag 0x%04x) at wrong samples",
         encoding.bits, encoding.tag);
     return false;
 }

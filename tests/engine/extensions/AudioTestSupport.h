@@ -246,6 +246,14 @@ inline std::string samplerWithLoops(uint32_t loops)
     return loops == 0 ? sampler.substr(0, 36) : sampler;
 }
 
+// The WAV file of a format chunk of the data given, a sampler chunk holding the loops it counts, then
+// a data chunk.
+inline std::string wavWithLoops(const std::string& format, uint32_t loops, const std::string& data)
+{
+    return wavOfChunks(
+        riffChunk("fmt ", format) + riffChunk("smpl", samplerWithLoops(loops)) + riffChunk("data", data));
+}
+
 // Counts the open audio device's mixes: SDL2_mixer calls its post-mix hook on the audio thread
 // after each, music included. Made while the device is open, gone before it closes.
 class MixCounter {

@@ -356,12 +356,6 @@ std::string floatWave(size_t samples, int bits)
     return wave;
 }
 
-// The WAV file of a format chunk, a sampler chunk holding the loops it counts, then the data.
-std::string wavWithLoops(const std::string& format, uint32_t loops, const std::string& data)
-{
-    return wavOfChunks(riffChunk("fmt ", format) + riffChunk("smpl", samplerWithLoops(loops)) + riffChunk("data", data));
-}
-
 // Music is streamed by SDL2_mixer's own WAV reader, an effect decoded whole by SDL's; each plays
 // only the kinds of samples its reader decodes soundly, and only of a block align that is theirs.
 // SDL2_mixer's music reader converted 64-bit float one sample past its buffer on every read, and

@@ -88,9 +88,7 @@ TEST(SoundFileCheckTest, WavFilesAreHandedOnAsACopyOfOnlyTheChunksASoundPlaysFro
         {"stereo 24-bit data ending in part of a frame",
             wavOf(wavFormat(kWavPcm, 2, 8000, 24, 6), waveBytes(6 * 100 + 5)),
             wavOf(wavFormat(kWavPcm, 2, 8000, 24, 6), waveBytes(6 * 100)), "fmt  16; data 600; "},
-        {"a sampler of 17 loops", wavOfChunks(riffChunk("fmt ", format) + riffChunk("smpl", samplerWithLoops(17)) +
-                                              riffChunk("data", data)),
-            wavOfChunks(riffChunk("fmt ", format) + riffChunk("smpl", samplerWithLoops(16)) + riffChunk("data", data)),
+        {"a sampler of 17 loops", wavWithLoops(format, 17, data), wavWithLoops(format, 16, data),
             "fmt  16; smpl 420; data 4410; "},
         {"data before the format, and a second format and data",
             wavOfChunks(riffChunk("data", "early") + riffChunk("fmt ", format) +
