@@ -262,7 +262,18 @@ bool MixerAudioEngine::outputFormat(int* rate, int* channels) const
 
 Mix_Chunk* MixerAudioEngine::loadEffect(SDL_RWops* source)
 {
-    const CheckedSoundFile file = checkSoundFile(source);
+    // A file that could not be opened keeps SDL's error text saying why.
+    if (source == nullptr) {
+        return nullptr;
+    }
+    // An effect is converted to the device's format, which bounds how long it may be.
+    SoundFormat device;
+    if (Mix_QuerySpec(&device.rate, &device.format, &device.channels) == 0) {
+        SDL_RWclose(source);
+        Mix_SetError("the audio device is not open");
+        return nullptr;
+    }
+    const CheckedSoundFile file = checkEffectFile(source, device);
     if (file.source == nullptr) {
         return nullptr;
     }
@@ -287,7 +298,7 @@ Mix_Chunk* MixerAudioEngine::loadEffectFile(const std::string& path)
 Mix_Music* MixerAudioEngine::loadMusic(SDL_RWops* source)
 {
     // The kind is given, so SDL2_mixer neither guesses nor opens another decoder.
-    const CheckedSoundFile file = checkSoundFile(source);
+    const CheckedSoundFile file = checkMusicFile(source);
     return file.source != nullptr ? Mix_LoadMUSType_RW(file.source, file.type, 1) : nullptr;
 }
 

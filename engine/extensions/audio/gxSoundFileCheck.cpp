@@ -2,6 +2,7 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -15,8 +16,18 @@ constexpr Sint64 kSignatureBytes = 12;
 constexpr Sint64 kIdBytes = 4;
 constexpr Sint64 kLengthBytes = 4;
 constexpr Sint64 kChunkHeaderBytes = 8;
-// A format chunk's fields up to the sample rate: format tag, channels, rate.
-constexpr Sint64 kFormatBytes = 8;
+// A format chunk: format tag, channels, rate, bytes a second, block align and bits a sample (16
+// bytes); the extensible format goes on with the length of its extension (22 bytes at least), the
+// valid bits, the channel mask and the GUID of the subformat, whose first two bytes are the format
+// tag of the samples (40 bytes).
+constexpr Sint64 kFormatBytes = 16;
+constexpr Sint64 kExtensibleFormatBytes = 40;
+constexpr Sint64 kExtensionLengthAt = 16;
+constexpr uint32_t kMinExtensionBytes = 22;
+constexpr Sint64 kSubformatAt = 24;
+constexpr Sint64 kSubformatTagBytes = 2;
+// The rest of the GUID of a subformat given by its format tag.
+constexpr uint8_t kSubformatGuidTail[] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
 // A sampler chunk: nine 32-bit fields, the eighth the number of loops and the ninth the length of
 // the sampler's own data after the loops, then the loops.
 constexpr Sint64 kSamplerBytes = 36;
@@ -25,6 +36,68 @@ constexpr Sint64 kSamplerDataLengthAt = 32;
 constexpr Sint64 kSampleLoopBytes = 24;
 // The copy is read through SDL_RWFromConstMem, which takes its size as an int.
 constexpr Sint64 kMaxCopyBytes = INT_MAX;
+
+// WAV format tags.
+constexpr uint16_t kPcm = 0x0001;
+constexpr uint16_t kMsAdpcm = 0x0002;
+constexpr uint16_t kFloat = 0x0003;
+constexpr uint16_t kALaw = 0x0006;
+constexpr uint16_t kMuLaw = 0x0007;
+constexpr uint16_t kImaAdpcm = 0x0011;
+constexpr uint16_t kExtensible = 0xFFFE;
+
+// A kind of WAV samples, its format tag and bits a sample, and what each reader makes of it.
+struct WavEncoding {
+    uint16_t tag;
+    uint16_t bits;
+    // Whether the extensible format may name it (SDL's reader has no extensible Microsoft ADPCM).
+    bool extensible;
+    // Whether SDL2_mixer's music reader decodes it soundly, and places a sampler's loops on its
+    // frames: it counts loop points in frames of what it decodes to, which is the file's own frame
+    // only when a sample keeps its size.
+    bool music;
+    bool musicLoops;
+    // What SDL's reader decodes an effect of it to, and the bits a sample then takes.
+    SDL_AudioFormat effect;
+    uint16_t decodedBits;
+    // For ADPCM, the bytes of a block's header for each channel, which the block must hold; 0 for
+    // samples in frames, whose block align is a frame.
+    uint16_t blockHeaderBytes;
+};
+
+// Every kind of samples a sound may have. Left out: 64-bit float, which SDL2_mixer's music reader
+// converts reading one sample past its buffer on every full read and SDL's effect reader refuses,
+// and every other format, which neither reader decodes.
+// Tag, bits, extensible, music, musicLoops, effect, decodedBits, blockHeaderBytes.
+constexpr WavEncoding kWavEncodings[] = {
+    {kPcm, 8, true, true, true, AUDIO_U8, 8, 0},
+    {kPcm, 16, true, true, true, AUDIO_S16LSB, 16, 0},
+    {kPcm, 24, true, true, false, AUDIO_S32LSB, 32, 0},
+    {kPcm, 32, true, true, true, AUDIO_S32LSB, 32, 0},
+    {kFloat, 32, true, true, true, AUDIO_F32LSB, 32, 0},
+    {kALaw, 8, true, true, false, AUDIO_S16SYS, 16, 0},
+    {kMuLaw, 8, true, true, false, AUDIO_S16SYS, 16, 0},
+    // An ADPCM block header of 7 or 4 bytes gives 2 or 1 samples of 16 bits, each further byte 2:
+    // decoded, no more than four times the block's bytes.
+    {kMsAdpcm, 4, false, false, false, AUDIO_S16SYS, 16, 7},
+    {kImaAdpcm, 4, true, false, false, AUDIO_S16SYS, 16, 4},
+};
+
+// The reader a file is checked for: music, or an effect for a device of the format given.
+struct Reader {
+    bool music = false;
+    SoundFormat device;
+};
+
+// What a format chunk states, the tag of an extensible one being that of its subformat.
+struct WavFormat {
+    uint16_t tag = 0;
+    bool extensible = false;
+    uint16_t channels = 0;
+    uint32_t rate = 0;
+    uint16_t blockAlign = 0;
+    uint16_t bits = 0;
+};
 
 // A chunk's data in the file read: where it starts and how many bytes it holds. `at` stays 0 while
 // no such chunk was found, as a chunk's data starts past the signature.
@@ -38,8 +111,10 @@ struct WavChunk {
 // The chunks of a WAV file a sound plays from.
 struct WavLayout {
     WavChunk format;
-    // Not found when the file has none; once checked, its header and the loops it counts only.
+    // Not found when the file has none; once checked, its header and the loops kept only.
     WavChunk sampler;
+    Sint64 loops = 0;
+    // Once checked, whole frames (or ADPCM blocks) only.
     WavChunk data;
 };
 
@@ -119,41 +194,139 @@ bool findChunks(SDL_RWops* source, Sint64 start, WavLayout* layout)
     return true;
 }
 
-bool hasPlayableFormat(SDL_RWops* source, const WavChunk& format)
+// Reads the fields of the format chunk the readers read.
+bool readFormat(SDL_RWops* source, const WavChunk& chunk, WavFormat* format)
 {
-    if (!format.found()) {
+    if (!chunk.found()) {
         return fail("the WAV file has no format chunk");
     }
-    uint8_t fields[kFormatBytes] = {};
-    if (format.length < kFormatBytes || !readAt(source, format.at, fields, kFormatBytes)) {
+    uint8_t fields[kExtensibleFormatBytes] = {};
+    const Sint64 size = std::min(chunk.length, kExtensibleFormatBytes);
+    if (size < kFormatBytes || !readAt(source, chunk.at, fields, size)) {
         return fail("the WAV file's format chunk is cut short");
     }
-    return isPlayableFormat(littleEndian(fields + 2, 2), littleEndian(fields + 4, 4)) ||
+    format->tag = static_cast<uint16_t>(littleEndian(fields, 2));
+    format->channels = static_cast<uint16_t>(littleEndian(fields + 2, 2));
+    format->rate = littleEndian(fields + 4, 4);
+    format->blockAlign = static_cast<uint16_t>(littleEndian(fields + 12, 2));
+    format->bits = static_cast<uint16_t>(littleEndian(fields + 14, 2));
+    if (format->tag != kExtensible) {
+        return true;
+    }
+    if (size < kExtensibleFormatBytes || littleEndian(fields + kExtensionLengthAt, 2) < kMinExtensionBytes) {
+        return fail("the WAV file's extensible format chunk is cut short");
+    }
+    const uint8_t* subformat = fields + kSubformatAt;
+    if (std::memcmp(subformat + kSubformatTagBytes, kSubformatGuidTail, sizeof kSubformatGuidTail) != 0) {
+        return fail("the WAV file's extensible format names samples of an unknown kind");
+    }
+    format->tag = static_cast<uint16_t>(littleEndian(subformat, kSubformatTagBytes));
+    format->extensible = true;
+    return true;
+}
+
+bool hasPlayableChannelsAndRate(const WavFormat& format)
+{
+    return isPlayableFormat(format.channels, format.rate) ||
            fail("the WAV file's channels or sample rate are out of range");
 }
 
-// SDL2_mixer's music reader takes a chunk of length 0 for the end of the file.
-bool hasSoundData(const WavChunk& data)
+// The kind of the file's samples when the reader decodes it soundly, else null.
+const WavEncoding* encodingFor(const WavFormat& format, const Reader& reader)
 {
-    return (data.found() && data.length > 0) || fail("the WAV file has no sound data after its format chunk");
+    for (const WavEncoding& encoding : kWavEncodings) {
+        if (encoding.tag == format.tag && encoding.bits == format.bits &&
+            (encoding.extensible || !format.extensible)) {
+            const bool read = reader.music ? encoding.music : encoding.effect != 0;
+            if (read) {
+                return &encoding;
+            }
+            break;
+        }
+    }
+    SDL_SetError("the WAV file's samples (format tag 0x%04x, %u bits) are not of a kind %s", format.tag,
+        format.bits, reader.music ? "SDL2_mixer plays as music" : "SDL decodes as an effect");
+    return nullptr;
+}
+
+// A block of samples in frames is one frame; an ADPCM block holds at least its header.
+bool hasItsBlockAlign(const WavFormat& format, const WavEncoding& encoding)
+{
+    const unsigned channels = format.channels;
+    if (encoding.blockHeaderBytes == 0 && format.blockAlign != channels * format.bits / 8) {
+        SDL_SetError("the WAV file's block align of %u bytes is not a frame of %u channels of %u bits",
+            format.blockAlign, channels, format.bits);
+        return false;
+    }
+    if (encoding.blockHeaderBytes > 0 && format.blockAlign < channels * encoding.blockHeaderBytes) {
+        SDL_SetError("the WAV file's block align of %u bytes cannot hold the headers of %u channels",
+            format.blockAlign, channels);
+        return false;
+    }
+    return true;
+}
+
+// SDL2_mixer's music reader takes a chunk of length 0 for the end of the file, and every read of
+// music whose data ends in part of a frame (SDL's audio streams take whole frames only) fails: the
+// music stops at its last read, or never starts when it is shorter than one. So the data is cut to
+// whole blocks, which must leave some.
+bool hasSoundData(const WavFormat& format, WavChunk* data)
+{
+    if (!data->found() || data->length == 0) {
+        return fail("the WAV file has no sound data after its format chunk");
+    }
+    data->length -= data->length % format.blockAlign;
+    return data->length > 0 || fail("the WAV file's sound data is shorter than one block of samples");
 }
 
 // Whether the sampler chunk, when there is one, holds the loops it counts (SDL2_mixer's music reader
-// reads as many as the count says); it is then cut to them.
-bool holdsItsLoops(SDL_RWops* source, WavChunk* sampler)
+// reads as many as the count says); it is then cut to them, and to kMaxSampleLoops of them.
+bool holdsItsLoops(SDL_RWops* source, WavLayout* layout)
 {
-    if (!sampler->found()) {
+    WavChunk& sampler = layout->sampler;
+    if (!sampler.found()) {
         return true;
     }
     uint8_t count[kLengthBytes] = {};
-    if (sampler->length < kSamplerBytes || !readAt(source, sampler->at + kLoopCountAt, count, kLengthBytes)) {
+    if (sampler.length < kSamplerBytes || !readAt(source, sampler.at + kLoopCountAt, count, kLengthBytes)) {
         return fail("the WAV file's sampler chunk is cut short");
     }
     const Sint64 loops = littleEndian(count, kLengthBytes);
-    if (loops > (sampler->length - kSamplerBytes) / kSampleLoopBytes) {
+    if (loops > (sampler.length - kSamplerBytes) / kSampleLoopBytes) {
         return fail("the WAV file's sampler chunk counts more loops than it holds");
     }
-    sampler->length = kSamplerBytes + loops * kSampleLoopBytes;
+    layout->loops = std::min<Sint64>(loops, kMaxSampleLoops);
+    sampler.length = kSamplerBytes + layout->loops * kSampleLoopBytes;
+    return true;
+}
+
+// Music loops where its sampler says only when the music reader keeps the samples' size (see
+// WavEncoding::musicLoops); effects play no loops.
+bool loopsWhereItSays(const WavLayout& layout, const WavEncoding& encoding, const Reader& reader)
+{
+    if (!reader.music || encoding.musicLoops || layout.loops == 0) {
+        return true;
+    }
+    SDL_SetError("SDL2_mixer would play the loops of music of %u-bit samples (format tag 0x%04x) at wrong samples",
+        encoding.bits, encoding.tag);
+    return false;
+}
+
+// SDL2_mixer converts an effect SDL's reader decoded to the device's format in one buffer sized in
+// a 32-bit int (see longestEffectBytes); ADPCM is counted at its most.
+bool fitsTheDevice(const WavFormat& format, const WavEncoding& encoding, Sint64 dataBytes, const Reader& reader)
+{
+    if (reader.music) {
+        return true;
+    }
+    const Sint64 decoded = dataBytes * encoding.decodedBits / encoding.bits;
+    const SoundFormat samples{encoding.effect, format.channels, static_cast<int>(format.rate)};
+    const Sint64 longest = longestEffectBytes(samples, reader.device);
+    if (decoded > longest) {
+        SDL_SetError("the WAV file is too long to play as an effect: %lld bytes decoded, at most %lld for the device",
+            static_cast<long long>(decoded), static_cast<long long>(longest));
+        return false;
+    }
     return true;
 }
 
@@ -199,7 +372,8 @@ bool writeCopy(SDL_RWops* source, const WavLayout& layout, uint8_t* copy, Sint64
         if (!copyChunk(source, "smpl", layout.sampler, layout.sampler.length, copy, &at)) {
             return false;
         }
-        // The sampler's own data after the loops is not copied.
+        // The loops kept, and none of the sampler's own data after them.
+        putLittleEndian(copy + sampler + kLoopCountAt, layout.loops);
         putLittleEndian(copy + sampler + kSamplerDataLengthAt, 0);
     }
     return copyChunk(source, "data", layout.data, layout.data.length, copy, &at);
@@ -239,11 +413,18 @@ SDL_RWops* copyWav(SDL_RWops* source, const WavLayout& layout)
     return copy;
 }
 
-SDL_RWops* checkedWav(SDL_RWops* source, Sint64 start)
+SDL_RWops* checkedWav(SDL_RWops* source, Sint64 start, const Reader& reader)
 {
     WavLayout layout;
-    if (!findChunks(source, start, &layout) || !hasPlayableFormat(source, layout.format) ||
-        !hasSoundData(layout.data) || !holdsItsLoops(source, &layout.sampler)) {
+    WavFormat format;
+    if (!findChunks(source, start, &layout) || !readFormat(source, layout.format, &format) ||
+        !hasPlayableChannelsAndRate(format)) {
+        return nullptr;
+    }
+    const WavEncoding* encoding = encodingFor(format, reader);
+    if (encoding == nullptr || !hasItsBlockAlign(format, *encoding) || !hasSoundData(format, &layout.data) ||
+        !holdsItsLoops(source, &layout) || !loopsWhereItSays(layout, *encoding, reader) ||
+        !fitsTheDevice(format, *encoding, layout.data.length, reader)) {
         return nullptr;
     }
     return copyWav(source, layout);
@@ -289,7 +470,7 @@ bool rewind(SDL_RWops* source, Sint64 start)
 }
 
 // What SDL2_mixer may read for the source, which the caller still holds.
-CheckedSoundFile readerFor(SDL_RWops* source)
+CheckedSoundFile readerFor(SDL_RWops* source, const Reader& reader)
 {
     const Sint64 start = SDL_RWtell(source);
     uint8_t head[kSignatureBytes] = {};
@@ -298,7 +479,7 @@ CheckedSoundFile readerFor(SDL_RWops* source)
         return {};
     }
     if (isId(head, "RIFF") && isId(head + 8, "WAVE")) {
-        SDL_RWops* copy = checkedWav(source, start);
+        SDL_RWops* copy = checkedWav(source, start, reader);
         return copy != nullptr ? CheckedSoundFile{copy, MUS_WAV} : CheckedSoundFile{};
     }
     if (isId(head, "OggS")) {
@@ -309,18 +490,46 @@ CheckedSoundFile readerFor(SDL_RWops* source)
     return {};
 }
 
-}  // namespace
-
-CheckedSoundFile checkSoundFile(SDL_RWops* source)
+// Hands SDL2_mixer what it may read for the source, and closes the source when that is not the
+// source itself.
+CheckedSoundFile checkFor(SDL_RWops* source, const Reader& reader)
 {
     if (source == nullptr) {
         return {};
     }
-    const CheckedSoundFile checked = readerFor(source);
+    const CheckedSoundFile checked = readerFor(source, reader);
     if (checked.source != source) {
         SDL_RWclose(source);
     }
     return checked;
+}
+
+}  // namespace
+
+CheckedSoundFile checkMusicFile(SDL_RWops* source)
+{
+    return checkFor(source, Reader{true, {}});
+}
+
+CheckedSoundFile checkEffectFile(SDL_RWops* source, const SoundFormat& device)
+{
+    return checkFor(source, Reader{false, device});
+}
+
+Sint64 longestEffectBytes(const SoundFormat& decoded, const SoundFormat& device)
+{
+    constexpr int kMaxChannels = UINT8_MAX;
+    if (decoded.channels < 1 || decoded.channels > kMaxChannels || device.channels < 1 ||
+        device.channels > kMaxChannels) {
+        return 0;
+    }
+    SDL_AudioCVT conversion;
+    if (SDL_BuildAudioCVT(&conversion, decoded.format, static_cast<Uint8>(decoded.channels), decoded.rate,
+            device.format, static_cast<Uint8>(device.channels), device.rate) < 0 ||
+        conversion.len_mult < 1) {
+        return 0;
+    }
+    return INT_MAX / conversion.len_mult;
 }
 
 }  // namespace gxaudio

@@ -1,8 +1,13 @@
 // Sound files for the audio tests, made in memory: a square wave as a mono 16-bit PCM WAV file, the
-// chunks WAV files are made of, and the same kind of sound in the AIFF and VOC formats, which
-// SDL2_mixer reads too.
+// chunks WAV files are made of, WAV files of every kind of samples, and the same kind of sound in
+// the AIFF and VOC formats, which SDL2_mixer reads too. Also a count of the audio device's mixes,
+// to let music play a while.
 #pragma once
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -138,6 +143,152 @@ inline std::string wavAmongOddChunks(const std::string& wav)
                        riffChunk("smpl", samplerData(1, 3) + "abc") + riffChunk("data", squareWaveData(wav) + "d") +
                        riffChunk("LIST", bytes("INFOICMT\x05\0\0\0BCPR\0\0")));
 }
+
+// WAV format tags.
+constexpr uint16_t kWavPcm = 0x0001;
+constexpr uint16_t kWavMsAdpcm = 0x0002;
+constexpr uint16_t kWavFloat = 0x0003;
+constexpr uint16_t kWavALaw = 0x0006;
+constexpr uint16_t kWavMuLaw = 0x0007;
+constexpr uint16_t kWavImaAdpcm = 0x0011;
+constexpr uint16_t kWavExtensible = 0xFFFE;
+
+// A format chunk's data: the tag, channels, rate, bytes a second, block align and bits a sample,
+// then the extension as given (its length included).
+inline std::string wavFormat(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint16_t blockAlign,
+    const std::string& extension = "")
+{
+    std::string format;
+    putLittleEndian(&format, tag, 2);
+    putLittleEndian(&format, channels, 2);
+    putLittleEndian(&format, rate, 4);
+    putLittleEndian(&format, rate * blockAlign, 4);
+    putLittleEndian(&format, blockAlign, 2);
+    putLittleEndian(&format, bits, 2);
+    return format + extension;
+}
+
+// The extension of an extensible format chunk naming samples of the format tag: its length, the
+// valid bits, the channel mask (front left and right) and the subformat's GUID.
+inline std::string extensibleExtension(uint16_t subformat, uint16_t validBits)
+{
+    std::string extension;
+    putLittleEndian(&extension, 22, 2);
+    putLittleEndian(&extension, validBits, 2);
+    putLittleEndian(&extension, 3, 4);
+    putLittleEndian(&extension, subformat, 2);
+    return extension + bytes("\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71");
+}
+
+// A WAV file of a format chunk of the data given, then a data chunk.
+inline std::string wavOf(const std::string& format, const std::string& data)
+{
+    return wavOfChunks(riffChunk("fmt ", format) + riffChunk("data", data));
+}
+
+// Sample bytes of a wave; not silence, so that a decoder reads them as they are.
+inline std::string waveBytes(size_t size)
+{
+    std::string wave(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        wave[i] = static_cast<char>((i / 7) % 2 == 0 ? 0x30 + i % 64 : 0xC0 - i % 64);
+    }
+    return wave;
+}
+
+// ADPCM blocks of 256 bytes of one channel.
+constexpr uint16_t kAdpcmBlock = 256;
+
+// The IMA ADPCM format's extension: 505 samples a block, the header's one and two a byte after it.
+inline std::string imaAdpcmExtension()
+{
+    std::string extension;
+    putLittleEndian(&extension, 2, 2);
+    putLittleEndian(&extension, (kAdpcmBlock - 4) * 2 + 1, 2);
+    return extension;
+}
+
+// One mono IMA ADPCM block: the first sample 0 and step index 0, then the nibbles.
+inline std::string imaAdpcmBlock()
+{
+    return bytes("\0\0\0\0") + waveBytes(kAdpcmBlock - 4);
+}
+
+// The Microsoft ADPCM format's extension: 500 samples a block, the header's two and two a byte
+// after it, and the seven coefficient pairs every such file holds.
+inline std::string msAdpcmExtension()
+{
+    const int16_t coefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+    std::string extension;
+    putLittleEndian(&extension, 32, 2);
+    putLittleEndian(&extension, (kAdpcmBlock - 7) * 2 + 2, 2);
+    putLittleEndian(&extension, 7, 2);
+    for (const auto& pair : coefficients) {
+        putLittleEndian(&extension, static_cast<uint16_t>(pair[0]), 2);
+        putLittleEndian(&extension, static_cast<uint16_t>(pair[1]), 2);
+    }
+    return extension;
+}
+
+// One mono Microsoft ADPCM block: predictor 0, delta 16, both first samples 0, then the nibbles.
+inline std::string msAdpcmBlock()
+{
+    return bytes("\0\x10\0\0\0\0\0") + waveBytes(kAdpcmBlock - 7);
+}
+
+// A sampler chunk's data holding the loops it counts, each over the first 100 samples.
+inline std::string samplerWithLoops(uint32_t loops)
+{
+    std::string sampler = samplerData(loops, 0);
+    for (uint32_t loop = 1; loop < loops; ++loop) {
+        sampler += sampler.substr(36, 24);
+    }
+    return loops == 0 ? sampler.substr(0, 36) : sampler;
+}
+
+// The WAV file of a format chunk of the data given, a sampler chunk holding the loops it counts, then
+// a data chunk.
+inline std::string wavWithLoops(const std::string& format, uint32_t loops, const std::string& data)
+{
+    return wavOfChunks(
+        riffChunk("fmt ", format) + riffChunk("smpl", samplerWithLoops(loops)) + riffChunk("data", data));
+}
+
+// Counts the open audio device's mixes: SDL2_mixer calls its post-mix hook on the audio thread
+// after each, music included. Made while the device is open, gone before it closes.
+class MixCounter {
+public:
+    MixCounter() { Mix_SetPostMix(count, this); }
+    ~MixCounter() { Mix_SetPostMix(nullptr, nullptr); }
+    MixCounter(const MixCounter&) = delete;
+    MixCounter& operator=(const MixCounter&) = delete;
+
+    // Waits until the device has made `mixes` more mixes; false when it made none for five seconds.
+    // A mix holds the device's lock, as every call of SDL2_mixer's that changes what plays takes it,
+    // so each of these mixes began after the last such call (playing music, say).
+    bool waitFor(int mixes)
+    {
+        const int until = m_mixes.load() + mixes;
+        int seen = m_mixes.load();
+        for (Uint32 idle = SDL_GetTicks(); m_mixes.load() < until;) {
+            if (m_mixes.load() != seen) {
+                seen = m_mixes.load();
+                idle = SDL_GetTicks();
+            } else if (SDL_GetTicks() - idle > kMaxIdleMs) {
+                return false;
+            }
+            SDL_Delay(1);
+        }
+        return true;
+    }
+
+private:
+    static constexpr Uint32 kMaxIdleMs = 5000;
+
+    static void count(void* self, Uint8* /*stream*/, int /*length*/) { ++static_cast<MixCounter*>(self)->m_mixes; }
+
+    std::atomic<int> m_mixes{0};
+};
 
 inline void putBigEndian(std::string* out, uint32_t value, int bytes)
 {

@@ -1,7 +1,6 @@
 #include "tests/fuzz/seedgen/mediaSeeds.h"
 
 #include <cmath>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -94,50 +93,9 @@ Bytes wavFile(const WavFormat& format)
     return file;
 }
 
-constexpr uint16_t kAdpcmBlock = 256;
-
-// One mono IMA ADPCM block: the first sample 0 and step index 0, then the nibbles.
-Bytes imaAdpcmBlock()
+Bytes bytesOf(const std::string& text)
 {
-    Bytes block = {0, 0, 0, 0};
-    const Bytes nibbles = sineBytes(kAdpcmBlock - block.size());
-    block.insert(block.end(), nibbles.begin(), nibbles.end());
-    return block;
-}
-
-// One mono Microsoft ADPCM block: predictor 0, delta 16, both first samples 0, then the nibbles.
-Bytes msAdpcmBlock()
-{
-    Bytes block = {0, 16, 0, 0, 0, 0, 0};
-    const Bytes nibbles = sineBytes(kAdpcmBlock - block.size());
-    block.insert(block.end(), nibbles.begin(), nibbles.end());
-    return block;
-}
-
-Bytes msAdpcmExtension()
-{
-    const int16_t coefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
-    Bytes extension;
-    appendLittleEndian(extension, 32, 2);
-    appendLittleEndian(extension, (kAdpcmBlock - 7) * 2 + 2, 2);
-    appendLittleEndian(extension, 7, 2);
-    for (const auto& pair : coefficients) {
-        appendLittleEndian(extension, static_cast<uint16_t>(pair[0]), 2);
-        appendLittleEndian(extension, static_cast<uint16_t>(pair[1]), 2);
-    }
-    return extension;
-}
-
-Bytes extensibleExtension()
-{
-    Bytes extension;
-    appendLittleEndian(extension, 22, 2);
-    appendLittleEndian(extension, 16, 2);
-    appendLittleEndian(extension, 3, 4);
-    // The PCM sub-format's GUID.
-    const uint8_t pcm[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
-    extension.insert(extension.end(), std::begin(pcm), std::end(pcm));
-    return extension;
+    return Bytes(text.begin(), text.end());
 }
 
 // A loop over the first 100 samples and a title tag, as a music file may carry them.
@@ -173,9 +131,12 @@ std::vector<WavFormat> wavFormats()
         {"float32-stereo.wav", 3, 2, 8000, 32, 8, {}, Bytes(400, 0), {}},
         {"alaw.wav", 6, 1, 8000, 8, 1, {}, sineBytes(300), {}},
         {"mulaw.wav", 7, 1, 8000, 8, 1, {}, sineBytes(300), {}},
-        {"ima-adpcm.wav", 0x11, 1, 8000, 4, kAdpcmBlock, {2, 0, 0xF9, 0x01}, imaAdpcmBlock(), {}},
-        {"ms-adpcm.wav", 2, 1, 8000, 4, kAdpcmBlock, msAdpcmExtension(), msAdpcmBlock(), {}},
-        {"extensible-stereo.wav", 0xFFFE, 2, 8000, 16, 4, extensibleExtension(), sineBytes(400), {}},
+        {"ima-adpcm.wav", 0x11, 1, 8000, 4, gx::test::kAdpcmBlock, bytesOf(gx::test::imaAdpcmExtension()),
+            bytesOf(gx::test::imaAdpcmBlock()), {}},
+        {"ms-adpcm.wav", 2, 1, 8000, 4, gx::test::kAdpcmBlock, bytesOf(gx::test::msAdpcmExtension()),
+            bytesOf(gx::test::msAdpcmBlock()), {}},
+        {"extensible-stereo.wav", 0xFFFE, 2, 8000, 16, 4, bytesOf(gx::test::extensibleExtension(1, 16)),
+            sineBytes(400), {}},
         {"pcm16-loop-tags.wav", 1, 1, 8000, 16, 2, {}, sineBytes(400), loopAndTagChunks()},
     };
 }
@@ -199,6 +160,25 @@ void writeCraftedWavSeeds(SeedCorpus& corpus)
     corpus.add(kSoundTarget, "wav-overlapping-names.wav",
         gx::test::wavWithChunk(tone, "LIST", gx::test::listOfOverlappingNames()));
     corpus.add(kSoundTarget, "wav-odd-chunks.wav", gx::test::wavAmongOddChunks(tone));
+}
+
+// WAV files of samples SDL2_mixer's music reader decoded out of bounds or stopped on, for the fuzzer
+// to start from: 64-bit float, plain and extensible (refused), data ending in part of a frame,
+// shorter and longer than a read, and samplers of more loops than are kept and of loops in 24-bit
+// samples (refused as music).
+void writeWavFormatSeeds(SeedCorpus& corpus)
+{
+    using namespace gx::test;
+    const std::string doubles = waveBytes(8 * 600);
+    corpus.add(kSoundTarget, "float64.wav", wavOf(wavFormat(kWavFloat, 1, 44100, 64, 8), doubles));
+    corpus.add(kSoundTarget, "float64-extensible.wav",
+        wavOf(wavFormat(kWavExtensible, 2, 48000, 64, 16, extensibleExtension(kWavFloat, 64)), doubles));
+    const std::string stereo16 = wavFormat(kWavPcm, 2, 22050, 16, 4);
+    corpus.add(kSoundTarget, "part-frame-short.wav", wavOf(stereo16, waveBytes(4 * 100 + 2)));
+    corpus.add(kSoundTarget, "part-frame-long.wav", wavOf(stereo16, waveBytes(4 * 4096 + 3)));
+    corpus.add(kSoundTarget, "many-loops.wav", wavWithLoops(stereo16, 20, waveBytes(4 * 400)));
+    const std::string mono24 = wavFormat(kWavPcm, 1, 22050, 24, 3);
+    corpus.add(kSoundTarget, "pcm24-loops.wav", wavWithLoops(mono24, 1, waveBytes(3 * 400)));
 }
 
 void writeOggSeed(SeedCorpus& corpus)
@@ -252,6 +232,7 @@ void writeSoundSeeds(SeedCorpus& corpus)
         corpus.add(kSoundTarget, format.name, wavFile(format));
     }
     writeCraftedWavSeeds(corpus);
+    writeWavFormatSeeds(corpus);
     writeOggSeed(corpus);
 }
 

@@ -42,6 +42,14 @@ protected:
     // its first play) and as music: all three play, or none does and each refusal is one log line.
     void expectPlays(const std::string& name, const std::string& contents, bool plays)
     {
+        expectReaders(name, contents, plays, plays, nullptr, 0);
+    }
+
+    // The same, the effects and the music playing as the flags say, every refusal naming the reason
+    // given, and music that plays decoded for as many mixes as asked.
+    void expectReaders(const std::string& name, const std::string& contents, bool effect, bool music,
+        const char* reason, int musicMixes)
+    {
         SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
         root.write(name, contents);
         const std::string preloaded = name + ".preloaded";
@@ -52,12 +60,19 @@ protected:
         const bool preloadedPlays = audio->playEffect(preloaded.c_str(), false) != 0;
         audio->playBackgroundMusic(name.c_str(), false);
         const bool musicPlays = Mix_PlayingMusic() == 1;
+        if (musicPlays && musicMixes > 0) {
+            MixCounter mixes;
+            EXPECT_TRUE(mixes.waitFor(musicMixes)) << name;
+        }
         Mix_HaltMusic();
         const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(effectPlays, plays) << name;
-        EXPECT_EQ(preloadedPlays, plays) << preloaded;
-        EXPECT_EQ(musicPlays, plays) << name;
-        EXPECT_EQ(countLogLines(log), plays ? 0 : 3) << log;
+        EXPECT_EQ(effectPlays, effect) << name;
+        EXPECT_EQ(preloadedPlays, effect) << preloaded;
+        EXPECT_EQ(musicPlays, music) << name;
+        EXPECT_EQ(countLogLines(log), (effect ? 0 : 2) + (music ? 0 : 1)) << log;
+        if (reason != nullptr) {
+            EXPECT_NE(log.find(reason), std::string::npos) << name << ": " << log;
+        }
     }
 
     ScopedSetting audioDriver{"SDL_AUDIODRIVER", std::string("dummy")};
@@ -323,6 +338,137 @@ TEST_F(SimpleAudioEngineTest, ListsOfTextsNeverReachTheMixerAndTheSoundPlays)
     for (const auto& c : cases) {
         expectPlays(c.name, wavWithChunk(squareWaveWav(1.0f), "LIST", c.contents), c.plays);
     }
+}
+
+// Float samples of a wave, of 32 or 64 bits.
+std::string floatWave(size_t samples, int bits)
+{
+    std::string wave;
+    for (size_t i = 0; i < samples; ++i) {
+        const double value = 0.25 * std::sin(static_cast<double>(i) / 7.0);
+        if (bits == 64) {
+            wave.append(reinterpret_cast<const char*>(&value), sizeof value);
+        } else {
+            const auto single = static_cast<float>(value);
+            wave.append(reinterpret_cast<const char*>(&single), sizeof single);
+        }
+    }
+    return wave;
+}
+
+// Music is streamed by SDL2_mixer's own WAV reader, an effect decoded whole by SDL's; each plays
+// only the kinds of samples its reader decodes soundly, and only of a block align that is theirs.
+// SDL2_mixer's music reader converted 64-bit float one sample past its buffer on every read, and
+// counts the loops of samples it widens (24-bit, A-law, mu-law) in frames of the wider samples.
+TEST_F(SimpleAudioEngineTest, EachReaderPlaysOnlyTheKindsOfSamplesItDecodesSoundly)
+{
+    constexpr uint32_t kRate = 22050;
+    struct Case {
+        const char* name;
+        std::string contents;
+        bool effect;
+        bool music;
+        // Named by the refusals.
+        const char* reason;
+    };
+    std::string unknownGuid = extensibleExtension(kWavPcm, 16);
+    unknownGuid.back() = 'x';
+    const std::string imaAdpcm = imaAdpcmBlock() + imaAdpcmBlock() + imaAdpcmBlock();
+    const std::string msAdpcm = msAdpcmBlock() + msAdpcmBlock() + msAdpcmBlock();
+    const Case cases[] = {
+        {"pcm8.wav", wavOf(wavFormat(kWavPcm, 1, kRate, 8, 1), waveBytes(3000)), true, true, nullptr},
+        {"pcm16.wav", wavOf(wavFormat(kWavPcm, 2, kRate, 16, 4), waveBytes(12000)), true, true, nullptr},
+        {"pcm24.wav", wavOf(wavFormat(kWavPcm, 2, kRate, 24, 6), waveBytes(18000)), true, true, nullptr},
+        {"pcm32.wav", wavOf(wavFormat(kWavPcm, 1, kRate, 32, 4), waveBytes(12000)), true, true, nullptr},
+        {"float32.wav", wavOf(wavFormat(kWavFloat, 2, kRate, 32, 8), floatWave(6000, 32)), true, true, nullptr},
+        {"alaw.wav", wavOf(wavFormat(kWavALaw, 1, kRate, 8, 1), waveBytes(3000)), true, true, nullptr},
+        {"mulaw.wav", wavOf(wavFormat(kWavMuLaw, 2, kRate, 8, 2), waveBytes(6000)), true, true, nullptr},
+        {"extensible-pcm16.wav",
+            wavOf(wavFormat(kWavExtensible, 2, kRate, 16, 4, extensibleExtension(kWavPcm, 16)), waveBytes(12000)),
+            true, true, nullptr},
+        {"extensible-float32.wav",
+            wavOf(wavFormat(kWavExtensible, 1, kRate, 32, 4, extensibleExtension(kWavFloat, 32)), floatWave(3000, 32)),
+            true, true, nullptr},
+        {"float64.wav", wavOf(wavFormat(kWavFloat, 1, 44100, 64, 8), floatWave(4096, 64)), false, false,
+            "(format tag 0x0003, 64 bits)"},
+        {"extensible-float64.wav",
+            wavOf(wavFormat(kWavExtensible, 2, 48000, 64, 16, extensibleExtension(kWavFloat, 64)), floatWave(8192, 64)),
+            false, false, "(format tag 0x0003, 64 bits)"},
+        // SDL2_mixer's music reader decodes no ADPCM.
+        {"ima-adpcm.wav", wavOf(wavFormat(kWavImaAdpcm, 1, kRate, 4, kAdpcmBlock, imaAdpcmExtension()), imaAdpcm),
+            true, false, "(format tag 0x0011, 4 bits) are not of a kind SDL2_mixer plays as music"},
+        {"ms-adpcm.wav", wavOf(wavFormat(kWavMsAdpcm, 1, kRate, 4, kAdpcmBlock, msAdpcmExtension()), msAdpcm), true,
+            false, "(format tag 0x0002, 4 bits) are not of a kind SDL2_mixer plays as music"},
+        {"extensible-ms-adpcm.wav",
+            wavOf(wavFormat(kWavExtensible, 1, kRate, 4, kAdpcmBlock, extensibleExtension(kWavMsAdpcm, 4)), msAdpcm),
+            false, false, "(format tag 0x0002, 4 bits)"},
+        {"ima-adpcm-short-blocks.wav",
+            wavOf(wavFormat(kWavImaAdpcm, 2, kRate, 4, 4, imaAdpcmExtension()), imaAdpcm), false, false,
+            "block align of 4 bytes"},
+        {"extensible-unknown.wav",
+            wavOf(wavFormat(kWavExtensible, 2, kRate, 16, 4, unknownGuid), waveBytes(12000)), false, false,
+            "unknown kind"},
+        {"pcm12.wav", wavOf(wavFormat(kWavPcm, 1, kRate, 12, 2), waveBytes(6000)), false, false,
+            "(format tag 0x0001, 12 bits)"},
+        {"mpeg.wav", wavOf(wavFormat(0x0055, 1, kRate, 0, 1), waveBytes(3000)), false, false,
+            "(format tag 0x0055, 0 bits)"},
+        {"pcm16-half-frames.wav", wavOf(wavFormat(kWavPcm, 2, kRate, 16, 2), waveBytes(12000)), false, false,
+            "block align of 2 bytes"},
+        {"format-cut-short.wav", wavOf(wavFormat(kWavPcm, 1, kRate, 16, 2).substr(0, 14), waveBytes(6000)), false,
+            false, "format chunk is cut short"},
+        {"pcm16-loops.wav", wavWithLoops(wavFormat(kWavPcm, 1, kRate, 16, 2), 1, waveBytes(6000)), true, true,
+            nullptr},
+        {"pcm24-loops.wav", wavWithLoops(wavFormat(kWavPcm, 1, kRate, 24, 3), 1, waveBytes(9000)), true, false,
+            "loops of music of 24-bit samples"},
+        {"alaw-loops.wav", wavWithLoops(wavFormat(kWavALaw, 1, kRate, 8, 1), 2, waveBytes(3000)), true, false,
+            "loops of music of 8-bit samples (format tag 0x0006)"},
+        {"pcm24-no-loops.wav", wavWithLoops(wavFormat(kWavPcm, 1, kRate, 24, 3), 0, waveBytes(9000)), true, true,
+            nullptr},
+    };
+    for (const Case& c : cases) {
+        expectReaders(std::string("sounds/") + c.name, c.contents, c.effect, c.music, c.reason, 2);
+    }
+}
+
+// SDL2_mixer sized the conversion of this effect (8-bit mono samples of 4000 Hz, 192 times as long
+// in the device's format) in a 32-bit int, 2^32 + 128 bytes, and copied 22 MB into the 128 bytes
+// it allocated. As music it is streamed, and plays.
+TEST_F(SimpleAudioEngineTest, AnEffectTooLongToConvertIsRefusedAndPlaysAsMusic)
+{
+    const std::string wav = wavOf(wavFormat(kWavPcm, 1, 4000, 8, 1), std::string(22369622, '\x80'));
+    expectReaders("sounds/long.wav", wav, false, true, "too long to play as an effect", 1);
+}
+
+// SDL's audio streams take whole frames only: a read of music that ended in part of one failed and
+// stopped the music there, before it was heard when the music was shorter than one read (4096
+// frames). The data is cut to whole frames, so looped music of any length plays on.
+TEST_F(SimpleAudioEngineTest, LoopedMusicWhoseDataEndsInPartOfAFramePlaysOn)
+{
+    // At the device's rate, a read of 4096 frames lasts four mixes of 1024.
+    const std::string format = wavFormat(kWavPcm, 2, 44100, 16, 4);
+    struct Case {
+        const char* name;
+        size_t dataBytes;
+    };
+    const Case cases[] = {
+        {"sounds/shorter-than-a-read.wav", 4 * 1000 + 2},
+        {"sounds/two-reads-and-a-bit.wav", 4 * 4096 * 2 + 3},
+        {"sounds/whole-frames.wav", 4 * 4096 * 2},
+    };
+    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+    ASSERT_TRUE(MixerAudioEngine::shared()->isOpen());
+    MixCounter mixes;
+    for (const Case& c : cases) {
+        root.write(c.name, wavOf(format, waveBytes(c.dataBytes)));
+        testing::internal::CaptureStdout();
+        audio->playBackgroundMusic(c.name, true);
+        const bool mixed = mixes.waitFor(12);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(mixed) << c.name;
+        EXPECT_EQ(Mix_PlayingMusic(), 1) << c.name;
+        EXPECT_EQ(countLogLines(log), 0) << c.name << ": " << log;
+    }
+    Mix_HaltMusic();
 }
 
 TEST_F(SimpleAudioEngineTest, EndShutsThePlatformEngineDownAndTheNextCallMakesAFreshOne)

@@ -15,7 +15,10 @@ namespace gx::test {
 namespace {
 
 using gxaudio::CheckedSoundFile;
-using gxaudio::checkSoundFile;
+using gxaudio::checkEffectFile;
+using gxaudio::checkMusicFile;
+using gxaudio::longestEffectBytes;
+using gxaudio::SoundFormat;
 
 constexpr size_t kSignatureBytes = 12;
 constexpr size_t kChunkHeaderBytes = 8;
@@ -24,7 +27,7 @@ constexpr size_t kChunkHeaderBytes = 8;
 // hands none.
 std::string handedOn(const std::string& file, Mix_MusicType* type)
 {
-    const CheckedSoundFile checked = checkSoundFile(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())));
+    const CheckedSoundFile checked = checkMusicFile(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())));
     *type = checked.type;
     if (checked.source == nullptr) {
         return "";
@@ -56,9 +59,10 @@ std::string chunksWalked(const std::string& wav, bool padded)
 }
 
 // SDL2_mixer never reads a WAV file as it came: it is handed a copy holding the first format chunk
-// (one of odd length taking its pad byte in), the first sampler chunk cut to the loops it counts
-// and the first data chunk after the format, in that order and nothing else. So the walk with pad
-// bytes and SDL2_mixer's walk without them meet the same chunks, and no list.
+// (one of odd length taking its pad byte in), the first sampler chunk cut to the loops it counts (16
+// at most) and the first data chunk after the format cut to whole frames, in that order and nothing
+// else. So the walk with pad bytes and SDL2_mixer's walk without them meet the same chunks, and no
+// list.
 TEST(SoundFileCheckTest, WavFilesAreHandedOnAsACopyOfOnlyTheChunksASoundPlaysFrom)
 {
     const std::string tone = squareWaveWav(0.1f);
@@ -75,10 +79,17 @@ TEST(SoundFileCheckTest, WavFilesAreHandedOnAsACopyOfOnlyTheChunksASoundPlaysFro
         {"a list hidden from RIFF's walk by an odd chunk", wavHidingAList(tone), tone, "fmt  16; data 4410; "},
         {"a list whose names overlap", wavWithChunk(tone, "LIST", listOfOverlappingNames()), tone,
             "fmt  16; data 4410; "},
-        {"chunks of odd length among lists", wavAmongOddChunks(tone),
+        {"chunks of odd length among lists, the data ending in half a frame", wavAmongOddChunks(tone),
             wavOfChunks(riffChunk("fmt ", format + bytes("\0\0")) + riffChunk("smpl", samplerData(1, 0)) +
-                        riffChunk("data", data + "d")),
-            "fmt  18; smpl 60; data 4411; "},
+                        riffChunk("data", data)),
+            "fmt  18; smpl 60; data 4410; "},
+        {"data of an odd number of whole frames", wavOf(wavFormat(kWavPcm, 1, 8000, 8, 1), "abc"),
+            wavOf(wavFormat(kWavPcm, 1, 8000, 8, 1), "abc"), "fmt  16; data 3; "},
+        {"stereo 24-bit data ending in part of a frame",
+            wavOf(wavFormat(kWavPcm, 2, 8000, 24, 6), waveBytes(6 * 100 + 5)),
+            wavOf(wavFormat(kWavPcm, 2, 8000, 24, 6), waveBytes(6 * 100)), "fmt  16; data 600; "},
+        {"a sampler of 17 loops", wavWithLoops(format, 17, data), wavWithLoops(format, 16, data),
+            "fmt  16; smpl 420; data 4410; "},
         {"data before the format, and a second format and data",
             wavOfChunks(riffChunk("data", "early") + riffChunk("fmt ", format) +
                         riffChunk("fmt ", std::string(format).replace(4, 4, bytes("\x40\x1f\0\0"))) +
@@ -92,6 +103,74 @@ TEST(SoundFileCheckTest, WavFilesAreHandedOnAsACopyOfOnlyTheChunksASoundPlaysFro
         EXPECT_TRUE(copy == c.copy) << c.name << ": " << chunksWalked(copy, true);
         EXPECT_EQ(chunksWalked(copy, true), c.chunks) << c.name;
         EXPECT_EQ(chunksWalked(copy, false), c.chunks) << c.name;
+    }
+}
+
+// SDL2_mixer converts an effect to the device's format in a buffer of the decoded length times SDL's
+// growth factor for the conversion, a 32-bit int: samples 192 times as long converted (8-bit mono
+// of 4000 Hz to 16-bit stereo of 44100 or 48000 Hz) may be 11,184,810 bytes at most, where 22,369,622
+// bytes made a buffer of 128.
+TEST(SoundFileCheckTest, EffectsAreAsLongAsTheirConversionToTheDeviceCanBeSized)
+{
+    const SoundFormat stereo44100{AUDIO_S16SYS, 2, 44100};
+    const SoundFormat stereo48000{AUDIO_S16SYS, 2, 48000};
+    struct Case {
+        SoundFormat decoded;
+        SoundFormat device;
+        Sint64 longest;
+    };
+    const Case cases[] = {
+        // 4 times the bits, twice the channels, 12 times the rate, and room to resample into.
+        {{AUDIO_U8, 1, 4000}, stereo44100, 11184810},
+        {{AUDIO_U8, 1, 4000}, stereo48000, 11184810},
+        {{AUDIO_U8, 2, 11025}, stereo44100, 67108863},
+        // A-law, mu-law and ADPCM decode to 16 bits.
+        {{AUDIO_S16SYS, 1, 8000}, stereo48000, 44739242},
+        {{AUDIO_S16LSB, 1, 22050}, stereo44100, 134217727},
+        {{AUDIO_F32LSB, 2, 48000}, stereo44100, 1073741823},
+        {{AUDIO_S32LSB, 8, 384000}, stereo44100, 1073741823},
+        // Nothing to convert.
+        {{AUDIO_S16LSB, 2, 44100}, stereo44100, 2147483647},
+        // No such conversion.
+        {{AUDIO_S16LSB, 0, 44100}, stereo44100, 0},
+        {{AUDIO_S16LSB, 300, 44100}, stereo44100, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(longestEffectBytes(c.decoded, c.device), c.longest)
+            << c.decoded.format << " " << c.decoded.channels << " " << c.decoded.rate << " to " << c.device.rate;
+    }
+}
+
+TEST(SoundFileCheckTest, EffectsTooLongToConvertAreRefusedAndMusicOfTheSameFilePlays)
+{
+    const std::string format = wavFormat(kWavPcm, 1, 4000, 8, 1);
+    struct Case {
+        size_t dataBytes;
+        SoundFormat device;
+        bool effect;
+    };
+    const Case cases[] = {
+        {22369622, {AUDIO_S16SYS, 2, 44100}, false},
+        {22369622, {AUDIO_S16SYS, 2, 48000}, false},
+        {11184811, {AUDIO_S16SYS, 2, 44100}, false},
+        {11184810, {AUDIO_S16SYS, 2, 44100}, true},
+        // Nothing to convert.
+        {22369622, {AUDIO_U8, 1, 4000}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string wav = wavOf(format, std::string(c.dataBytes, '\x80'));
+        const CheckedSoundFile effect =
+            checkEffectFile(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), c.device);
+        EXPECT_EQ(effect.source != nullptr, c.effect) << c.dataBytes << " bytes at " << c.device.rate << " Hz";
+        if (effect.source != nullptr) {
+            SDL_RWclose(effect.source);
+        } else {
+            EXPECT_NE(std::string(SDL_GetError()).find("too long to play as an effect"), std::string::npos)
+                << SDL_GetError();
+        }
+        const CheckedSoundFile music = checkMusicFile(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())));
+        ASSERT_NE(music.source, nullptr) << c.dataBytes << ": " << SDL_GetError();
+        SDL_RWclose(music.source);
     }
 }
 
