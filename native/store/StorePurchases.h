@@ -68,7 +68,9 @@ private:
     void endPurchase();
     // Calls the result function with the outcome and forgets it, so it is called once.
     void report(bool success);
+    // The store's error alert, under its error title.
     static void showAlert(const std::string& message);
+    static void showAlert(const std::string& title, const std::string& message);
     // Tells the player that a purchase will be credited at the next start.
     static void tellCreditNextStart();
     static void showIndicator();
