@@ -342,17 +342,19 @@ TEST_F(ShippingTest, WhileTheGameCannotSaveAFlickSellsNothingAndSaysWhy)
         stopSaving(unsaved.how);
         swipeAndFlick({over(places[0]), over(places[1])});
         runSeconds(1.0);
-        EXPECT_EQ(dialogText(garden), "No save, so no shipping.");
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(dialogText(garden), "No save, so no shipping.") << output;
         EXPECT_EQ(garden->flickShipCount, 0);
         EXPECT_FALSE(garden->inputLocked);
         EXPECT_EQ(garden->goldNumber->getNumber(), 834);
         EXPECT_EQ(garden->goldEarned, 0);
         EXPECT_FALSE(garden->shipCountNumber->isVisible());
-        EXPECT_EQ(shownKinds(garden), shown);
+        ASSERT_EQ(shownKinds(garden), shown);
         EXPECT_FALSE(garden->children[0]->selected) << "let go of, as after a swipe that was no flick";
         EXPECT_FALSE(garden->children[1]->selected);
 
         // The next entry shows what the save holds, which is what the garden showed.
+        testing::internal::CaptureStdout();
         MainLayer* next = reenterGarden(garden);
         runFrames(2);
         testing::internal::GetCapturedStdout();

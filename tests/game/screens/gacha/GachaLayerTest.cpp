@@ -499,7 +499,6 @@ TEST_F(GachaLayerTest, ADrawThatCannotBeKeptIsRefusedWithItsReasonAndTakesNothin
         GachaLayer* gacha = openGacha();
         ASSERT_NE(gacha, nullptr);
         platform().requestLog().clear();
-        testing::internal::CaptureStdout();
         const auto stopKeeping = [&c] {
             if (c.unsaved) {
                 stopSaving(*c.unsaved);
@@ -535,13 +534,12 @@ TEST_F(GachaLayerTest, ADrawThatCannotBeKeptIsRefusedWithItsReasonAndTakesNothin
         } else {
             EXPECT_FALSE(asked("movie play(gacha.mp4)")) << "refused before the movie";
         }
-        const std::string output = testing::internal::GetCapturedStdout();
         AlertView* alert = AlertView::topmost();
         if (c.dialog) {
-            EXPECT_EQ(dialogText(gacha), c.told) << output;
+            EXPECT_EQ(dialogText(gacha), c.told);
             EXPECT_EQ(alert, nullptr);
         } else {
-            ASSERT_NE(alert, nullptr) << output;
+            ASSERT_NE(alert, nullptr);
             EXPECT_EQ(alert->message(), c.told);
         }
         EXPECT_EQ(gold(), 300);

@@ -576,11 +576,11 @@ TEST_F(ShopDetailLayerTest, WhileTheGameCannotSaveNothingIsBoughtAndThePlayerIsT
             const CaseGame game;
             setGold(600);
             installStore(LocalStore::Mode::Buy);
-            testing::internal::CaptureStdout();
-            stopSaving(unsaved.how);
             ShopDetailLayer* popup = openPopup(item.tab, item.item);
             ASSERT_NE(popup, nullptr);
             platform().requestLog().clear();
+            testing::internal::CaptureStdout();
+            stopSaving(unsaved.how);
             tapNode(popup->buyButton());
             runFrames(4);
             const std::string output = testing::internal::GetCapturedStdout();
