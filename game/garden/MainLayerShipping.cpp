@@ -132,8 +132,8 @@ bool MainLayer::refuseUnsavedShipping()
         return false;
     }
     // Sold now, the children and droppings would be back, and the gold gone, at the garden's next
-    // entry: what the garden shows would not agree with the shop. They stay, and let go of the
-    // finger, as after a swipe that was no flick.
+    // entry, and the shop would show the gold without them. They stay where they are and are let go
+    // of, as after a swipe that was no flick.
     const std::optional<std::string> refusal = SaveGuard::refusal(SaveGuard::Action::Ship);
     if (!refusal) {
         return false;
