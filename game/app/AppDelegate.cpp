@@ -90,11 +90,12 @@ bool AppDelegate::didFinishLaunching()
         return false;
     }
     director->runWithScene(title);
+    // Over the title, in the game's language: what became of the save, and from now on whenever
+    // the game cannot save. Before the review prompt, which would otherwise be read first: alerts
+    // come in the order they are shown.
+    common->tellSaveProblems(saveCheck);
     common->checkReview();
     setUpSound();
-    // Over the title, in the game's language: what became of the save, and from now on whenever
-    // the game cannot save.
-    common->tellSaveProblems(saveCheck);
     return true;
 }
 

@@ -9,7 +9,8 @@
 // What it writes: the children's rows, the shipped counts per kind and the gold earned, all in
 // one transaction (gold and counts as increments) when the scene is left or the game goes to the
 // background; the food being served; the kinds found; the tutorial seen. Each shipped child is
-// credited, and its slot emptied, in one step.
+// credited, and its slot emptied, in one step. While the game cannot save nothing is shipped: a
+// flick is refused with the reason (SaveGuard), so the garden, its gold and the shop agree.
 //
 // Order of work: the constructor makes the table agree with "POMVI_CHILDREN_MAX" and loads the
 // slots; entering the scene builds the garden from `common`; then every frame `update` runs the
@@ -255,6 +256,9 @@ private:
     int slotOf(const Pomvi* creature) const;
     void serveFood();
     void shipSelectedChildren();
+    // True, with the reason shown, when a flick of selected children is refused: the game cannot
+    // save, so nothing sold now would be kept.
+    bool refuseUnsavedShipping();
     void endRunWithoutReward();
     gx::GxNode* makeWonderfulEffect(const std::string& image) const;
     // Kinds of `common` the love table gives for the parents.

@@ -1,7 +1,10 @@
 // Shipping: the children a flick sent off reach the box and are sold (credited and their slots
 // emptied in the same step), the run's counter and balloon, the milestones of the total sold, the
-// reward that ends a run, and the droppings kept off the garden's lower edge.
+// reward that ends a run, and the droppings kept off the garden's lower edge. While the game cannot
+// save a flick sends nothing off and the player is told why.
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/actions/GxCallFuncND.h"
@@ -18,10 +21,12 @@
 #include "game/core/services/Common.h"
 #include "game/core/services/Gold.h"
 #include "game/core/services/KeptSetting.h"
+#include "game/core/services/SaveGuard.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
 #include "game/core/text/textFormat.h"
+#include "game/core/ui/dialogs/DialogLayer.h"
 #include "game/garden/MainLayer.h"
 
 namespace {
@@ -98,6 +103,9 @@ gx::GxCallFuncNDSelector selector(void (MainLayer::*callback)(gx::GxNode*, void*
 
 void MainLayer::shipSelectedChildren()
 {
+    if (refuseUnsavedShipping()) {
+        return;
+    }
     for (const gx::RetainRef<Pomvi>& child : children) {
         if (!child || !child->selected) {
             continue;
@@ -114,6 +122,27 @@ void MainLayer::shipSelectedChildren()
         Common::getInstance()->playSE("shipping-howl");
         inputLocked = true;
     }
+}
+
+bool MainLayer::refuseUnsavedShipping()
+{
+    const bool anySelected = std::any_of(children.begin(), children.end(),
+        [](const gx::RetainRef<Pomvi>& child) { return child && child->selected; });
+    if (!anySelected) {
+        return false;
+    }
+    // Sold now, the children and droppings would be back, and the gold gone, at the garden's next
+    // entry, and the shop would show the gold without them. They stay where they are and are let go
+    // of, as after a swipe that was no flick.
+    const std::optional<std::string> refusal = SaveGuard::refusal(SaveGuard::Action::Ship);
+    if (!refusal) {
+        return false;
+    }
+    if (DialogLayer* dialog = Common::getInstance()->showDialog(this, *refusal, false, nullptr)) {
+        // Over the parents and the gold, as the share dialogs are.
+        reorderChild(dialog, Common::kShareDialogZOrder);
+    }
+    return true;
 }
 
 void MainLayer::onChildSold(gx::GxNode* /*sender*/, void* data)

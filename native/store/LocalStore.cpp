@@ -143,7 +143,7 @@ void LocalStore::addPayment(const StoreProduct& product)
 }
 
 void LocalStore::failUnrecorded(const std::string& identifier, const std::string& productIdentifier,
-    const std::string& error)
+    const std::string& error, bool cancelled)
 {
     // It fails at once and is reported as every transaction is, so the purchase does not wait for
     // ever.
@@ -152,6 +152,7 @@ void LocalStore::failUnrecorded(const std::string& identifier, const std::string
     transaction.productIdentifier = productIdentifier;
     transaction.state = StoreTransactionState::Failed;
     transaction.error = error;
+    transaction.cancelled = cancelled;
     m_unrecorded.push_back(transaction);
     markChanged(transaction.identifier);
 }
@@ -169,11 +170,15 @@ std::optional<StoreTransaction> LocalStore::find(const std::string& identifier)
     if (unrecorded != m_unrecorded.end()) {
         return *unrecorded;
     }
+    const auto settled = named(m_settled, identifier);
     if (std::optional<StoreTransaction> recorded = m_journal.find(identifier)) {
+        // The journal keeps why a payment failed as the player reads it, not whether the player
+        // chose it: the run that settled it knows.
+        recorded->cancelled = recorded->state == StoreTransactionState::Failed && settled != m_settled.end()
+                              && settled->cancelled;
         return recorded;
     }
     // Settled in this run and no longer read back: the buyer still hears how it was settled.
-    const auto settled = named(m_settled, identifier);
     if (settled != m_settled.end()) {
         gx::engineLog("store: transaction %s cannot be read back from the journal; it is reported as it was settled",
             identifier.c_str());
@@ -238,7 +243,7 @@ void LocalStore::confirmPayment(const std::string& transaction, bool buy)
     if (buy) {
         settle(payment, StoreTransactionState::Purchased, "");
     } else {
-        settle(payment, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kCancelled));
+        cancel(payment);
     }
 }
 
@@ -325,7 +330,7 @@ void LocalStore::decidePayment(const PendingPayment& payment)
         settle(payment, StoreTransactionState::Purchased, "");
         return;
     case Mode::Cancel:
-        settle(payment, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kCancelled));
+        cancel(payment);
         return;
     case Mode::Refuse:
         settle(payment, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kNotAllowed));
@@ -358,7 +363,13 @@ void LocalStore::askPlayer(const PendingPayment& payment)
     }
 }
 
-void LocalStore::settle(const PendingPayment& payment, StoreTransactionState state, const std::string& error)
+void LocalStore::cancel(const PendingPayment& payment)
+{
+    settle(payment, StoreTransactionState::Failed, StoreTexts::get(StoreTexts::kCancelled), true);
+}
+
+void LocalStore::settle(const PendingPayment& payment, StoreTransactionState state, const std::string& error,
+    bool cancelled)
 {
     const std::string& transaction = payment.transaction;
     if (m_journal.setState(transaction, state, error)) {
@@ -367,6 +378,7 @@ void LocalStore::settle(const PendingPayment& payment, StoreTransactionState sta
         settled.productIdentifier = payment.product.identifier;
         settled.state = state;
         settled.error = error;
+        settled.cancelled = cancelled;
         m_settled.push_back(settled);
         markChanged(transaction);
         return;
@@ -377,8 +389,9 @@ void LocalStore::settle(const PendingPayment& payment, StoreTransactionState sta
     // read either, and a failure of no product would reach no purchase.
     gx::engineLog("store: transaction %s could not be recorded as settled; it fails and nothing is charged",
         transaction.c_str());
-    failUnrecorded(transaction, payment.product.identifier,
-        state == StoreTransactionState::Failed ? error : StoreTexts::get(StoreTexts::kUnconfirmed));
+    const bool failed = state == StoreTransactionState::Failed;
+    failUnrecorded(transaction, payment.product.identifier, failed ? error : StoreTexts::get(StoreTexts::kUnconfirmed),
+        failed && cancelled);
 }
 
 void LocalStore::reportUnfinished(StoreTransactionObserver* observer, std::vector<std::string>* reported)

@@ -3,7 +3,7 @@
 // "price" followed by the unit "REAL_PRICE_UNIT"), the first row of an identifier standing for it;
 // only rows the game can credit (GoldCredits::packAt) are sold, the others are unknown products.
 // A payment asks the player in an in-game confirmation (the product, its price, buy / cancel):
-// buy makes the transaction purchased, cancel failed. What the player reads (the buttons, the
+// buy makes the transaction purchased, cancel failed and marked as the player's choice. What the player reads (the buttons, the
 // reasons a transaction or a request fails) is in the player's language (StoreTexts). Its
 // transactions live in a journal in the game's database file (StoreJournal), so one that was
 // purchased but not finished is reported again when an observer registers, in this run or the
@@ -99,7 +99,8 @@ private:
     void scheduleDelivery();
     // Fails a payment the journal could not record (or could not record as settled) with the
     // reason, as a transaction of this run only, found before the journal's row of its id.
-    void failUnrecorded(const std::string& identifier, const std::string& productIdentifier, const std::string& error);
+    void failUnrecorded(const std::string& identifier, const std::string& productIdentifier, const std::string& error,
+        bool cancelled = false);
     // The transaction of that id in the list, or its end.
     static std::vector<StoreTransaction>::iterator named(std::vector<StoreTransaction>& list,
         const std::string& identifier);
@@ -110,7 +111,10 @@ private:
     // Shows the confirmation of a payment, or settles it as the mode says.
     void decidePayment(const PendingPayment& payment);
     void askPlayer(const PendingPayment& payment);
-    void settle(const PendingPayment& payment, StoreTransactionState state, const std::string& error);
+    void settle(const PendingPayment& payment, StoreTransactionState state, const std::string& error,
+        bool cancelled = false);
+    // The payment fails as the player (or the mode) chose not to pay.
+    void cancel(const PendingPayment& payment);
     void markChanged(const std::string& transaction);
     void reportUnfinished(StoreTransactionObserver* observer, std::vector<std::string>* reported);
     void reportChanged(const std::vector<std::string>& changed, const std::vector<std::string>& reportedToNew,

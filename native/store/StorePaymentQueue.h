@@ -36,6 +36,8 @@ struct StoreTransaction {
     StoreTransactionState state = StoreTransactionState::Purchasing;
     // Why a failed transaction failed, for the player.
     std::string error;
+    // A failed transaction the player cancelled: it ended as they chose, nothing went wrong.
+    bool cancelled = false;
 };
 
 struct StoreProductsResponse {

@@ -182,7 +182,9 @@ bool StorePurchases::completePurchase(StorePaymentQueue& queue, const StoreTrans
 
 void StorePurchases::failPurchase(StorePaymentQueue& queue, const StoreTransaction& transaction)
 {
-    showAlert(transaction.error);
+    // A payment the player cancelled ended as they chose: told as a notice, not as an error.
+    showAlert(transaction.cancelled ? StoreTexts::noticeTitle() : StoreTexts::get(StoreTexts::kErrorTitle),
+        transaction.error);
     finish(queue, transaction);
     endPurchase();
     report(false);
@@ -218,7 +220,12 @@ void StorePurchases::report(bool success)
 
 void StorePurchases::showAlert(const std::string& message)
 {
-    AlertView::show(StoreTexts::get(StoreTexts::kErrorTitle), message, {StoreTexts::get(StoreTexts::kOkButton)});
+    showAlert(StoreTexts::get(StoreTexts::kErrorTitle), message);
+}
+
+void StorePurchases::showAlert(const std::string& title, const std::string& message)
+{
+    AlertView::show(title, message, {StoreTexts::get(StoreTexts::kOkButton)});
 }
 
 void StorePurchases::tellCreditNextStart()

@@ -2,10 +2,10 @@
 // NativeAccess (installed in NativeAccessObjC at start-up in place of the recording stub). The
 // shop's item popup asks whether payments are allowed and buys a product by its store identifier
 // with a result function; this object requests the product, queues the payment, shows the
-// activity indicator and the store's errors, and calls the result function once: true when the
-// purchase went through and the game has credited it, false after an invalid identifier, a failed
-// request, a failed payment, a credit that has to wait for the next start or a product the game
-// does not sell.
+// activity indicator and the store's errors (a payment the player cancelled as a notice, no error),
+// and calls the result function once: true when the purchase went through and the game has
+// credited it, false after an invalid identifier, a failed request, a failed payment, a credit
+// that has to wait for the next start or a product the game does not sell.
 //
 // It deals in store transactions only and writes nothing of the game's: every purchased
 // transaction, the one a popup waits for as well as those no one waits for (an earlier run's,
@@ -68,7 +68,9 @@ private:
     void endPurchase();
     // Calls the result function with the outcome and forgets it, so it is called once.
     void report(bool success);
+    // The store's error alert, under its error title.
     static void showAlert(const std::string& message);
+    static void showAlert(const std::string& title, const std::string& message);
     // Tells the player that a purchase will be credited at the next start.
     static void tellCreditNextStart();
     static void showIndicator();

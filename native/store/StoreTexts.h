@@ -28,6 +28,9 @@ public:
 
     // The text of the key; the key itself when the master data has none, as for every text.
     static std::string get(const char* key);
+    // The title of what the player is told that is no error (a purchase they cancelled): the
+    // game's own title of its plain alerts.
+    static std::string noticeTitle();
     // True when the master data parsed: without it no text can be shown in the player's language.
     static bool available();
 };

@@ -14,6 +14,7 @@
 #include "game/core/services/Gold.h"
 #include "game/core/services/KeptSetting.h"
 #include "game/core/services/NativeAccess.h"
+#include "game/core/services/SaveGuard.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/SqlTransaction.h"
 #include "game/core/services/gameStatements.h"
@@ -30,6 +31,7 @@ constexpr const char* kPriceSetting = "GACHA_PRICE";
 constexpr const char* kNoMoneySetting = "MESSAGE_GACHA_NOMONEY";
 constexpr const char* kConfirmSetting = "MESSAGE_GACHA_CONFIRM";
 constexpr const char* kMovieErrorSetting = "MESSAGE_GACHA_MOVIE_ERROR";
+constexpr const char* kDrawFailedSetting = "MESSAGE_GACHA_DRAW_FAILED";
 constexpr const char* kScaleSetting = "POMVI_GACHA_SCALE";
 constexpr const char* kPomviXSetting = "GACHA_POMVI_X";
 constexpr const char* kPomviYSetting = "GACHA_POMVI_Y";
@@ -85,6 +87,9 @@ void GachaLayer::tappedRun(gx::GxObject* /*sender*/)
 {
     Common* common = Common::getInstance();
     common->playSE(kSoundOk);
+    if (refuseUnsavedDraw()) {
+        return;
+    }
     if (Gold::read(sql::kSelectGoldForGacha) < price) {
         dialogKind = kDialogNoMoney;
         common->showDialog(this, common->getConfigString(kNoMoneySetting), false, this);
@@ -117,10 +122,24 @@ void GachaLayer::startMovie()
     if (menu && menu->isSceneChanging()) {
         return;
     }
+    // The save may have failed while the question was open.
+    if (refuseUnsavedDraw()) {
+        return;
+    }
+    drawFailed = false;
     moviePlaying = true;
     holdMenuBar(true);
     NativeAccess::getInstance()->playMovie(kMovieFile, &GachaLayer::onMovieBegin, this,
         &GachaLayer::onMovieFinished, this);
+}
+
+bool GachaLayer::refuseUnsavedDraw()
+{
+    const std::optional<std::string> refusal = SaveGuard::refusal(SaveGuard::Action::Draw);
+    if (refusal) {
+        Common::getInstance()->showDialog(this, *refusal, false, nullptr);
+    }
+    return refusal.has_value();
 }
 
 void GachaLayer::onMovieBegin(void* param)
@@ -134,6 +153,26 @@ void GachaLayer::onMovieFinished(void* param)
 }
 
 void GachaLayer::showResult()
+{
+    const int kind = drawPomvi();
+    const size_t kindCount = masterCount(masterMember(Common::getInstance()->config, kKindTable));
+    if (kind == kNoKind || static_cast<size_t>(kind) >= kindCount) {
+        gx::engineLog("gacha: the master table \"%s\" offers no kind to draw (%d); nothing is drawn or paid",
+            kGachaTable, kind);
+        coverStage();
+        return;
+    }
+    if (!bookDraw(kind)) {
+        // The movie ends on the screen's start, where the player is told that nothing was drawn.
+        gx::engineLog("gacha: the draw of kind %d could not be booked; nothing is drawn or paid", kind);
+        drawFailed = true;
+        return;
+    }
+    coverStage();
+    standResult(kind);
+}
+
+void GachaLayer::coverStage()
 {
     resultPrepared = true;
     if (layerFade) {
@@ -152,18 +191,6 @@ void GachaLayer::showResult()
     if (spBack) {
         spBack->setTexture(gx::GxTextureCache::getInstance()->loadTexture(kResultBackground));
     }
-    const int kind = drawPomvi();
-    const size_t kindCount = masterCount(masterMember(Common::getInstance()->config, kKindTable));
-    if (kind == kNoKind || static_cast<size_t>(kind) >= kindCount) {
-        gx::engineLog("gacha: the master table \"%s\" offers no kind to draw (%d); nothing is drawn or paid",
-            kGachaTable, kind);
-        return;
-    }
-    if (!bookDraw(kind)) {
-        gx::engineLog("gacha: the draw of kind %d could not be booked; nothing is drawn or paid", kind);
-        return;
-    }
-    standResult(kind);
 }
 
 bool GachaLayer::bookDraw(int kind)
@@ -218,14 +245,24 @@ void GachaLayer::finishMovie()
 {
     endMovie();
     if (!resultPrepared) {
-        // The movie could not be played: nothing was drawn or paid, and the player is told so.
-        NativeAccess::getInstance()->showAlert(Common::getInstance()->getConfigString(kMovieErrorSetting));
+        // Nothing was drawn or paid, and the player is told why: the movie could not be played, or
+        // the draw could not be booked (the game cannot save, as a rule).
+        NativeAccess::getInstance()->showAlert(notDrawnMessage());
         return;
     }
     resultShown = true;
     if (layerFade) {
         layerFade->runAction(gx::GxFadeOut::create(kCoverFadeSeconds));
     }
+}
+
+std::string GachaLayer::notDrawnMessage() const
+{
+    const Common* common = Common::getInstance();
+    if (!drawFailed) {
+        return common->getConfigString(kMovieErrorSetting);
+    }
+    return SaveGuard::refusal(SaveGuard::Action::Draw).value_or(common->getConfigString(kDrawFailedSetting));
 }
 
 void GachaLayer::endMovie()
@@ -306,7 +343,7 @@ void GachaLayer::willEnterForeground()
     if (!moviePlaying) {
         return;
     }
-    if (!resultPrepared) {
+    if (!resultPrepared && !drawFailed) {
         // Back before the movie began: nothing was drawn or paid; the run button waits again.
         endMovie();
         return;

@@ -4,16 +4,20 @@
 // is drawn by the weights of the master table "gacha", booked in the collection together with the
 // price in one transaction, and stood on the result background; when the movie has finished the
 // cover fades and the next touch loads the screen anew. A player short of gold is sent to the
-// shop's gold tab. A movie that ends without having begun draws nothing and takes no gold: the
-// screen stays at its start, and when the movie could not be played an alert
-// ("MESSAGE_GACHA_MOVIE_ERROR") says so (back from the background before it began, nothing is
-// said). The screen asks for at most one scene change. From the yes until the result shows (or
+// shop's gold tab. While the game cannot save no draw is made: the run button and the yes refuse
+// it before the movie, and say why (SaveGuard). A movie that ends without having begun draws
+// nothing and takes no gold: the screen stays at its start, and when the movie could not be played
+// an alert ("MESSAGE_GACHA_MOVIE_ERROR") says so (back from the background before it began, nothing
+// is said); so does a draw that could not be booked when the movie began, with its reason. The
+// screen asks for at most one scene change. From the yes until the result shows (or
 // the screen is back at its start) the menu bar is held: it takes no taps, and a finger already on
 // one of its buttons is let go of, so no paid draw is left unseen; a yes that comes once the bar
 // has started a scene change plays nothing.
 #pragma once
 
 #include <picojson.h>
+
+#include <string>
 
 #include "engine/extensions/scenefile/GxBMemberVariableAssigner.h"
 #include "engine/extensions/scenefile/GxBSelectorResolver.h"
@@ -106,6 +110,12 @@ private:
     // Adds the drawn kind to the collection and takes the price, as one transaction, then
     // flushes the database; false (nothing written) when the transaction fails.
     bool bookDraw(int kind);
+    // The result background under the opaque cover, the run button and the price hidden.
+    void coverStage();
+    // True, with the reason shown, when the game cannot save: a draw would not be kept.
+    bool refuseUnsavedDraw();
+    // Why a movie that has ended drew nothing: it could not be played, or the draw not booked.
+    std::string notDrawnMessage() const;
     // The drawn creature, stood on the result background.
     void standResult(int kind);
     // The confirmed draw: the movie, with the menu bar held until it is over.
@@ -128,6 +138,8 @@ private:
     bool moviePlaying = false;
     // The movie began and the result was drawn under the cover.
     bool resultPrepared = false;
+    // The movie began but the draw could not be booked: nothing was drawn or paid.
+    bool drawFailed = false;
     bool resultShown = false;
 };
 

@@ -11,6 +11,7 @@
 #include "game/core/services/Gold.h"
 #include "game/core/services/GoldCredits.h"
 #include "game/core/services/NativeAccess.h"
+#include "game/core/services/SaveGuard.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/SqlTransaction.h"
 #include "game/core/ui/dialogs/DialogLayer.h"
@@ -282,6 +283,13 @@ void ShopDetailLayer::tappedBuy(gx::GxObject* /*sender*/)
     Common::getInstance()->playSE(kSoundOk);
     if (!hasItem()) {
         gx::engineLog("ShopDetailLayer: %s item %d is not in the master data", m_category.c_str(), m_itemKey);
+        return;
+    }
+    // Before the gold is checked or the store asked: nothing bought now would be kept.
+    const std::optional<std::string> refusal =
+        SaveGuard::refusal(isGold() ? SaveGuard::Action::BuyGoldPack : SaveGuard::Action::BuyForGold);
+    if (refusal) {
+        Common::getInstance()->showDialog(this, *refusal, false, nullptr);
         return;
     }
     if (isGold()) {

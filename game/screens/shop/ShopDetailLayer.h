@@ -11,7 +11,8 @@
 // it before it reports success; the popup then only thanks the player. Then it tells its
 // ShopCallbackDelegate (category, item key, count; 0 when closed without buying) and removes
 // itself when the delegate answers 1. A popup that goes away while the store works is forgotten
-// by the store, and the purchase is credited all the same.
+// by the store, and the purchase is credited all the same. While the game cannot save nothing is
+// bought: the popup refuses before the gold is checked or the store asked, and says why (SaveGuard).
 #pragma once
 
 #include <picojson.h>

@@ -268,6 +268,31 @@ TEST_F(AppDelegateTest, ASaveWithATableOfAnotherShapeIsKeptAndWhatReadsIsCarried
     EXPECT_TRUE(Common::getInstance()->database.canSave());
 }
 
+// At a start that carries a damaged save into a new one the player reads what became of the save
+// before being asked for a review: alerts are read in the order they are shown.
+TEST_F(AppDelegateTest, AStartThatCarriesADamagedSaveTellsOfItBeforeAskingForAReview)
+{
+    // Installed three days ago: past the review's wait, so this start asks.
+    SqlTestClock::setJulianDay(kLaunchDay - 3.0);
+    ASSERT_TRUE(createGameTables());
+    ASSERT_TRUE(writeFirstLaunchRows(picojson::value()));
+    SqlTestClock::setJulianDay(kLaunchDay);
+    ASSERT_TRUE(Common::getInstance()->database.reopen());
+    ASSERT_TRUE(damageRootPage(documents.path() + "sqlite.db", "children"));
+    platform().requestLog().clear();
+    const std::unique_ptr<AppDelegate> application = launchOnSave();
+    ASSERT_NE(application, nullptr);
+    std::vector<std::string> told;
+    for (const NativeRequest& request : platform().requestLog().requests()) {
+        if (request.operation == "showAlert" || request.operation == "showPrompt") {
+            told.push_back(request.service + " " + request.operation);
+        }
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{"device showAlert", "review showPrompt"}));
+    EXPECT_EQ(alertsShown().size(), 1u);
+    EXPECT_NE(alertsShown().front().find("sqlite.db.damaged"), std::string::npos) << "the carry's message";
+}
+
 TEST_F(AppDelegateTest, ASaveThatCannotBeWrittenIsPlayedFromAndThePlayerIsToldOnce)
 {
     ASSERT_TRUE(createGameTables());

@@ -101,7 +101,8 @@ inline const char* gardenMasterData()
     "MESSAGE_MAIN_NEW_TITLE": "New!", "MESSAGE_MAIN_NEW_BODY": "%s and %s had %s",
     "MESSAGE_MAIN_NEW_SHARE": "Found %3%",
     "MESSAGE_MAIN_ROUND_POINT_TITLE": "Milestone", "MESSAGE_MAIN_ROUND_POINT_BODY": "%d shipped",
-    "MESSAGE_MAIN_ROUND_POINT_SHARE": "I shipped %d!"
+    "MESSAGE_MAIN_ROUND_POINT_SHARE": "I shipped %d!",
+    "MESSAGE_MAIN_CANNOT_SAVE": "No save, so no shipping."
   },
   "pomvi": [
     {"name": "A", "image": "pa", "price": 10, "unko": 1, "secret": "unk.png"},

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/render/textures/GxTexture2D.h"
+#include "game/core/ui/dialogs/DialogLayer.h"
+#include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/garden/GardenTestSupport.h"
 
 namespace gx::test {
@@ -56,6 +58,17 @@ protected:
     static int balloonWidth(MainLayer* garden)
     {
         return static_cast<int>(garden->balloon->getTexture()->getContentSize().width);
+    }
+    // The message of the dialog shown last over the garden, or "" without one.
+    static std::string dialogText(MainLayer* garden)
+    {
+        std::string text;
+        for (GxObject* child : *garden->getChildren()) {
+            if (auto* dialog = dynamic_cast<DialogLayer*>(child)) {
+                text = dialog->getMessageLabel()->getString();
+            }
+        }
+        return text;
     }
 };
 
@@ -299,6 +312,55 @@ TEST_F(ShippingTest, AChildIsCreditedOnceWhateverTheMomentTheGardenIsLeftDuringI
         ASSERT_TRUE(next->saveChildren());
         EXPECT_EQ(queryInt("select gold from common"), c.afterSale ? 30 : 0);
         EXPECT_EQ(queryInt("select qty from pomvi where key = 2"), c.afterSale ? 1 : 0);
+    }
+}
+
+// A sale while the game cannot save would not be kept: at the garden's next entry the child and
+// the dropping would be back and the gold gone, and the shop would show the gold without it. So a
+// flick sends nothing off and says why, and the garden, its gold and the save agree for the rest of
+// the run.
+TEST_F(ShippingTest, WhileTheGameCannotSaveAFlickSellsNothingAndSaysWhy)
+{
+    installSceneFile("Dialog");
+    writePicturesNamedIn("Dialog");
+    const GxPoint places[] = {{100.0f, 200.0f}, {220.0f, 200.0f}};
+    const std::vector<int> shown = {1, 3, -1, -1, -1, -1};
+    for (const UnsavedRunCase& unsaved : kUnsavedRuns) {
+        SCOPED_TRACE(unsaved.name);
+        if (m_director->getRunningScene() != nullptr) {
+            leaveGardens();
+        }
+        const CaseGame game;
+        ASSERT_TRUE(run("update common set gold = 834"));
+        MainLayer* garden = quietGarden();
+        placeChild(garden, 0, 1, places[0]);
+        placeChild(garden, 1, 3, places[1], -600.0, -60.0);
+        runFrames(1);
+        ASSERT_EQ(garden->children[1]->getMotion(), Pomvi::kMotionUnko);
+        ASSERT_TRUE(garden->saveChildren()) << "the child and the dropping are in the save";
+        testing::internal::CaptureStdout();
+        stopSaving(unsaved.how);
+        swipeAndFlick({over(places[0]), over(places[1])});
+        runSeconds(1.0);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(dialogText(garden), "No save, so no shipping.") << output;
+        EXPECT_EQ(garden->flickShipCount, 0);
+        EXPECT_FALSE(garden->inputLocked);
+        EXPECT_EQ(garden->goldNumber->getNumber(), 834);
+        EXPECT_EQ(garden->goldEarned, 0);
+        EXPECT_FALSE(garden->shipCountNumber->isVisible());
+        ASSERT_EQ(shownKinds(garden), shown);
+        EXPECT_FALSE(garden->children[0]->selected) << "let go of, as after a swipe that was no flick";
+        EXPECT_FALSE(garden->children[1]->selected);
+
+        // The next entry shows what the save holds, which is what the garden showed.
+        testing::internal::CaptureStdout();
+        MainLayer* next = reenterGarden(garden);
+        runFrames(2);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(queryInt("select gold from common"), 834);
+        EXPECT_EQ(next->goldNumber->getNumber(), 834);
+        EXPECT_EQ(shownKinds(next), shown);
     }
 }
 

@@ -70,7 +70,8 @@ TEST_F(StorePurchasesTest, EveryWayAPurchaseEnds)
         const char* alert;
     } cases[] = {
         {"purchase", LocalStore::Mode::Buy, "gold.pack1", true, 300, ""},
-        {"cancel", LocalStore::Mode::Cancel, "gold.pack1", false, 0, "Oops / Called off."},
+        // Cancelled as the player chose: no error.
+        {"cancel", LocalStore::Mode::Cancel, "gold.pack1", false, 0, "Garden / Called off."},
         {"payment refused", LocalStore::Mode::Refuse, "gold.pack1", false, 0, "Oops / Not on this machine."},
         {"request failure", LocalStore::Mode::Fail, "gold.pack1", false, 0, "Oops / No store there."},
         {"unknown to the store", LocalStore::Mode::Invalid, "gold.pack1", false, 0, "Oops / No such item."},
@@ -523,9 +524,9 @@ TEST_F(StorePurchasesTest, APurchaseWhoseJournalFailsWhileThePlayerDecidesIsAnsw
         const char* alert;
     } cases[] = {
         {"bought on a damaged journal", LocalStore::kBuyButtonIndex, true, false, 0, "Oops / Nobody confirmed it."},
-        {"cancelled on a damaged journal", 1, true, false, 0, "Oops / Called off."},
+        {"cancelled on a damaged journal", 1, true, false, 0, "Garden / Called off."},
         {"bought, then unreadable", LocalStore::kBuyButtonIndex, false, true, 300, ""},
-        {"cancelled, then unreadable", 1, false, false, 0, "Oops / Called off."},
+        {"cancelled, then unreadable", 1, false, false, 0, "Garden / Called off."},
     };
     for (const auto& c : cases) {
         const gx::test::CaseSave save;
@@ -577,15 +578,16 @@ TEST_F(StorePurchasesTest, TheStoreSpeaksThePlayersLanguage)
         const char* file;
         const char* confirmation;
         std::vector<std::string> buttons;
+        // A cancel the player chose is told under the game's own title, as no error.
         const char* cancelled;
         const char* invalid;
         const char* creditNextStart;
     } cases[] = {
         {"config.json", "300ゴールド / 300ゴールドの袋。 120円", {"購入する", "キャンセル"},
-            "エラー / 購入はキャンセルされました。", "エラー / アイテムIDが不正です",
+            "ポムヴィのおにわ / 購入はキャンセルされました。", "エラー / アイテムIDが不正です",
             "エラー / 購入したゴールドを今は記録できませんでした。次の起動時にお届けします。"},
         {"config.eng.json", "300 gold / A bag of 300 gold. 120 yen", {"Buy", "Cancel"},
-            "Error / The purchase was cancelled.", "Error / The item ID is not valid.",
+            "Pomvi Garden / The purchase was cancelled.", "Error / The item ID is not valid.",
             "Error / The gold you bought could not be recorded now. It will be credited at the next start."},
     };
     for (const auto& c : cases) {

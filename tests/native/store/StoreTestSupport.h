@@ -1,7 +1,7 @@
 // The fixture of the store tests: the overlay tests' director and game scene on the headless
 // context (alerts and the activity indicator are drawn and tapped), a fresh documents directory holding the game's database with
 // its first-launch rows, and master data that sells four gold packs, two of them under one
-// identifier, with the store's texts of its own. Helpers read the gold and the store's tables back,
+// identifier, with the store's texts of its own and the game's title of its plain alerts. Helpers read the gold and the store's tables back,
 // and stand in for the shop's item popup as a buyer that records what it hears.
 #pragma once
 
@@ -28,7 +28,7 @@ namespace native::test {
 // Prices in yen; the 1000000 one must read as a whole number. The store's texts are the test's
 // own, so each one seen proves that it came from the master data.
 constexpr const char* kStoreMasterData = R"({
-  "config": {"REAL_PRICE_UNIT": "円", "MESSAGE_SHOP_BUYITEM_CONNECTION": "Connecting to the store...",
+  "config": {"ALERT_TITLE": "Garden", "REAL_PRICE_UNIT": "円", "MESSAGE_SHOP_BUYITEM_CONNECTION": "Connecting to the store...",
     "STORE_ALERT_ERROR_TITLE": "Oops", "STORE_ALERT_OK": "Fine", "STORE_CONFIRM_BUY": "Take it",
     "STORE_CONFIRM_CANCEL": "Leave it", "MESSAGE_STORE_INVALID_ITEM": "No such item.",
     "MESSAGE_STORE_CANCELLED": "Called off.", "MESSAGE_STORE_NOT_ALLOWED": "Not on this machine.",

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "game/core/ui/dialogs/DialogLayer.h"
 #include "game/screens/gacha/GachaLayer.h"
 #include "game/platform/views/AlertView.h"
+#include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/screens/dictionary/CollectionScreenTest.h"
 
 namespace gx::test {
@@ -455,6 +457,103 @@ TEST_F(GachaLayerTest, AMovieThatEndsWithoutBeginningLeavesTheScreenAtItsStartWi
         ASSERT_TRUE(movie().finish()) << ending.name;
         EXPECT_TRUE(gacha->isResultShown()) << ending.name;
         EXPECT_EQ(gold(), 200) << ending.name;
+    }
+}
+
+// A draw while the game cannot save would not be kept: it is refused before the movie, at the run
+// button or at the yes, with the reason. A draw that cannot be booked as the movie begins (the save
+// failing just then, or its write refused) ends on the screen's start, and the player is told why.
+// Nothing is drawn or paid either way.
+TEST_F(GachaLayerTest, ADrawThatCannotBeKeptIsRefusedWithItsReasonAndTakesNothing)
+{
+    enum class Moment { kRunTapped, kQuestionOpen, kMovieBegun };
+    constexpr const char* kRefused = "No save, so no draw; no gold used.";
+    const struct {
+        const char* name;
+        Moment moment;
+        // How the game comes to be unable to save; none: it can, but the draw's write is refused.
+        std::optional<UnsavedRun> unsaved;
+        // Told in the game's dialog before the movie, or in an alert after it.
+        bool dialog;
+        const char* told;
+        // The movie that began is ended by a return from the background.
+        bool fromBackground;
+    } cases[] = {
+        {"damaged, at the run button", Moment::kRunTapped, UnsavedRun::DamagedInPlay, true, kRefused, false},
+        {"a carry waiting, at the run button", Moment::kRunTapped, UnsavedRun::CarryWaits, true, kRefused, false},
+        {"damaged while the question is open", Moment::kQuestionOpen, UnsavedRun::DamagedInPlay, true, kRefused,
+            false},
+        {"a carry waiting from the question on", Moment::kQuestionOpen, UnsavedRun::CarryWaits, true, kRefused,
+            false},
+        {"damaged as the movie begins", Moment::kMovieBegun, UnsavedRun::DamagedInPlay, false, kRefused, false},
+        {"a carry waiting as the movie begins", Moment::kMovieBegun, UnsavedRun::CarryWaits, false, kRefused, false},
+        {"a carry waiting as the movie begins, back from the background", Moment::kMovieBegun,
+            UnsavedRun::CarryWaits, false, kRefused, true},
+        {"the draw's write refused", Moment::kMovieBegun, std::nullopt, false, "No draw made; no gold used.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseGame game;
+        setGold(300);
+        const int drawnBefore = queryInt("select sum(qty) from pomvi");
+        GachaLayer* gacha = openGacha();
+        ASSERT_NE(gacha, nullptr);
+        platform().requestLog().clear();
+        const auto stopKeeping = [&c] {
+            if (c.unsaved) {
+                stopSaving(*c.unsaved);
+            } else {
+                ASSERT_TRUE(run("create trigger refuse before update on common begin select raise(abort, 'no'); end;"));
+            }
+        };
+        if (c.moment == Moment::kRunTapped) {
+            stopKeeping();
+        }
+        tapNode(gacha->getRunButton());
+        nextFrame();
+        if (c.moment != Moment::kRunTapped) {
+            DialogLayer* question = openDialog(gacha);
+            ASSERT_NE(question, nullptr);
+            ASSERT_EQ(dialogText(gacha), "Draw for 100 gold?");
+            if (c.moment == Moment::kQuestionOpen) {
+                stopKeeping();
+            }
+            question->tappedYes(nullptr);
+            nextFrame();
+        }
+        if (c.moment == Moment::kMovieBegun) {
+            ASSERT_TRUE(asked("movie play(gacha.mp4)"));
+            stopKeeping();
+            ASSERT_TRUE(movie().begin());
+            EXPECT_EQ(gacha->getResultPomvi(), nullptr);
+            if (c.fromBackground) {
+                gacha->willEnterForeground();
+            } else {
+                ASSERT_TRUE(movie().finish());
+            }
+        } else {
+            EXPECT_FALSE(asked("movie play(gacha.mp4)")) << "refused before the movie";
+        }
+        AlertView* alert = AlertView::topmost();
+        if (c.dialog) {
+            EXPECT_EQ(dialogText(gacha), c.told);
+            EXPECT_EQ(alert, nullptr);
+        } else {
+            ASSERT_NE(alert, nullptr);
+            EXPECT_EQ(alert->message(), c.told);
+        }
+        EXPECT_EQ(gold(), 300);
+        EXPECT_EQ(queryInt("select sum(qty) from pomvi"), drawnBefore);
+        // The screen's start, not an empty stage: the run button and the price, no cover.
+        EXPECT_FALSE(gacha->isMoviePlaying());
+        EXPECT_FALSE(gacha->isResultShown());
+        EXPECT_TRUE(gacha->getRunButton()->isVisible());
+        EXPECT_TRUE(gacha->getPriceLabel()->isVisible());
+        EXPECT_TRUE(gacha->getPricePlate()->isVisible());
+        EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0);
+        if (alert != nullptr) {
+            alert->choose(0);
+        }
     }
 }
 

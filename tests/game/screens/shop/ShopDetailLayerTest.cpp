@@ -10,6 +10,7 @@
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Gold.h"
 #include "tests/engine/core/CoreTestSupport.h"
+#include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/screens/shop/ShopTestSupport.h"
 
 namespace gx::test {
@@ -553,6 +554,48 @@ TEST_F(ShopDetailLayerTest, APopupThatGoesWhileTheStoreWorksIsNeverCalledAndTheP
     runFrames(2);
     EXPECT_EQ(gold(), 1100) << "credited by the store side from the master data";
     EXPECT_EQ(queryInt("select count(*) from store_journal"), 0);
+}
+
+// Nothing bought while the game cannot save would be kept: the popup refuses every purchase before
+// the gold is checked or the store is asked, and says why and that nothing was spent.
+TEST_F(ShopDetailLayerTest, WhileTheGameCannotSaveNothingIsBoughtAndThePlayerIsToldWhy)
+{
+    const struct {
+        const char* name;
+        int tab;
+        int item;
+        const char* told;
+    } items[] = {
+        {"a food", ShopLayer::kTabGohan, 0, "No save, so no purchase; no gold used."},
+        {"a garden", ShopLayer::kTabGarden, 1, "No save, so no purchase; no gold used."},
+        {"a gold pack", ShopLayer::kTabGold, 0, "No save, so no gold sold; nothing charged."},
+    };
+    for (const UnsavedRunCase& unsaved : kUnsavedRuns) {
+        for (const auto& item : items) {
+            SCOPED_TRACE(std::string(unsaved.name) + ", " + item.name);
+            const CaseGame game;
+            setGold(600);
+            installStore(LocalStore::Mode::Buy);
+            ShopDetailLayer* popup = openPopup(item.tab, item.item);
+            ASSERT_NE(popup, nullptr);
+            platform().requestLog().clear();
+            testing::internal::CaptureStdout();
+            stopSaving(unsaved.how);
+            tapNode(popup->buyButton());
+            runFrames(4);
+            const std::string output = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(dialogText(popup), item.told) << output;
+            EXPECT_FALSE(popup->isWaitingForStore());
+            EXPECT_EQ(AlertView::topmost(), nullptr) << "no word of the store";
+            for (const std::string& request : requests()) {
+                EXPECT_EQ(request.rfind("store ", 0), std::string::npos) << "the store is never asked: " << request;
+            }
+            EXPECT_EQ(gold(), 600);
+            EXPECT_EQ(std::string(m_shop->goldLabel()->getString()), "600");
+            EXPECT_EQ(queryInt("select count(*) from gohan"), 0);
+            EXPECT_EQ(queryInt("select count(*) from garden where key = 1"), 0);
+        }
+    }
 }
 
 }  // namespace
