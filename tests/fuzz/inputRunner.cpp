@@ -2,8 +2,9 @@
 // (gx_add_fuzz_target's VALGRIND): the readers that hand our buffers to system libraries (libav,
 // SDL2_mixer) are checked where the sanitizers cannot look, inside those libraries.
 //   <runner> <file or directory>...
-// Every regular file of a directory is an input, in name order; a directory that does not exist
-// holds none. Fails when there was no input at all, so a seed directory that went missing shows.
+// Every regular file of a directory is an input, in name order; a path that does not exist holds
+// none (a target may have no hand-kept seeds). Fails when there was no input at all, so seeds that
+// went missing show.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
