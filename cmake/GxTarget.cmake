@@ -82,17 +82,35 @@ function(gx_add_test_suite target)
     PROPERTIES ENVIRONMENT "GX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# gx_add_fuzz_target(<name> SOURCE <file> DEPENDS <libs...>)
+# valgrind as the build without sanitizers runs the code that hands our buffers to system libraries
+# the sanitizers do not instrument (libav, SDL2_mixer, the image and sound encoders): any error it
+# reports fails the test. Leaks are the leak checker's, in the sanitizer build; the libraries' own
+# caches would only be noise here.
+find_program(GX_VALGRIND valgrind)
+set(GX_VALGRIND_COMMAND ${GX_VALGRIND} --quiet --error-exitcode=99 --leak-check=no)
+
+# gx_add_fuzz_target(<name> SOURCE <file> DEPENDS <libs...> [VALGRIND])
 # A libFuzzer target over one reader of outside input; built only with GX_FUZZ, into
 # <build>/fuzz/<name>, where tools/run-fuzzers finds it. Its seeds are the hand-kept ones of
 # tests/fuzz/seeds/<name>/ and those the build writes into <build>/fuzz-seeds/<name>/.
+# VALGRIND: a reader that hands our buffers to a system library the sanitizers do not instrument.
+# The build without sanitizers then also links the target's source with a main that runs it over
+# files (tests/fuzz/inputRunner.cpp, into <build>/fuzz-inputs/<name>), and the test
+# Valgrind.<name> runs that over the same seeds under valgrind (GX_VALGRIND_COMMAND).
 function(gx_add_fuzz_target name)
-  cmake_parse_arguments(ARG "" "SOURCE" "DEPENDS" ${ARGN})
-  if(NOT GX_FUZZ)
-    return()
+  cmake_parse_arguments(ARG "VALGRIND" "SOURCE" "DEPENDS" ${ARGN})
+  if(GX_FUZZ)
+    add_executable(${name} ${ARG_SOURCE})
+    target_link_libraries(${name} PRIVATE gx_build_settings ${ARG_DEPENDS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endif()
-  add_executable(${name} ${ARG_SOURCE})
-  target_link_libraries(${name} PRIVATE gx_build_settings ${ARG_DEPENDS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  if(ARG_VALGRIND AND NOT GX_SANITIZE)
+    add_executable(${name}_inputs ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/inputRunner.cpp)
+    target_link_libraries(${name}_inputs PRIVATE gx_build_settings ${ARG_DEPENDS})
+    set_target_properties(${name}_inputs PROPERTIES OUTPUT_NAME ${name}
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-inputs)
+    add_test(NAME Valgrind.${name} COMMAND ${GX_VALGRIND_COMMAND} $<TARGET_FILE:${name}_inputs>
+      ${PROJECT_SOURCE_DIR}/tests/fuzz/seeds/${name} ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
+  endif()
 endfunction()

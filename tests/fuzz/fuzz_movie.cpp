@@ -2,7 +2,8 @@
 // reads, the largest picture, the longest sound track, the damaged packets it tolerates): each
 // input is decoded with the sound track of a stereo device, and its frames are taken as the player
 // takes them until the movie ends or kMaxFrames have come, as if the player skipped the rest.
-// Every frame taken must be a whole picture of the movie's size, and the sound whole stereo frames.
+// Every frame taken must be a whole picture of the movie's size, opaque in every pixel (the movie
+// has no alpha, so a pixel that is not was left unconverted), and the sound whole stereo frames.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(decoder.width() > 0 && decoder.width() <= MovieDecoder::kMaxSide && decoder.height() > 0 &&
               decoder.height() <= MovieDecoder::kMaxSide);
         check(pixels.size() == static_cast<size_t>(decoder.width()) * static_cast<size_t>(decoder.height()) * 4);
+        for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
+            check(pixels[alpha] == 255);
+        }
     }
     if (taken > 0) {
         const std::vector<int16_t> sound = decoder.takeSound();

@@ -9,6 +9,9 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
+
+#include "native/desktop/movie/swscaleRows.h"
 
 namespace moviegen {
 
@@ -40,6 +43,7 @@ Mp4Writer::~Mp4Writer()
 {
     sws_freeContext(m_scaler);
     av_frame_free(&m_picture);
+    av_frame_free(&m_rgbaPicture);
     av_frame_free(&m_soundFrame);
     avcodec_free_context(&m_videoCodec);
     avcodec_free_context(&m_audioCodec);
@@ -86,7 +90,7 @@ bool Mp4Writer::openVideo(const VideoSettings& video, std::string* error)
     m_picture->format = c->pix_fmt;
     m_picture->width = c->width;
     m_picture->height = c->height;
-    if (failed(av_frame_get_buffer(m_picture, 0), "no memory for a frame", error)) {
+    if (failed(av_frame_get_buffer(m_picture, 0), "no memory for a frame", error) || !allocateRgbaPicture(error)) {
         return false;
     }
     m_scaler = sws_getContext(c->width, c->height, AV_PIX_FMT_RGBA, c->width, c->height, AV_PIX_FMT_YUV420P,
@@ -95,6 +99,25 @@ bool Mp4Writer::openVideo(const VideoSettings& video, std::string* error)
         *error = "libswscale cannot convert RGBA to yuv420p";
         return false;
     }
+    return true;
+}
+
+bool Mp4Writer::allocateRgbaPicture(std::string* error)
+{
+    m_rgbaPicture = av_frame_alloc();
+    if (m_rgbaPicture == nullptr) {
+        *error = "no memory for a frame";
+        return false;
+    }
+    m_rgbaPicture->format = AV_PIX_FMT_RGBA;
+    m_rgbaPicture->width = m_videoCodec->width;
+    m_rgbaPicture->height = m_videoCodec->height;
+    if (failed(av_frame_get_buffer(m_rgbaPicture, libav::kSwscaleRowAlignment), "no memory for a frame", error)) {
+        return false;
+    }
+    // The rows' padding is read with them: set once, it is the same in every frame.
+    std::memset(m_rgbaPicture->data[0], 0,
+        static_cast<size_t>(m_rgbaPicture->linesize[0]) * static_cast<size_t>(m_rgbaPicture->height));
     return true;
 }
 
@@ -220,10 +243,14 @@ bool Mp4Writer::writeFrame(const uint8_t* rgba, bool bottomUp, std::string* erro
     if (failed(av_frame_make_writable(m_picture), "no memory for a frame", error)) {
         return false;
     }
-    const int rowBytes = m_videoCodec->width * 4;
-    const uint8_t* rows[1] = {bottomUp ? rgba + static_cast<size_t>(m_videoCodec->height - 1) * rowBytes : rgba};
-    const int strides[1] = {bottomUp ? -rowBytes : rowBytes};
-    sws_scale(m_scaler, rows, strides, 0, m_videoCodec->height, m_picture->data, m_picture->linesize);
+    const auto rowBytes = static_cast<size_t>(m_videoCodec->width) * 4;
+    const int height = m_videoCodec->height;
+    for (int row = 0; row < height; ++row) {
+        const int from = bottomUp ? height - 1 - row : row;
+        std::memcpy(m_rgbaPicture->data[0] + static_cast<ptrdiff_t>(m_rgbaPicture->linesize[0]) * row,
+            rgba + rowBytes * static_cast<size_t>(from), rowBytes);
+    }
+    sws_scale(m_scaler, m_rgbaPicture->data, m_rgbaPicture->linesize, 0, height, m_picture->data, m_picture->linesize);
     m_picture->pts = m_frameCount++;
     // With a fixed quantiser the encoder takes each frame's own quality.
     m_picture->quality = m_videoCodec->global_quality;

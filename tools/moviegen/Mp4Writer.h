@@ -41,6 +41,7 @@ public:
 
 private:
     bool openVideo(const VideoSettings& video, std::string* error);
+    bool allocateRgbaPicture(std::string* error);
     bool openAudio(int sampleRate, std::string* error);
     // Sends one frame (null: drain) and writes every packet the encoder gives back.
     bool encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, std::string* error);
@@ -53,6 +54,8 @@ private:
     AVStream* m_videoStream = nullptr;
     AVStream* m_audioStream = nullptr;
     AVFrame* m_picture = nullptr;
+    // The frame being written, in the layout libswscale reads (native/desktop/movie/swscaleRows.h).
+    AVFrame* m_rgbaPicture = nullptr;
     AVFrame* m_soundFrame = nullptr;
     SwsContext* m_scaler = nullptr;
     std::vector<float> m_sound;

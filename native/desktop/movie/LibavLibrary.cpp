@@ -133,7 +133,8 @@ bool LibavLibrary::load(const Files& files, std::string* problem)
            GX_LIBAV_LOOK_UP(util, av_frame_free) && GX_LIBAV_LOOK_UP(util, av_frame_unref) &&
            GX_LIBAV_LOOK_UP(util, av_get_media_type_string) && GX_LIBAV_LOOK_UP(util, av_channel_layout_check) &&
            GX_LIBAV_LOOK_UP(util, av_channel_layout_copy) && GX_LIBAV_LOOK_UP(util, av_channel_layout_default) &&
-           GX_LIBAV_LOOK_UP(util, av_channel_layout_uninit) && GX_LIBAV_LOOK_UP(scale, sws_getCachedContext) &&
+           GX_LIBAV_LOOK_UP(util, av_channel_layout_uninit) && GX_LIBAV_LOOK_UP(util, av_image_alloc) &&
+           GX_LIBAV_LOOK_UP(scale, sws_getCachedContext) &&
            GX_LIBAV_LOOK_UP(scale, sws_scale) && GX_LIBAV_LOOK_UP(scale, sws_freeContext) &&
            GX_LIBAV_LOOK_UP(resample, swr_alloc_set_opts2) && GX_LIBAV_LOOK_UP(resample, swr_init) &&
            GX_LIBAV_LOOK_UP(resample, swr_convert) && GX_LIBAV_LOOK_UP(resample, swr_get_out_samples) &&

@@ -11,6 +11,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -77,6 +78,7 @@ public:
     decltype(&::av_channel_layout_copy) av_channel_layout_copy = nullptr;
     decltype(&::av_channel_layout_default) av_channel_layout_default = nullptr;
     decltype(&::av_channel_layout_uninit) av_channel_layout_uninit = nullptr;
+    decltype(&::av_image_alloc) av_image_alloc = nullptr;
     // libswscale
     decltype(&::sws_getCachedContext) sws_getCachedContext = nullptr;
     decltype(&::sws_scale) sws_scale = nullptr;

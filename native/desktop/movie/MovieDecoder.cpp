@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "native/desktop/movie/libavHandles.h"
+#include "native/desktop/movie/swscaleRows.h"
 
 namespace {
 
@@ -271,6 +272,70 @@ libav::Resampler makeResampler(const AVCodecContext* codec, AVChannelLayout* inp
     return owned;
 }
 
+// Converts the decoder's pictures to RGBA frames at the movie's size, through a picture of the
+// layout libswscale needs (swscaleRows.h) that each frame is copied out of row by row.
+class RgbaConverter {
+public:
+    // Converts the picture into `pixels` (width x height x 4 bytes, rows from the top); false,
+    // with the problem, when it cannot be converted.
+    bool convert(const AVFrame& picture, int width, int height, std::vector<uint8_t>* pixels, std::string* problem);
+
+private:
+    // Makes the converted picture of the size, unless it is already there; false when memory runs out.
+    bool allocate(int width, int height);
+
+    libav::Scaler m_scaler;
+    libav::ImageBuffer m_buffer;
+    uint8_t* m_planes[4] = {};
+    int m_strides[4] = {};
+    int m_width = 0;
+    int m_height = 0;
+};
+
+bool RgbaConverter::allocate(int width, int height)
+{
+    if (m_buffer != nullptr && width == m_width && height == m_height) {
+        return true;
+    }
+    m_buffer.reset();
+    uint8_t* planes[4] = {};
+    int strides[4] = {};
+    if (av().av_image_alloc(planes, strides, width, height, AV_PIX_FMT_RGBA, libav::kSwscaleRowAlignment) < 0) {
+        return false;
+    }
+    m_buffer.reset(planes[0]);
+    std::copy_n(planes, 4, m_planes);
+    std::copy_n(strides, 4, m_strides);
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+bool RgbaConverter::convert(const AVFrame& picture, int width, int height, std::vector<uint8_t>* pixels,
+    std::string* problem)
+{
+    if (!allocate(width, height)) {
+        *problem = "out of memory";
+        return false;
+    }
+    m_scaler.reset(av().sws_getCachedContext(m_scaler.release(), picture.width, picture.height,
+        static_cast<AVPixelFormat>(picture.format), width, height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
+        nullptr));
+    // A picture converted to nothing would leave the buffer's old (at first unset) bytes in the frame.
+    if (m_scaler == nullptr ||
+        av().sws_scale(m_scaler.get(), picture.data, picture.linesize, 0, picture.height, m_planes, m_strides) <= 0) {
+        *problem = "has pictures that cannot be converted";
+        return false;
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    pixels->resize(rowBytes * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(pixels->data() + rowBytes * static_cast<size_t>(row),
+            m_planes[0] + static_cast<ptrdiff_t>(m_strides[0]) * row, rowBytes);
+    }
+    return true;
+}
+
 }  // namespace
 
 MovieDecoder::MovieDecoder(std::string path, SoundFormat sound)
@@ -464,7 +529,7 @@ void MovieDecoder::decodeVideo()
     const double frameDuration = rate.num > 0 && rate.den > 0
                                      ? std::clamp(1.0 / av_q2d(rate), kMinFrameDuration, kMaxFrameGap)
                                      : kDefaultFrameDuration;
-    libav::Scaler scaler;
+    RgbaConverter converter;
     bool first = true;
     double start = 0.0;
     double last = 0.0;
@@ -479,18 +544,10 @@ void MovieDecoder::decodeVideo()
             m_height = frame->height;
         }
         // Every picture is shown at the first one's size, whatever a damaged stream says later.
-        scaler.reset(av().sws_getCachedContext(scaler.release(), frame->width, frame->height,
-            static_cast<AVPixelFormat>(frame->format), m_width, m_height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
-            nullptr, nullptr));
-        if (scaler == nullptr) {
-            pictureProblem = "has pictures that cannot be converted";
+        std::vector<uint8_t> pixels = spareBuffer();
+        if (!converter.convert(*frame, m_width, m_height, &pixels, &pictureProblem)) {
             return false;
         }
-        std::vector<uint8_t> pixels = spareBuffer();
-        pixels.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4);
-        uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
-        const int strides[4] = {m_width * 4, 0, 0, 0};
-        av().sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
 
         const int64_t stamp = frame->best_effort_timestamp;
         const double stamped = stamp != AV_NOPTS_VALUE ? static_cast<double>(stamp) * timeBase : 0.0;

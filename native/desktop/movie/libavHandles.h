@@ -28,6 +28,10 @@ struct ScalerDeleter {
 struct ResamplerDeleter {
     void operator()(SwrContext* context) const { LibavLibrary::get()->swr_free(&context); }
 };
+// The one buffer of every plane of a picture av_image_alloc made, given as its first plane.
+struct ImageDeleter {
+    void operator()(uint8_t* planes) const { LibavLibrary::get()->av_free(planes); }
+};
 // A custom I/O context, with the buffer libav may have replaced since it was made.
 struct IOContextDeleter {
     void operator()(AVIOContext* context) const
@@ -44,6 +48,7 @@ using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
 using Scaler = std::unique_ptr<SwsContext, ScalerDeleter>;
 using Resampler = std::unique_ptr<SwrContext, ResamplerDeleter>;
 using IOContext = std::unique_ptr<AVIOContext, IOContextDeleter>;
+using ImageBuffer = std::unique_ptr<uint8_t, ImageDeleter>;
 
 // libav's error text of a code.
 inline std::string errorText(int code)

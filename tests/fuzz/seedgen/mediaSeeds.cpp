@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/engine/extensions/AudioTestSupport.h"
+#include "tests/native/desktop/movie/TestMovieWriter.h"
 #include "tools/moviegen/Mp4Writer.h"
 #include "tools/soundgen/OggVorbisWriter.h"
 
@@ -238,12 +239,29 @@ void writeSoundSeeds(SeedCorpus& corpus)
 
 void writeMovieSeeds(SeedCorpus& corpus)
 {
+    // Widths that are no multiple of libswscale's groups of 16 pixels as well as those that are.
     const MovieSeed seeds[] = {
         {"sound.mp4", {32, 32, 10}, 3, 22050},
         {"silent.mp4", {16, 16, 5}, 2, 0},
+        {"narrow.mp4", {2, 16, 10}, 3, 0},
+        {"odd-width.mp4", {17, 10, 10}, 3, 22050},
     };
     for (const MovieSeed& seed : seeds) {
         writeMovie(corpus, seed);
+    }
+    // A stream whose pictures change their size, so they are scaled to the first one's: at 2x3 only
+    // libswscale's scaling, not its plain conversion, writes whole groups of pixels past a row's end.
+    desktop::test::TestMovie changing;
+    changing.width = 2;
+    changing.height = 3;
+    changing.frames = 4;
+    changing.sizeChangesAt = 2;
+    changing.laterWidth = 7;
+    changing.laterHeight = 6;
+    changing.colourOf = [](int frame) { return gx::gxColor3B{static_cast<uint8_t>(60 * frame), 90, 200}; };
+    const std::string path = (corpus.directoryOf(kMovieTarget) / "size-change.mp4").string();
+    if (!desktop::test::writeTestMovie(path, changing)) {
+        corpus.fail("movie size-change.mp4");
     }
 }
 

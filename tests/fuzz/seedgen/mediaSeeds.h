@@ -3,9 +3,9 @@
 // ADPCM, the extensible header, loop and tag chunks), the audio tests' crafted WAV files of chunks
 // SDL2_mixer's music reader walks otherwise than RIFF lays them out, WAV files of samples it
 // decoded out of bounds (64-bit float) or stopped on (data in part of a frame), and an Ogg Vorbis
-// file; for
-// fuzz_movie, MP4 files of MPEG-4 video with and without an AAC sound track, written by the movie
-// tool's writer.
+// file; for fuzz_movie, MP4 files of MPEG-4 video with and without an AAC sound track, some of
+// widths no multiple of 16, written by the movie tool's writer, and one whose pictures change their
+// size part-way, written by the movie tests' writer.
 #pragma once
 
 #include "tests/fuzz/seedgen/SeedCorpus.h"

@@ -1,10 +1,12 @@
 // The movie decoder on its own: the kinds of file it reads (only what the game's movie is made of,
-// whatever the file is called), and a movie held in memory decoding exactly as its file does.
+// whatever the file is called), a movie held in memory decoding exactly as its file does, and every
+// pixel of pictures of any size, also after the stream changes its size.
 #include "native/desktop/movie/MovieDecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -31,15 +33,16 @@ TestMovie threeColours()
     return movie;
 }
 
-// What a decoder gave: its final state, and the first pixel of every frame.
+// What a decoder gave: its final state, and every frame (kept whole when asked) or its first pixel.
 struct Decoded {
     MovieDecoder::State state = MovieDecoder::State::kOpening;
     std::vector<std::vector<uint8_t>> firstPixels;
+    std::vector<std::vector<uint8_t>> wholeFrames;
 };
 
 // Takes every frame, each at a playing time just after its own start and before the next one's,
 // so no frame is passed over.
-Decoded decodeAll(MovieDecoder& decoder, int framesPerSecond)
+Decoded decodeAll(MovieDecoder& decoder, int framesPerSecond, bool keepWholeFrames = false)
 {
     Decoded decoded;
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
@@ -49,12 +52,35 @@ Decoded decodeAll(MovieDecoder& decoder, int framesPerSecond)
         const double time = (static_cast<double>(decoded.firstPixels.size()) + 0.1) / framesPerSecond;
         if (decoder.takeFrame(time, &pixels)) {
             decoded.firstPixels.emplace_back(pixels.begin(), pixels.begin() + 4);
+            if (keepWholeFrames) {
+                decoded.wholeFrames.push_back(pixels);
+            }
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     decoded.state = decoder.state();
     return decoded;
+}
+
+// Where the frame (width x height RGBA) first differs from the colour by more than the encoding's
+// loss, or is not opaque, as "x,y"; empty when every pixel has the colour.
+std::string firstPixelUnlike(const std::vector<uint8_t>& frame, int width, int height, const gx::gxColor3B& colour)
+{
+    constexpr int kTolerance = 12;
+    if (frame.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        return "the frame is " + std::to_string(frame.size()) + " bytes";
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* pixel = frame.data() + (static_cast<size_t>(y) * width + x) * 4;
+            if (std::abs(pixel[0] - colour.r) > kTolerance || std::abs(pixel[1] - colour.g) > kTolerance ||
+                std::abs(pixel[2] - colour.b) > kTolerance || pixel[3] != 255) {
+                return std::to_string(x) + "," + std::to_string(y);
+            }
+        }
+    }
+    return "";
 }
 
 std::vector<uint8_t> readBytes(const std::string& path)
@@ -126,6 +152,75 @@ TEST(MovieDecoderTest, AMovieInMemoryDecodesAsItsFileDoes)
     cut.resize(cut.size() / 3);
     MovieDecoder fromCut(std::move(cut), MovieDecoder::SoundFormat());
     EXPECT_LT(decodeAll(fromCut, spec.framesPerSecond).firstPixels.size(), file.firstPixels.size());
+}
+
+TEST(MovieDecoderTest, EveryPixelOfAPictureOfAnySizeIsConverted)
+{
+    // Rows that end inside one of libswscale's groups of 16 pixels, where it writes on to the group's
+    // end (1 to 15 wide, 24) or, when the stride has no room for that, leaves the row's last pixels
+    // unconverted (17, 23, 39); an odd height takes another path of its conversion.
+    const struct {
+        int width;
+        int height;
+    } cases[] = {{1, 32}, {2, 16}, {4, 8}, {24, 8}, {17, 4}, {23, 2}, {39, 10}, {17, 3}, {5, 5}, {32, 16}};
+    gx::test::TemporaryDirectory directory;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        TestMovie spec = threeColours();
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.frames = 3;
+        spec.colourOf = [](int frame) { return kColours[frame]; };
+        const std::string path = directory.path() + "gacha.mp4";
+        ASSERT_TRUE(writeTestMovie(path, spec));
+        MovieDecoder decoder(path, MovieDecoder::SoundFormat());
+        const Decoded decoded = decodeAll(decoder, spec.framesPerSecond, true);
+
+        ASSERT_EQ(decoded.state, MovieDecoder::State::kReady);
+        EXPECT_EQ(decoder.width(), c.width);
+        EXPECT_EQ(decoder.height(), c.height);
+        // As above, the last frame may be held back.
+        ASSERT_GE(decoded.wholeFrames.size(), 2u);
+        for (size_t i = 0; i < decoded.wholeFrames.size(); ++i) {
+            EXPECT_EQ(firstPixelUnlike(decoded.wholeFrames[i], c.width, c.height, kColours[i]), "") << "frame " << i;
+        }
+    }
+}
+
+TEST(MovieDecoderTest, PicturesAfterTheStreamChangesSizeAreScaledToTheFirstSize)
+{
+    const struct {
+        int width;
+        int height;
+        int laterWidth;
+        int laterHeight;
+    } cases[] = {{2, 3, 7, 6}, {2, 8, 7, 11}, {17, 4, 40, 20}, {24, 8, 8, 4}};
+    gx::test::TemporaryDirectory directory;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " then " +
+                     std::to_string(c.laterWidth) + "x" + std::to_string(c.laterHeight));
+        TestMovie spec = threeColours();
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.sizeChangesAt = 2;
+        spec.laterWidth = c.laterWidth;
+        spec.laterHeight = c.laterHeight;
+        spec.frames = 5;
+        spec.colourOf = [](int frame) { return kColours[frame % 3]; };
+        const std::string path = directory.path() + "gacha.mp4";
+        ASSERT_TRUE(writeTestMovie(path, spec));
+        MovieDecoder decoder(path, MovieDecoder::SoundFormat());
+        const Decoded decoded = decodeAll(decoder, spec.framesPerSecond, true);
+
+        ASSERT_EQ(decoded.state, MovieDecoder::State::kReady);
+        EXPECT_EQ(decoder.width(), c.width);
+        EXPECT_EQ(decoder.height(), c.height);
+        ASSERT_GE(decoded.wholeFrames.size(), 4u) << "frames of the later size are shown";
+        for (size_t i = 0; i < decoded.wholeFrames.size(); ++i) {
+            EXPECT_EQ(firstPixelUnlike(decoded.wholeFrames[i], c.width, c.height, kColours[i % 3]), "")
+                << "frame " << i;
+        }
+    }
 }
 
 }  // namespace

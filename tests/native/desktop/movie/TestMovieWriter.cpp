@@ -55,7 +55,10 @@ bool encode(AVFormatContext* output, AVStream* stream, AVCodecContext* codec, AV
     }
 }
 
-libav::Codec openEncoder(AVCodecID id, const std::function<void(AVCodecContext*)>& configure, AVFormatContext* output)
+// With `headersInStream` the encoder writes its headers before each key frame even where the
+// container would carry them once.
+libav::Codec openEncoder(AVCodecID id, const std::function<void(AVCodecContext*)>& configure, AVFormatContext* output,
+    bool headersInStream = false)
 {
     const AVCodec* encoder = avcodec_find_encoder(id);
     if (encoder == nullptr) {
@@ -64,7 +67,7 @@ libav::Codec openEncoder(AVCodecID id, const std::function<void(AVCodecContext*)
     }
     libav::Codec codec(avcodec_alloc_context3(encoder));
     configure(codec.get());
-    if ((output->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
+    if ((output->oformat->flags & AVFMT_GLOBALHEADER) != 0 && !headersInStream) {
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
     const int opened = avcodec_open2(codec.get(), encoder, nullptr);
@@ -87,13 +90,34 @@ void fillFrame(AVFrame* frame, const gx::gxColor3B& colour)
     for (int row = 0; row < frame->height; ++row) {
         std::fill_n(frame->data[0] + row * frame->linesize[0], frame->width, y);
     }
-    for (int row = 0; row < frame->height / 2; ++row) {
-        std::fill_n(frame->data[1] + row * frame->linesize[1], frame->width / 2, u);
-        std::fill_n(frame->data[2] + row * frame->linesize[2], frame->width / 2, v);
+    // A chroma sample covers two by two pixels; an odd side's last pixels have one of their own.
+    const int chromaWidth = (frame->width + 1) / 2;
+    for (int row = 0; row < (frame->height + 1) / 2; ++row) {
+        std::fill_n(frame->data[1] + row * frame->linesize[1], chromaWidth, u);
+        std::fill_n(frame->data[2] + row * frame->linesize[2], chromaWidth, v);
     }
 }
 
-bool writeVideo(AVFormatContext* output, AVStream* stream, AVCodecContext* codec, const TestMovie& movie)
+libav::Codec openVideoEncoder(const TestMovie& movie, int width, int height, AVFormatContext* output,
+    bool headersInStream)
+{
+    return openEncoder(
+        movie.videoCodec,
+        [&](AVCodecContext* codec) {
+            codec->width = width;
+            codec->height = height;
+            codec->time_base = AVRational{1, movie.framesPerSecond};
+            codec->framerate = AVRational{movie.framesPerSecond, 1};
+            codec->pix_fmt = AV_PIX_FMT_YUV420P;
+            codec->gop_size = 5;
+            codec->bit_rate = 800000;
+        },
+        output, headersInStream);
+}
+
+// Encodes the frames from `first` up to `end` with the encoder, then drains it.
+bool writePictures(AVFormatContext* output, AVStream* stream, AVCodecContext* codec, const TestMovie& movie,
+    int first, int end)
 {
     libav::Frame frame(av_frame_alloc());
     frame->format = codec->pix_fmt;
@@ -102,7 +126,7 @@ bool writeVideo(AVFormatContext* output, AVStream* stream, AVCodecContext* codec
     if (av_frame_get_buffer(frame.get(), 0) < 0) {
         return fail("making a picture");
     }
-    for (int i = 0; i < movie.frames; ++i) {
+    for (int i = first; i < end; ++i) {
         if (av_frame_make_writable(frame.get()) < 0) {
             return fail("writing a picture");
         }
@@ -113,6 +137,20 @@ bool writeVideo(AVFormatContext* output, AVStream* stream, AVCodecContext* codec
         }
     }
     return encode(output, stream, codec, nullptr);
+}
+
+bool writeVideo(AVFormatContext* output, AVStream* stream, AVCodecContext* codec, const TestMovie& movie)
+{
+    const int change = movie.sizeChangesAt > 0 ? std::min(movie.sizeChangesAt, movie.frames) : movie.frames;
+    if (!writePictures(output, stream, codec, movie, 0, change)) {
+        return false;
+    }
+    if (change == movie.frames) {
+        return true;
+    }
+    // The stream keeps the first encoder's description; only the later key frames' headers tell.
+    libav::Codec later = openVideoEncoder(movie, movie.laterWidth, movie.laterHeight, output, true);
+    return later != nullptr && writePictures(output, stream, later.get(), movie, change, movie.frames);
 }
 
 bool writeSound(AVFormatContext* output, AVStream* stream, AVCodecContext* codec, const TestMovie& movie)
@@ -154,18 +192,7 @@ bool writeTestMovie(const std::string& path, const TestMovie& movie)
         return fail("making the container");
     }
     AVFormatContext* container = output.context;
-    libav::Codec video = openEncoder(
-        movie.videoCodec,
-        [&](AVCodecContext* codec) {
-            codec->width = movie.width;
-            codec->height = movie.height;
-            codec->time_base = AVRational{1, movie.framesPerSecond};
-            codec->framerate = AVRational{movie.framesPerSecond, 1};
-            codec->pix_fmt = AV_PIX_FMT_YUV420P;
-            codec->gop_size = 5;
-            codec->bit_rate = 800000;
-        },
-        container);
+    libav::Codec video = openVideoEncoder(movie, movie.width, movie.height, container, false);
     if (video == nullptr) {
         return false;
     }
