@@ -172,9 +172,11 @@ CarriedTable StoreJournal::carriedTable()
     // transactions tells: without it, crediting the purchase again could pay it twice, so it stays
     // behind in the kept file.
     table.standsOn = GoldCredits::kCreditedTable;
-    table.readUnsure = rows + " and cast(state as integer) <> " +
-                       std::to_string(static_cast<int>(StoreTransactionState::Purchased)) + ";";
-    table.holdsPaidPurchases = true;
+    table.isPaidPurchase = [](const SqlRow& row) {
+        constexpr size_t kState = 2;
+        return row.size() > kState &&
+               numberIn(row[kState]) == static_cast<double>(static_cast<int>(StoreTransactionState::Purchased));
+    };
     table.needs = {"id", "product", "state"};
     return table;
 }

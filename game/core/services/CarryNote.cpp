@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "engine/core/base/GxLog.h"
@@ -84,6 +86,24 @@ std::string whyNotFollowed(const std::string& save, const std::optional<CarryNot
     return std::string();
 }
 
+// Removes the note when it is a regular file, with its removal flushed to the disk: the reason it
+// cannot be removed (a name another mount lies over, a directory the game may not write), or empty
+// when it is gone or was never there. Anything else of its name is not the game's note, and stays.
+std::string removeNote(const std::string& note)
+{
+    struct stat status;
+    if (lstat(note.c_str(), &status) != 0) {
+        return std::string();
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return "it is no regular file";
+    }
+    if (!gx::removeFileDurably(note)) {
+        return std::strerror(errno);
+    }
+    return std::string();
+}
+
 }  // namespace
 
 bool CarryNote::write(const std::string& save, const std::string& keptAs, bool otherShape)
@@ -109,12 +129,18 @@ CarryNote::Pending CarryNote::read(const std::string& save)
         pending->keptAs = directoryOf(save) + pending->keptAs;
         return *pending;
     }
-    gx::engineLog("CarryNote: %s is not followed (%s); removed", note.c_str(), why.c_str());
-    remove(save);
+    const std::string refused = removeNote(note);
+    gx::engineLog("CarryNote: %s is not followed (%s); %s", note.c_str(), why.c_str(),
+        refused.empty() ? "removed" : ("it cannot be removed: " + refused).c_str());
     return Pending{};
 }
 
-void CarryNote::remove(const std::string& save)
+bool CarryNote::remove(const std::string& save)
 {
-    gx::removeFileDurably(noteOf(save));
+    const std::string note = noteOf(save);
+    const std::string refused = removeNote(note);
+    if (!refused.empty()) {
+        gx::engineLog("CarryNote: %s cannot be removed (%s)", note.c_str(), refused.c_str());
+    }
+    return refused.empty();
 }

@@ -5,7 +5,8 @@
 // one carried into without a word of what the damage took (the children), and the kept file would
 // never be read again. So the note naming the kept file is written, and synced, before the save is
 // set aside, and removed once start-up has carried and told: a start that finds it carries from the
-// file it names (carrying again into a save already carried into gives the same rows) and tells.
+// file it names and tells. The new save records the carry and the telling (CarryRecord), so a note
+// that outlives them (its removal refused) is only removed again: it never carries twice.
 //
 // A save that cannot be noted is not set aside at all (SqlDatabase): it stays where it is until a
 // start that can write the note sets it aside and carries.
@@ -39,9 +40,13 @@ public:
     // What the note beside the save says; no kept file when there is no note, and with a log line
     // when it is no regular file (left as it is, like any such name in the data directory), or
     // names no damaged file of the save or one that is not there (the run ended before the save
-    // was set aside), or says more than the note ever does: then the note is removed. Temporary
-    // files a write of the note left when its run ended are removed first.
+    // was set aside), or says more than the note ever does: then the note is removed (the log line
+    // says when it cannot be). Temporary files a write of the note left when its run ended are
+    // removed first.
     static Pending read(const std::string& save);
     // Removes the note, if one is (a regular file), and syncs the directory: the carry is done.
-    static void remove(const std::string& save);
+    // False, with a log line saying why, when a note is there and cannot be removed (a name another
+    // mount lies over, a directory the game may not write in); the carry's record in the save
+    // (CarryRecord) then keeps it from being carried again.
+    static bool remove(const std::string& save);
 };

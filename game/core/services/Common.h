@@ -138,11 +138,13 @@ public:
     // Save problems
     // Tells the player, in alerts in the game's language shown one after the other, what start-up
     // found of the save, cause first: a damaged save (or one of another shape) set aside and
-    // whether what still read of it was carried over, is carried at a later start, or nothing of it
-    // could be; one left as it is for a later start; the parts that begin again; a save that cannot
-    // be written, may not be read, is held by another program or was found damaged. From then on it
-    // tells each such problem as it arises, once, however many statements fail. Start-up calls it
-    // once the master data's texts are loaded and alerts can be shown.
+    // whether what still read of it was carried over, is carried at a later start, was refused by
+    // the new save, or nothing of it could be read; one left as it is for a later start; the parts
+    // that begin again; the purchases paid for that stay in the kept save; a save that cannot be
+    // written, may not be read, is held by another program or was found damaged. A carry that is
+    // over is then recorded as told in the new save and its note removed. From then on it tells
+    // each such problem as it arises, once, however many statements fail. Start-up calls it once
+    // the master data's texts are loaded and alerts can be shown.
     void tellSaveProblems(const GameDatabaseCheck& check);
     // Why a save was set aside or left: its damage, or tables of a shape this version does not make.
     static constexpr const char* kSaveWhyDamaged = "SAVE_WHY_DAMAGED";
@@ -151,11 +153,16 @@ public:
     static constexpr const char* kSaveKeptCarriedMessage = "MESSAGE_SAVE_KEPT_CARRIED";
     static constexpr const char* kSaveKeptNewGameMessage = "MESSAGE_SAVE_KEPT_NEW_GAME";
     static constexpr const char* kSaveKeptCarryLaterMessage = "MESSAGE_SAVE_KEPT_CARRY_LATER";
+    static constexpr const char* kSaveKeptNotCarriedMessage = "MESSAGE_SAVE_KEPT_NOT_CARRIED";
     // A save left as it is for a later start: "%s" is the why.
     static constexpr const char* kSaveLeftCarryLaterMessage = "MESSAGE_SAVE_LEFT_CARRY_LATER";
     // "%s" is where the parts go, as in kSavePartNotCarriedMessage.
     static constexpr const char* kSavePartLostMessage = "MESSAGE_SAVE_PART_LOST";
+    // The purchases paid for that stay in the kept save: some whose credit cannot be checked; a
+    // record of them not read whole; all of them, with a carry the new save refused.
     static constexpr const char* kSavePurchaseLeftMessage = "MESSAGE_SAVE_PURCHASE_LEFT";
+    static constexpr const char* kSavePurchaseUnreadMessage = "MESSAGE_SAVE_PURCHASE_UNREAD";
+    static constexpr const char* kSavePurchaseNotCarriedMessage = "MESSAGE_SAVE_PURCHASE_NOT_CARRIED";
     // "%s" is where the parts go, named by their own texts and joined by kSavePartSeparator.
     static constexpr const char* kSavePartNotCarriedMessage = "MESSAGE_SAVE_PART_NOT_CARRIED";
     static constexpr const char* kSavePartSeparator = "SAVE_PART_SEPARATOR";

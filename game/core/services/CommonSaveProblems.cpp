@@ -1,35 +1,70 @@
 // Common's word to the player about the save: a damaged save (or one of another shape) set aside and
-// what became of it (carried over, carried at a later start, nothing of it readable), one left as it
-// is for a later start, what of theirs begins again, a game that cannot save, a save found damaged
-// during play, a save the game may not read or another program holds. The alerts come in the
-// order they are told, cause first, each after the one before has been answered.
+// what became of it (carried over, carried at a later start, refused by the new save, nothing of it
+// readable), one left as it is for a later start, what of theirs begins again, the purchases that
+// stay in the kept save, a game that cannot save, a save found damaged during play, a save the game
+// may not read or another program holds. The alerts come in the order they are told, cause first,
+// each after the one before has been answered.
 #include "game/core/services/Common.h"
 
+#include "game/core/services/CarryRecord.h"
 #include "game/core/services/NativeAccess.h"
 #include "game/core/services/gameDatabaseSetup.h"
 #include "game/core/text/textFormat.h"
+
+namespace {
+
+// What became of the save set aside: "%s" is why, then where it was kept.
+const char* keptSaveMessage(const GameDatabaseCheck& check)
+{
+    if (check.carried) {
+        return Common::kSaveKeptCarriedMessage;
+    }
+    // A carry the new save could not take (a full disk) waits for a start that can save.
+    if (!check.carryOver) {
+        return Common::kSaveKeptCarryLaterMessage;
+    }
+    return check.carryRefused ? Common::kSaveKeptNotCarriedMessage : Common::kSaveKeptNewGameMessage;
+}
+
+// The word about the purchases paid for that stay in the kept save, saying no more than is known of
+// them; null when none is known to stay there.
+const char* purchasesLeftMessage(PurchasesLeft left)
+{
+    switch (left) {
+    case PurchasesLeft::None:
+        return nullptr;
+    case PurchasesLeft::Unread:
+        return Common::kSavePurchaseUnreadMessage;
+    case PurchasesLeft::Unsure:
+        return Common::kSavePurchaseLeftMessage;
+    case PurchasesLeft::NotCarried:
+        return Common::kSavePurchaseNotCarriedMessage;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 void Common::tellSaveProblems(const GameDatabaseCheck& check)
 {
     NativeAccess* const native = NativeAccess::getInstance();
     if (!database.damagedFileKeptAs().empty()) {
-        // A carry the new save could not take (a full disk) waits for a start that can save.
-        const char* outcome = check.carried     ? kSaveKeptCarriedMessage
-                              : check.carryOver ? kSaveKeptNewGameMessage
-                                                : kSaveKeptCarryLaterMessage;
-        native->showAlert(saveSetAsideMessage(outcome));
+        native->showAlert(saveSetAsideMessage(keptSaveMessage(check)));
     }
     const std::string notCarried = saveParts(check.partsNotCarried, check.partsPartlyCarried);
     if (!notCarried.empty()) {
         native->showAlert(formatText(getConfigString(kSavePartNotCarriedMessage), {notCarried}));
     }
-    if (check.purchasesLeftBehind) {
-        native->showAlert(getConfigString(kSavePurchaseLeftMessage));
+    if (const char* purchases = purchasesLeftMessage(check.purchasesLeft)) {
+        native->showAlert(getConfigString(purchases));
     }
     if (!check.partsBegunAgain.empty()) {
         native->showAlert(formatText(getConfigString(kSavePartLostMessage), {saveParts(check.partsBegunAgain)}));
     }
     if (check.carryOver) {
+        // Recorded in the new save before the note goes: a note that outlives its removal then
+        // neither carries nor tells again.
+        CarryRecord::noteTold(database.damagedFileKeptAs());
         database.endCarry();
     }
     if (database.isDamaged()) {

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/core/base/GxLog.h"
+#include "game/core/services/CarryRecord.h"
 #include "game/core/services/Common.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/SqlTransaction.h"
@@ -46,6 +47,8 @@ struct CarriedRows {
     size_t rowsLeft = 0;
     // The read stopped at damage: the rows past it, however many, are left behind.
     bool cutShort = false;
+    // The rows read that are purchases paid for (CarriedTable::isPaidPurchase).
+    size_t paidRows = 0;
 
     bool leftSome() const { return rowsLeft > 0 || cutShort; }
 };
@@ -55,6 +58,20 @@ std::string lowered(std::string name)
 {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     return name;
+}
+
+// Whether the game makes the table with a counter of ids (AUTOINCREMENT), which its statement,
+// the game's own text, says. Only such a table's counter is carried: SQLite keeps none for another,
+// and the new save has no table of counters until it makes one that does.
+bool countsIds(const CarriedTable& table)
+{
+    return lowered(table.create).find("autoincrement") != std::string::npos;
+}
+
+// Keeps the more that is known to stay behind of the two.
+void noteLeft(PurchasesLeft* left, PurchasesLeft found)
+{
+    *left = std::max(*left, found);
 }
 
 // A kept table that lacks some of the game's columns (of another shape) is read through a copy of it
@@ -204,6 +221,13 @@ std::optional<CarriedRows> readTable(sqlite3* kept, const CarriedTable& table)
     const size_t passedOver =
         stored && *stored > static_cast<long long>(readCount) ? static_cast<size_t>(*stored) - readCount : 0;
     carried.rowsLeft = refused + passedOver;
+    if (table.isPaidPurchase != nullptr) {
+        carried.paidRows = static_cast<size_t>(std::count_if(carried.rows.begin(), carried.rows.end(),
+            [&table](const SqlRow& row) { return table.isPaidPurchase(row); }));
+    }
+    if (!countsIds(table)) {
+        return carried;
+    }
     // Without a counter (no AUTOINCREMENT in the kept file) the table's own ids are enough.
     std::string error;
     const std::optional<std::vector<SqlRow>> sequence = readAllRows(kept, kSequence, {table.name}, &error);
@@ -252,11 +276,11 @@ bool writeTable(const CarriedRows& carried)
 }
 
 // Every table of the list that reads from the kept file, whole or up to damage; empty (logged)
-// when none does.
-// `leftUnsure` is set when paid purchases may stay behind: a table gave fewer rows because the
-// table it stands on did not read, or a table of them did not read whole.
+// when none does. `purchases` says what is known to stay behind of the paid purchases: some may,
+// when a table of them did not read whole; some do, when a table gave fewer rows because the table
+// it stands on did not read.
 std::vector<CarriedRows> readKeptFile(const std::string& keptFile, const std::vector<CarriedTable>& tables,
-    bool* leftUnsure)
+    PurchasesLeft* purchases)
 {
     std::vector<CarriedRows> carried;
     sqlite3* kept = nullptr;
@@ -281,27 +305,27 @@ std::vector<CarriedRows> readKeptFile(const std::string& keptFile, const std::ve
             }
             if (rows->leftSome()) {
                 notWhole.insert(lowered(table.name));
-                *leftUnsure = *leftUnsure || table.holdsPaidPurchases;
             }
             carried.push_back(std::move(*rows));
         } else if (holdsTable(kept, table.name)) {
             notWhole.insert(lowered(table.name));
-            *leftUnsure = *leftUnsure || table.holdsPaidPurchases;
+        }
+        if (table.isPaidPurchase != nullptr && notWhole.count(lowered(table.name)) != 0) {
+            noteLeft(purchases, PurchasesLeft::Unread);
         }
     }
     for (CarriedRows& rows : carried) {
         const CarriedTable& table = *rows.table;
-        if (table.standsOn.empty() || notWhole.count(lowered(table.standsOn)) == 0) {
+        if (table.standsOn.empty() || notWhole.count(lowered(table.standsOn)) == 0 || table.isPaidPurchase == nullptr) {
             continue;
         }
         gx::engineLog("SaveCarry: %s cannot be read whole, so only what %s holds that stands without it is carried",
             table.standsOn.c_str(), table.name.c_str());
-        CarriedTable unsure = table;
-        unsure.read = table.readUnsure;
-        std::optional<CarriedRows> sure = readTable(kept, unsure);
         const size_t read = rows.rows.size();
-        rows.rows = sure ? std::move(sure->rows) : std::vector<SqlRow>{};
-        *leftUnsure = *leftUnsure || rows.rows.size() < read;
+        rows.rows.erase(std::remove_if(rows.rows.begin(), rows.rows.end(), table.isPaidPurchase), rows.rows.end());
+        if (rows.rows.size() < read) {
+            noteLeft(purchases, PurchasesLeft::Unsure);
+        }
     }
     sqlite3_close(kept);
     return carried;
@@ -316,6 +340,46 @@ bool isTheSaveInUse(const std::string& path)
     struct stat save = {};
     return inUse != nullptr && stat(path.c_str(), &kept) == 0 && stat(inUse, &save) == 0 &&
            kept.st_dev == save.st_dev && kept.st_ino == save.st_ino;
+}
+
+// Writes every table read, and the record that the carry from the kept file is done, in one
+// transaction; false (logged, nothing of it written) when the new save refuses any of it.
+bool writeCarry(const std::vector<CarriedRows>& carried, const std::string& keptAs, const std::string& source)
+{
+    std::string summary;
+    SqlTransaction transaction;
+    bool written = transaction.isActive();
+    for (const CarriedRows& rows : carried) {
+        written = written && writeTable(rows);
+        summary += (summary.empty() ? "" : ", ") + rows.table->name + " " + std::to_string(rows.rows.size());
+    }
+    if (!written || !CarryRecord::noteCarried(keptAs) || !transaction.commit()) {
+        gx::engineLog("SaveCarry: the new save refused what was read of %s; nothing of it is carried", source.c_str());
+        return false;
+    }
+    gx::engineLog("SaveCarry: carried from %s into the new save (rows by table): %s", source.c_str(), summary.c_str());
+    return true;
+}
+
+// What the carry of the rows read left behind.
+CarryOutcome outcomeOf(const std::vector<CarriedRows>& carried, const std::vector<CarriedTable>& tables,
+    PurchasesLeft purchases)
+{
+    CarryOutcome outcome;
+    outcome.purchasesLeft = purchases;
+    for (const CarriedRows& rows : carried) {
+        if (!rows.lacked.empty() || rows.leftSome()) {
+            outcome.partlyCarried.push_back({rows.table->name, rows.lacked, rows.leftSome()});
+        }
+    }
+    for (const CarriedTable& table : tables) {
+        const bool wasCarried = std::any_of(carried.begin(), carried.end(),
+            [&table](const CarriedRows& rows) { return rows.table->name == table.name; });
+        if (!wasCarried) {
+            outcome.notCarried.push_back(table.name);
+        }
+    }
+    return outcome;
 }
 
 }  // namespace
@@ -335,56 +399,43 @@ const std::vector<CarriedTable>& SaveCarry::registeredTables()
     return registry();
 }
 
-bool SaveCarry::carryFrom(const std::string& keptFile, const std::vector<CarriedTable>& tables, CarryOutcome* outcome)
+CarryResult SaveCarry::carryFrom(const std::string& source, const std::string& keptAs,
+    const std::vector<CarriedTable>& tables, CarryOutcome* outcome)
 {
-    bool leftBehind = false;
-    if (!SqlDatabase::isRegularFile(keptFile)) {
-        gx::engineLog("SaveCarry: %s is no regular file; nothing is carried from it", keptFile.c_str());
-        return false;
+    if (!SqlDatabase::isRegularFile(source)) {
+        gx::engineLog("SaveCarry: %s is no regular file; nothing is carried from it", source.c_str());
+        return CarryResult::NothingRead;
     }
-    if (isTheSaveInUse(keptFile)) {
+    if (isTheSaveInUse(source)) {
         // A link set aside may lead back to the name of the save, which is now the new one.
-        gx::engineLog("SaveCarry: %s leads to the new save itself; nothing is carried from it", keptFile.c_str());
-        return false;
+        gx::engineLog("SaveCarry: %s leads to the new save itself; nothing is carried from it", source.c_str());
+        return CarryResult::NothingRead;
     }
-    const std::vector<CarriedRows> carried = readKeptFile(keptFile, tables, &leftBehind);
+    PurchasesLeft purchases = PurchasesLeft::None;
+    const std::vector<CarriedRows> carried = readKeptFile(source, tables, &purchases);
     if (carried.empty()) {
-        return false;
+        return CarryResult::NothingRead;
     }
-    std::string summary;
-    {
-        SqlTransaction transaction;
-        bool written = transaction.isActive();
-        for (const CarriedRows& rows : carried) {
-            written = written && writeTable(rows);
-            summary += (summary.empty() ? "" : ", ") + rows.table->name + " " + std::to_string(rows.rows.size());
+    if (CarryRecord::stateOf(keptAs) != CarryRecord::State::None) {
+        // The run that carried it ended before the player was told: the player is told now, of what
+        // the kept file still gives, and nothing is written over what the new save holds.
+        gx::engineLog("SaveCarry: the new save holds the carry from %s already; it is not written again",
+            keptAs.c_str());
+    } else if (!writeCarry(carried, keptAs, source)) {
+        if (outcome != nullptr) {
+            // Nothing is carried, which the player hears as a whole, and the paid purchases with it.
+            *outcome = CarryOutcome{};
+            const bool paid = std::any_of(
+                carried.begin(), carried.end(), [](const CarriedRows& rows) { return rows.paidRows > 0; });
+            outcome->purchasesLeft = std::max(purchases, paid ? PurchasesLeft::NotCarried : PurchasesLeft::None);
         }
-        if (!written || !transaction.commit()) {
-            gx::engineLog("SaveCarry: the new save refused what was read of %s; nothing of it is carried",
-                keptFile.c_str());
-            return false;
-        }
+        return CarryResult::Refused;
     }
-    gx::engineLog("SaveCarry: carried from %s into the new save (rows by table): %s", keptFile.c_str(),
-        summary.c_str());
-    if (outcome != nullptr) {
-        outcome->leftUnsure = leftBehind;
-        outcome->notCarried.clear();
-        outcome->partlyCarried.clear();
-        for (const CarriedRows& rows : carried) {
-            if (!rows.lacked.empty() || rows.leftSome()) {
-                outcome->partlyCarried.push_back({rows.table->name, rows.lacked, rows.leftSome()});
-            }
-        }
-        for (const CarriedTable& table : tables) {
-            const bool wasCarried = std::any_of(carried.begin(), carried.end(),
-                [&table](const CarriedRows& rows) { return rows.table->name == table.name; });
-            if (!wasCarried) {
-                outcome->notCarried.push_back(table.name);
-            }
-        }
-    }
-    // Committed: a failed flush loses nothing, the next one writes it out.
+    // Committed: a failed flush loses nothing, the next one writes it out. The flush ends the carry,
+    // and with it the copy the kept file's journal or WAL was played into.
     Common::getInstance()->database.reopen();
-    return true;
+    if (outcome != nullptr) {
+        *outcome = outcomeOf(carried, tables, purchases);
+    }
+    return CarryResult::Carried;
 }

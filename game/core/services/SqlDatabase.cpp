@@ -16,6 +16,7 @@
 #include "engine/core/base/GxLog.h"
 #include "engine/platform/files/GxFileUtils.h"
 #include "game/core/services/CarryNote.h"
+#include "game/core/services/CarryRecord.h"
 #include "game/core/services/SqlRows.h"
 #include "game/core/services/SqlStatement.h"
 
@@ -702,6 +703,14 @@ void SqlDatabase::resumeCarry(const std::string& path)
     if (pending.keptAs.empty()) {
         return;
     }
+    if (CarryRecord::stateIn(path, pending.keptAs) == CarryRecord::State::Told) {
+        // A note whose removal failed when the carry ended: carried again, the kept save would
+        // take the place of what was played since.
+        gx::engineLog("SqlDatabase: %s holds the carry from %s, told already; its note is only removed", path.c_str(),
+            pending.keptAs.c_str());
+        CarryNote::remove(path);
+        return;
+    }
     gx::engineLog("SqlDatabase: the last run set %s aside as %s and ended before carrying from it and telling; it is "
                   "carried now",
         path.c_str(), pending.keptAs.c_str());
@@ -732,11 +741,9 @@ void SqlDatabase::playResumedCarry()
     m_checkCopy = copy;
 }
 
-void SqlDatabase::endCarry()
+bool SqlDatabase::endCarry()
 {
-    if (!m_path.empty()) {
-        CarryNote::remove(m_path);
-    }
+    return m_path.empty() || CarryNote::remove(m_path);
 }
 
 void SqlDatabase::waitForCarry()

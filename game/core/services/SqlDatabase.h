@@ -12,7 +12,9 @@
 // it) and a new one is started in their place; start-up then carries into it what still reads
 // (SaveCarry). A note written before the file is set aside and removed once start-up has carried
 // (CarryNote) has a run that ends between the two carry at the next start instead, from the kept
-// file with its journal or WAL played on a check copy, as the start that set it aside would have.
+// file with its journal or WAL played on a check copy, as the start that set it aside would have;
+// a note of a carry the save records as done and told (CarryRecord), one whose removal failed, is
+// only removed again.
 // A file whose note cannot be written (a full disk, a name taken by what is no file) is never set
 // aside: it is left as it is, not opened (or, found to be of another shape, read but never
 // written), the game cannot save in this run, and a start that can write the note sets it aside.
@@ -116,8 +118,10 @@ public:
     // aside; in the second case it is read but not written on in this run (LeftForLater).
     bool setAsideAndStartAgain(const std::string& reason);
     // For start-up, once it has carried from the damaged file set aside (or found nothing to
-    // carry) and told the player: the file is not carried from again at the next start.
-    void endCarry();
+    // carry) and told the player, and recorded so in the new save (CarryRecord): the note of the
+    // carry is removed. False, logged, when the note cannot be removed; the record then keeps the
+    // next start from carrying or telling again, and that start tries to remove it again.
+    bool endCarry();
     // For start-up, when the new save could not take the carry (a full disk): the carry waits for
     // a start that can save, and the new save is not written on for the rest of this run. The
     // waiting carry writes the kept save's rows over the new save's, so whatever this run wrote

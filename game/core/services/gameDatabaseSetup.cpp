@@ -518,23 +518,27 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
     if (!keptAs.empty()) {
         const std::string source = database.carrySource();
         CarryOutcome outcome;
-        check.carried = SaveCarry::carryFrom(source, carriedTables(), &outcome);
+        CarryResult carry = SaveCarry::carryFrom(source, keptAs, carriedTables(), &outcome);
         // What a journal or WAL of another database made of the save may read as nothing at all;
         // the file as it lay may still be read.
-        if (!check.carried && source != keptAs) {
-            check.carried = SaveCarry::carryFrom(keptAs, carriedTables(), &outcome);
+        if (carry == CarryResult::NothingRead && source != keptAs) {
+            carry = SaveCarry::carryFrom(keptAs, keptAs, carriedTables(), &outcome);
         }
-        check.purchasesLeftBehind = outcome.leftUnsure;
+        check.carried = carry == CarryResult::Carried;
         check.partsNotCarried = partTextsOf(outcome.notCarried);
         for (const PartlyCarried& table : outcome.partlyCarried) {
             addPartsOf(table, &check.partsNotCarried, &check.partsPartlyCarried);
         }
-        // A carry the new save could not take (a full disk) is left to the next start; one done
-        // is over once the player has been told of it.
+        // A carry the new save could not take for want of storage (a full disk) is left to the
+        // next start; one refused otherwise would be refused again at every start, and ends here
+        // like one done, once the player has been told of it.
         check.carryOver = check.carried || database.canSave();
+        check.carryRefused = carry == CarryResult::Refused && check.carryOver;
         if (!check.carryOver) {
             database.waitForCarry();
         }
+        // While the carry waits, nothing stays behind in the kept file yet.
+        check.purchasesLeft = check.carryOver ? outcome.purchasesLeft : PurchasesLeft::None;
     }
     return check;
 }

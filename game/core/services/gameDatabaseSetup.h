@@ -23,6 +23,8 @@
 
 #include <vector>
 
+#include "game/core/services/SaveCarry.h"
+
 // What start-up found in the save, for the player's word about it (Common::tellSaveProblems).
 struct GameDatabaseCheck {
     // A damaged save was set aside and what still read of it was carried into the new one.
@@ -30,17 +32,22 @@ struct GameDatabaseCheck {
     // What the player had that was missing (a table, or the rows the game never takes away) and
     // begins again with its first rows: the keys of the texts that name each part.
     std::vector<const char*> partsBegunAgain;
-    // Paid purchases were left in the kept save: whether each was credited could not be told.
-    bool purchasesLeftBehind = false;
+    // The new save refused the carry for another reason than a want of storage (a write it does not
+    // allow): nothing of the damaged save was carried, and it stays as it is in the kept file.
+    bool carryRefused = false;
+    // What is known to stay behind in the kept save of the purchases paid for it records.
+    PurchasesLeft purchasesLeft = PurchasesLeft::None;
     // What the player had that the carry could not take over, begun again in the new save: the keys
     // of the texts that name each part.
     std::vector<const char*> partsNotCarried;
     // What the player had of which the carry took only some over (the kept table lacked some of the
     // game's columns): the keys of the texts that name each part.
     std::vector<const char*> partsPartlyCarried;
-    // The carry from a damaged save set aside is over: once the player has been told of it
-    // (Common::tellSaveProblems), no later start carries from that file again. Until then a start
-    // that ends (killed, the power cut) leaves the carry, and the word about it, to the next.
+    // The carry from a damaged save set aside is over (done, refused, or nothing to carry): once the
+    // player has been told of it (Common::tellSaveProblems), no later start carries from that file
+    // again, nor tells of it. Until then a start that ends (killed, the power cut) leaves the word
+    // about it, and the carry when it was not done, to the next. False for a carry that waits for a
+    // start that can save.
     bool carryOver = false;
 };
 

@@ -477,17 +477,6 @@ TEST_F(StorePurchasesTest, APaymentTheJournalCannotRecordFailsAtOnceAndChargesNo
     }
 }
 
-// Writes over the root page of the table in the live save and raises the file's change counter, as
-// another writer would, so that the game's connection reads the damaged page at its next statement.
-void damageLiveTable(const std::string& path, const std::string& table)
-{
-    ASSERT_TRUE(gx::test::damageRootPage(path, table));
-    constexpr std::streamoff kChangeCounter = 24;
-    std::string counter = gx::test::readFile(path).substr(kChangeCounter, 4);
-    ++counter[3];
-    ASSERT_TRUE(gx::test::writeAt(path, kChangeCounter, counter));
-}
-
 // Denies every read of the journal's products on the game's connection while it lives: the journal
 // takes a settled state, and then cannot tell the transaction back.
 class UnreadableJournal {

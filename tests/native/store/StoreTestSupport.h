@@ -141,6 +141,17 @@ struct Buyer {
     }
 };
 
+// Writes over the root page of the table in the live save and raises the file's change counter, as
+// another writer would, so that the game's connection reads the damaged page at its next statement.
+inline void damageLiveTable(const std::string& path, const std::string& table)
+{
+    ASSERT_TRUE(gx::test::damageRootPage(path, table));
+    constexpr std::streamoff kChangeCounter = 24;
+    std::string counter = gx::test::readFile(path).substr(kChangeCounter, 4);
+    ++counter[3];
+    ASSERT_TRUE(gx::test::writeAt(path, kChangeCounter, counter));
+}
+
 // The alert on the screen as "title / message", or "" without one.
 inline std::string shownAlert()
 {

@@ -30,8 +30,10 @@ namespace gx::test {
 constexpr const char* kSavedGameMasterData = R"({
   "config": {"SAVE_WHY_DAMAGED": "Damaged", "SAVE_WHY_OTHER_SHAPE": "Of another shape",
     "MESSAGE_SAVE_KEPT_CARRIED": "%s, kept as %s; the rest carried.", "MESSAGE_SAVE_KEPT_NEW_GAME": "%s, kept as %s; a new game.",
-    "MESSAGE_SAVE_KEPT_CARRY_LATER": "%s, kept as %s; carried later.", "MESSAGE_SAVE_LEFT_CARRY_LATER": "%s, left as it is; carried later.",
-    "MESSAGE_SAVE_PART_LOST": "Missing, begun again: %s.", "SAVE_PART_CHILDREN": "children", "MESSAGE_SAVE_PURCHASE_LEFT": "Purchase left.", "MESSAGE_SAVE_FAILED": "Disk full.", "MESSAGE_SAVE_UNREADABLE": "Not readable.",
+    "MESSAGE_SAVE_KEPT_CARRY_LATER": "%s, kept as %s; carried later.",
+    "MESSAGE_SAVE_KEPT_NOT_CARRIED": "%s, kept as %s; not carried.", "MESSAGE_SAVE_LEFT_CARRY_LATER": "%s, left as it is; carried later.",
+    "MESSAGE_SAVE_PART_LOST": "Missing, begun again: %s.", "SAVE_PART_CHILDREN": "children", "MESSAGE_SAVE_PURCHASE_LEFT": "Purchase left.",
+    "MESSAGE_SAVE_PURCHASE_UNREAD": "Purchase unread.", "MESSAGE_SAVE_PURCHASE_NOT_CARRIED": "Purchase not carried.", "MESSAGE_SAVE_FAILED": "Disk full.", "MESSAGE_SAVE_UNREADABLE": "Not readable.",
     "MESSAGE_SAVE_IN_USE": "In use.",
     "MESSAGE_SAVE_PART_NOT_CARRIED": "Begun again: %s.", "SAVE_PART_COMMON": "gold", "SAVE_PART_GOLD": "coins",
     "SAVE_PART_PARENTS": "parents", "SAVE_PART_SETTINGS": "settings", "SAVE_PART_POMVI": "book",

@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "game/core/services/CarryNote.h"
 #include "game/core/services/Common.h"
 #include "game/core/services/SqlDatabase.h"
 #include "game/core/services/SqlTransaction.h"
@@ -596,7 +595,7 @@ TEST_F(SqlDatabaseTest, ACarryLeftToTheNextStartReadsTheDamagedSaveWithItsJourna
         const char* name;
         // Whether the run that set the save aside carried from it before it ended.
         bool carried;
-    } ends[] = {{"ended before the carry", false}, {"ended after the carry, before the note was removed", true}};
+    } ends[] = {{"ended before the carry", false}, {"ended after the carry, before the player was told", true}};
     for (const auto& leftover : leftovers) {
         for (const auto& end : ends) {
             SCOPED_TRACE(std::string(leftover.name) + " beside a damaged save, the run " + end.name);
@@ -606,8 +605,7 @@ TEST_F(SqlDatabaseTest, ACarryLeftToTheNextStartReadsTheDamagedSaveWithItsJourna
             openAsNextRun();
             ASSERT_EQ(Common::getInstance()->database.damagedFileKeptAs(), path + ".damaged");
             if (end.carried) {
-                ASSERT_TRUE(startUpOnSave().carried);
-                ASSERT_TRUE(CarryNote::write(path, path + ".damaged", false));
+                ASSERT_TRUE(prepareGameDatabase(Common::getInstance()->config).carried);
             }
 
             testing::internal::CaptureStdout();
