@@ -154,6 +154,25 @@ TEST(MovieDecoderTest, AMovieInMemoryDecodesAsItsFileDoes)
     EXPECT_LT(decodeAll(fromCut, spec.framesPerSecond).firstPixels.size(), file.firstPixels.size());
 }
 
+// Writes the movie of frames coloured kColours[0], [1], [2], [0], ... and decodes it: at least
+// `frames` whole frames come out, at the movie's first size, each every pixel of its colour.
+void expectEveryPixelOfEachFrame(TestMovie spec, const std::string& path, size_t frames)
+{
+    spec.colourOf = [](int frame) { return kColours[frame % 3]; };
+    ASSERT_TRUE(writeTestMovie(path, spec));
+    MovieDecoder decoder(path, MovieDecoder::SoundFormat());
+    const Decoded decoded = decodeAll(decoder, spec.framesPerSecond, true);
+
+    ASSERT_EQ(decoded.state, MovieDecoder::State::kReady);
+    EXPECT_EQ(decoder.width(), spec.width);
+    EXPECT_EQ(decoder.height(), spec.height);
+    ASSERT_GE(decoded.wholeFrames.size(), frames);
+    for (size_t i = 0; i < decoded.wholeFrames.size(); ++i) {
+        EXPECT_EQ(firstPixelUnlike(decoded.wholeFrames[i], spec.width, spec.height, kColours[i % 3]), "")
+            << "frame " << i;
+    }
+}
+
 TEST(MovieDecoderTest, EveryPixelOfAPictureOfAnySizeIsConverted)
 {
     // Rows that end inside one of libswscale's groups of 16 pixels, where it writes on to the group's
@@ -170,20 +189,8 @@ TEST(MovieDecoderTest, EveryPixelOfAPictureOfAnySizeIsConverted)
         spec.width = c.width;
         spec.height = c.height;
         spec.frames = 3;
-        spec.colourOf = [](int frame) { return kColours[frame]; };
-        const std::string path = directory.path() + "gacha.mp4";
-        ASSERT_TRUE(writeTestMovie(path, spec));
-        MovieDecoder decoder(path, MovieDecoder::SoundFormat());
-        const Decoded decoded = decodeAll(decoder, spec.framesPerSecond, true);
-
-        ASSERT_EQ(decoded.state, MovieDecoder::State::kReady);
-        EXPECT_EQ(decoder.width(), c.width);
-        EXPECT_EQ(decoder.height(), c.height);
         // As above, the last frame may be held back.
-        ASSERT_GE(decoded.wholeFrames.size(), 2u);
-        for (size_t i = 0; i < decoded.wholeFrames.size(); ++i) {
-            EXPECT_EQ(firstPixelUnlike(decoded.wholeFrames[i], c.width, c.height, kColours[i]), "") << "frame " << i;
-        }
+        expectEveryPixelOfEachFrame(spec, directory.path() + "gacha.mp4", 2);
     }
 }
 
@@ -206,20 +213,8 @@ TEST(MovieDecoderTest, PicturesAfterTheStreamChangesSizeAreScaledToTheFirstSize)
         spec.laterWidth = c.laterWidth;
         spec.laterHeight = c.laterHeight;
         spec.frames = 5;
-        spec.colourOf = [](int frame) { return kColours[frame % 3]; };
-        const std::string path = directory.path() + "gacha.mp4";
-        ASSERT_TRUE(writeTestMovie(path, spec));
-        MovieDecoder decoder(path, MovieDecoder::SoundFormat());
-        const Decoded decoded = decodeAll(decoder, spec.framesPerSecond, true);
-
-        ASSERT_EQ(decoded.state, MovieDecoder::State::kReady);
-        EXPECT_EQ(decoder.width(), c.width);
-        EXPECT_EQ(decoder.height(), c.height);
-        ASSERT_GE(decoded.wholeFrames.size(), 4u) << "frames of the later size are shown";
-        for (size_t i = 0; i < decoded.wholeFrames.size(); ++i) {
-            EXPECT_EQ(firstPixelUnlike(decoded.wholeFrames[i], c.width, c.height, kColours[i % 3]), "")
-                << "frame " << i;
-        }
+        // Frames of the later size are shown, at the first size.
+        expectEveryPixelOfEachFrame(spec, directory.path() + "gacha.mp4", 4);
     }
 }
 
