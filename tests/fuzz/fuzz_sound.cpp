@@ -1,10 +1,11 @@
 // Sound files from memory, through the audio engine's own readers once it has opened the device in
-// its own format (the dummy device here): as an effect (a WAV or Ogg Vorbis file decoded whole and
-// converted to the device's format) and as music (opened by the decoder its first bytes call for,
-// then played for a mix, in which its decoder makes its first reads). Files of any other kind must
-// be refused before SDL2_mixer reads them, and a decoded effect must hold whole frames of the
-// device's format. SDL2_mixer is not built with the sanitizers: its reads and writes out of bounds
-// show under valgrind, which runs this body over the seeds in the normal build.
+// its own format (the dummy device here): as an effect (a WAV file, or the WAV file of the samples
+// the check decodes an Ogg Vorbis file to, decoded whole and converted to the device's format) and
+// as music (opened by the decoder its first bytes call for, then played for a mix, in which its
+// decoder makes its first reads). Files of any other kind must be refused before SDL2_mixer reads
+// them, and a decoded effect must hold whole frames of the device's format. SDL2_mixer is not built
+// with the sanitizers: its reads and writes out of bounds show under valgrind, which runs this body
+// over the seeds in the normal build.
 #include <SDL.h>
 #include <SDL_mixer.h>
 

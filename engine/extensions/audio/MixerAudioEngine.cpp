@@ -277,17 +277,15 @@ Mix_Chunk* MixerAudioEngine::loadEffect(SDL_RWops* source)
     if (file.source == nullptr) {
         return nullptr;
     }
-    // SDL2_mixer tells WAV from Ogg by the same bytes, and starts no decoder that is not open. A WAV
-    // file it hands to SDL's own reader (SDL_LoadWAV_RW), not to its music reader: SDL's walks the
+    // Every effect reaches SDL2_mixer as a WAV file (an Ogg one decoded by the check), which it
+    // hands to SDL's own reader (SDL_LoadWAV_RW), not to its music reader: SDL's walks the
     // chunks as RIFF lays them out, pad bytes included, reads a chunk only within its stated length
     // and the file's end, and passes lists over, so the file as it came would be safe with it too.
     // It reads the same copy as music all the same, so the format chunk checked is by construction
-    // the one decoded, whichever of several SDL's reader would have taken. An effect is decoded
-    // whole, so the source is closed here: SDL2_mixer left it open (and lost) when an Ogg file
-    // failed to decode.
-    Mix_Chunk* effect = Mix_LoadWAV_RW(file.source, 0);
-    SDL_RWclose(file.source);
-    return effect;
+    // the one decoded, whichever of several SDL's reader would have taken. SDL's reader closes the
+    // copy once it has read it, on every path, so its bytes are gone before SDL2_mixer converts the
+    // samples into a buffer of their own.
+    return Mix_LoadWAV_RW(file.source, 1);
 }
 
 Mix_Chunk* MixerAudioEngine::loadEffectFile(const std::string& path)

@@ -127,9 +127,9 @@ uint32_t littleEndian(const uint8_t* bytes, int size)
     return value;
 }
 
-void putLittleEndian(uint8_t* bytes, Sint64 value)
+void putLittleEndian(uint8_t* bytes, Sint64 value, int size = kLengthBytes)
 {
-    for (int i = 0; i < kLengthBytes; ++i) {
+    for (int i = 0; i < size; ++i) {
         bytes[i] = static_cast<uint8_t>(value >> (8 * i));
     }
 }
@@ -386,6 +386,20 @@ int closeCopy(SDL_RWops* copy)
     return 0;
 }
 
+// A source reading the bytes (SDL_malloc'd, at most kMaxCopyBytes), which frees them when closed:
+// SDL2_mixer closes a music's source only when it frees the music. Null, the bytes freed, when
+// none can be made.
+SDL_RWops* copyReading(uint8_t* bytes, Sint64 size)
+{
+    SDL_RWops* copy = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (copy == nullptr) {
+        SDL_free(bytes);
+        return nullptr;
+    }
+    copy->close = closeCopy;
+    return copy;
+}
+
 // The copy SDL2_mixer reads in place of the file (see the header). It holds the whole sound, so
 // music is played from memory rather than streamed from the file.
 SDL_RWops* copyWav(SDL_RWops* source, const WavLayout& layout)
@@ -400,17 +414,11 @@ SDL_RWops* copyWav(SDL_RWops* source, const WavLayout& layout)
         SDL_OutOfMemory();
         return nullptr;
     }
-    SDL_RWops* copy = nullptr;
-    if (writeCopy(source, layout, bytes, size)) {
-        copy = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    }
-    if (copy == nullptr) {
+    if (!writeCopy(source, layout, bytes, size)) {
         SDL_free(bytes);
         return nullptr;
     }
-    // The bytes go with the copy: SDL2_mixer closes a music's source only when it frees the music.
-    copy->close = closeCopy;
-    return copy;
+    return copyReading(bytes, size);
 }
 
 SDL_RWops* checkedWav(SDL_RWops* source, Sint64 start, const Reader& reader)
@@ -445,28 +453,222 @@ long tellVorbis(void* source)
     return static_cast<long>(SDL_RWtell(static_cast<SDL_RWops*>(source)));
 }
 
-// Every link of the stream is Vorbis of a playable channel count and rate, as libvorbisfile (the
-// library SDL2_mixer decodes with) reads it.
-bool isSoundOgg(SDL_RWops* source)
+// An Ogg Vorbis stream read through libvorbisfile (the library SDL2_mixer decodes with) from where
+// the source is; the source stays the caller's.
+class VorbisFile {
+public:
+    explicit VorbisFile(SDL_RWops* source)
+    {
+        // No close function: the source stays the caller's.
+        const ov_callbacks callbacks{readVorbis, seekVorbis, nullptr, tellVorbis};
+        m_open = ov_open_callbacks(source, &m_file, nullptr, 0, callbacks) == 0;
+    }
+    ~VorbisFile()
+    {
+        if (m_open) {
+            ov_clear(&m_file);
+        }
+    }
+    VorbisFile(const VorbisFile&) = delete;
+    VorbisFile& operator=(const VorbisFile&) = delete;
+
+    // Whether the stream is Vorbis and every link of it of a playable channel count and rate.
+    bool isPlayable()
+    {
+        if (!m_open) {
+            return fail("not an Ogg Vorbis stream");
+        }
+        for (long link = 0; link < ov_streams(&m_file); ++link) {
+            const vorbis_info* info = ov_info(&m_file, static_cast<int>(link));
+            if (info == nullptr || !isPlayableFormat(info->channels, info->rate)) {
+                return fail("the Ogg Vorbis stream's channels or sample rate are out of range");
+            }
+        }
+        return true;
+    }
+
+    OggVorbis_File* get() { return &m_file; }
+
+private:
+    OggVorbis_File m_file{};
+    bool m_open = false;
+};
+
+// An Ogg Vorbis effect is decoded here into a PCM WAV file of 16-bit samples: its header (the
+// signature, a format chunk and the data chunk's header), then the samples.
+constexpr Sint64 kPcmWavHeaderBytes = kSignatureBytes + kChunkHeaderBytes + kFormatBytes + kChunkHeaderBytes;
+constexpr int kDecodedBits = 16;
+// ov_read's samples as WAV holds them: little-endian, of two bytes, signed.
+constexpr int kVorbisBigEndian = 0;
+constexpr int kVorbisWordBytes = 2;
+constexpr int kVorbisSigned = 1;
+// The bytes of samples one ov_read gives at most.
+constexpr int kVorbisReadBytes = 4096;
+// The copy's first size; it doubles from there as the samples come.
+constexpr Sint64 kFirstDecodedBytes = 64 * 1024;
+
+// Writes the fields of a header one after another, as the format lays them out.
+struct FieldWriter {
+    uint8_t* at;
+
+    void id(const char* id)
+    {
+        std::memcpy(at, id, kIdBytes);
+        at += kIdBytes;
+    }
+    void field(Sint64 value, int size)
+    {
+        putLittleEndian(at, value, size);
+        at += size;
+    }
+};
+
+void writePcmWavHeader(uint8_t* header, const SoundFormat& samples, Sint64 dataBytes)
 {
-    // No close function: the source stays the caller's.
-    const ov_callbacks callbacks{readVorbis, seekVorbis, nullptr, tellVorbis};
-    OggVorbis_File file{};
-    if (ov_open_callbacks(source, &file, nullptr, 0, callbacks) != 0) {
-        return fail("not an Ogg Vorbis stream");
+    const int frameBytes = samples.channels * kDecodedBits / 8;
+    FieldWriter out{header};
+    out.id("RIFF");
+    out.field(kPcmWavHeaderBytes - kChunkHeaderBytes + dataBytes, kLengthBytes);
+    out.id("WAVE");
+    out.id("fmt ");
+    out.field(kFormatBytes, kLengthBytes);
+    out.field(kPcm, 2);
+    out.field(samples.channels, 2);
+    out.field(samples.rate, 4);
+    out.field(static_cast<Sint64>(samples.rate) * frameBytes, 4);
+    out.field(frameBytes, 2);
+    out.field(kDecodedBits, 2);
+    out.id("data");
+    out.field(dataBytes, kLengthBytes);
+}
+
+// The WAV copy of an effect's samples as they are decoded: room for the header, then the samples,
+// in a buffer that grows with them but never past the header and the most bytes of samples given.
+class DecodedWav {
+public:
+    explicit DecodedWav(Sint64 longestData) : m_longest(kPcmWavHeaderBytes + longestData) {}
+    ~DecodedWav() { SDL_free(m_bytes); }
+    DecodedWav(const DecodedWav&) = delete;
+    DecodedWav& operator=(const DecodedWav&) = delete;
+
+    Sint64 dataBytes() const { return m_size - kPcmWavHeaderBytes; }
+    Sint64 roomLeft() const { return m_longest - m_size; }
+
+    // Appends samples that fit in the room left; false when out of memory.
+    bool append(const char* samples, Sint64 size)
+    {
+        if (m_size + size > m_capacity && !grow(m_size + size)) {
+            return false;
+        }
+        std::memcpy(m_bytes + m_size, samples, static_cast<size_t>(size));
+        m_size += size;
+        return true;
     }
-    bool playable = true;
-    for (long link = 0; link < ov_streams(&file) && playable; ++link) {
-        const vorbis_info* info = ov_info(&file, static_cast<int>(link));
-        playable = info != nullptr && isPlayableFormat(info->channels, info->rate);
+
+    // The copy, its header written for samples of the format given, which frees its bytes when
+    // closed; null when none can be made.
+    SDL_RWops* release(const SoundFormat& samples)
+    {
+        writePcmWavHeader(m_bytes, samples, dataBytes());
+        uint8_t* bytes = m_bytes;
+        m_bytes = nullptr;
+        return copyReading(bytes, m_size);
     }
-    ov_clear(&file);
-    return playable || fail("the Ogg Vorbis stream's channels or sample rate are out of range");
+
+private:
+    bool grow(Sint64 needed)
+    {
+        const Sint64 capacity = std::min(std::max({needed, 2 * m_capacity, kFirstDecodedBytes}), m_longest);
+        auto* bytes = static_cast<uint8_t*>(SDL_realloc(m_bytes, static_cast<size_t>(capacity)));
+        if (bytes == nullptr) {
+            SDL_OutOfMemory();
+            return false;
+        }
+        m_bytes = bytes;
+        m_capacity = capacity;
+        return true;
+    }
+
+    uint8_t* m_bytes = nullptr;
+    Sint64 m_size = kPcmWavHeaderBytes;
+    Sint64 m_capacity = 0;
+    const Sint64 m_longest;
+};
+
+bool hasFormat(const vorbis_info* info, const SoundFormat& samples)
+{
+    return info != nullptr && info->channels == samples.channels && info->rate == samples.rate;
+}
+
+// Decodes the stream link after link into the copy, each read 16-bit samples of one link. Every
+// link must keep the first one's channels and rate (the copy states one format for all its
+// samples), and the samples must fit the copy: decoding stops at the first read past it, as
+// neither the granule positions nor the stream's length can be trusted to bound what it decodes to.
+bool decodeInto(OggVorbis_File* file, const SoundFormat& samples, DecodedWav* wav)
+{
+    char block[kVorbisReadBytes];
+    for (;;) {
+        int link = 0;
+        const long read = ov_read(file, block, sizeof block, kVorbisBigEndian, kVorbisWordBytes, kVorbisSigned, &link);
+        if (read == 0) {
+            return wav->dataBytes() > 0 || fail("the Ogg Vorbis stream holds no samples");
+        }
+        if (read < 0) {
+            SDL_SetError("the Ogg Vorbis stream is damaged (libvorbisfile's error %ld)", read);
+            return false;
+        }
+        if (!hasFormat(ov_info(file, -1), samples)) {
+            SDL_SetError("the Ogg Vorbis stream's link %d changes its channels or sample rate from %d of %d Hz", link,
+                samples.channels, samples.rate);
+            return false;
+        }
+        if (read > wav->roomLeft()) {
+            SDL_SetError("the Ogg Vorbis stream is too long to play as an effect: %lld bytes decoded and more, at "
+                         "most %lld for the device",
+                static_cast<long long>(wav->dataBytes() + read),
+                static_cast<long long>(wav->dataBytes() + wav->roomLeft()));
+            return false;
+        }
+        if (!wav->append(block, read)) {
+            return false;
+        }
+    }
+}
+
+// The copy SDL2_mixer reads in place of an Ogg Vorbis effect (see the header), its samples as
+// SDL2_mixer converts them to the device's format (see longestEffectBytes).
+SDL_RWops* decodedOgg(SDL_RWops* source, const SoundFormat& device)
+{
+    VorbisFile file(source);
+    if (!file.isPlayable()) {
+        return nullptr;
+    }
+    // Before the first read, the first link's.
+    const vorbis_info* first = ov_info(file.get(), -1);
+    const SoundFormat samples{AUDIO_S16LSB, first->channels, static_cast<int>(first->rate)};
+    DecodedWav wav(std::min(longestEffectBytes(samples, device), kMaxCopyBytes - kPcmWavHeaderBytes));
+    return decodeInto(file.get(), samples, &wav) ? wav.release(samples) : nullptr;
 }
 
 bool rewind(SDL_RWops* source, Sint64 start)
 {
     return SDL_RWseek(source, start, RW_SEEK_SET) == start || fail("the file cannot be read");
+}
+
+// Music is the stream itself, which SDL2_mixer decodes as it plays; an effect the WAV copy of its
+// samples, so that SDL2_mixer never decodes an Ogg effect whole (it would size what it decodes in a
+// 32-bit int, and hold all of it, however long).
+CheckedSoundFile checkedOgg(SDL_RWops* source, Sint64 start, const Reader& reader)
+{
+    if (!rewind(source, start)) {
+        return {};
+    }
+    if (!reader.music) {
+        SDL_RWops* copy = decodedOgg(source, reader.device);
+        return copy != nullptr ? CheckedSoundFile{copy, MUS_WAV} : CheckedSoundFile{};
+    }
+    const bool playable = VorbisFile(source).isPlayable() && rewind(source, start);
+    return playable ? CheckedSoundFile{source, MUS_OGG} : CheckedSoundFile{};
 }
 
 // What SDL2_mixer may read for the source, which the caller still holds.
@@ -483,8 +685,7 @@ CheckedSoundFile readerFor(SDL_RWops* source, const Reader& reader)
         return copy != nullptr ? CheckedSoundFile{copy, MUS_WAV} : CheckedSoundFile{};
     }
     if (isId(head, "OggS")) {
-        const bool playable = rewind(source, start) && isSoundOgg(source) && rewind(source, start);
-        return playable ? CheckedSoundFile{source, MUS_OGG} : CheckedSoundFile{};
+        return checkedOgg(source, start, reader);
     }
     fail("not a WAV or Ogg Vorbis file");
     return {};

@@ -14,7 +14,11 @@
 // then the data cut to whole frames (not empty), each before the data of even length (an odd format
 // chunk takes its pad byte in). A walk with pad bytes and one without meet the same chunks, none is
 // empty, and no list is there to be read. An Ogg Vorbis stream is read link by link through
-// libvorbisfile and handed on as it is.
+// libvorbisfile. Music is handed on as it is, as SDL2_mixer decodes it while it plays. An effect
+// SDL2_mixer would decode whole into memory, however long, its length counted in a 32-bit int, so
+// it is decoded here into 16-bit samples and handed on as a copy that is a PCM WAV file of them.
+// Every link must keep the first link's channels and rate, and decoding stops as soon as the
+// samples pass what SDL2_mixer can convert (longestEffectBytes), refusing the effect.
 //
 // The two readers decode different sample formats, and only some soundly. Music is streamed by
 // SDL2_mixer's own WAV reader: PCM of 8, 16, 24 and 32 bits, 32-bit float, A-law and mu-law (64-bit
@@ -59,17 +63,18 @@ struct CheckedSoundFile {
 
 // Take the source of a sound file, read from where it is, to be opened as music by
 // Mix_LoadMUSType_RW, or decoded as an effect by Mix_LoadWAV_RW for a device of the format given.
-// For an Ogg Vorbis file they hand on the source itself, back where it was; for a WAV file the copy,
-// which frees its bytes when closed, the source closed. Anything else is refused with SDL's error
-// text saying why and the source closed; a null source (one that could not be opened) is refused
-// with SDL's error text as it was.
+// Music of an Ogg Vorbis file is the source itself, back where it was; every other sound is handed
+// on as a WAV copy (MUS_WAV), which frees its bytes when closed, the source closed. Anything else
+// is refused with SDL's error text saying why and the source closed; a null source (one that could
+// not be opened) is refused with SDL's error text as it was.
 CheckedSoundFile checkMusicFile(SDL_RWops* source);
 CheckedSoundFile checkEffectFile(SDL_RWops* source, const SoundFormat& device);
 
-// The most bytes of samples in the format given, as SDL's WAV reader decodes them, that
-// SDL2_mixer converts to the device's format without overflowing: it sizes the converted sound as
-// their length times SDL's growth factor for the conversion (SDL_AudioCVT::len_mult) in a 32-bit
-// int. 0 when SDL has no such conversion.
+// The most bytes of samples in the format given, as SDL's WAV reader decodes them (an Ogg effect's
+// copy holds 16-bit samples of its channels and rate), that SDL2_mixer converts to the device's
+// format without overflowing: it sizes the converted sound as their length times SDL's growth
+// factor for the conversion (SDL_AudioCVT::len_mult) in a 32-bit int. 0 when SDL has no such
+// conversion.
 Sint64 longestEffectBytes(const SoundFormat& decoded, const SoundFormat& device);
 
 }  // namespace gxaudio

@@ -182,19 +182,47 @@ void writeWavFormatSeeds(SeedCorpus& corpus)
     corpus.add(kSoundTarget, "pcm24-loops.wav", wavWithLoops(mono24, 1, waveBytes(3 * 400)));
 }
 
-void writeOggSeed(SeedCorpus& corpus)
+// A link of an Ogg Vorbis file: a tenth of a second of the tone at the rate, its stream numbered
+// `serial`; appended to `ogg`.
+bool appendOggLink(SeedCorpus& corpus, int rate, uint32_t serial, Bytes* ogg)
 {
     soundgen::VorbisSettings settings;
-    settings.sampleRate = 22050;
+    settings.sampleRate = rate;
     settings.quality = 0.0f;
+    settings.serial = serial;
     settings.title = "seed";
-    Bytes ogg;
+    Bytes link;
     std::string error;
-    if (!soundgen::OggVorbisWriter::encode(tone(settings.sampleRate, 0.1), settings, &ogg, &error)) {
+    if (!soundgen::OggVorbisWriter::encode(tone(rate, 0.1), settings, &link, &error)) {
         corpus.fail("Ogg Vorbis: " + error);
-        return;
+        return false;
     }
-    corpus.add(kSoundTarget, "vorbis.ogg", ogg);
+    ogg->insert(ogg->end(), link.begin(), link.end());
+    return true;
+}
+
+// A file of one link, and chained files of two: an effect's links must keep the first one's rate.
+void writeOggSeeds(SeedCorpus& corpus)
+{
+    struct OggSeed {
+        const char* name;
+        int rates[2];
+    };
+    const OggSeed seeds[] = {
+        {"vorbis.ogg", {22050, 0}},
+        {"vorbis-links.ogg", {22050, 22050}},
+        {"vorbis-links-of-two-rates.ogg", {22050, 11025}},
+    };
+    for (const OggSeed& seed : seeds) {
+        Bytes ogg;
+        uint32_t serial = 1;
+        for (const int rate : seed.rates) {
+            if (rate > 0 && !appendOggLink(corpus, rate, serial++, &ogg)) {
+                return;
+            }
+        }
+        corpus.add(kSoundTarget, seed.name, ogg);
+    }
 }
 
 struct MovieSeed {
@@ -234,7 +262,7 @@ void writeSoundSeeds(SeedCorpus& corpus)
     }
     writeCraftedWavSeeds(corpus);
     writeWavFormatSeeds(corpus);
-    writeOggSeed(corpus);
+    writeOggSeeds(corpus);
 }
 
 void writeMovieSeeds(SeedCorpus& corpus)

@@ -7,22 +7,22 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/extensions/audio/MixerAudioEngine.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/extensions/AudioTestSupport.h"
+#include "tests/engine/extensions/OggTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
-#include "tools/soundgen/OggVorbisWriter.h"
 
 namespace gx::test {
 namespace {
 
 using gxaudio::MixerAudioEngine;
 using gxaudio::SimpleAudioEngine;
-
-constexpr size_t kOggCrcOffset = 22;
 
 class SimpleAudioEngineTest : public FileUtilsTest {
 protected:
@@ -175,53 +175,6 @@ TEST_F(SimpleAudioEngineTest, MusicPlaysAndReplacesTheMusicPlaying)
     audio->playBackgroundMusic("sounds/tap.wav", false);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 0);
-}
-
-// The sound as an Ogg Vorbis file of 0.2 s at 22050 Hz.
-std::string toneOgg()
-{
-    std::vector<float> samples(kWavRate / 5);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = (i / 50) % 2 == 0 ? 0.25f : -0.25f;
-    }
-    soundgen::VorbisSettings settings;
-    settings.sampleRate = kWavRate;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(soundgen::OggVorbisWriter::encode(samples, settings, &bytes, &error)) << error;
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// The CRC of an Ogg page (polynomial 0x04C11DB7, nothing reflected), its own field counted as zero.
-uint32_t oggPageCrc(const std::string& page)
-{
-    uint32_t crc = 0;
-    for (size_t i = 0; i < page.size(); ++i) {
-        const uint8_t byte = i >= kOggCrcOffset && i < kOggCrcOffset + 4 ? 0 : static_cast<uint8_t>(page[i]);
-        crc ^= static_cast<uint32_t>(byte) << 24;
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 0x80000000u) != 0 ? crc << 1 ^ 0x04C11DB7u : crc << 1;
-        }
-    }
-    return crc;
-}
-
-// The Ogg file with the sample rate of its identification header (alone on the first page, after
-// the 27-byte page header and the one byte of its segment's length) replaced, and the page's CRC
-// made good.
-std::string oggWithRate(std::string ogg, uint32_t rate)
-{
-    constexpr size_t kSegmentLength = 27;
-    constexpr size_t kFirstPacket = 28;
-    constexpr size_t kRateInPacket = 12;
-    const size_t pageSize = kFirstPacket + static_cast<uint8_t>(ogg[kSegmentLength]);
-    std::string rateBytes;
-    putLittleEndian(&rateBytes, rate, 4);
-    ogg.replace(kFirstPacket + kRateInPacket, 4, rateBytes);
-    std::string crcBytes;
-    putLittleEndian(&crcBytes, oggPageCrc(ogg.substr(0, pageSize)), 4);
-    ogg.replace(kOggCrcOffset, 4, crcBytes);
-    return ogg;
 }
 
 // The WAV file with another sample rate in its format chunk.
@@ -437,6 +390,29 @@ TEST_F(SimpleAudioEngineTest, AnEffectTooLongToConvertIsRefusedAndPlaysAsMusic)
 {
     const std::string wav = wavOf(wavFormat(kWavPcm, 1, 4000, 8, 1), std::string(22369622, '\x80'));
     expectReaders("sounds/long.wav", wav, false, true, "too long to play as an effect", 1);
+}
+
+// An Ogg Vorbis effect reaches SDL2_mixer as a WAV file of its decoded samples, which it converts to
+// the device's format: mono samples at the device's rate (44100 Hz) become frames of two equal
+// samples, each what the file decodes to (SDL converts through float, which may take one off).
+TEST_F(SimpleAudioEngineTest, AnOggEffectPlaysTheSamplesItsFileHolds)
+{
+    ASSERT_TRUE(MixerAudioEngine::shared()->isOpen());
+    const std::string ogg = squareWaveOgg(44100, 4410);
+    const std::vector<int16_t> written = oggSamples16(ogg);
+    ASSERT_EQ(written.size(), 4410u);
+    Mix_Chunk* effect = MixerAudioEngine::loadEffect(SDL_RWFromConstMem(ogg.data(), static_cast<int>(ogg.size())));
+    ASSERT_NE(effect, nullptr) << Mix_GetError();
+    ASSERT_EQ(effect->alen, 4410u * 4);
+    std::vector<int16_t> played(effect->alen / 2);
+    std::memcpy(played.data(), effect->abuf, effect->alen);
+    Mix_FreeChunk(effect);
+    for (size_t frame = 0; frame < written.size(); ++frame) {
+        for (size_t channel = 0; channel < 2; ++channel) {
+            ASSERT_LE(std::abs(played[2 * frame + channel] - written[frame]), 1)
+                << "frame " << frame << ", channel " << channel;
+        }
+    }
 }
 
 // SDL's audio streams take whole frames only: a read of music that ended in part of one failed and

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/engine/extensions/AudioTestSupport.h"
+#include "tests/engine/extensions/OggTestSupport.h"
 
 namespace gx::test {
 namespace {
@@ -23,12 +25,14 @@ using gxaudio::SoundFormat;
 constexpr size_t kSignatureBytes = 12;
 constexpr size_t kChunkHeaderBytes = 8;
 
-// The bytes of the source the check hands SDL2_mixer for the file, and its kind; empty when it
-// hands none.
-std::string handedOn(const std::string& file, Mix_MusicType* type)
+SDL_RWops* memoryFile(const std::string& file)
 {
-    const CheckedSoundFile checked = checkMusicFile(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())));
-    *type = checked.type;
+    return SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+}
+
+// The bytes of the source the check handed on, which it closes; empty when it handed none.
+std::string readAndClose(const CheckedSoundFile& checked)
+{
     if (checked.source == nullptr) {
         return "";
     }
@@ -36,6 +40,15 @@ std::string handedOn(const std::string& file, Mix_MusicType* type)
     const size_t read = SDL_RWread(checked.source, bytes.data(), 1, bytes.size());
     SDL_RWclose(checked.source);
     return bytes.substr(0, read);
+}
+
+// The bytes of the source the check hands SDL2_mixer for the file as music, and its kind; empty
+// when it hands none.
+std::string handedOn(const std::string& file, Mix_MusicType* type)
+{
+    const CheckedSoundFile checked = checkMusicFile(memoryFile(file));
+    *type = checked.type;
+    return readAndClose(checked);
 }
 
 // The chunks of a WAV file, "id length;" each, walked from the first: as RIFF lays them out, with
@@ -171,6 +184,131 @@ TEST(SoundFileCheckTest, EffectsTooLongToConvertAreRefusedAndMusicOfTheSameFileP
         const CheckedSoundFile music = checkMusicFile(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())));
         ASSERT_NE(music.source, nullptr) << c.dataBytes << ": " << SDL_GetError();
         SDL_RWclose(music.source);
+    }
+}
+
+// The 16-bit samples as a WAV file's data holds them.
+std::string sampleBytes(const std::vector<int16_t>& samples)
+{
+    std::string bytes;
+    for (const int16_t sample : samples) {
+        putLittleEndian(&bytes, static_cast<uint16_t>(sample), 2);
+    }
+    return bytes;
+}
+
+// SDL2_mixer never decodes an Ogg Vorbis effect: the check hands it a WAV file of the 16-bit
+// samples it decoded, link after link, exactly as many as were written.
+TEST(SoundFileCheckTest, OggEffectsAreHandedOnAsAWavFileOfTheirDecodedSamples)
+{
+    const SoundFormat device{AUDIO_S16SYS, 2, 44100};
+    struct Case {
+        const char* name;
+        std::vector<std::string> links;
+        uint32_t rate;
+        size_t samples;
+    };
+    const Case cases[] = {
+        {"one link", {squareWaveOgg(22050, 4410)}, 22050, 4410},
+        {"a link at the lowest rate", {squareWaveOgg(4000, 1234)}, 4000, 1234},
+        // libvorbisfile passes over a first link whose samples are all on one page.
+        {"two links of the same rate", {squareWaveOgg(22050, 44100, 1), squareWaveOgg(22050, 1000, 2)}, 22050,
+            45100},
+    };
+    for (const Case& c : cases) {
+        std::string ogg;
+        std::string samples;
+        for (const std::string& link : c.links) {
+            ogg += link;
+            samples += sampleBytes(oggSamples16(link));
+        }
+        const CheckedSoundFile effect = checkEffectFile(memoryFile(ogg), device);
+        EXPECT_EQ(effect.type, MUS_WAV) << c.name;
+        const std::string copy = readAndClose(effect);
+        ASSERT_EQ(copy.size(), 44 + 2 * c.samples) << c.name << ": " << SDL_GetError();
+        EXPECT_TRUE(copy == wavOf(wavFormat(kWavPcm, 1, c.rate, 16, 2), samples)) << c.name;
+    }
+}
+
+// SDL2_mixer decoded an Ogg Vorbis effect whole, holding all of it and counting its length in a
+// 32-bit int, however long it was. Now the check decodes it and stops at the first read past what
+// SDL2_mixer can convert for the device: mono samples of 4000 Hz grow 3072 times converted to 8
+// channels of 32-bit float at 384000 Hz, so they may be 699,050 bytes (349,525 samples) at most.
+// Music of the same files is streamed, and handed on as it is.
+TEST(SoundFileCheckTest, OggEffectsTooLongToConvertAreRefusedOnceTheyPassTheBound)
+{
+    const SoundFormat wide{AUDIO_F32SYS, 8, 384000};
+    const SoundFormat stereo44100{AUDIO_S16SYS, 2, 44100};
+    const std::string longest = squareWaveOgg(4000, 349525);
+    const std::string tooLong = squareWaveOgg(4000, 349526, 1);
+    struct Case {
+        const char* name;
+        std::string ogg;
+        SoundFormat device;
+        // The copy's size when the effect is handed on, else 0.
+        size_t copyBytes;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"the longest", longest, wide, 44 + 699050, nullptr},
+        {"a sample longer", tooLong, wide, 0, "too long to play as an effect: 699052 bytes decoded and more, at "
+                                              "most 699050 for the device"},
+        {"a sample longer, on a stereo device", tooLong, stereo44100, 44 + 699052, nullptr},
+        // Had decoding gone on, the second link's other rate would have been found.
+        {"a sample longer, then a link of another rate", tooLong + squareWaveOgg(8000, 100, 2), wide, 0,
+            "too long to play as an effect"},
+    };
+    for (const Case& c : cases) {
+        const CheckedSoundFile effect = checkEffectFile(memoryFile(c.ogg), c.device);
+        const std::string error = SDL_GetError();
+        EXPECT_EQ(readAndClose(effect).size(), c.copyBytes) << c.name << ": " << error;
+        if (c.refusal != nullptr) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << c.name << ": " << error;
+        }
+        const CheckedSoundFile music = checkMusicFile(memoryFile(c.ogg));
+        EXPECT_EQ(music.type, MUS_OGG) << c.name << ": " << SDL_GetError();
+        readAndClose(music);
+    }
+}
+
+// The copy states one channel count and rate for all its samples, so an effect whose links change
+// them is refused, as are a stream with a page missing and one without samples, each with its
+// reason. Music is handed on: SDL2_mixer's Ogg reader follows a change from link to link.
+TEST(SoundFileCheckTest, OggEffectsWhoseLinksChangeFormatOrThatAreDamagedAreRefused)
+{
+    const SoundFormat device{AUDIO_S16SYS, 2, 44100};
+    // Of two pages of samples (libvorbisfile passes over a first link of one).
+    const std::string first = squareWaveOgg(22050, 44100, 1);
+    // The two header pages, then four of samples.
+    std::vector<std::string> pages = oggPages(squareWaveOgg(22050, 5 * 22050));
+    ASSERT_EQ(pages.size(), 6u);
+    pages.erase(pages.begin() + 3);
+    std::string pageMissing;
+    for (const std::string& page : pages) {
+        pageMissing += page;
+    }
+    struct Case {
+        const char* name;
+        std::string ogg;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"a link of another rate", first + squareWaveOgg(11025, 2000, 2),
+            "link 1 changes its channels or sample rate from 1 of 22050 Hz"},
+        {"a link of two channels", first + oggWithIdentification(squareWaveOgg(22050, 2000, 2), 2, 22050),
+            "link 1 changes its channels or sample rate from 1 of 22050 Hz"},
+        {"a page missing", pageMissing, "the Ogg Vorbis stream is damaged"},
+        {"headers only", oggHeadersOnly(first), "the Ogg Vorbis stream holds no samples"},
+    };
+    for (const Case& c : cases) {
+        const CheckedSoundFile effect = checkEffectFile(memoryFile(c.ogg), device);
+        const std::string error = SDL_GetError();
+        EXPECT_EQ(effect.source, nullptr) << c.name;
+        EXPECT_NE(error.find(c.refusal), std::string::npos) << c.name << ": " << error;
+        readAndClose(effect);
+        const CheckedSoundFile music = checkMusicFile(memoryFile(c.ogg));
+        EXPECT_EQ(music.type, MUS_OGG) << c.name << ": " << SDL_GetError();
+        readAndClose(music);
     }
 }
 
