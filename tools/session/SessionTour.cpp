@@ -54,6 +54,7 @@ struct MessageDialog {
 constexpr MessageDialog kMessageDialogs[] = {
     {"MESSAGE_SHOP_HOUSE_MOVING", true},
     {"MESSAGE_SHOP_HOUSE_MOVING_COMPLEATE", false},
+    {"MESSAGE_SHOP_HOUSE_MOVING_FAILED", false},
     {"MESSAGE_SHOP_NOMONEY", false},
     {"MESSAGE_SHOP_BUYITEM_ERROR", false},
     {"MESSAGE_SHOP_THANKS", false},
@@ -70,7 +71,11 @@ constexpr MessageDialog kMessageDialogs[] = {
     {"MESSAGE_GOHAN_ALERT_SELECTGARDEN", false},
     {"MESSAGE_GOHAN_ALERT_SELECTGOHAN", false},
     {"MESSAGE_GOHAN_ALERT_UPDATE_FAILED", false},
+    {"MESSAGE_GOHAN_ALERT_MOVE_FAILED", false},
+    {"MESSAGE_GOHAN_CANNOT_SAVE", false},
+    {"MESSAGE_GOHAN_GARDEN_CANNOT_SAVE", false},
     {"MESSAGE_PARENTS_ALERT_UPDATE_FAILED", false},
+    {"MESSAGE_PARENTS_CANNOT_SAVE", false},
 };
 // What the master-data error alert says, as a damaged file makes it say.
 constexpr const char* kConfigErrorText = "syntax error at line 212 near: \"gold\": [{\"itemid\": \"gold.pack1\",";

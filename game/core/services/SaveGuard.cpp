@@ -20,6 +20,12 @@ Refusal refusalOf(SaveGuard::Action action)
         return {"a gold pack's purchase", SaveGuard::kBuyGoldPackMessage};
     case SaveGuard::Action::Draw:
         return {"a gacha draw", SaveGuard::kDrawMessage};
+    case SaveGuard::Action::PlaceFood:
+        return {"placing a food", SaveGuard::kPlaceFoodMessage};
+    case SaveGuard::Action::MoveGarden:
+        return {"a move to another garden", SaveGuard::kMoveGardenMessage};
+    case SaveGuard::Action::ChooseParents:
+        return {"a change of the parents", SaveGuard::kChooseParentsMessage};
     case SaveGuard::Action::Ship:
         break;
     }

@@ -1,12 +1,16 @@
-// SaveGuard: the game's one rule for an action that spends or earns while the game cannot save (the
-// save found damaged during play, a carry waiting for a later start, a full disk, another program
-// holding the save: SqlDatabase::canSave is false). Nothing such an action writes would be kept:
-// the next screen that reads the save would show the gold, the foods and the garden's droppings as
-// they were, and a gold pack would be paid for and never credited. So the action is refused before
-// anything is spent, sold or asked of the store, and the player is told why and that nothing was
-// spent. The shop's item popup (a food or garden for gold, a gold pack before the store), the gacha
-// (before its movie) and the garden's shipping (before a flick sends anything off) ask it, and each
-// shows the refusal as it shows its other messages. Main thread only.
+// SaveGuard: the game's one rule for an action that spends, earns or changes what the save holds
+// while the game cannot save (the save found damaged during play, a carry waiting for a later
+// start, a full disk, another program holding the save: SqlDatabase::canSave is false). Nothing
+// such an action writes would be kept: the next screen that reads the save would show the gold, the
+// foods, the garden's droppings, the garden lived in and the parents as they were, and a gold pack
+// would be paid for and never credited. So the action is refused before anything is spent, sold,
+// changed or asked of the store, and the player is told why and that nothing was spent or changed.
+// The shop's item popup (a food or garden for gold, a gold pack before the store), the gacha
+// (before its movie), the garden's shipping (before a flick sends anything off), the food and
+// garden picker (before a food is placed or the garden changed), the shop's move to a garden just
+// bought and the parent selection (before the pair is stored) ask it, and each shows the refusal as
+// it shows its other messages. A screen whose write fails may ask it again, so that a failure that
+// left the game unable to save is told as such rather than as one to try again. Main thread only.
 #pragma once
 
 #include <optional>
@@ -23,15 +27,24 @@ public:
         Draw,
         // Children and droppings flicked into the garden's shipping box.
         Ship,
+        // A food placed in the garden from the picker, which uses one up.
+        PlaceFood,
+        // A move to another garden the player owns.
+        MoveGarden,
+        // A new pair of parents.
+        ChooseParents,
     };
     // The master data's texts of the refusals, in the player's language.
     static constexpr const char* kBuyForGoldMessage = "MESSAGE_SHOP_CANNOT_SAVE";
     static constexpr const char* kBuyGoldPackMessage = "MESSAGE_SHOP_GOLD_CANNOT_SAVE";
     static constexpr const char* kDrawMessage = "MESSAGE_GACHA_CANNOT_SAVE";
     static constexpr const char* kShipMessage = "MESSAGE_MAIN_CANNOT_SAVE";
+    static constexpr const char* kPlaceFoodMessage = "MESSAGE_GOHAN_CANNOT_SAVE";
+    static constexpr const char* kMoveGardenMessage = "MESSAGE_GOHAN_GARDEN_CANNOT_SAVE";
+    static constexpr const char* kChooseParentsMessage = "MESSAGE_PARENTS_CANNOT_SAVE";
 
-    // Nullopt while what the action spends or earns can be kept. Otherwise the action is refused,
-    // with one log line, and this is the message that tells the player why and that nothing was
-    // spent.
+    // Nullopt while what the action spends, earns or changes can be kept. Otherwise the action is
+    // refused, with one log line, and this is the message that tells the player why and that
+    // nothing was spent or changed.
     static std::optional<std::string> refusal(Action action);
 };

@@ -1,6 +1,7 @@
 #include "game/screens/gohan/GohanLayer.h"
 
 #include <iterator>
+#include <optional>
 
 #include "engine/core/actions/GxCallFuncND.h"
 #include "engine/core/actions/GxSequence.h"
@@ -10,6 +11,7 @@
 #include "engine/core/director/GxDirector.h"
 #include "engine/render/textures/GxTexture2D.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/SaveGuard.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/SqlTransaction.h"
 #include "game/core/services/gameStatements.h"
@@ -520,8 +522,12 @@ const char* GohanLayer::gardenRefusal() const
 
 void GohanLayer::refuse(const char* messageKey)
 {
-    Common* common = Common::getInstance();
-    common->showDialog(this, common->getConfigString(messageKey), false, nullptr);
+    tell(Common::getInstance()->getConfigString(messageKey));
+}
+
+void GohanLayer::tell(const std::string& message)
+{
+    Common::getInstance()->showDialog(this, message, false, nullptr);
 }
 
 bool GohanLayer::placeFood()
@@ -539,31 +545,34 @@ bool GohanLayer::placeFood()
     return useUp.execute() && transaction.commit();
 }
 
+bool GohanLayer::moveToGarden()
+{
+    SqlStatement move(sql::kUpdateGarden);
+    move.bindInt(m_selection);
+    return move.execute();
+}
+
 void GohanLayer::tappedPickup(gx::GxObject* /*sender*/)
 {
     Common::getInstance()->playSE(kSoundOk);
-    if (m_tab != kTabGardens) {
-        if (const char* refusal = foodRefusal()) {
-            refuse(refusal);
-            return;
-        }
-        if (!placeFood()) {
-            gx::engineLog("GohanLayer: the food %d could not be placed", m_selection);
-            refuse(kUpdateFailedMessage);
-            return;
-        }
-        leave();
+    const bool food = m_tab != kTabGardens;
+    const SaveGuard::Action action = food ? SaveGuard::Action::PlaceFood : SaveGuard::Action::MoveGarden;
+    // Before the picker's own checks: a food placed or a garden chosen now would not be kept, and
+    // the food would be held again, or the old garden lived in, at the next screen.
+    if (const std::optional<std::string> refusal = SaveGuard::refusal(action)) {
+        tell(*refusal);
         return;
     }
-    if (const char* refusal = gardenRefusal()) {
+    if (const char* refusal = food ? foodRefusal() : gardenRefusal()) {
         refuse(refusal);
         return;
     }
-    SqlStatement move(sql::kUpdateGarden);
-    move.bindInt(m_selection);
-    if (!move.execute()) {
-        gx::engineLog("GohanLayer: the garden %d could not be chosen", m_selection);
-        refuse(kUpdateFailedMessage);
+    if (!(food ? placeFood() : moveToGarden())) {
+        gx::engineLog("GohanLayer: the %s %d could not be %s", food ? "food" : "garden", m_selection,
+            food ? "placed" : "chosen");
+        // A write that left the game unable to save is told so: trying again could not help.
+        const char* failed = food ? kUpdateFailedMessage : kMoveFailedMessage;
+        tell(SaveGuard::refusal(action).value_or(Common::getInstance()->getConfigString(failed)));
         return;
     }
     leave();

@@ -9,9 +9,10 @@
 //
 // Pick up refuses, with a one-button dialog, while a food is being eaten or still waits, and
 // without a held selection. A placed food is written in one transaction with the count it uses
-// up: both or neither; when the database refuses, the player is told and the screen stays. Each
-// visit leaves once. Whatever the master data lacks shows as an empty text or no picture, with
-// one log line.
+// up: both or neither; when the database refuses, the player is told and the screen stays. While
+// the game cannot save nothing is placed or moved: Pick up refuses first and says why (SaveGuard),
+// and the food stays held, as the list shows. Each visit leaves once. Whatever the master data
+// lacks shows as an empty text or no picture, with one log line.
 #pragma once
 
 #include <picojson.h>
@@ -57,8 +58,10 @@ public:
     // The list's left edge, and its top below the window's top edge.
     static constexpr float kListX = 14.0f;
     static constexpr float kListTopMargin = 54.0f;
-    // The master-data text told to the player when a placed food cannot be stored.
+    // The master-data texts told to the player when a placed food, or the garden chosen, cannot be
+    // stored while the game can still save.
     static constexpr const char* kUpdateFailedMessage = "MESSAGE_GOHAN_ALERT_UPDATE_FAILED";
+    static constexpr const char* kMoveFailedMessage = "MESSAGE_GOHAN_ALERT_MOVE_FAILED";
 
     // Creation: made by the scene-file loader.
     static GohanLayer* create();
@@ -154,8 +157,12 @@ private:
     const char* foodRefusal() const;
     const char* gardenRefusal() const;
     void refuse(const char* messageKey);
+    // A one-button dialog over the picker.
+    void tell(const std::string& message);
     // Places the food and uses one up, in one transaction; false when nothing was written.
     bool placeFood();
+    // Makes the selected garden the one lived in; false when it was not written.
+    bool moveToGarden();
     void leave();
 
     gx::RetainRef<gx::GxLabelTTF> txtName;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "engine/core/base/GxLog.h"
 #include "engine/core/director/GxDirector.h"
@@ -10,6 +12,7 @@
 #include "engine/core/input/GxTouchDispatcher.h"
 #include "engine/extensions/scenefile/GxBAnimationManager.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/SaveGuard.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
@@ -215,6 +218,8 @@ void ParentsLayer::readPair()
     }
     m_leftKind = pair.getInt("pomvi1");
     m_rightKind = pair.getInt("pomvi2");
+    m_storedLeftKind = m_leftKind;
+    m_storedRightKind = m_rightKind;
 }
 
 PomviFA* ParentsLayer::addBoardFigure(int kind, bool left, const GxPoint& at)
@@ -575,15 +580,37 @@ bool ParentsLayer::storePair()
     return stored.step() && stored.getInt("pomvi1") == m_leftKind && stored.getInt("pomvi2") == m_rightKind;
 }
 
+bool ParentsLayer::refuseUnsavedPair()
+{
+    const std::optional<std::string> refusal = SaveGuard::refusal(SaveGuard::Action::ChooseParents);
+    if (!refusal) {
+        return false;
+    }
+    // The board goes back to the pair the save holds, the one the garden will show.
+    m_leftKind = m_storedLeftKind;
+    m_rightKind = m_storedRightKind;
+    showParentInfo(true);
+    showParentInfo(false);
+    Common::getInstance()->showDialog(this, *refusal, false, nullptr);
+    return true;
+}
+
 void ParentsLayer::tappedOK(gx::GxObject* /*sender*/)
 {
     if (m_leaving) {
         return;
     }
+    // Before the pair is written: chosen while the game cannot save, it would not be kept.
+    if (refuseUnsavedPair()) {
+        return;
+    }
     Common* common = Common::getInstance();
     if (!storePair()) {
         gx::engineLog("%s", kUpdateFailedLog);
-        common->showDialog(this, common->getConfigString(kUpdateFailedMessage), false, nullptr);
+        // A write that left the game unable to save is told so: trying again could not help.
+        if (!refuseUnsavedPair()) {
+            common->showDialog(this, common->getConfigString(kUpdateFailedMessage), false, nullptr);
+        }
         return;
     }
     common->playSE(kSoundOk);

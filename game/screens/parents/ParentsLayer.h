@@ -12,7 +12,9 @@
 // Only OK writes: the pair goes to `pomvi1` and `pomvi2` of table `common`, checked by reading it
 // back, and the screen returns to the garden and counts full-screen-ad placement 3. When the pair
 // cannot be stored the player is told, the log says "親更新update失敗" and the screen stays, so the
-// garden never shows a pair the database does not hold. Cancel returns without writing. Each
+// garden never shows a pair the database does not hold. While the game cannot save OK refuses
+// before writing and says why (SaveGuard), and the board shows the pair the save holds again.
+// Cancel returns without writing. Each
 // visit leaves once. Whatever the master data lacks shows as an empty text or no picture, with one
 // log line.
 #pragma once
@@ -175,6 +177,9 @@ private:
     bool leave();
     // Stores the pair and checks it by reading it back.
     bool storePair();
+    // True, with the reason shown and the board back on the stored pair, when the game cannot
+    // save: a pair chosen now would not be kept.
+    bool refuseUnsavedPair();
 
     gx::RetainRef<gx::extension::GxTableView> m_tableView;
     gx::RetainRef<gx::GxLayer> layerTable;
@@ -201,6 +206,9 @@ private:
     float m_rowHeight = 64.0f;
     int m_leftKind = 0;
     int m_rightKind = 0;
+    // The pair the save holds, read on entry; only OK writes it.
+    int m_storedLeftKind = 0;
+    int m_storedRightKind = 0;
     std::map<gx::GxNode*, gx::RetainRef<PomviFA>> m_figures;
     std::set<int> m_ownedKinds;
     std::set<int> m_newKinds;

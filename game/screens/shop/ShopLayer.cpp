@@ -11,6 +11,7 @@
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Common.h"
 #include "game/core/services/Gold.h"
+#include "game/core/services/SaveGuard.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
@@ -34,6 +35,7 @@ constexpr const char* kPriceFont = "SHOP_ITEM_PRICE_FONT_NAME";
 constexpr const char* kPriceFontSize = "SHOP_ITEM_PRICE_FONT_SIZE";
 constexpr const char* kHouseMoving = "MESSAGE_SHOP_HOUSE_MOVING";
 constexpr const char* kHouseMoved = "MESSAGE_SHOP_HOUSE_MOVING_COMPLEATE";
+constexpr const char* kHouseMoveFailed = "MESSAGE_SHOP_HOUSE_MOVING_FAILED";
 constexpr const char* kSoundOk = "ok";
 constexpr const char* kSoundClick = "click";
 constexpr const char* kSoundMoney = "money";
@@ -485,10 +487,22 @@ bool ShopLayer::onDialogButton(DialogLayer* /*dialog*/, int button)
     if (button != kButtonYes) {
         return true;
     }
+    Common* common = Common::getInstance();
+    // Asked before the write: the save may have failed since the purchase, and a move that is not
+    // kept would show the old garden at the garden's next entry.
+    if (const std::optional<std::string> refusal = SaveGuard::refusal(SaveGuard::Action::MoveGarden)) {
+        common->showDialog(this, *refusal, false, nullptr);
+        return true;
+    }
     SqlStatement move(sql::kUpdateGarden);
     move.bindInt(getTag());
-    move.execute();
-    Common* common = Common::getInstance();
+    if (!move.execute()) {
+        gx::engineLog("ShopLayer: the move to garden %d was not written", getTag());
+        // A write that left the game unable to save is told so, as before the write.
+        const std::string failed = common->getConfigString(kHouseMoveFailed);
+        common->showDialog(this, SaveGuard::refusal(SaveGuard::Action::MoveGarden).value_or(failed), false, nullptr);
+        return true;
+    }
     common->showDialog(this, common->getConfigString(kHouseMoved), false, nullptr);
     return true;
 }

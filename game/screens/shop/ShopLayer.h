@@ -5,8 +5,9 @@
 // column at a time and ignore taps while it moves. Touching a card opens the item popup
 // (ShopDetailLayer, "ShopDetail") over the shop; a purchase refreshes the gold and the cards in
 // place, and after a garden the shop asks whether to move there at once ("update common set
-// garden = ?"). Owned gardens show the sold mark and cannot be opened. The screen writes nothing
-// else; the popup writes the purchases.
+// garden = ?"); a move that is not written is told as such, and while the game cannot save it is
+// refused with the reason (SaveGuard). Owned gardens show the sold mark and cannot be opened. The
+// screen writes nothing else; the popup writes the purchases.
 #pragma once
 
 #include <cstdint>

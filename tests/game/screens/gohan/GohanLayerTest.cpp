@@ -11,6 +11,7 @@
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/screens/gohan/GohanLayer.h"
 #include "game/screens/shop/ShopDetailLayer.h"
+#include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/core/ui/ScreenTestSupport.h"
 #include "tests/game/screens/common/SoundLogSupport.h"
 
@@ -32,7 +33,8 @@ constexpr const char* kTexts = R"("MESSAGE_GOHAN_GOHAN_UNIT": "%d left", "MESSAG
     "MESSAGE_GOHAN_GARDEN_LIVE": "home", "MESSAGE_GOHAN_ALERT_EATING": "eating",
     "MESSAGE_GOHAN_ALERT_EXISTS": "waiting", "MESSAGE_GOHAN_ALERT_SELECTGOHAN": "choose a food",
     "MESSAGE_GOHAN_ALERT_SELECTGARDEN": "choose a garden", "MESSAGE_GOHAN_ALERT_NOGARDEN": "not yours",
-    "MESSAGE_GOHAN_ALERT_UPDATE_FAILED": "not placed")";
+    "MESSAGE_GOHAN_ALERT_UPDATE_FAILED": "not placed", "MESSAGE_GOHAN_ALERT_MOVE_FAILED": "not moved",
+    "MESSAGE_GOHAN_CANNOT_SAVE": "no save, food kept", "MESSAGE_GOHAN_GARDEN_CANNOT_SAVE": "no save, no move")";
 
 class GohanLayerTest : public ScreenTest {
 protected:
@@ -43,7 +45,11 @@ protected:
         extension::GxNodeLoaderLibrary::getInstance()->registerLoader(
             "GohanLayer", layer_loaders::GohanLayerLoader::create());
         writeScene("Main", plainScreenJson(false, 100));
-        // Held: 3 clovers, no berries (a row of 0), 1 cake; the meadow (lived in) and the volcano.
+        holdFoodsAndGardens();
+    }
+    // Held: 3 clovers, no berries (a row of 0), 1 cake; the meadow (lived in) and the volcano.
+    static void holdFoodsAndGardens()
+    {
         ASSERT_TRUE(run("insert into gohan(key,qty) values(0,3),(1,0),(2,1)"));
         ASSERT_TRUE(run("insert into garden(key,qty) values(2,1)"));
         ASSERT_TRUE(run("update common set garden = 0, gohan_state = 0"));
@@ -415,6 +421,83 @@ TEST_F(GohanLayerTest, AFoodThatCannotBePlacedWritesNothingAndIsTold)
     EXPECT_TRUE(screen->isLeaving());
     EXPECT_EQ(queryInt("select gohan_state * 10 + gohan from common"), 10);
     EXPECT_EQ(queryInt("select qty from gohan where key = 0"), 2);
+}
+
+TEST_F(GohanLayerTest, AGardenThatCannotBeChosenIsToldAsAMoveAndTheScreenStays)
+{
+    GohanLayer* screen = enter();
+    ASSERT_NE(screen, nullptr);
+    screen->tappedOniwa(nullptr);
+    tapRow(screen, 2);
+    ASSERT_TRUE(run("create trigger keepGarden before update of garden on common begin select raise(abort, 'kept'); end"));
+    screen->tappedPickup(nullptr);
+    EXPECT_EQ(dialogMessage(screen), "not moved");
+    EXPECT_FALSE(screen->isLeaving());
+    EXPECT_EQ(queryInt("select garden from common"), 0);
+}
+
+// A food placed, or a garden chosen, while the game cannot save would not be kept: the garden
+// would find the food still held and the old garden lived in. Pick up refuses before anything is
+// written, also when it is the write that finds the game unable to save, and says why; the list
+// still shows what the save holds.
+TEST_F(GohanLayerTest, WhileTheGameCannotSaveNothingIsPlacedOrMovedAndThePlayerIsToldWhy)
+{
+    const struct {
+        const char* name;
+        bool gardens;
+        int row;
+        const char* told;
+        // What the first row of the tab shows afterwards, as before the pick.
+        const char* firstCount;
+        bool firstLivedIn;
+    } picks[] = {
+        {"a food", false, 0, "no save, food kept", "3 left", false},
+        {"a garden", true, 2, "no save, no move", "owned", true},
+    };
+    for (const UnsavedRunCase& unsaved : kUnsavedRuns) {
+        for (const auto& pick : picks) {
+            SCOPED_TRACE(std::string(unsaved.name) + ", " + pick.name);
+            const CaseGame game;
+            holdFoodsAndGardens();
+            GohanLayer* screen = enter();
+            ASSERT_NE(screen, nullptr);
+            if (pick.gardens) {
+                screen->tappedOniwa(nullptr);
+            }
+            tapRow(screen, pick.row);
+            testing::internal::CaptureStdout();
+            stopSaving(unsaved.how);
+            screen->tappedPickup(nullptr);
+            const std::string output = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(dialogMessage(screen), pick.told) << output;
+            EXPECT_FALSE(screen->isLeaving());
+            EXPECT_EQ(queryInt("select gohan_state * 10 + gohan from common"), 0);
+            EXPECT_EQ(queryInt("select garden from common"), 0);
+            EXPECT_EQ(queryInt("select qty from gohan where key = 0"), 3);
+            EXPECT_EQ(screen->foodCount(0), 3);
+            EXPECT_EQ(text(row(screen, 0).count), pick.firstCount);
+            EXPECT_EQ(row(screen, 0).live->isVisible(), pick.firstLivedIn);
+            runSeconds(0.5);
+            EXPECT_EQ(runningScreen<GohanLayer>(), screen);
+        }
+    }
+    // The save fails under the food's write itself: the food is told as kept, not to be tried again.
+    const CaseGame game;
+    holdFoodsAndGardens();
+    GohanLayer* screen = enter();
+    ASSERT_NE(screen, nullptr);
+    tapRow(screen, 0);
+    testing::internal::CaptureStdout();
+    SqlDatabase& database = Common::getInstance()->database;
+    ASSERT_TRUE(database.reopen());
+    ASSERT_TRUE(damageRootPage(sqlite3_db_filename(database.connection(), "main"), "gohan"));
+    screen->tappedPickup(nullptr);
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(database.canSave()) << output;
+    EXPECT_EQ(dialogMessage(screen), "no save, food kept") << output;
+    EXPECT_FALSE(screen->isLeaving());
+    EXPECT_EQ(queryInt("select gohan_state * 10 + gohan from common"), 0) << "the placing is rolled back";
+    EXPECT_EQ(screen->foodCount(0), 3);
 }
 
 TEST_F(GohanLayerTest, AWindowOtherThan480PointsHighGetsTheLongList)

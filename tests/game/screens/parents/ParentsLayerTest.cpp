@@ -5,6 +5,7 @@
 // data that lacks what the screen reads.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/gameStatements.h"
 #include "game/screens/parents/ParentsLayer.h"
+#include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/core/ui/ScreenTestSupport.h"
 #include "tests/game/screens/common/SoundLogSupport.h"
 
@@ -66,7 +68,11 @@ protected:
         extension::GxNodeLoaderLibrary::getInstance()->registerLoader(
             "ParentsLayer", layer_loaders::ParentsLayerLoader::create());
         writeScene("Main", plainScreenJson(false, 100));
-        // Kinds found: the first ten, kinds 2 and 3 still new; the pair on entry is 0 and 1.
+        findKindsAndPair();
+    }
+    // Kinds found: the first ten, kinds 2 and 3 still new; the pair on entry is 0 and 1.
+    static void findKindsAndPair()
+    {
         ASSERT_TRUE(run("delete from pomvi"));
         for (int kind = 0; kind < 10; ++kind) {
             SqlStatement insert("insert into pomvi(key,qty,new) values(?,0,?)");
@@ -83,7 +89,8 @@ protected:
     static void useMasterData(int kinds, const std::string& boardPositions = kBoardPositions)
     {
         const std::string document = std::string(R"({"config": {)") + kDefaultSettings + ", " + boardPositions
-            + R"(, "MESSAGE_PARENTS_ALERT_UPDATE_FAILED": "not stored"},
+            + R"(, "MESSAGE_PARENTS_ALERT_UPDATE_FAILED": "not stored",
+            "MESSAGE_PARENTS_CANNOT_SAVE": "no save, same parents"},
             "fullad": [{"times": 5}, {"times": 5}, {"times": 5}, {"times": 5}],
             "sex": {"m": {"color": "3C78D8", "text": "M"}, "f": {"color": "E06680", "text": "F"},
                     "b": {"color": "808080", "text": ""}, "x": {"color": "00FF00", "text": "X"}},
@@ -426,6 +433,8 @@ TEST_F(ParentsLayerTest, APairThatCannotBeStoredIsToldAndTheScreenStays)
         dialog = dialog != nullptr ? dialog : dynamic_cast<DialogLayer*>(child);
     }
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(std::string(dialog->getMessageLabel()->getString()), "not stored") << "to be tried again";
+    EXPECT_EQ(screen->leftKind(), 2) << "the choice stays for the next try";
     EXPECT_EQ(queryInt("select pomvi1 * 100 + pomvi2 from common"), 1);
     EXPECT_EQ(queryInt("select count(*) from fullad where times > 0"), 0);
     runSeconds(0.5);
@@ -435,6 +444,59 @@ TEST_F(ParentsLayerTest, APairThatCannotBeStoredIsToldAndTheScreenStays)
     screen->tappedOK(nullptr);
     EXPECT_TRUE(screen->isLeaving());
     EXPECT_EQ(queryInt("select pomvi1 * 100 + pomvi2 from common"), 201);
+}
+
+// A pair chosen while the game cannot save would not be kept: the garden would show the old one.
+// OK refuses before writing, also when it is the write that finds the game unable to save, says
+// why, and the board shows the pair the save holds again; the screen stays for Cancel.
+TEST_F(ParentsLayerTest, WhileTheGameCannotSaveOkKeepsTheParentsAndSaysWhy)
+{
+    const struct {
+        const char* name;
+        // How the game comes to be unable to save; none: the pair's write finds the save damaged.
+        std::optional<UnsavedRun> unsaved;
+    } cases[] = {
+        {kUnsavedRuns[0].name, kUnsavedRuns[0].how},
+        {kUnsavedRuns[1].name, kUnsavedRuns[1].how},
+        {"the save found damaged by the pair's write", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseGame game;
+        findKindsAndPair();
+        ParentsLayer* screen = enter();
+        ASSERT_NE(screen, nullptr);
+        tapKind(screen, 2);
+        ASSERT_EQ(screen->leftKind(), 2);
+        testing::internal::CaptureStdout();
+        SqlDatabase& database = Common::getInstance()->database;
+        if (c.unsaved) {
+            stopSaving(*c.unsaved);
+        } else {
+            ASSERT_TRUE(database.reopen());
+            ASSERT_TRUE(damageRootPage(sqlite3_db_filename(database.connection(), "main"), "common"));
+        }
+        screen->tappedOK(nullptr);
+        const std::string output = testing::internal::GetCapturedStdout();
+        ASSERT_FALSE(database.canSave()) << output;
+        DialogLayer* dialog = nullptr;
+        for (GxObject* child : *screen->getChildren()) {
+            dialog = dialog != nullptr ? dialog : dynamic_cast<DialogLayer*>(child);
+        }
+        ASSERT_NE(dialog, nullptr) << output;
+        EXPECT_EQ(std::string(dialog->getMessageLabel()->getString()), "no save, same parents");
+        EXPECT_FALSE(screen->isLeaving());
+        EXPECT_EQ(screen->leftKind(), 0);
+        EXPECT_EQ(screen->rightKind(), 1);
+        EXPECT_EQ(screen->leftParent()->getKind(), 0);
+        EXPECT_EQ(label(screen, "txtMaleName"), "kind0");
+        EXPECT_EQ(heartTexture(screen), "common-parents-heart1.png");
+        if (c.unsaved) {
+            EXPECT_EQ(queryInt("select pomvi1 * 100 + pomvi2 from common"), 1);
+        }
+        runSeconds(0.5);
+        EXPECT_EQ(runningScreen<ParentsLayer>(), screen);
+    }
 }
 
 TEST_F(ParentsLayerTest, AWindowTallerThan480HasTallerRowsStartingHigher)

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/screens/scrollPaging.h"
+#include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/screens/shop/ShopTestSupport.h"
 
 namespace gx::test {
@@ -227,6 +229,50 @@ TEST_F(ShopLayerTest, ABoughtGardenIsSoldAndTheMoveThereIsOffered)
         }
         tapPoint(tablePoint(shop, 44, 60));
         EXPECT_EQ(popupOf(shop), nullptr) << "an owned garden cannot be bought again";
+    }
+}
+
+// A move the save does not take would show the old garden at the garden's next entry: it is never
+// told as done. While the game cannot save (it may stop between the purchase and the answer) the
+// yes is refused with the reason; a write that fails is told as such.
+TEST_F(ShopLayerTest, AMoveThatIsNotKeptIsToldAndTheGardenStaysTheSame)
+{
+    const struct {
+        const char* name;
+        // How the game comes to be unable to save; none: it can, but the move's write is refused.
+        std::optional<UnsavedRun> unsaved;
+        const char* told;
+    } cases[] = {
+        {kUnsavedRuns[0].name, kUnsavedRuns[0].how, "No save, no move."},
+        {kUnsavedRuns[1].name, kUnsavedRuns[1].how, "No save, no move."},
+        {"the move's write refused", std::nullopt, "Move failed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseGame game;
+        setGold(1000);
+        ShopLayer* shop = openShop(ShopLayer::kTabGarden);
+        ASSERT_NE(shop, nullptr);
+        tapPoint(tablePoint(shop, 44, 60));
+        ShopDetailLayer* popup = popupOf(shop);
+        ASSERT_NE(popup, nullptr);
+        nextFrame();
+        tapNode(popup->buyButton());
+        dialogOf(popup)->tappedYes(nullptr);
+        nextFrame();
+        ASSERT_EQ(dialogText(shop), "Move there?");
+        testing::internal::CaptureStdout();
+        if (c.unsaved) {
+            stopSaving(*c.unsaved);
+        } else {
+            ASSERT_TRUE(run("create trigger keepGarden before update of garden on common begin select raise(abort, 'kept'); end"));
+        }
+        dialogOf(shop)->tappedYes(nullptr);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(dialogText(shop), c.told) << output;
+        EXPECT_EQ(queryInt("select garden from common"), 0);
+        EXPECT_EQ(queryInt("select qty from garden where key = 1"), 1) << "the garden bought stays bought";
+        dialogOf(shop)->tappedYes(nullptr);
     }
 }
 
