@@ -75,8 +75,10 @@ function(gx_add_test_suite target)
   endif()
   # In the normal build (RelWithDebInfo) full debug information is a quarter of a test source's
   # compile time; line tables still give a failing test's backtrace its files and lines, and the
-  # sanitizer build (Debug) keeps everything for stepping through a test.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  # sanitizer build (Debug) keeps everything for stepping through a test. The test sources are
+  # also optimised less (-O1 for -O2): that halves what is left of their compile time, while the
+  # code under test, in the libraries, keeps the build's optimisation.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1 -O1>)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "GX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
