@@ -3,9 +3,9 @@
 // "price" followed by the unit "REAL_PRICE_UNIT"), the first row of an identifier standing for it;
 // only rows the game can credit (GoldCredits::packAt) are sold, the others are unknown products.
 // A payment asks the player in an in-game confirmation (the product, its price, buy / cancel):
-// buy makes the transaction purchased, cancel failed and marked as the player's choice. What the player reads (the buttons, the
-// reasons a transaction or a request fails) is in the player's language (StoreTexts). Its
-// transactions live in a journal in the game's database file (StoreJournal), so one that was
+// buy makes the transaction purchased, cancel failed and marked as the player's choice. What the
+// player reads (the buttons, the reasons a transaction or a request fails) is in the player's
+// language (StoreTexts). Its transactions live in a journal in the game's database file (StoreJournal), so one that was
 // purchased but not finished is reported again when an observer registers, in this run or the
 // next, as a real store does. A payment the journal cannot record, or cannot record as settled, is
 // not taken: its transaction fails at once, with the reason in the player's language, and is kept

@@ -134,6 +134,20 @@ void putLittleEndian(uint8_t* bytes, Sint64 value, int size = kLengthBytes)
     }
 }
 
+// Writes a chunk's header: its id and the length of the data it states.
+void putChunkHeader(uint8_t* at, const char* id, Sint64 length)
+{
+    std::memcpy(at, id, kIdBytes);
+    putLittleEndian(at + kIdBytes, length);
+}
+
+// Writes the signature of a WAV file of `size` bytes: the RIFF chunk holding the rest, of WAVE.
+void putSignature(uint8_t* file, Sint64 size)
+{
+    putChunkHeader(file, "RIFF", size - kChunkHeaderBytes);
+    std::memcpy(file + kChunkHeaderBytes, "WAVE", kIdBytes);
+}
+
 bool isId(const uint8_t* bytes, const char* id)
 {
     return std::memcmp(bytes, id, kIdBytes) == 0;
@@ -349,8 +363,7 @@ Sint64 copySize(const WavLayout& layout)
 // source, then moves `*at` past it and its pad byte. Bytes its data leaves are already zero.
 bool copyChunk(SDL_RWops* source, const char* id, const WavChunk& chunk, Sint64 length, uint8_t* copy, Sint64* at)
 {
-    std::memcpy(copy + *at, id, kIdBytes);
-    putLittleEndian(copy + *at + kIdBytes, length);
+    putChunkHeader(copy + *at, id, length);
     if (!readAt(source, chunk.at, copy + *at + kChunkHeaderBytes, chunk.length)) {
         return fail("the file cannot be read");
     }
@@ -360,9 +373,7 @@ bool copyChunk(SDL_RWops* source, const char* id, const WavChunk& chunk, Sint64 
 
 bool writeCopy(SDL_RWops* source, const WavLayout& layout, uint8_t* copy, Sint64 size)
 {
-    std::memcpy(copy, "RIFF", kIdBytes);
-    putLittleEndian(copy + kIdBytes, size - kChunkHeaderBytes);
-    std::memcpy(copy + kChunkHeaderBytes, "WAVE", kIdBytes);
+    putSignature(copy, size);
     Sint64 at = kSignatureBytes;
     if (!copyChunk(source, "fmt ", layout.format, evenLength(layout.format.length), copy, &at)) {
         return false;
@@ -507,15 +518,10 @@ constexpr int kVorbisReadBytes = 4096;
 // The copy's first size; it doubles from there as the samples come.
 constexpr Sint64 kFirstDecodedBytes = 64 * 1024;
 
-// Writes the fields of a header one after another, as the format lays them out.
+// Writes the fields of a chunk one after another, as the format lays them out.
 struct FieldWriter {
     uint8_t* at;
 
-    void id(const char* id)
-    {
-        std::memcpy(at, id, kIdBytes);
-        at += kIdBytes;
-    }
     void field(Sint64 value, int size)
     {
         putLittleEndian(at, value, size);
@@ -526,20 +532,17 @@ struct FieldWriter {
 void writePcmWavHeader(uint8_t* header, const SoundFormat& samples, Sint64 dataBytes)
 {
     const int frameBytes = samples.channels * kDecodedBits / 8;
-    FieldWriter out{header};
-    out.id("RIFF");
-    out.field(kPcmWavHeaderBytes - kChunkHeaderBytes + dataBytes, kLengthBytes);
-    out.id("WAVE");
-    out.id("fmt ");
-    out.field(kFormatBytes, kLengthBytes);
+    putSignature(header, kPcmWavHeaderBytes + dataBytes);
+    uint8_t* format = header + kSignatureBytes;
+    putChunkHeader(format, "fmt ", kFormatBytes);
+    FieldWriter out{format + kChunkHeaderBytes};
     out.field(kPcm, 2);
     out.field(samples.channels, 2);
     out.field(samples.rate, 4);
     out.field(static_cast<Sint64>(samples.rate) * frameBytes, 4);
     out.field(frameBytes, 2);
     out.field(kDecodedBits, 2);
-    out.id("data");
-    out.field(dataBytes, kLengthBytes);
+    putChunkHeader(out.at, "data", dataBytes);
 }
 
 // The WAV copy of an effect's samples as they are decoded: room for the header, then the samples,

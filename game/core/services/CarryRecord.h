@@ -15,8 +15,6 @@
 
 class CarryRecord {
 public:
-    static constexpr const char* kTable = "save_carry";
-
     enum class State {
         // No carry from that kept file is recorded (or the record cannot be read).
         None,

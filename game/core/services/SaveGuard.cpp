@@ -44,3 +44,17 @@ std::optional<std::string> SaveGuard::refusal(Action action)
     gx::engineLog("SaveGuard: %s is refused: the game cannot save, so it would not be kept", refused.name);
     return common->getConfigString(refused.message);
 }
+
+bool SaveGuard::refuseOver(gx::GxNode* screen, Action action)
+{
+    const std::optional<std::string> refused = refusal(action);
+    if (refused) {
+        Common::getInstance()->showDialog(screen, *refused, false, nullptr);
+    }
+    return refused.has_value();
+}
+
+std::string SaveGuard::failedWriteMessage(Action action, const char* failedKey)
+{
+    return refusal(action).value_or(Common::getInstance()->getConfigString(failedKey));
+}

@@ -16,6 +16,10 @@
 #include <optional>
 #include <string>
 
+namespace gx {
+class GxNode;
+}
+
 class SaveGuard {
 public:
     enum class Action {
@@ -47,4 +51,9 @@ public:
     // refused, with one log line, and this is the message that tells the player why and that
     // nothing was spent or changed.
     static std::optional<std::string> refusal(Action action);
+    // True when the action is refused, its message shown in a one-button dialog over the screen.
+    static bool refuseOver(gx::GxNode* screen, Action action);
+    // What the player is told when the action's write failed: the refusal when the failure left the
+    // game unable to save (trying again could not help), otherwise the screen's own text of the key.
+    static std::string failedWriteMessage(Action action, const char* failedKey);
 };

@@ -87,7 +87,7 @@ void GachaLayer::tappedRun(gx::GxObject* /*sender*/)
 {
     Common* common = Common::getInstance();
     common->playSE(kSoundOk);
-    if (refuseUnsavedDraw()) {
+    if (SaveGuard::refuseOver(this, SaveGuard::Action::Draw)) {
         return;
     }
     if (Gold::read(sql::kSelectGoldForGacha) < price) {
@@ -123,7 +123,7 @@ void GachaLayer::startMovie()
         return;
     }
     // The save may have failed while the question was open.
-    if (refuseUnsavedDraw()) {
+    if (SaveGuard::refuseOver(this, SaveGuard::Action::Draw)) {
         return;
     }
     drawFailed = false;
@@ -131,15 +131,6 @@ void GachaLayer::startMovie()
     holdMenuBar(true);
     NativeAccess::getInstance()->playMovie(kMovieFile, &GachaLayer::onMovieBegin, this,
         &GachaLayer::onMovieFinished, this);
-}
-
-bool GachaLayer::refuseUnsavedDraw()
-{
-    const std::optional<std::string> refusal = SaveGuard::refusal(SaveGuard::Action::Draw);
-    if (refusal) {
-        Common::getInstance()->showDialog(this, *refusal, false, nullptr);
-    }
-    return refusal.has_value();
 }
 
 void GachaLayer::onMovieBegin(void* param)
@@ -258,11 +249,8 @@ void GachaLayer::finishMovie()
 
 std::string GachaLayer::notDrawnMessage() const
 {
-    const Common* common = Common::getInstance();
-    if (!drawFailed) {
-        return common->getConfigString(kMovieErrorSetting);
-    }
-    return SaveGuard::refusal(SaveGuard::Action::Draw).value_or(common->getConfigString(kDrawFailedSetting));
+    return drawFailed ? SaveGuard::failedWriteMessage(SaveGuard::Action::Draw, kDrawFailedSetting)
+                      : Common::getInstance()->getConfigString(kMovieErrorSetting);
 }
 
 void GachaLayer::endMovie()

@@ -112,8 +112,6 @@ private:
     bool bookDraw(int kind);
     // The result background under the opaque cover, the run button and the price hidden.
     void coverStage();
-    // True, with the reason shown, when the game cannot save: a draw would not be kept.
-    bool refuseUnsavedDraw();
     // Why a movie that has ended drew nothing: it could not be played, or the draw not booked.
     std::string notDrawnMessage() const;
     // The drawn creature, stood on the result background.

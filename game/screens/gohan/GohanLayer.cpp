@@ -1,7 +1,6 @@
 #include "game/screens/gohan/GohanLayer.h"
 
 #include <iterator>
-#include <optional>
 
 #include "engine/core/actions/GxCallFuncND.h"
 #include "engine/core/actions/GxSequence.h"
@@ -559,8 +558,7 @@ void GohanLayer::tappedPickup(gx::GxObject* /*sender*/)
     const SaveGuard::Action action = food ? SaveGuard::Action::PlaceFood : SaveGuard::Action::MoveGarden;
     // Before the picker's own checks: a food placed or a garden chosen now would not be kept, and
     // the food would be held again, or the old garden lived in, at the next screen.
-    if (const std::optional<std::string> refusal = SaveGuard::refusal(action)) {
-        tell(*refusal);
+    if (SaveGuard::refuseOver(this, action)) {
         return;
     }
     if (const char* refusal = food ? foodRefusal() : gardenRefusal()) {
@@ -570,9 +568,7 @@ void GohanLayer::tappedPickup(gx::GxObject* /*sender*/)
     if (!(food ? placeFood() : moveToGarden())) {
         gx::engineLog("GohanLayer: the %s %d could not be %s", food ? "food" : "garden", m_selection,
             food ? "placed" : "chosen");
-        // A write that left the game unable to save is told so: trying again could not help.
-        const char* failed = food ? kUpdateFailedMessage : kMoveFailedMessage;
-        tell(SaveGuard::refusal(action).value_or(Common::getInstance()->getConfigString(failed)));
+        tell(SaveGuard::failedWriteMessage(action, food ? kUpdateFailedMessage : kMoveFailedMessage));
         return;
     }
     leave();

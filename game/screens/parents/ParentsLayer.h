@@ -14,9 +14,8 @@
 // cannot be stored the player is told, the log says "親更新update失敗" and the screen stays, so the
 // garden never shows a pair the database does not hold. While the game cannot save OK refuses
 // before writing and says why (SaveGuard), and the board shows the pair the save holds again.
-// Cancel returns without writing. Each
-// visit leaves once. Whatever the master data lacks shows as an empty text or no picture, with one
-// log line.
+// Cancel returns without writing. Each visit leaves once. Whatever the master data lacks shows as
+// an empty text or no picture, with one log line.
 #pragma once
 
 #include <picojson.h>

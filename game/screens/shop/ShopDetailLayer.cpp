@@ -286,10 +286,7 @@ void ShopDetailLayer::tappedBuy(gx::GxObject* /*sender*/)
         return;
     }
     // Before the gold is checked or the store asked: nothing bought now would be kept.
-    const std::optional<std::string> refusal =
-        SaveGuard::refusal(isGold() ? SaveGuard::Action::BuyGoldPack : SaveGuard::Action::BuyForGold);
-    if (refusal) {
-        Common::getInstance()->showDialog(this, *refusal, false, nullptr);
+    if (SaveGuard::refuseOver(this, isGold() ? SaveGuard::Action::BuyGoldPack : SaveGuard::Action::BuyForGold)) {
         return;
     }
     if (isGold()) {

@@ -487,20 +487,18 @@ bool ShopLayer::onDialogButton(DialogLayer* /*dialog*/, int button)
     if (button != kButtonYes) {
         return true;
     }
-    Common* common = Common::getInstance();
     // Asked before the write: the save may have failed since the purchase, and a move that is not
     // kept would show the old garden at the garden's next entry.
-    if (const std::optional<std::string> refusal = SaveGuard::refusal(SaveGuard::Action::MoveGarden)) {
-        common->showDialog(this, *refusal, false, nullptr);
+    if (SaveGuard::refuseOver(this, SaveGuard::Action::MoveGarden)) {
         return true;
     }
+    Common* common = Common::getInstance();
     SqlStatement move(sql::kUpdateGarden);
     move.bindInt(getTag());
     if (!move.execute()) {
         gx::engineLog("ShopLayer: the move to garden %d was not written", getTag());
-        // A write that left the game unable to save is told so, as before the write.
-        const std::string failed = common->getConfigString(kHouseMoveFailed);
-        common->showDialog(this, SaveGuard::refusal(SaveGuard::Action::MoveGarden).value_or(failed), false, nullptr);
+        common->showDialog(this, SaveGuard::failedWriteMessage(SaveGuard::Action::MoveGarden, kHouseMoveFailed),
+            false, nullptr);
         return true;
     }
     common->showDialog(this, common->getConfigString(kHouseMoved), false, nullptr);

@@ -1,8 +1,9 @@
 // The fixture of the store tests: the overlay tests' director and game scene on the headless
-// context (alerts and the activity indicator are drawn and tapped), a fresh documents directory holding the game's database with
-// its first-launch rows, and master data that sells four gold packs, two of them under one
-// identifier, with the store's texts of its own and the game's title of its plain alerts. Helpers read the gold and the store's tables back,
-// and stand in for the shop's item popup as a buyer that records what it hears.
+// context (alerts and the activity indicator are drawn and tapped), a fresh documents directory
+// holding the game's database with its first-launch rows, and master data that sells four gold
+// packs, two of them under one identifier, with the store's texts of its own and the game's title
+// of its plain alerts. Helpers read the gold and the store's tables back, and stand in for the
+// shop's item popup as a buyer that records what it hears.
 #pragma once
 
 #include <gtest/gtest.h>
