@@ -172,8 +172,7 @@ TEST(SoundFileCheckTest, EffectsTooLongToConvertAreRefusedAndMusicOfTheSameFileP
     };
     for (const Case& c : cases) {
         const std::string wav = wavOf(format, std::string(c.dataBytes, '\x80'));
-        const CheckedSoundFile effect =
-            checkEffectFile(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), c.device);
+        const CheckedSoundFile effect = checkEffectFile(memoryFile(wav), c.device);
         EXPECT_EQ(effect.source != nullptr, c.effect) << c.dataBytes << " bytes at " << c.device.rate << " Hz";
         if (effect.source != nullptr) {
             SDL_RWclose(effect.source);
@@ -181,7 +180,7 @@ TEST(SoundFileCheckTest, EffectsTooLongToConvertAreRefusedAndMusicOfTheSameFileP
             EXPECT_NE(std::string(SDL_GetError()).find("too long to play as an effect"), std::string::npos)
                 << SDL_GetError();
         }
-        const CheckedSoundFile music = checkMusicFile(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())));
+        const CheckedSoundFile music = checkMusicFile(memoryFile(wav));
         ASSERT_NE(music.source, nullptr) << c.dataBytes << ": " << SDL_GetError();
         SDL_RWclose(music.source);
     }
