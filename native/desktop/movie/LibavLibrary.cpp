@@ -118,7 +118,7 @@ bool LibavLibrary::load(const Files& files, std::string* problem)
 // Each function under its own name, in the library that has it.
 #define GX_LIBAV_LOOK_UP(library, function) lookUp(library, #function, &function, problem)
     return GX_LIBAV_LOOK_UP(format, avformat_alloc_context) && GX_LIBAV_LOOK_UP(format, avformat_free_context) &&
-           GX_LIBAV_LOOK_UP(format, avformat_open_input) && GX_LIBAV_LOOK_UP(format, avformat_find_stream_info) &&
+           GX_LIBAV_LOOK_UP(format, av_find_input_format) && GX_LIBAV_LOOK_UP(format, avformat_open_input) && GX_LIBAV_LOOK_UP(format, avformat_find_stream_info) &&
            GX_LIBAV_LOOK_UP(format, avformat_close_input) && GX_LIBAV_LOOK_UP(format, av_find_best_stream) &&
            GX_LIBAV_LOOK_UP(format, av_read_frame) && GX_LIBAV_LOOK_UP(format, av_guess_frame_rate) &&
            GX_LIBAV_LOOK_UP(format, avio_alloc_context) && GX_LIBAV_LOOK_UP(format, avio_context_free) &&

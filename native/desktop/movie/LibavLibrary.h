@@ -44,6 +44,7 @@ public:
     // libavformat
     decltype(&::avformat_alloc_context) avformat_alloc_context = nullptr;
     decltype(&::avformat_free_context) avformat_free_context = nullptr;
+    decltype(&::av_find_input_format) av_find_input_format = nullptr;
     decltype(&::avformat_open_input) avformat_open_input = nullptr;
     decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;
     decltype(&::avformat_close_input) avformat_close_input = nullptr;

@@ -25,7 +25,10 @@ const libav::LibavLibrary& av()
     return *libav::LibavLibrary::get();
 }
 
-// What the game's movie is made of; anything else is refused before libav reads further.
+// What the game's movie is made of; anything else is refused before libav reads further. The file
+// is handed to the one demuxer named: left to guess, libav would first show the bytes to every
+// demuxer it has, each a reader of outside input the game never means to use.
+constexpr const char* kDemuxer = "mp4";
 constexpr const char* kDemuxers = "mov,mp4,m4a,3gp,3g2,mj2";
 constexpr const char* kDecoders = "mpeg4,aac";
 constexpr const char* kProtocols = "file";
@@ -119,6 +122,11 @@ Input openInput(const std::string& path, const std::vector<uint8_t>* bytes, cons
         input->reader = MemoryReader{bytes->data(), bytes->size(), 0};
         input->io = memoryIO(&input->reader);
     }
+    const AVInputFormat* demuxer = av().av_find_input_format(kDemuxer);
+    if (demuxer == nullptr) {
+        *problem = std::string("cannot be read: this libav has no ") + kDemuxer + " demuxer";
+        return nullptr;
+    }
     AVFormatContext* context = av().avformat_alloc_context();
     if (context == nullptr || (bytes != nullptr && input->io == nullptr)) {
         av().avformat_free_context(context);
@@ -132,7 +140,7 @@ Input openInput(const std::string& path, const std::vector<uint8_t>* bytes, cons
     av().av_dict_set(&options.entries, "codec_whitelist", kDecoders, 0);
     av().av_dict_set(&options.entries, "protocol_whitelist", kProtocols, 0);
     // On failure libav frees the context itself.
-    const int opened = av().avformat_open_input(&context, bytes != nullptr ? "" : path.c_str(), nullptr, &options.entries);
+    const int opened = av().avformat_open_input(&context, bytes != nullptr ? "" : path.c_str(), demuxer, &options.entries);
     if (opened < 0) {
         *problem = "cannot be opened (" + libav::errorText(opened) + ")";
         return nullptr;

@@ -6,12 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "native/desktop/movie/LibavLibrary.h"
 
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/native/desktop/movie/TestMovieWriter.h"
@@ -122,6 +131,85 @@ TEST(MovieDecoderTest, OnlyMp4FilesOfMpeg4VideoArePlayed)
             EXPECT_FALSE(decoder.problem().empty());
         }
     }
+}
+
+// libav's own log lines while it lives: it tells at its debug level when it guessed a file's kind
+// by showing the bytes to its demuxers.
+class LibavLog {
+public:
+    LibavLog()
+    {
+        // Loaded first, so that the quiet level the decoder sets once is not set over this one.
+        EXPECT_NE(libav::LibavLibrary::get(), nullptr) << libav::LibavLibrary::loadProblem();
+        lines().clear();
+        av_log_set_callback(keep);
+        av_log_set_level(AV_LOG_DEBUG);
+    }
+    ~LibavLog()
+    {
+        av_log_set_level(AV_LOG_QUIET);
+        av_log_set_callback(av_log_default_callback);
+    }
+    LibavLog(const LibavLog&) = delete;
+    LibavLog& operator=(const LibavLog&) = delete;
+
+    // The lines so far that hold the text.
+    std::vector<std::string> linesWith(const std::string& text) const
+    {
+        const std::lock_guard<std::mutex> lock(mutex());
+        std::vector<std::string> found;
+        for (const std::string& line : lines()) {
+            if (line.find(text) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex kept;
+        return kept;
+    }
+    static std::vector<std::string>& lines()
+    {
+        static std::vector<std::string> kept;
+        return kept;
+    }
+    static void keep(void* /*context*/, int level, const char* format, va_list arguments)
+    {
+        if (level > av_log_get_level()) {
+            return;
+        }
+        char line[1024];
+        std::vsnprintf(line, sizeof line, format, arguments);
+        const std::lock_guard<std::mutex> lock(mutex());
+        lines().emplace_back(line);
+    }
+};
+
+TEST(MovieDecoderTest, OnlyTheDemuxerOfTheGamesMovieReadsTheBytes)
+{
+    gx::test::TemporaryDirectory directory;
+    const std::string moviePath = directory.path() + "gacha.mp4";
+    ASSERT_TRUE(writeTestMovie(moviePath, threeColours()));
+    TestMovie foreign = threeColours();
+    foreign.container = "matroska";
+    const std::string foreignPath = directory.path() + "foreign.mp4";
+    ASSERT_TRUE(writeTestMovie(foreignPath, foreign));
+
+    const LibavLog log;
+    MovieDecoder fromFile(moviePath, MovieDecoder::SoundFormat());
+    EXPECT_EQ(decodeAll(fromFile, 10).state, MovieDecoder::State::kReady);
+    MovieDecoder fromMemory(readBytes(moviePath), MovieDecoder::SoundFormat());
+    EXPECT_EQ(decodeAll(fromMemory, 10).state, MovieDecoder::State::kReady);
+    MovieDecoder foreignFromMemory(readBytes(foreignPath), MovieDecoder::SoundFormat());
+    EXPECT_EQ(decodeAll(foreignFromMemory, 10).state, MovieDecoder::State::kFailed);
+    // A guess would have had every demuxer of libav read the bytes first.
+    EXPECT_EQ(log.linesWith("probed"), std::vector<std::string>());
+    // The Matroska bytes were read, and refused, by the MP4 demuxer alone.
+    EXPECT_FALSE(log.linesWith("moov atom not found").empty());
 }
 
 TEST(MovieDecoderTest, AMovieInMemoryDecodesAsItsFileDoes)
