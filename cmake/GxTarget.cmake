@@ -91,8 +91,8 @@ endfunction()
 # valgrind: the test Valgrind.<name> runs the program under valgrind, and any error valgrind reports
 # fails it; on a CPU valgrind cannot run the program's start-up code on, CTest shows it as skipped
 # with the reason in its output (and ./test repeats the reason). heap: the test HeapCheck.<name> runs
-# the program natively under glibc's heap check, which aborts on a block overrun; it runs on every
-# CPU, so the overruns valgrind would see are still caught where valgrind is skipped.
+# the program natively under glibc's heap check, which aborts on a write past a heap block; it runs
+# on every CPU, so such overruns are still caught where valgrind is skipped.
 set(GX_MEMORY_CHECK ${PROJECT_SOURCE_DIR}/tools/memory-check)
 set(GX_MEMORY_CHECK_SKIPPED 77)
 function(gx_add_memory_check check name)
@@ -114,8 +114,9 @@ endfunction()
 # The build without sanitizers then also links the target's source with a main that runs it over
 # files (tests/fuzz/inputRunner.cpp, into <build>/fuzz-inputs/<name>), and runs that over the same
 # seeds under both memory checks: Valgrind.<name> and HeapCheck.<name>. A target that loads a
-# library only when it first needs it loads it in LLVMFuzzerInitialize instead, so that the library's
-# start-up code runs when the program starts, where valgrind's first run looks for it.
+# library only when it first needs it loads it in LLVMFuzzerInitialize instead: the valgrind check
+# tells a CPU it cannot run the program on by running the program's start-up alone (no arguments),
+# which must then reach the library's start-up code.
 function(gx_add_fuzz_target name)
   cmake_parse_arguments(ARG "VALGRIND" "SOURCE" "DEPENDS" ${ARGN})
   if(GX_FUZZ)

@@ -33,8 +33,9 @@ void check(bool holds)
 }  // namespace
 
 // The player loads libav when its first movie is decoded; here it is loaded at the start, so that
-// the start-up code of libav and the codec libraries under it runs before any input, where the
-// valgrind check's first run, which reads no input, meets it (tools/memory-check).
+// the start-up code of libav and the codec libraries under it runs before any input: the valgrind
+// check runs the program's start-up alone, with no input, to tell a CPU it cannot run them on
+// (tools/memory-check).
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {
     if (libav::LibavLibrary::get() == nullptr) {
