@@ -84,12 +84,27 @@ function(gx_add_test_suite target)
     PROPERTIES ENVIRONMENT "GX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# valgrind as the build without sanitizers runs the code that hands our buffers to system libraries
-# the sanitizers do not instrument (libav, SDL2_mixer, the image and sound encoders): any error it
-# reports fails the test. Leaks are the leak checker's, in the sanitizer build; the libraries' own
-# caches would only be noise here.
-find_program(GX_VALGRIND valgrind)
-set(GX_VALGRIND_COMMAND ${GX_VALGRIND} --quiet --error-exitcode=99 --leak-check=no)
+# The memory checks of the build without sanitizers (tools/memory-check) look where the sanitizers
+# cannot: inside the system libraries our code hands its buffers to (libav, SDL2_mixer, the image,
+# font and sound libraries and encoders).
+# gx_add_memory_check(<valgrind|heap> <name> <program> [arguments...])
+# valgrind: the test Valgrind.<name> runs the program under valgrind, and any error valgrind reports
+# fails it; on a CPU valgrind cannot run the program's start-up code on, CTest shows it as skipped
+# with the reason in its output (and ./test repeats the reason). heap: the test HeapCheck.<name> runs
+# the program natively under glibc's heap check, which aborts on a write past a heap block; it runs
+# on every CPU, so such overruns are still caught where valgrind is skipped.
+set(GX_MEMORY_CHECK ${PROJECT_SOURCE_DIR}/tools/memory-check)
+set(GX_MEMORY_CHECK_SKIPPED 77)
+function(gx_add_memory_check check name)
+  if(check STREQUAL "valgrind")
+    add_test(NAME Valgrind.${name} COMMAND ${GX_MEMORY_CHECK} valgrind ${ARGN})
+    set_tests_properties(Valgrind.${name} PROPERTIES SKIP_RETURN_CODE ${GX_MEMORY_CHECK_SKIPPED})
+  elseif(check STREQUAL "heap")
+    add_test(NAME HeapCheck.${name} COMMAND ${GX_MEMORY_CHECK} heap ${ARGN})
+  else()
+    message(FATAL_ERROR "gx_add_memory_check: no check ${check}")
+  endif()
+endfunction()
 
 # gx_add_fuzz_target(<name> SOURCE <file> DEPENDS <libs...> [VALGRIND])
 # A libFuzzer target over one reader of outside input; built only with GX_FUZZ, into
@@ -97,8 +112,11 @@ set(GX_VALGRIND_COMMAND ${GX_VALGRIND} --quiet --error-exitcode=99 --leak-check=
 # tests/fuzz/seeds/<name>/ and those the build writes into <build>/fuzz-seeds/<name>/.
 # VALGRIND: a reader that hands our buffers to a system library the sanitizers do not instrument.
 # The build without sanitizers then also links the target's source with a main that runs it over
-# files (tests/fuzz/inputRunner.cpp, into <build>/fuzz-inputs/<name>), and the test
-# Valgrind.<name> runs that over the same seeds under valgrind (GX_VALGRIND_COMMAND).
+# files (tests/fuzz/inputRunner.cpp, into <build>/fuzz-inputs/<name>), and runs that over the same
+# seeds under both memory checks: Valgrind.<name> and HeapCheck.<name>. A target that loads a
+# library only when it first needs it loads it in LLVMFuzzerInitialize instead: the valgrind check
+# tells a CPU it cannot run the program on by running the program's start-up alone (no arguments),
+# which must then reach the library's start-up code.
 function(gx_add_fuzz_target name)
   cmake_parse_arguments(ARG "VALGRIND" "SOURCE" "DEPENDS" ${ARGN})
   if(GX_FUZZ)
@@ -112,7 +130,9 @@ function(gx_add_fuzz_target name)
     target_link_libraries(${name}_inputs PRIVATE gx_build_settings ${ARG_DEPENDS})
     set_target_properties(${name}_inputs PROPERTIES OUTPUT_NAME ${name}
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-inputs)
-    add_test(NAME Valgrind.${name} COMMAND ${GX_VALGRIND_COMMAND} $<TARGET_FILE:${name}_inputs>
-      ${PROJECT_SOURCE_DIR}/tests/fuzz/seeds/${name} ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
+    foreach(check valgrind heap)
+      gx_add_memory_check(${check} ${name} $<TARGET_FILE:${name}_inputs>
+        ${PROJECT_SOURCE_DIR}/tests/fuzz/seeds/${name} ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
+    endforeach()
   endif()
 endfunction()

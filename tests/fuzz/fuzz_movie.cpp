@@ -7,11 +7,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <thread>
 #include <vector>
 
+#include "native/desktop/movie/LibavLibrary.h"
 #include "native/desktop/movie/MovieDecoder.h"
 
 namespace {
@@ -29,6 +31,19 @@ void check(bool holds)
 }
 
 }  // namespace
+
+// The player loads libav when its first movie is decoded; here it is loaded at the start, so that
+// the start-up code of libav and the codec libraries under it runs before any input: the valgrind
+// check runs the program's start-up alone, with no input, to tell a CPU it cannot run them on
+// (tools/memory-check).
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    if (libav::LibavLibrary::get() == nullptr) {
+        std::fprintf(stderr, "fuzz_movie: %s\n", libav::LibavLibrary::loadProblem().c_str());
+        std::abort();
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
