@@ -46,16 +46,24 @@ public:
     VorbisFile(const VorbisFile&) = delete;
     VorbisFile& operator=(const VorbisFile&) = delete;
 
-    // Whether the stream is Vorbis and every link of it of a playable channel count and rate.
+    // Whether the stream is Vorbis, its first link of a playable channel count and rate, and every
+    // other link of the same. libvorbisfile finds every link when the file is opened, and decodes
+    // no other, so no sample read from the stream is of another format.
     bool isPlayable()
     {
         if (!m_open) {
             return refuseSound("not an Ogg Vorbis stream");
         }
-        for (long link = 0; link < ov_streams(&m_file); ++link) {
+        const vorbis_info* first = ov_info(&m_file, 0);
+        if (first == nullptr || !isPlayableFormat(first->channels, first->rate)) {
+            return refuseSound("the Ogg Vorbis stream's channels or sample rate are out of range");
+        }
+        for (long link = 1; link < ov_streams(&m_file); ++link) {
             const vorbis_info* info = ov_info(&m_file, static_cast<int>(link));
-            if (info == nullptr || !isPlayableFormat(info->channels, info->rate)) {
-                return refuseSound("the Ogg Vorbis stream's channels or sample rate are out of range");
+            if (info == nullptr || info->channels != first->channels || info->rate != first->rate) {
+                SDL_SetError("the Ogg Vorbis stream's link %ld changes its channels or sample rate from %d of %ld Hz",
+                    link, first->channels, first->rate);
+                return false;
             }
         }
         return true;
@@ -80,15 +88,21 @@ constexpr int kVorbisReadBytes = 4096;
 constexpr Sint64 kFirstDecodedBytes = 64 * 1024;
 
 // The WAV copy of an effect's samples as they are decoded: room for the header, then the samples,
-// in a buffer that grows with them but never past the header and the most bytes of samples given.
+// in a buffer that grows with them but never past the header and the most frames given.
 class DecodedWav {
 public:
-    explicit DecodedWav(Sint64 longestData) : m_longest(kPcmWavHeaderBytes + longestData) {}
+    DecodedWav(const SoundFormat& samples, Sint64 longestFrames)
+        : m_samples(samples),
+          m_frameBytes(Sint64{kDecodedBits / 8} * samples.channels),
+          m_longest(kPcmWavHeaderBytes + longestFrames * m_frameBytes)
+    {
+    }
     ~DecodedWav() { SDL_free(m_bytes); }
     DecodedWav(const DecodedWav&) = delete;
     DecodedWav& operator=(const DecodedWav&) = delete;
 
-    Sint64 dataBytes() const { return m_size - kPcmWavHeaderBytes; }
+    Sint64 frames() const { return dataBytes() / m_frameBytes; }
+    Sint64 longestFrames() const { return (m_longest - kPcmWavHeaderBytes) / m_frameBytes; }
     Sint64 roomLeft() const { return m_longest - m_size; }
 
     // Appends samples that fit in the room left; false when out of memory.
@@ -102,17 +116,21 @@ public:
         return true;
     }
 
-    // The copy, its header written for samples of the format given, which frees its bytes when
-    // closed; null when none can be made.
-    SDL_RWops* release(const SoundFormat& samples)
+    // Drops the last frames past a multiple of `frames`.
+    void cutToAMultipleOf(Sint64 frames) { m_size -= dataBytes() % (frames * m_frameBytes); }
+
+    // The copy, its header written, which frees its bytes when closed; null when none can be made.
+    SDL_RWops* release()
     {
-        putPcmWavHeader(m_bytes, kDecodedBits, samples.channels, samples.rate, dataBytes());
+        putPcmWavHeader(m_bytes, kDecodedBits, m_samples.channels, m_samples.rate, dataBytes());
         uint8_t* bytes = m_bytes;
         m_bytes = nullptr;
         return sourceOwning(bytes, m_size);
     }
 
 private:
+    Sint64 dataBytes() const { return m_size - kPcmWavHeaderBytes; }
+
     bool grow(Sint64 needed)
     {
         const Sint64 capacity = std::min(std::max({needed, 2 * m_capacity, kFirstDecodedBytes}), m_longest);
@@ -126,44 +144,34 @@ private:
         return true;
     }
 
+    const SoundFormat m_samples;
+    const Sint64 m_frameBytes;
+    const Sint64 m_longest;
     uint8_t* m_bytes = nullptr;
     Sint64 m_size = kPcmWavHeaderBytes;
     Sint64 m_capacity = 0;
-    const Sint64 m_longest;
 };
 
-bool hasFormat(const vorbis_info* info, const SoundFormat& samples)
-{
-    return info != nullptr && info->channels == samples.channels && info->rate == samples.rate;
-}
-
-// Decodes the stream link after link into the copy, each read 16-bit samples of one link. Every
-// link must keep the first one's channels and rate (the copy states one format for all its
-// samples), and the samples must fit the copy: decoding stops at the first read past it, as
-// neither the granule positions nor the stream's length can be trusted to bound what it decodes to.
-bool decodeInto(OggVorbis_File* file, const SoundFormat& samples, DecodedWav* wav)
+// Decodes the stream link after link into the copy, each read 16-bit samples of one link (of the
+// first link's channels and rate, see VorbisFile::isPlayable). The samples must fit the copy:
+// decoding stops at the first read past it, as neither the granule positions nor the stream's
+// length can be trusted to bound what it decodes to.
+bool decodeInto(OggVorbis_File* file, int rate, DecodedWav* wav)
 {
     char block[kVorbisReadBytes];
     for (;;) {
-        int link = 0;
-        const long read = ov_read(file, block, sizeof block, kVorbisBigEndian, kVorbisWordBytes, kVorbisSigned, &link);
+        const long read =
+            ov_read(file, block, sizeof block, kVorbisBigEndian, kVorbisWordBytes, kVorbisSigned, nullptr);
         if (read == 0) {
-            return wav->dataBytes() > 0 || refuseSound("the Ogg Vorbis stream holds no samples");
+            return true;
         }
         if (read < 0) {
             SDL_SetError("the Ogg Vorbis stream is damaged (libvorbisfile's error %ld)", read);
             return false;
         }
-        if (!hasFormat(ov_info(file, -1), samples)) {
-            SDL_SetError("the Ogg Vorbis stream's link %d changes its channels or sample rate from %d of %d Hz", link,
-                samples.channels, samples.rate);
-            return false;
-        }
         if (read > wav->roomLeft()) {
-            SDL_SetError("the Ogg Vorbis stream is too long to play as an effect: %lld bytes decoded and more, at "
-                         "most %lld for the device",
-                static_cast<long long>(wav->dataBytes() + read),
-                static_cast<long long>(wav->dataBytes() + wav->roomLeft()));
+            SDL_SetError("the Ogg Vorbis stream is too long to play as an effect: more than %lld frames at %d Hz",
+                static_cast<long long>(wav->longestFrames()), rate);
             return false;
         }
         if (!wav->append(block, read)) {
@@ -172,19 +180,40 @@ bool decodeInto(OggVorbis_File* file, const SoundFormat& samples, DecodedWav* wa
     }
 }
 
-// The copy SDL2_mixer reads in place of an Ogg Vorbis effect (see the header), its samples as
-// SDL2_mixer converts them to the device's format (see longestEffectBytes).
+// The samples end in a whole group of frames SDL2_mixer keeps whole (see effectFrameGroup), which
+// they must hold one of.
+bool holdsWholeFrameGroups(int channels, DecodedWav* wav)
+{
+    if (wav->frames() == 0) {
+        return refuseSound("the Ogg Vorbis stream holds no samples");
+    }
+    const int group = effectFrameGroup(channels);
+    wav->cutToAMultipleOf(group);
+    if (wav->frames() == 0) {
+        SDL_SetError("the Ogg Vorbis stream holds fewer than %d frames, the fewest an effect of %d channels holds",
+            group, channels);
+        return false;
+    }
+    return true;
+}
+
+// The copy SDL2_mixer reads in place of an Ogg Vorbis effect (see the header), of no more frames
+// than the effect may hold on the device (see longestEffectFrames).
 SDL_RWops* decodedOgg(SDL_RWops* source, const SoundFormat& device)
 {
     VorbisFile file(source);
     if (!file.isPlayable()) {
         return nullptr;
     }
-    // Before the first read, the first link's.
-    const vorbis_info* first = ov_info(file.get(), -1);
+    const vorbis_info* first = ov_info(file.get(), 0);
     const SoundFormat samples{AUDIO_S16LSB, first->channels, static_cast<int>(first->rate)};
-    DecodedWav wav(std::min(longestEffectBytes(samples, device), kMaxCopyBytes - kPcmWavHeaderBytes));
-    return decodeInto(file.get(), samples, &wav) ? wav.release(samples) : nullptr;
+    const Sint64 frameBytes = Sint64{kDecodedBits / 8} * samples.channels;
+    DecodedWav wav(samples,
+        std::min(longestEffectFrames(samples, device), (kMaxCopyBytes - kPcmWavHeaderBytes) / frameBytes));
+    if (!decodeInto(file.get(), samples.rate, &wav) || !holdsWholeFrameGroups(samples.channels, &wav)) {
+        return nullptr;
+    }
+    return wav.release();
 }
 
 bool rewind(SDL_RWops* source, Sint64 start)

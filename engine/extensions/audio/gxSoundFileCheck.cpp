@@ -1,8 +1,10 @@
 #include "engine/extensions/audio/gxSoundFileCheck.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 
 #include "engine/extensions/audio/gxOggFileCheck.h"
 #include "engine/extensions/audio/gxSoundReader.h"
@@ -61,6 +63,26 @@ CheckedSoundFile checkFor(SDL_RWops* source, const SoundReader& reader)
 bool isPlayableFormat(long channels, long rate)
 {
     return channels >= 1 && channels <= kMaxSoundChannels && rate >= kMinSoundRate && rate <= kMaxSoundRate;
+}
+
+int effectFrameGroup(int channels)
+{
+    int power = 1;
+    while (power < channels) {
+        power *= 2;
+    }
+    return power / std::gcd(power, channels);
+}
+
+Sint64 longestEffectFrames(const SoundFormat& decoded, const SoundFormat& device)
+{
+    const Sint64 frameBytes = SDL_AUDIO_BITSIZE(decoded.format) / 8 * decoded.channels;
+    if (frameBytes < 1) {
+        return 0;
+    }
+    const Sint64 frames =
+        std::min(Sint64{kMaxEffectSeconds} * decoded.rate, longestEffectBytes(decoded, device) / frameBytes);
+    return frames - frames % effectFrameGroup(decoded.channels);
 }
 
 bool refuseSound(const char* problem)

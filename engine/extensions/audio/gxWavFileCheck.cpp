@@ -234,14 +234,26 @@ bool hasItsBlockAlign(const WavFormat& format, const WavEncoding& encoding)
 // SDL2_mixer's music reader takes a chunk of length 0 for the end of the file, and every read of
 // music whose data ends in part of a frame (SDL's audio streams take whole frames only) fails: the
 // music stops at its last read, or never starts when it is shorter than one. So the data is cut to
-// whole blocks, which must leave some.
-bool hasSoundData(const WavFormat& format, WavChunk* data)
+// whole blocks, which must leave some; an effect's to whole groups of blocks that SDL2_mixer's cut
+// keeps whole frames of (effectFrameGroup: as many frames as blocks of samples in frames, a multiple
+// of them in blocks of ADPCM, whatever the frames a block holds).
+bool hasSoundData(const WavFormat& format, const SoundReader& reader, WavChunk* data)
 {
     if (!data->found() || data->length == 0) {
         return refuseSound("the WAV file has no sound data after its format chunk");
     }
-    data->length -= data->length % format.blockAlign;
-    return data->length > 0 || refuseSound("the WAV file's sound data is shorter than one block of samples");
+    const int blocks = reader.music ? 1 : effectFrameGroup(format.channels);
+    data->length -= data->length % (Sint64{blocks} * format.blockAlign);
+    if (data->length > 0) {
+        return true;
+    }
+    if (blocks == 1) {
+        return refuseSound("the WAV file's sound data is shorter than one block of samples");
+    }
+    SDL_SetError("the WAV file's sound data is shorter than %d blocks of samples, the fewest an effect of %u "
+                 "channels holds",
+        blocks, format.channels);
+    return false;
 }
 
 // Whether the sampler chunk, when there is one, holds the loops it counts (SDL2_mixer's music reader
@@ -277,19 +289,20 @@ bool loopsWhereItSays(const WavLayout& layout, const WavEncoding& encoding, cons
     return false;
 }
 
-// SDL2_mixer converts an effect SDL's reader decoded to the device's format in one buffer sized in
-// a 32-bit int (see longestEffectBytes); ADPCM is counted at its most.
-bool fitsTheDevice(const WavFormat& format, const WavEncoding& encoding, Sint64 dataBytes, const SoundReader& reader)
+// An effect lasts kMaxEffectSeconds at most, and SDL2_mixer converts what SDL's reader decoded to
+// the device's format in one buffer sized in a 32-bit int (see longestEffectFrames); ADPCM is
+// counted at its most.
+bool isShortEnough(const WavFormat& format, const WavEncoding& encoding, Sint64 dataBytes, const SoundReader& reader)
 {
     if (reader.music) {
         return true;
     }
-    const Sint64 decoded = dataBytes * encoding.decodedBits / encoding.bits;
+    const Sint64 frames = dataBytes * 8 / (Sint64{encoding.bits} * format.channels);
     const SoundFormat samples{encoding.effect, format.channels, static_cast<int>(format.rate)};
-    const Sint64 longest = longestEffectBytes(samples, reader.device);
-    if (decoded > longest) {
-        SDL_SetError("the WAV file is too long to play as an effect: %lld bytes decoded, at most %lld for the device",
-            static_cast<long long>(decoded), static_cast<long long>(longest));
+    const Sint64 longest = longestEffectFrames(samples, reader.device);
+    if (frames > longest) {
+        SDL_SetError("the WAV file is too long to play as an effect: %lld frames at %u Hz, at most %lld",
+            static_cast<long long>(frames), format.rate, static_cast<long long>(longest));
         return false;
     }
     return true;
@@ -373,9 +386,9 @@ SDL_RWops* checkedWav(SDL_RWops* source, Sint64 start, const SoundReader& reader
         return nullptr;
     }
     const WavEncoding* encoding = encodingFor(format, reader);
-    if (encoding == nullptr || !hasItsBlockAlign(format, *encoding) || !hasSoundData(format, &layout.data) ||
+    if (encoding == nullptr || !hasItsBlockAlign(format, *encoding) || !hasSoundData(format, reader, &layout.data) ||
         !holdsItsLoops(source, &layout) || !loopsWhereItSays(layout, *encoding, reader) ||
-        !fitsTheDevice(format, *encoding, layout.data.length, reader)) {
+        !isShortEnough(format, *encoding, layout.data.length, reader)) {
         return nullptr;
     }
     return copyWav(source, layout);

@@ -8,16 +8,18 @@
 // format the reader decodes soundly, see below), the first data chunk after it and the first
 // sampler chunk (holding the loops it counts); SDL2_mixer is handed a copy in memory we write that
 // holds those and nothing else: the format, the sampler cut to its first kMaxSampleLoops loops,
-// then the data cut to whole frames (not empty), each before the data of even length (an odd format
-// chunk takes its pad byte in). A walk with pad bytes and one without meet the same chunks, none is
+// then the data cut to whole frames (not empty; an effect's to whole groups of frames, see
+// effectFrameGroup), each before the data of even length (an odd format chunk takes its pad byte
+// in). A walk with pad bytes and one without meet the same chunks, none is
 // empty, and no list is there to be read.
 //
 // The two readers decode different sample formats, and only some soundly. Music is streamed by
 // SDL2_mixer's own WAV reader: PCM of 8, 16, 24 and 32 bits, 32-bit float, A-law and mu-law (64-bit
 // float it converts one sample past its buffer on every read, so it is refused). An effect is
 // decoded whole by SDL's WAV reader (PCM, 32-bit float, A-law, mu-law, Microsoft and IMA ADPCM),
-// then converted by SDL2_mixer to the device's format in one buffer it sizes in a 32-bit int, so
-// an effect whose converted size would not fit is refused (longestEffectBytes). Either way the
+// then converted by SDL2_mixer to the device's format in one buffer it sizes in a 32-bit int; an
+// effect longer than kMaxEffectSeconds, or whose converted size would not fit, is refused
+// (longestEffectFrames). Either way the
 // format chunk's block align must be that of the samples it states. Internal to the check of sound
 // files (gxSoundFileCheck.h).
 #pragma once
