@@ -319,8 +319,8 @@ Sint64 evenLength(Sint64 length)
 Sint64 copySize(const WavLayout& layout)
 {
     const Sint64 sampler = layout.sampler.found() ? kWavChunkHeaderBytes + layout.sampler.length : 0;
-    return kWavSignatureBytes + kWavChunkHeaderBytes + evenLength(layout.format.length) + sampler + kWavChunkHeaderBytes +
-           evenLength(layout.data.length);
+    return kWavSignatureBytes + kWavChunkHeaderBytes + evenLength(layout.format.length) + sampler +
+           kWavChunkHeaderBytes + evenLength(layout.data.length);
 }
 
 // Writes at `*at` in the copy a chunk's header stating `length` and the chunk's data read from the

@@ -20,7 +20,8 @@ constexpr Sint64 kWavChunkHeaderBytes = 8;
 // A format chunk: format tag, channels, rate, bytes a second, block align and bits a sample.
 constexpr Sint64 kWavFormatBytes = 16;
 // A PCM WAV file's header: the signature, a format chunk and the data chunk's header.
-constexpr Sint64 kPcmWavHeaderBytes = kWavSignatureBytes + kWavChunkHeaderBytes + kWavFormatBytes + kWavChunkHeaderBytes;
+constexpr Sint64 kPcmWavHeaderBytes =
+    kWavSignatureBytes + kWavChunkHeaderBytes + kWavFormatBytes + kWavChunkHeaderBytes;
 // A copy is read through SDL_RWFromConstMem, which takes its size as an int.
 constexpr Sint64 kMaxCopyBytes = INT_MAX;
 

@@ -230,8 +230,8 @@ long dataHandedOn(const CheckedSoundFile& checked)
     return -1;
 }
 
-// SDL2_mixer cuts an effect's decoded samples to `length & ~(frame bytes - 1)`: 6-byte frames (3
-// channels of 16 bits) lose 2 bytes of every 8, and the device mixed part of a frame. So an
+// SDL2_mixer cuts an effect's decoded samples to `length & ~(frame bytes - 1)`: 9 frames of 6 bytes
+// (3 channels of 16 bits), 54 bytes, became 50, and the device mixed part of a frame. So an
 // effect's data is cut to groups of frames that cut keeps whole: 4 frames of 3 or 6 channels, 8 of
 // 5 or 7, 1 of 1, 2, 4 or 8 (blocks of ADPCM alike), and one holding none of them is refused with
 // its reason. Music is cut to whole frames only.
