@@ -1,11 +1,12 @@
 // Sound files from memory, through the audio engine's own readers once it has opened the device in
-// its own format (the dummy device here): as an effect (a WAV file, or the WAV file of the samples
-// the check decodes an Ogg Vorbis file to, decoded whole and converted to the device's format) and
-// as music (opened by the decoder its first bytes call for, then played for a mix, in which its
-// decoder makes its first reads). Files of any other kind must be refused before SDL2_mixer reads
-// them, and a decoded effect must hold whole frames of the device's format. SDL2_mixer is not built
-// with the sanitizers: its reads and writes out of bounds show under valgrind, which runs this body
-// over the seeds in the normal build.
+// its own format: as an effect (a WAV file, or the WAV file of the samples the check decodes an Ogg
+// Vorbis file to, decoded whole and converted to the device's format) and as music (opened by the
+// decoder its first bytes call for, then played twice to its end, as the game loops its music, so
+// that its decoder reads every part of it: each link of a chained file, the loops the file states,
+// the rewind at its end and the last read, cut short). Files of any other kind must be refused
+// before SDL2_mixer reads them, and a decoded effect must hold whole frames of the device's format.
+// SDL2_mixer is not built with the sanitizers: its reads and writes out of bounds show under
+// valgrind, which runs this body over the seeds in the normal build.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -35,12 +36,26 @@ SDL_RWops* memoryFile(const uint8_t* data, size_t size)
     return SDL_RWFromConstMem(data, static_cast<int>(size));
 }
 
+// A mix (of 1024 frames) a millisecond: music plays at some twenty times its speed, so a fuzzing
+// run spends its time in the readers rather than waiting for the device.
+constexpr const char* kMillisecondsAMix = "1";
+// The mixes waited for at most, one after another: 9 seconds of music at 44.1 kHz, or a little
+// more when the device mixes twice in a wait. Music that would play longer (a loop a file states to
+// play for ever, a long file) is stopped there, in under a second.
+constexpr int kMostMixes = 400;
+// Played twice, the music is rewound at its end, as the game's looped music is.
+constexpr int kPlays = 2;
+
 // Opens the engine's device once: from LLVMFuzzerInitialize under libFuzzer, at the first input
-// when a plain main calls the body.
+// when a plain main calls the body. The device is SDL's disk device writing to /dev/null, which
+// mixes at the pace it is given rather than that of a sound card; as it writes what it mixes,
+// valgrind also sees a sample played uninitialised.
 void openDevice()
 {
     static const bool open = [] {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        setenv("SDL_DISKAUDIODELAY", kMillisecondsAMix, 1);
         return MixerAudioEngine::shared()->isOpen();
     }();
     if (!open) {
@@ -49,17 +64,18 @@ void openDevice()
     }
 }
 
-// Plays the music once until the device has mixed it: the first mix decodes a read of the file (a
-// few, for a short one or one of a low rate) through its decoder.
-void playForAMix(Mix_Music* music)
+// Plays the music until it ends, or until kMostMixes mixes were waited for.
+void playToItsEnd(Mix_Music* music)
 {
-    if (Mix_PlayMusic(music, 1) != 0) {
+    if (Mix_PlayMusic(music, kPlays) != 0) {
         return;
     }
     gx::test::MixCounter mixes;
-    if (!mixes.waitFor(1)) {
-        std::fprintf(stderr, "fuzz_sound: the audio device stopped mixing\n");
-        std::abort();
+    for (int mix = 0; mix < kMostMixes && Mix_PlayingMusic() == 1; ++mix) {
+        if (!mixes.waitFor(1)) {
+            std::fprintf(stderr, "fuzz_sound: the audio device stopped mixing\n");
+            std::abort();
+        }
     }
     Mix_HaltMusic();
 }
@@ -94,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Mix_FreeChunk(effect);
     }
     if (Mix_Music* music = MixerAudioEngine::loadMusic(memoryFile(data, size))) {
-        playForAMix(music);
+        playToItsEnd(music);
         Mix_FreeMusic(music);
     }
     return 0;

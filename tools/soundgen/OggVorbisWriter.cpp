@@ -36,13 +36,16 @@ public:
 
     bool open(const VorbisSettings& settings, std::string* error)
     {
-        if (vorbis_encode_init_vbr(&m_info, 1, settings.sampleRate, settings.quality) != 0) {
+        if (vorbis_encode_init_vbr(&m_info, settings.channels, settings.sampleRate, settings.quality) != 0) {
             *error = "libvorbis refuses the rate " + std::to_string(settings.sampleRate) + " at quality " +
-                     std::to_string(settings.quality);
+                     std::to_string(settings.quality) + " for " + std::to_string(settings.channels) + " channels";
             return false;
         }
         if (!settings.title.empty()) {
             vorbis_comment_add_tag(&m_comment, "TITLE", settings.title.c_str());
+        }
+        for (const std::string& comment : settings.comments) {
+            vorbis_comment_add(&m_comment, comment.c_str());
         }
         if (vorbis_analysis_init(&m_dsp, &m_info) != 0 || vorbis_block_init(&m_dsp, &m_block) != 0) {
             *error = "libvorbis cannot start the encoder";
@@ -66,12 +69,14 @@ public:
         return true;
     }
 
-    // Hands samples to the encoder; an empty span ends the stream.
+    // Hands samples to the encoder, the same on every channel; an empty span ends the stream.
     void write(const float* samples, int count)
     {
         if (count > 0) {
             float** buffer = vorbis_analysis_buffer(&m_dsp, count);
-            std::copy(samples, samples + count, buffer[0]);
+            for (int channel = 0; channel < m_info.channels; ++channel) {
+                std::copy(samples, samples + count, buffer[channel]);
+            }
         }
         vorbis_analysis_wrote(&m_dsp, count);
         drain();

@@ -2,32 +2,12 @@
 // SDL2_mixer to read. The engine plays WAV and Ogg Vorbis only, told apart by their first bytes.
 // SDL2_mixer on its own would sniff any format it knows, overflows its resampler's sizes for sample
 // rates of a few megahertz and grows an effect by the ratio of the device's rate to a rate of a few
-// hertz. Its WAV music reader sizes its buffers by the lengths chunks state, steps from chunk to
-// chunk without the pad byte after a chunk of odd length, stops at a chunk of length 0, reads as
-// many loops of a sampler chunk as its count says and looks for texts at every byte of a list; on
-// a file as it came, that walk can be led into bytes no chunk holds. So SDL2_mixer never reads a WAV
-// file as it came. The check walks its chunks as RIFF lays them out (each must lie inside the
-// file) and takes the first format chunk (a playable channel count and rate, and samples of a
-// format the reader decodes soundly, see below), the first data chunk after it and the first
-// sampler chunk (holding the loops it counts); SDL2_mixer is handed a copy in memory we write that
-// holds those and nothing else: the format, the sampler cut to its first kMaxSampleLoops loops,
-// then the data cut to whole frames (not empty), each before the data of even length (an odd format
-// chunk takes its pad byte in). A walk with pad bytes and one without meet the same chunks, none is
-// empty, and no list is there to be read. An Ogg Vorbis stream is read link by link through
-// libvorbisfile. Music is handed on as it is, as SDL2_mixer decodes it while it plays. An effect
-// SDL2_mixer would decode whole into memory, however long, its length counted in a 32-bit int, so
-// it is decoded here into 16-bit samples and handed on as a copy that is a PCM WAV file of them.
-// Every link must keep the first link's channels and rate, and decoding stops as soon as the
-// samples pass what SDL2_mixer can convert (longestEffectBytes), refusing the effect.
-//
-// The two readers decode different sample formats, and only some soundly. Music is streamed by
-// SDL2_mixer's own WAV reader: PCM of 8, 16, 24 and 32 bits, 32-bit float, A-law and mu-law (64-bit
-// float it converts one sample past its buffer on every read, so it is refused). An effect is
-// decoded whole by SDL's WAV reader (PCM, 32-bit float, A-law, mu-law, Microsoft and IMA ADPCM),
-// then converted by SDL2_mixer to the device's format in one buffer it sizes in a 32-bit int, so
-// an effect whose converted size would not fit is refused (longestEffectBytes). Either way the
-// format chunk's block align must be that of the samples it states. Used by MixerAudioEngine's
-// readers, on the main thread and on the effect preloader's; it keeps no state between calls.
+// hertz. Effects are at most kMaxEffectSeconds long, and hold a whole number of the groups of
+// frames SDL2_mixer keeps whole (see effectFrameGroup in gxSoundReader.h). Each format has its own
+// rules, in a file of its own: gxWavFileCheck.h (SDL2_mixer reads a copy of only the chunks a WAV
+// file plays from) and gxOggFileCheck.h (an Ogg Vorbis effect is decoded here and handed on as a
+// WAV file of its samples); gxWavWriter.h writes those copies. Used by MixerAudioEngine's readers,
+// on the main thread and on the effect preloader's; it keeps no state between calls.
 #pragma once
 
 #include <SDL.h>
@@ -41,6 +21,11 @@ namespace gxaudio {
 constexpr int kMaxSoundChannels = 8;
 constexpr long kMinSoundRate = 4000;
 constexpr long kMaxSoundRate = 384000;
+
+// The longest an effect may play. Effects are short sounds (the game's last 2.5 s at most), and
+// SDL2_mixer holds one whole in memory, decoded and converted to the device's format: a file of a
+// few hundred kilobytes could decode to hundreds of megabytes. Music is streamed, and may be longer.
+constexpr int kMaxEffectSeconds = 10;
 
 // The loops of a sampler chunk the copy keeps. SDL2_mixer's music reader grows its list of loops one
 // at a time and looks through all of them on every read; a sampler holds one loop or a few (a

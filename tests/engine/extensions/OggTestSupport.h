@@ -1,5 +1,5 @@
 // Ogg Vorbis files for the audio tests, made in memory with the sound tool's writer: a square wave
-// of any rate and length, the pages a file is made of, chained files (one stream after another,
+// of any rate, length and channel count, the pages a file is made of, chained files (one stream after another,
 // each a link), and files whose identification header states another channel count or rate.
 #pragma once
 
@@ -31,12 +31,14 @@ inline std::vector<float> squareWaveSamples(size_t count)
     return samples;
 }
 
-// A mono Ogg Vorbis file of `count` samples of the square wave at the rate, its stream numbered
-// `serial` (the links of a chained file need numbers of their own). Empty when the writer refuses.
-inline std::string squareWaveOgg(int rate, size_t count, uint32_t serial = 1)
+// An Ogg Vorbis file of `count` frames of the square wave at the rate, on every channel, its stream
+// numbered `serial` (the links of a chained file need numbers of their own). Empty when the writer
+// refuses.
+inline std::string squareWaveOgg(int rate, size_t count, uint32_t serial = 1, int channels = 1)
 {
     soundgen::VorbisSettings settings;
     settings.sampleRate = rate;
+    settings.channels = channels;
     settings.quality = 0.0f;
     settings.serial = serial;
     std::vector<uint8_t> bytes;

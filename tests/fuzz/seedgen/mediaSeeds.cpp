@@ -99,7 +99,8 @@ Bytes bytesOf(const std::string& text)
     return Bytes(text.begin(), text.end());
 }
 
-// A loop over the first 100 samples and a title tag, as a music file may carry them.
+// A loop over the first 100 samples, played for ever (a play count of 0), and a title tag, as a
+// music file may carry them.
 Bytes loopAndTagChunks()
 {
     // The sampler header (36 bytes, its loop count at 28), then the loop: id, kind, start, end,
@@ -139,6 +140,8 @@ std::vector<WavFormat> wavFormats()
         {"extensible-stereo.wav", 0xFFFE, 2, 8000, 16, 4, bytesOf(gx::test::extensibleExtension(1, 16)),
             sineBytes(400), {}},
         {"pcm16-loop-tags.wav", 1, 1, 8000, 16, 2, {}, sineBytes(400), loopAndTagChunks()},
+        // Effects are cut to groups of frames of 3 channels (4 of them) that SDL2_mixer keeps whole.
+        {"pcm16-3-channels.wav", 1, 3, 22050, 16, 6, {}, sineBytes(6 * 9), {}},
     };
 }
 
@@ -182,42 +185,64 @@ void writeWavFormatSeeds(SeedCorpus& corpus)
     corpus.add(kSoundTarget, "pcm24-loops.wav", wavWithLoops(mono24, 1, waveBytes(3 * 400)));
 }
 
-// A link of an Ogg Vorbis file: a tenth of a second of the tone at the rate, its stream numbered
-// `serial`; appended to `ogg`.
-bool appendOggLink(SeedCorpus& corpus, int rate, uint32_t serial, Bytes* ogg)
+// A link of an Ogg Vorbis file: the tone at its rate on each of its channels, with the comments
+// given (a player's loop points).
+struct OggLink {
+    int rate;
+    int channels;
+    double seconds;
+    std::vector<std::string> comments;
+};
+
+// Appends the link to `ogg`, its stream numbered `serial`.
+bool appendOggLink(SeedCorpus& corpus, const OggLink& link, uint32_t serial, Bytes* ogg)
 {
     soundgen::VorbisSettings settings;
-    settings.sampleRate = rate;
-    settings.quality = 0.0f;
+    settings.sampleRate = link.rate;
+    settings.channels = link.channels;
+    // The lowest quality: the smallest files, and the packet sizes with which SDL2_mixer's music
+    // reader read past its buffer where stereo turned mono.
+    settings.quality = -0.1f;
     settings.serial = serial;
     settings.title = "seed";
-    Bytes link;
+    settings.comments = link.comments;
+    Bytes bytes;
     std::string error;
-    if (!soundgen::OggVorbisWriter::encode(tone(rate, 0.1), settings, &link, &error)) {
+    if (!soundgen::OggVorbisWriter::encode(tone(link.rate, link.seconds), settings, &bytes, &error)) {
         corpus.fail("Ogg Vorbis: " + error);
         return false;
     }
-    ogg->insert(ogg->end(), link.begin(), link.end());
+    ogg->insert(ogg->end(), bytes.begin(), bytes.end());
     return true;
 }
 
-// A file of one link, and chained files of two: an effect's links must keep the first one's rate.
+// Files of one link and chained files, which fuzz_sound plays to their end: links that keep the
+// first one's channels and rate, links that change them (refused, as SDL2_mixer's music reader read
+// past its buffer where stereo turned mono), loops a player's comments state (within a link and
+// from the second link back into the first), and an effect of 6 channels (cut to groups of 4
+// frames).
 void writeOggSeeds(SeedCorpus& corpus)
 {
     struct OggSeed {
         const char* name;
-        int rates[2];
+        std::vector<OggLink> links;
     };
     const OggSeed seeds[] = {
-        {"vorbis.ogg", {22050, 0}},
-        {"vorbis-links.ogg", {22050, 22050}},
-        {"vorbis-links-of-two-rates.ogg", {22050, 11025}},
+        {"vorbis.ogg", {{22050, 1, 0.1, {}}}},
+        {"vorbis-links.ogg", {{22050, 1, 0.1, {}}, {22050, 1, 0.1, {}}}},
+        {"vorbis-links-stereo.ogg", {{22050, 2, 0.1, {}}, {22050, 2, 0.1, {}}}},
+        {"vorbis-links-of-two-rates.ogg", {{22050, 1, 0.1, {}}, {11025, 1, 0.1, {}}}},
+        // Where SDL2_mixer read up to 2,048 bytes past its buffer.
+        {"vorbis-links-stereo-then-mono.ogg", {{44100, 2, 0.3, {}}, {44100, 1, 0.5, {}}}},
+        {"vorbis-loop.ogg", {{22050, 1, 0.1, {"LOOPSTART=500", "LOOPLENGTH=1000"}}}},
+        {"vorbis-links-loop.ogg", {{22050, 2, 0.1, {"LOOPSTART=1000", "LOOPEND=3500"}}, {22050, 2, 0.1, {}}}},
+        {"vorbis-6-channels.ogg", {{44100, 6, 0.1, {}}}},
     };
     for (const OggSeed& seed : seeds) {
         Bytes ogg;
         uint32_t serial = 1;
-        for (const int rate : seed.rates) {
-            if (rate > 0 && !appendOggLink(corpus, rate, serial++, &ogg)) {
+        for (const OggLink& link : seed.links) {
+            if (!appendOggLink(corpus, link, serial++, &ogg)) {
                 return;
             }
         }

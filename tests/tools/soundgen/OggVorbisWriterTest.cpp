@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "tests/support/OggVorbisDecoding.h"
@@ -45,6 +46,25 @@ TEST(OggVorbisWriterTest, DecodesToTheSameLengthAndCloseSamples)
         noise += (decoded.samples[index] - samples[index]) * (decoded.samples[index] - samples[index]);
     }
     EXPECT_GT(10.0 * std::log10(signal / noise), 20.0);
+}
+
+// Each channel carries the samples, and the comments are in the stream as given.
+TEST(OggVorbisWriterTest, WritesTheChannelsAndCommentsAsked)
+{
+    const std::vector<float> samples = testSignal();
+    VorbisSettings settings;
+    settings.channels = 6;
+    settings.comments = {"LOOPSTART=100", "LOOPLENGTH=2000"};
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(OggVorbisWriter::encode(samples, settings, &bytes, &error)) << error;
+    gx::test::DecodedSound decoded;
+    ASSERT_TRUE(gx::test::decodeOggVorbis(bytes, &decoded));
+    EXPECT_EQ(decoded.channels, 6);
+    EXPECT_EQ(decoded.samples.size(), samples.size());
+    const std::string file(bytes.begin(), bytes.end());
+    EXPECT_NE(file.find("LOOPSTART=100"), std::string::npos);
+    EXPECT_NE(file.find("LOOPLENGTH=2000"), std::string::npos);
 }
 
 TEST(OggVorbisWriterTest, TheSameSoundMakesTheSameFile)

@@ -385,7 +385,8 @@ TEST_F(SimpleAudioEngineTest, EachReaderPlaysOnlyTheKindsOfSamplesItDecodesSound
 
 // SDL2_mixer sized the conversion of this effect (8-bit mono samples of 4000 Hz, 192 times as long
 // in the device's format) in a 32-bit int, 2^32 + 128 bytes, and copied 22 MB into the 128 bytes
-// it allocated. As music it is streamed, and plays.
+// it allocated. It lasts 93 minutes, far past the longest an effect may: refused. As music it is
+// streamed, and plays.
 TEST_F(SimpleAudioEngineTest, AnEffectTooLongToConvertIsRefusedAndPlaysAsMusic)
 {
     const std::string wav = wavOf(wavFormat(kWavPcm, 1, 4000, 8, 1), std::string(22369622, '\x80'));
@@ -412,6 +413,70 @@ TEST_F(SimpleAudioEngineTest, AnOggEffectPlaysTheSamplesItsFileHolds)
             ASSERT_LE(std::abs(played[2 * frame + channel] - written[frame]), 1)
                 << "frame " << frame << ", channel " << channel;
         }
+    }
+}
+
+// SDL2_mixer cuts an effect's decoded samples to `length & ~(frame bytes - 1)`, which left effects of
+// 3, 5, 6 and 7 channels ending in part of a frame, and the device mixing at odd offsets. Cut to
+// groups of frames that cut keeps whole, every effect becomes whole frames of the device (16-bit
+// stereo at 44100 Hz, the files' rate: 4 bytes for each frame kept).
+TEST_F(SimpleAudioEngineTest, EffectsOfAnyChannelCountBecomeWholeFramesOfTheDevice)
+{
+    ASSERT_TRUE(MixerAudioEngine::shared()->isOpen());
+    const auto wav = [](uint16_t tag, uint16_t channels, uint16_t bits, size_t frames) {
+        const auto frameBytes = static_cast<uint16_t>(channels * bits / 8);
+        return wavOf(wavFormat(tag, channels, 44100, bits, frameBytes), waveBytes(frameBytes * frames));
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        Uint32 bytes;
+    };
+    const Case cases[] = {
+        {"mono, 9 frames", wav(kWavPcm, 1, 16, 9), 36},
+        {"stereo, 9 frames", wav(kWavPcm, 2, 16, 9), 36},
+        {"3 channels, 9 frames", wav(kWavPcm, 3, 16, 9), 32},
+        {"4 channels, 9 frames", wav(kWavPcm, 4, 16, 9), 36},
+        {"5 channels, 9 frames", wav(kWavPcm, 5, 16, 9), 32},
+        {"6 channels, 9 frames", wav(kWavPcm, 6, 16, 9), 32},
+        {"7 channels, 9 frames", wav(kWavPcm, 7, 16, 9), 32},
+        {"8 channels, 9 frames", wav(kWavPcm, 8, 16, 9), 36},
+        {"24-bit, 3 channels, 5 frames", wav(kWavPcm, 3, 24, 5), 16},
+        {"float, 6 channels, 10 frames", wav(kWavFloat, 6, 32, 10), 32},
+        {"A-law, 7 channels, 17 frames", wav(kWavALaw, 7, 8, 17), 64},
+        {"mu-law, 5 channels, 9 frames", wav(kWavMuLaw, 5, 8, 9), 32},
+        {"Ogg Vorbis, 6 channels, 4410 frames", squareWaveOgg(44100, 4410, 1, 6), 4 * 4408},
+        {"Ogg Vorbis, 3 channels, 101 frames", squareWaveOgg(44100, 101, 1, 3), 4 * 100},
+    };
+    for (const Case& c : cases) {
+        Mix_Chunk* effect =
+            MixerAudioEngine::loadEffect(SDL_RWFromConstMem(c.file.data(), static_cast<int>(c.file.size())));
+        ASSERT_NE(effect, nullptr) << c.name << ": " << Mix_GetError();
+        EXPECT_EQ(effect->alen, c.bytes) << c.name;
+        Mix_FreeChunk(effect);
+    }
+}
+
+// SDL2_mixer's music reader decodes a new link into a buffer sized for the link before, then copies
+// as much out of one sized for the new link's channels: where stereo turned mono it read past that
+// buffer. A chained file plays only when its links keep the first one's channels and rate; one that
+// plays is mixed through both links to its end.
+TEST_F(SimpleAudioEngineTest, ChainedOggFilesPlayOnlyWhenTheirLinksKeepTheFirstOnesFormat)
+{
+    const std::string stereo = squareWaveOgg(22050, 2205, 1, 2);
+    struct Case {
+        const char* name;
+        std::string contents;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"sounds/stereo-links.ogg", stereo + squareWaveOgg(22050, 2205, 2, 2), true},
+        {"sounds/stereo-then-mono.ogg", stereo + squareWaveOgg(22050, 2205, 2), false},
+        {"sounds/8-channels-then-mono.ogg", squareWaveOgg(22050, 2205, 1, 8) + squareWaveOgg(22050, 2205, 2), false},
+        {"sounds/rate-change.ogg", stereo + squareWaveOgg(44100, 4410, 2, 2), false},
+    };
+    for (const Case& c : cases) {
+        expectReaders(c.name, c.contents, c.plays, c.plays, c.plays ? nullptr : "link 1 changes its channels", 12);
     }
 }
 

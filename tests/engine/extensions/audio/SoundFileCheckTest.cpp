@@ -51,6 +51,16 @@ std::string handedOn(const std::string& file, Mix_MusicType* type)
     return readAndClose(checked);
 }
 
+// The length the header of the chunk at `at` of a WAV file states.
+uint32_t chunkLength(const std::string& wav, size_t at)
+{
+    uint32_t length = 0;
+    for (size_t byte = kChunkHeaderBytes - 1; byte >= 4; --byte) {
+        length = length << 8 | static_cast<uint8_t>(wav[at + byte]);
+    }
+    return length;
+}
+
 // The chunks of a WAV file, "id length;" each, walked from the first: as RIFF lays them out, with
 // the pad byte after a chunk of odd length, or as SDL2_mixer's music reader does, without it and
 // up to a chunk of length 0.
@@ -58,10 +68,7 @@ std::string chunksWalked(const std::string& wav, bool padded)
 {
     std::string chunks;
     for (size_t at = kSignatureBytes; at + kChunkHeaderBytes <= wav.size();) {
-        uint32_t length = 0;
-        for (size_t byte = kChunkHeaderBytes - 1; byte >= 4; --byte) {
-            length = length << 8 | static_cast<uint8_t>(wav[at + byte]);
-        }
+        const uint32_t length = chunkLength(wav, at);
         if (!padded && length == 0) {
             break;
         }
@@ -154,35 +161,141 @@ TEST(SoundFileCheckTest, EffectsAreAsLongAsTheirConversionToTheDeviceCanBeSized)
     }
 }
 
-TEST(SoundFileCheckTest, EffectsTooLongToConvertAreRefusedAndMusicOfTheSameFilePlays)
+// SDL2_mixer holds an effect whole, decoded and converted to the device's format: an effect lasts 10
+// seconds at most at its own rate (ADPCM counted at its most, 2 frames a byte of mono). Music of the
+// same files is streamed, and plays.
+TEST(SoundFileCheckTest, EffectsLongerThanTenSecondsAreRefusedAndMusicOfTheSameFilePlays)
 {
-    const std::string format = wavFormat(kWavPcm, 1, 4000, 8, 1);
+    const SoundFormat stereo44100{AUDIO_S16SYS, 2, 44100};
+    const std::string adpcmBlock = imaAdpcmBlock();
+    std::string adpcm156;
+    for (int block = 0; block < 156; ++block) {
+        adpcm156 += adpcmBlock;
+    }
     struct Case {
-        size_t dataBytes;
+        const char* name;
+        std::string format;
+        std::string data;
         SoundFormat device;
-        bool effect;
+        // Null when the effect is handed on.
+        const char* refusal;
+        bool music;
     };
     const Case cases[] = {
-        {22369622, {AUDIO_S16SYS, 2, 44100}, false},
-        {22369622, {AUDIO_S16SYS, 2, 48000}, false},
-        {11184811, {AUDIO_S16SYS, 2, 44100}, false},
-        {11184810, {AUDIO_S16SYS, 2, 44100}, true},
-        // Nothing to convert.
-        {22369622, {AUDIO_U8, 1, 4000}, true},
+        {"8-bit mono of 4000 Hz, 10 s", wavFormat(kWavPcm, 1, 4000, 8, 1), std::string(40000, '\x80'), stereo44100,
+            nullptr, true},
+        {"8-bit mono of 4000 Hz, a frame longer", wavFormat(kWavPcm, 1, 4000, 8, 1), std::string(40001, '\x80'),
+            stereo44100, "too long to play as an effect: 40001 frames at 4000 Hz, at most 40000", true},
+        // Once SDL2_mixer sized its conversion 2^32 + 128 bytes and copied 22 MB into 128 of them.
+        {"8-bit mono of 4000 Hz, 93 minutes", wavFormat(kWavPcm, 1, 4000, 8, 1), std::string(22369622, '\x80'),
+            stereo44100, "too long to play as an effect: 22369622 frames at 4000 Hz, at most 40000", true},
+        {"a frame longer, with nothing to convert", wavFormat(kWavPcm, 1, 4000, 8, 1), std::string(40001, '\x80'),
+            {AUDIO_U8, 1, 4000}, "too long to play as an effect: 40001 frames at 4000 Hz, at most 40000", true},
+        {"16-bit stereo of 44100 Hz, 10 s", wavFormat(kWavPcm, 2, 44100, 16, 4), waveBytes(4 * 441000),
+            stereo44100, nullptr, true},
+        {"16-bit stereo of 44100 Hz, a frame longer", wavFormat(kWavPcm, 2, 44100, 16, 4), waveBytes(4 * 441001),
+            stereo44100, "too long to play as an effect: 441001 frames at 44100 Hz, at most 441000", true},
+        {"IMA ADPCM of 8000 Hz, 156 blocks", wavFormat(kWavImaAdpcm, 1, 8000, 4, kAdpcmBlock, imaAdpcmExtension()),
+            adpcm156, stereo44100, nullptr, false},
+        {"IMA ADPCM of 8000 Hz, 157 blocks", wavFormat(kWavImaAdpcm, 1, 8000, 4, kAdpcmBlock, imaAdpcmExtension()),
+            adpcm156 + adpcmBlock, stereo44100, "too long to play as an effect: 80384 frames at 8000 Hz, at most 80000",
+            false},
     };
     for (const Case& c : cases) {
-        const std::string wav = wavOf(format, std::string(c.dataBytes, '\x80'));
+        const std::string wav = wavOf(c.format, c.data);
         const CheckedSoundFile effect = checkEffectFile(memoryFile(wav), c.device);
-        EXPECT_EQ(effect.source != nullptr, c.effect) << c.dataBytes << " bytes at " << c.device.rate << " Hz";
-        if (effect.source != nullptr) {
-            SDL_RWclose(effect.source);
-        } else {
-            EXPECT_NE(std::string(SDL_GetError()).find("too long to play as an effect"), std::string::npos)
-                << SDL_GetError();
+        const std::string error = SDL_GetError();
+        EXPECT_EQ(effect.source != nullptr, c.refusal == nullptr) << c.name << ": " << error;
+        readAndClose(effect);
+        if (c.refusal != nullptr) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << c.name << ": " << error;
         }
         const CheckedSoundFile music = checkMusicFile(memoryFile(wav));
-        ASSERT_NE(music.source, nullptr) << c.dataBytes << ": " << SDL_GetError();
-        SDL_RWclose(music.source);
+        EXPECT_EQ(music.source != nullptr, c.music) << c.name << ": " << SDL_GetError();
+        readAndClose(music);
+    }
+}
+
+// The length its data chunk states in the copy the check handed on; -1 when it handed none.
+long dataHandedOn(const CheckedSoundFile& checked)
+{
+    const std::string copy = readAndClose(checked);
+    for (size_t at = kSignatureBytes; at + kChunkHeaderBytes <= copy.size();) {
+        const uint32_t length = chunkLength(copy, at);
+        if (copy.compare(at, 4, "data") == 0) {
+            return static_cast<long>(length);
+        }
+        at += kChunkHeaderBytes + length + length % 2;
+    }
+    return -1;
+}
+
+// SDL2_mixer cuts an effect's decoded samples to `length & ~(frame bytes - 1)`: 9 frames of 6 bytes
+// (3 channels of 16 bits), 54 bytes, became 50, and the device mixed part of a frame. So an
+// effect's data is cut to groups of frames that cut keeps whole: 4 frames of 3 or 6 channels, 8 of
+// 5 or 7, 1 of 1, 2, 4 or 8 (blocks of ADPCM alike), and one holding none of them is refused with
+// its reason. Music is cut to whole frames only.
+TEST(SoundFileCheckTest, EffectsAreCutToGroupsOfFramesSdlMixerKeepsWhole)
+{
+    const SoundFormat device{AUDIO_S16SYS, 2, 44100};
+    const auto pcm16 = [](uint16_t channels, size_t frames) {
+        return wavOf(wavFormat(kWavPcm, channels, 44100, 16, static_cast<uint16_t>(2 * channels)),
+            waveBytes(2 * channels * frames));
+    };
+    std::string adpcmBlocks;
+    for (int block = 0; block < 5; ++block) {
+        adpcmBlocks += imaAdpcmBlock();
+    }
+    const std::string adpcm3 = wavFormat(kWavImaAdpcm, 3, 8000, 4, kAdpcmBlock, imaAdpcmExtension());
+    struct Case {
+        const char* name;
+        std::string file;
+        // The data bytes each copy holds; -1 when the file is refused.
+        long effect;
+        long music;
+        const char* refusal;
+    };
+    const char* const shortOf3 = "shorter than 4 blocks of samples, the fewest an effect of 3 channels holds";
+    const Case cases[] = {
+        {"mono, 5 frames", pcm16(1, 5), 10, 10, nullptr},
+        {"stereo, 5 frames", pcm16(2, 5), 20, 20, nullptr},
+        {"3 channels, 1 frame", pcm16(3, 1), -1, 6, shortOf3},
+        {"3 channels, 3 frames", pcm16(3, 3), -1, 18, shortOf3},
+        {"3 channels, 4 frames", pcm16(3, 4), 24, 24, nullptr},
+        {"3 channels, 9 frames", pcm16(3, 9), 48, 54, nullptr},
+        {"4 channels, 3 frames", pcm16(4, 3), 24, 24, nullptr},
+        {"5 channels, 15 frames", pcm16(5, 15), 80, 150, nullptr},
+        {"6 channels, 2 frames", pcm16(6, 2), -1, 24,
+            "shorter than 4 blocks of samples, the fewest an effect of 6 channels holds"},
+        {"6 channels, 4410 frames", pcm16(6, 4410), 12 * 4408, 12 * 4410, nullptr},
+        {"7 channels, 3 frames", pcm16(7, 3), -1, 42,
+            "shorter than 8 blocks of samples, the fewest an effect of 7 channels holds"},
+        {"7 channels, 17 frames", pcm16(7, 17), 14 * 16, 14 * 17, nullptr},
+        {"8 channels, 3 frames", pcm16(8, 3), 48, 48, nullptr},
+        {"24-bit, 3 channels, 5 frames", wavOf(wavFormat(kWavPcm, 3, 44100, 24, 9), waveBytes(9 * 5)), 36, 45,
+            nullptr},
+        {"A-law, 6 channels, 7 frames", wavOf(wavFormat(kWavALaw, 6, 44100, 8, 6), waveBytes(6 * 7)), 24, 42,
+            nullptr},
+        // Music of ADPCM is not played at all.
+        {"IMA ADPCM, 3 channels, 5 blocks", wavOf(adpcm3, adpcmBlocks), 4 * kAdpcmBlock, -1, nullptr},
+        {"IMA ADPCM, 3 channels, 3 blocks", wavOf(adpcm3, adpcmBlocks.substr(0, 3 * kAdpcmBlock)), -1, -1,
+            shortOf3},
+        {"Ogg Vorbis, 6 channels, 4410 frames", squareWaveOgg(44100, 4410, 1, 6), 12 * 4408, -1, nullptr},
+        {"Ogg Vorbis, 3 channels, 3 frames", squareWaveOgg(44100, 3, 1, 3), -1, -1,
+            "the Ogg Vorbis stream holds fewer than 4 frames, the fewest an effect of 3 channels holds"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dataHandedOn(checkEffectFile(memoryFile(c.file), device)), c.effect) << c.name;
+        const std::string error = SDL_GetError();
+        if (c.refusal != nullptr) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << c.name << ": " << error;
+        }
+        const CheckedSoundFile music = checkMusicFile(memoryFile(c.file));
+        if (music.type == MUS_OGG) {
+            readAndClose(music);
+        } else {
+            EXPECT_EQ(dataHandedOn(music), c.music) << c.name;
+        }
     }
 }
 
@@ -230,35 +343,37 @@ TEST(SoundFileCheckTest, OggEffectsAreHandedOnAsAWavFileOfTheirDecodedSamples)
 }
 
 // SDL2_mixer decoded an Ogg Vorbis effect whole, holding all of it and counting its length in a
-// 32-bit int, however long it was. Now the check decodes it and stops at the first read past what
-// SDL2_mixer can convert for the device: mono samples of 4000 Hz grow 3072 times converted to 8
-// channels of 32-bit float at 384000 Hz, so they may be 699,050 bytes (349,525 samples) at most.
-// Music of the same files is streamed, and handed on as it is.
-TEST(SoundFileCheckTest, OggEffectsTooLongToConvertAreRefusedOnceTheyPassTheBound)
+// 32-bit int, however long it was: 600 s of silence, 31 KB of file, took 200 MB. Now the check
+// decodes it and stops at the first read past 10 seconds at its rate (mono of 4000 Hz: 40,000
+// frames). Music of the same files is streamed, and handed on as it is.
+TEST(SoundFileCheckTest, OggEffectsLongerThanTenSecondsAreRefusedOnceTheyPassTheBound)
 {
-    const SoundFormat wide{AUDIO_F32SYS, 8, 384000};
     const SoundFormat stereo44100{AUDIO_S16SYS, 2, 44100};
-    const std::string longest = squareWaveOgg(4000, 349525);
-    const std::string tooLong = squareWaveOgg(4000, 349526, 1);
+    const std::string tooLong = squareWaveOgg(4000, 40001, 1);
+    // The two header pages, then two of samples, the first missing.
+    std::vector<std::string> pages = oggPages(squareWaveOgg(4000, 20000, 2));
+    ASSERT_EQ(pages.size(), 4u);
+    const std::string damaged = pages[0] + pages[1] + pages[3];
     struct Case {
         const char* name;
         std::string ogg;
-        SoundFormat device;
         // The copy's size when the effect is handed on, else 0.
         size_t copyBytes;
         const char* refusal;
     };
     const Case cases[] = {
-        {"the longest", longest, wide, 44 + 699050, nullptr},
-        {"a sample longer", tooLong, wide, 0, "too long to play as an effect: 699052 bytes decoded and more, at "
-                                              "most 699050 for the device"},
-        {"a sample longer, on a stereo device", tooLong, stereo44100, 44 + 699052, nullptr},
-        // Had decoding gone on, the second link's other rate would have been found.
-        {"a sample longer, then a link of another rate", tooLong + squareWaveOgg(8000, 100, 2), wide, 0,
-            "too long to play as an effect"},
+        {"10 s", squareWaveOgg(4000, 40000), 44 + 80000, nullptr},
+        {"10 s, in two links", squareWaveOgg(4000, 30000, 1) + squareWaveOgg(4000, 10000, 2), 44 + 80000, nullptr},
+        {"a sample longer", tooLong, 0, "too long to play as an effect: more than 40000 frames at 4000 Hz"},
+        {"a sample longer, in two links", squareWaveOgg(4000, 30000, 1) + squareWaveOgg(4000, 10001, 2), 0,
+            "too long to play as an effect: more than 40000 frames at 4000 Hz"},
+        {"shorter, then a damaged link", squareWaveOgg(4000, 10000, 1) + damaged, 0,
+            "the Ogg Vorbis stream is damaged"},
+        // Had decoding gone on, the damaged link would have been found.
+        {"a sample longer, then a damaged link", tooLong + damaged, 0, "too long to play as an effect"},
     };
     for (const Case& c : cases) {
-        const CheckedSoundFile effect = checkEffectFile(memoryFile(c.ogg), c.device);
+        const CheckedSoundFile effect = checkEffectFile(memoryFile(c.ogg), stereo44100);
         const std::string error = SDL_GetError();
         EXPECT_EQ(readAndClose(effect).size(), c.copyBytes) << c.name << ": " << error;
         if (c.refusal != nullptr) {
@@ -270,14 +385,58 @@ TEST(SoundFileCheckTest, OggEffectsTooLongToConvertAreRefusedOnceTheyPassTheBoun
     }
 }
 
-// The copy states one channel count and rate for all its samples, so an effect whose links change
-// them is refused, as are a stream with a page missing and one without samples, each with its
-// reason. Music is handed on: SDL2_mixer's Ogg reader follows a change from link to link.
-TEST(SoundFileCheckTest, OggEffectsWhoseLinksChangeFormatOrThatAreDamagedAreRefused)
+// SDL2_mixer's music reader decodes a new link into a buffer sized for the link before, then copies
+// as much out of one sized for the new link's channels: past its end when they are fewer (stereo,
+// then mono), and a read never decoded when only the rate changes. An effect's copy states one
+// format for all its samples. So a stream whose links change channels or rate is refused as music
+// and as an effect, each time with its reason; one whose links keep them is handed on.
+TEST(SoundFileCheckTest, OggFilesWhoseLinksChangeChannelsOrRateAreRefused)
 {
     const SoundFormat device{AUDIO_S16SYS, 2, 44100};
     // Of two pages of samples (libvorbisfile passes over a first link of one).
     const std::string first = squareWaveOgg(22050, 44100, 1);
+    const std::string second = squareWaveOgg(22050, 2000, 2);
+    struct Case {
+        const char* name;
+        std::string ogg;
+        // Null when the file is handed on.
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"links of one format", first + second, nullptr},
+        {"a link of another rate", first + squareWaveOgg(11025, 2000, 2),
+            "link 1 changes its channels or sample rate from 1 of 22050 Hz"},
+        {"a link stating two channels", first + oggWithIdentification(second, 2, 22050),
+            "link 1 changes its channels or sample rate from 1 of 22050 Hz"},
+        {"stereo, then mono", squareWaveOgg(22050, 44100, 1, 2) + second,
+            "link 1 changes its channels or sample rate from 2 of 22050 Hz"},
+        {"8 channels, then mono", squareWaveOgg(44100, 44100, 1, 8) + squareWaveOgg(44100, 2000, 2),
+            "link 1 changes its channels or sample rate from 8 of 44100 Hz"},
+        {"a third link of another rate", first + second + squareWaveOgg(44100, 2000, 3),
+            "link 2 changes its channels or sample rate from 1 of 22050 Hz"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.ogg.empty()) << c.name;
+        const CheckedSoundFile effect = checkEffectFile(memoryFile(c.ogg), device);
+        const std::string effectError = SDL_GetError();
+        const bool effectHandedOn = !readAndClose(effect).empty();
+        const CheckedSoundFile music = checkMusicFile(memoryFile(c.ogg));
+        const std::string musicError = SDL_GetError();
+        EXPECT_EQ(music.type, c.refusal == nullptr ? MUS_OGG : MUS_NONE) << c.name << ": " << musicError;
+        EXPECT_EQ(!readAndClose(music).empty(), c.refusal == nullptr) << c.name;
+        EXPECT_EQ(effectHandedOn, c.refusal == nullptr) << c.name << ": " << effectError;
+        if (c.refusal != nullptr) {
+            EXPECT_NE(effectError.find(c.refusal), std::string::npos) << c.name << ": " << effectError;
+            EXPECT_NE(musicError.find(c.refusal), std::string::npos) << c.name << ": " << musicError;
+        }
+    }
+}
+
+// An effect is decoded whole, so a stream with a page missing and one without samples are refused,
+// each with its reason. Music is handed on: SDL2_mixer plays it up to where the stream fails.
+TEST(SoundFileCheckTest, DamagedOggStreamsAreRefusedAsEffectsAndHandedOnAsMusic)
+{
+    const SoundFormat device{AUDIO_S16SYS, 2, 44100};
     // The two header pages, then four of samples.
     std::vector<std::string> pages = oggPages(squareWaveOgg(22050, 5 * 22050));
     ASSERT_EQ(pages.size(), 6u);
@@ -292,12 +451,8 @@ TEST(SoundFileCheckTest, OggEffectsWhoseLinksChangeFormatOrThatAreDamagedAreRefu
         const char* refusal;
     };
     const Case cases[] = {
-        {"a link of another rate", first + squareWaveOgg(11025, 2000, 2),
-            "link 1 changes its channels or sample rate from 1 of 22050 Hz"},
-        {"a link of two channels", first + oggWithIdentification(squareWaveOgg(22050, 2000, 2), 2, 22050),
-            "link 1 changes its channels or sample rate from 1 of 22050 Hz"},
         {"a page missing", pageMissing, "the Ogg Vorbis stream is damaged"},
-        {"headers only", oggHeadersOnly(first), "the Ogg Vorbis stream holds no samples"},
+        {"headers only", oggHeadersOnly(squareWaveOgg(22050, 44100, 1)), "the Ogg Vorbis stream holds no samples"},
     };
     for (const Case& c : cases) {
         const CheckedSoundFile effect = checkEffectFile(memoryFile(c.ogg), device);
