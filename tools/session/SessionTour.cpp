@@ -65,6 +65,7 @@ constexpr MessageDialog kMessageDialogs[] = {
     {"MESSAGE_GACHA_CONFIRM", true},
     {"MESSAGE_GACHA_CANNOT_SAVE", false},
     {"MESSAGE_MAIN_CANNOT_SAVE", false},
+    {"MESSAGE_MAIN_SHIP_FAILED", false},
     {"MESSAGE_GOHAN_ALERT_EATING", false},
     {"MESSAGE_GOHAN_ALERT_EXISTS", false},
     {"MESSAGE_GOHAN_ALERT_NOGARDEN", false},
