@@ -263,6 +263,8 @@ private:
     bool writeSale(const std::vector<Pomvi*>& sold);
     // The written sale's creature leaves its slot for the flight.
     void takeIntoFlight(Pomvi* creature);
+    // The slot of that index as a sale leaves it, to be written.
+    static ChildSlot emptiedSlot(int index);
     // A flick that sells nothing: the message over the garden. The selected children stay where
     // they are and are let go of, as after a swipe that was no flick.
     void refuseShipping(const std::string& message);

@@ -181,11 +181,8 @@ bool MainLayer::writeSale(const std::vector<Pomvi*>& sold)
         if (!childrenTableRead || index < 0) {
             continue;
         }
-        ChildSlot emptied = slots[static_cast<size_t>(index)];
-        emptied.pomvi = ChildSlot::kEmpty;
-        emptied.dirty = true;
-        if (!saveChildRow(emptied, emptySlot)) {
-            gx::engineLog("garden: the sale was not written, child row %d was refused", emptied.key);
+        if (!saveChildRow(emptiedSlot(index), emptySlot)) {
+            gx::engineLog("garden: the sale was not written, child row %d was refused", index);
             return false;
         }
     }
@@ -219,9 +216,19 @@ void MainLayer::takeIntoFlight(Pomvi* creature)
     const auto slot = static_cast<size_t>(index);
     soldInFlight.push_back(children[slot]);
     children[slot] = nullptr;
-    slots[slot].pomvi = ChildSlot::kEmpty;
-    // Its row was written with the sale (a table that could not be read is never written).
+    // Its row was written so with the sale (a table that could not be read is never written).
+    slots[slot] = emptiedSlot(index);
     slots[slot].dirty = false;
+}
+
+ChildSlot MainLayer::emptiedSlot(int index)
+{
+    // No kind and no dates, as an empty slot is made: a sold child leaves no birth behind that
+    // would count it as born.
+    ChildSlot emptied;
+    emptied.key = index;
+    emptied.dirty = true;
+    return emptied;
 }
 
 void MainLayer::refuseShipping(const std::string& message)

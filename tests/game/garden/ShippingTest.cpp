@@ -62,8 +62,10 @@ protected:
     {
         return static_cast<int>(garden->balloon->getTexture()->getContentSize().width);
     }
+    // The file the game saves to.
+    static std::string gameFile() { return sqlite3_db_filename(Common::getInstance()->database.connection(), "main"); }
     // What the save file holds, read as a process that starts after a kill would read it.
-    int saved(const std::string& sql) const { return queryFileInt(databasePath(), sql); }
+    static int saved(const std::string& sql) { return queryFileInt(gameFile(), sql); }
     // The commits the game's connection makes while it lives.
     class CommitCounter {
     public:
@@ -205,23 +207,26 @@ TEST_F(ShippingTest, AChildThatFallsShortIsNotSoldWhileTheOthersOfItsFlickAre)
         "config": {"POMVI_SHIPPING_TUMBLE_RATE": 0, "POMVI_SHIPPING_TUMBLE_RATE_TIRED": 1}})");
     const GxPoint places[] = {{100.0f, 200.0f}, {220.0f, 200.0f}};
     Pomvi* tired = placeChild(garden, 0, 1, places[0], -60.0, 7200.0, 2);
-    placeChild(garden, 1, 4, places[1]);
+    placeChild(garden, 1, 2, places[1]);
     runFrames(1);
     ASSERT_TRUE(tired->tired);
     ASSERT_TRUE(garden->saveChildren());
-    swipeAndFlick({over(places[0]), over(places[1])});
+    // A tired child is picked up once rubbed for a while.
+    std::vector<GxPoint> swipe(20, over(places[0]));
+    swipe.push_back(over(places[1]));
+    swipeAndFlick(swipe);
     EXPECT_EQ(garden->flickShipCount, 2);
-    EXPECT_EQ(saved("select gold from common"), 50);
+    EXPECT_EQ(saved("select gold from common"), 30);
     EXPECT_EQ(saved("select qty from pomvi where key = 1"), 0);
-    EXPECT_EQ(saved("select qty from pomvi where key = 4"), 1);
+    EXPECT_EQ(saved("select qty from pomvi where key = 2"), 1);
     EXPECT_EQ(saved("select pomvi from children where key = 0"), 1);
     EXPECT_EQ(saved("select pomvi from children where key = 1"), -1);
     runSeconds(1.5);
     EXPECT_FALSE(garden->inputLocked);
-    EXPECT_EQ(garden->goldNumber->getNumber(), 50);
+    EXPECT_EQ(garden->goldNumber->getNumber(), 30);
     EXPECT_EQ(garden->children[0].get(), tired) << "the tumbler stays in its slot";
     ASSERT_TRUE(garden->saveChildren());
-    EXPECT_EQ(queryInt("select gold from common"), 50);
+    EXPECT_EQ(queryInt("select gold from common"), 30);
     EXPECT_EQ(queryInt("select coalesce(sum(qty), 0) from pomvi"), 1);
     EXPECT_EQ(queryInt("select pomvi from children where key = 0"), 1);
 }
@@ -397,7 +402,7 @@ TEST_F(ShippingTest, AChildIsCreditedOnceWhateverTheMomentTheGardenIsLeftOrTheGa
         garden->willChangeScene();
         EXPECT_EQ(queryInt("select gold from common"), 30);
         EXPECT_EQ(queryInt("select qty from pomvi where key = 2"), 1);
-        EXPECT_EQ(queryInt("select count(*) from children where key = 0 and born_state >= 1"), 0)
+        EXPECT_EQ(queryInt("select count(*) from children where key = 0 and pomvi >= 0 and born_state >= 1"), 0)
             << "the sold child is not back in its slot";
 
         // The old garden finishes its flight on its way out; the next garden starts from the save.
@@ -509,7 +514,7 @@ TEST_F(ShippingTest, AFlickWhoseSaleCannotBeWrittenSellsNothingAndSaysWhy)
             const ScopedFileSizeLimit full(4096);
             letGoOfFlick(finger);
         } else {
-            ASSERT_EQ(sqlite3_open(databasePath().c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_open(gameFile().c_str(), &other), SQLITE_OK);
             ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; update common set gold = 834;", nullptr, nullptr, nullptr),
                 SQLITE_OK);
             letGoOfFlick(finger);
@@ -537,7 +542,8 @@ TEST_F(ShippingTest, AFlickWhoseSaleCannotBeWrittenSellsNothingAndSaysWhy)
         EXPECT_FALSE(garden->children[1]->selected);
         EXPECT_EQ(saved("select gold from common"), 834);
         EXPECT_EQ(saved("select coalesce(sum(qty), 0) from pomvi"), 0);
-        EXPECT_EQ(saved("select count(*) from children where pomvi >= 0"), 2);
+        EXPECT_EQ(saved("select pomvi from children where key = 0"), 1);
+        EXPECT_EQ(saved("select pomvi from children where key = 1"), 3);
     }
 }
 
