@@ -12,7 +12,8 @@
 // across all of them and drags them about before letting go, which hides and shows the parents.
 // With --flick each swipe ends in an upward flick that ships what it picked up, and the slots it
 // emptied are filled again with children born at once just before the next swipe; the frames in
-// which a flick was let go (where the sale is decided) are reported on their own.
+// which a flick was let go (where the sale is decided) are reported on their own, in CPU time and in
+// wall time (a write to the save waits for the disk outside the CPU).
 // A creature animation the resources do not hold yet is replaced by a stand-in of eight parts and
 // thirty frames, so that every creature draws. The CPU time is the main thread's
 // (CLOCK_THREAD_CPUTIME_ID): the game and engine's work plus the GL driver's work in the calling
@@ -20,6 +21,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -309,6 +311,7 @@ int main(int argc, char** argv)
     std::vector<double> logic;
     std::vector<uint32_t> drawCalls;
     std::vector<double> flickFrames;
+    std::vector<double> flickWallTimes;
     int refilled = 0;
     times.reserve(static_cast<size_t>(frames));
     logic.reserve(static_cast<size_t>(frames));
@@ -340,14 +343,17 @@ int main(int argc, char** argv)
         // The director counts draw calls without resetting them while its statistics are off.
         const uint32_t drawsBefore = gx::gxDrawCallCount;
         const double start = threadSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
         harness.frame();
         const double spent = threadSeconds() - start;
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
         if (frame >= 0) {
             times.push_back(spent);
             logic.push_back(last->at - first->at);
             drawCalls.push_back(gx::gxDrawCallCount - drawsBefore);
             if (flicked) {
                 flickFrames.push_back(spent);
+                flickWallTimes.push_back(wall.count());
             }
         }
     }
@@ -362,6 +368,7 @@ int main(int argc, char** argv)
     if (flick && !flickFrames.empty()) {
         std::printf("children sold and born again: %d\n", refilled);
         report("the frames a flick was let go in", flickFrames);
+        report("the same frames in wall time", flickWallTimes);
     }
     scheduler->unscheduleFrameUpdate(first);
     scheduler->unscheduleFrameUpdate(last);
