@@ -12,9 +12,9 @@
 // lie) in one transaction when the scene is left or the game goes to the background; the food
 // being served; the kinds found; the tutorial seen. So a sale is credited once, whenever the game
 // is killed or the garden left, and the counter and the gold on screen only ever show what the
-// save holds. A flick whose sale cannot be written (the game cannot save, or the write failed) sells
-// nothing: the children stay where they are and the player is told why (SaveGuard), so the garden,
-// its gold and the shop agree.
+// save holds. A flick whose sale cannot be written (the game cannot save, or the write failed)
+// sells nothing: the children stay where they are and the player is told why (SaveGuard), so the
+// garden, its gold and the shop agree.
 //
 // Order of work: the constructor makes the table agree with "POMVI_CHILDREN_MAX" and loads the
 // slots; entering the scene builds the garden from `common`; then every frame `update` runs the

@@ -1,8 +1,8 @@
 // Shipping: a flick's sale, written when the flick is made (the slots emptied, the shipped counts
-// and the gold in one transaction), the children it sold reaching the box (where the counter and the
-// gold on screen show the sale), the run's counter and balloon, the milestones of the total sold,
-// the reward that ends a run, and the droppings kept off the garden's lower edge. A flick whose sale
-// cannot be written sends nothing off and the player is told why.
+// and the gold in one transaction), the children it sold reaching the box (where the counter and
+// the gold on screen show the sale), the run's counter and balloon, the milestones of the total
+// sold, the reward that ends a run, and the droppings kept off the garden's lower edge. A flick
+// whose sale cannot be written sends nothing off and the player is told why.
 #include <cstdint>
 #include <map>
 #include <optional>

@@ -12,12 +12,12 @@
 // across all of them and drags them about before letting go, which hides and shows the parents.
 // With --flick each swipe ends in an upward flick that ships what it picked up, and the slots it
 // emptied are filled again with children born at once just before the next swipe; the frames in
-// which a flick was let go (where the sale is decided) are reported on their own, in CPU time and in
-// wall time (a write to the save waits for the disk outside the CPU).
-// A creature animation the resources do not hold yet is replaced by a stand-in of eight parts and
-// thirty frames, so that every creature draws. The CPU time is the main thread's
-// (CLOCK_THREAD_CPUTIME_ID): the game and engine's work plus the GL driver's work in the calling
-// thread (Mesa's llvmpipe does the vertex work there, which a GPU would do).
+// which a flick was let go (where the sale is decided) are reported on their own, in CPU time and
+// in wall time (a write to the save waits for the disk outside the CPU). A creature animation the
+// resources do not hold yet is replaced by a stand-in of eight parts and thirty frames, so that
+// every creature draws. The CPU time is the main thread's (CLOCK_THREAD_CPUTIME_ID): the game and
+// engine's work plus the GL driver's work in the calling thread (Mesa's llvmpipe does the vertex
+// work there, which a GPU would do).
 #include <time.h>
 
 #include <algorithm>

@@ -7,10 +7,10 @@
 // loads the screen anew. A player short of gold is sent to the shop's gold tab. A draw that is not
 // booked plays no movie and takes no gold: while the game cannot save the run button and the yes
 // refuse it, and a booking that fails (its write refused, another program holding the save, a table
-// with nothing to draw) is told with its reason in the game's dialog (SaveGuard); the screen stays at
-// its start. A booked draw is always shown: a movie that ends without having begun (it could not be
-// played) reveals the result at once, and an alert ("MESSAGE_GACHA_MOVIE_ERROR") says there was no
-// movie; back from the background during the movie, the result shows without a word. The screen
+// with nothing to draw) is told with its reason in the game's dialog (SaveGuard); the screen stays
+// at its start. A booked draw is always shown: a movie that ends without having begun (it could not
+// be played) reveals the result at once, and an alert ("MESSAGE_GACHA_MOVIE_ERROR") says there was
+// no movie; back from the background during the movie, the result shows without a word. The screen
 // asks for at most one scene change. From the yes until the result shows the menu bar is held: it
 // takes no taps, and a finger already on one of its buttons is let go of, so no paid draw is left
 // unseen; a yes that comes once the bar has started a scene change draws and plays nothing.

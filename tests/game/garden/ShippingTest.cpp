@@ -69,7 +69,10 @@ protected:
     // The commits the game's connection makes while it lives.
     class CommitCounter {
     public:
-        CommitCounter() { sqlite3_commit_hook(Common::getInstance()->database.connection(), &CommitCounter::count, this); }
+        CommitCounter()
+        {
+            sqlite3_commit_hook(Common::getInstance()->database.connection(), &CommitCounter::count, this);
+        }
         ~CommitCounter() { sqlite3_commit_hook(Common::getInstance()->database.connection(), nullptr, nullptr); }
         CommitCounter(const CommitCounter&) = delete;
         CommitCounter& operator=(const CommitCounter&) = delete;
