@@ -128,8 +128,16 @@ public:
     void playAdvent();
     void playTired();
     // Maybe a tumbling flight toward the shipping point ending on the floor, then the callback
-    // on the target; false when the child should fly straight (shipDirect).
+    // on the target; false when the child should fly straight (shipDirect). The draw of
+    // fallsShort, then tumbleShort when it falls short.
     bool ship(gx::GxObject* target, gx::GxCallFuncNDSelector callback);
+    // Draws whether a flicked child falls short of the box (the shipping tumble rate, the tired
+    // one when tired): such a child tumbles back to the floor and is not sold. A dropping never
+    // falls short.
+    bool fallsShort() const;
+    // The tumbling flight part of the way toward the shipping point, landing on the floor, then
+    // the callback on the target with the display node and the creature.
+    void tumbleShort(gx::GxObject* target, gx::GxCallFuncNDSelector callback);
     // The flight to the shipping point and out of the window, with a callback on arriving, after
     // the pause there and at the end. Each callback gets the display node and the creature.
     void shipDirect(gx::GxObject* target, gx::GxCallFuncNDSelector onArrived, gx::GxCallFuncNDSelector onPaused,

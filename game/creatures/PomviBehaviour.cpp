@@ -361,13 +361,25 @@ void Pomvi::playTired()
 
 bool Pomvi::ship(gx::GxObject* target, gx::GxCallFuncNDSelector callback)
 {
+    if (!fallsShort()) {
+        return false;
+    }
+    tumbleShort(target, callback);
+    return true;
+}
+
+bool Pomvi::fallsShort() const
+{
     if (motion == kMotionUnko) {
         return false;
     }
     const BehaviourSettings& s = settings();
-    if (!(drawUnit() < (tired ? s.shipTumbleRateTired : s.shipTumbleRate))) {
-        return false;
-    }
+    return drawUnit() < (tired ? s.shipTumbleRateTired : s.shipTumbleRate);
+}
+
+void Pomvi::tumbleShort(gx::GxObject* target, gx::GxCallFuncNDSelector callback)
+{
+    const BehaviourSettings& s = settings();
     displayNode->stopAllActions();
     const gx::GxSize& window = gx::GxDirector::getInstance()->getWinSize();
     const GxPoint start = displayNode->getPosition();
@@ -392,7 +404,6 @@ bool Pomvi::ship(gx::GxObject* target, gx::GxCallFuncNDSelector callback)
         gx::GxDelayTime::create(oneShotSeconds(landingFrames)), callSelf(&Pomvi::onActionFinished),
         gx::GxCallFuncND::create(target, callback, this)});
     deactivateBody();
-    return true;
 }
 
 void Pomvi::onTumbleFinished()

@@ -1,6 +1,5 @@
 // The garden's construction, its binding to the scene file, and its children table: made to
-// agree with the slot count, read into the slots, and written back with the shipped counts and
-// the gold earned in one transaction.
+// agree with the slot count, read into the slots, and written back in one transaction.
 #include "game/garden/MainLayer.h"
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 #include "engine/core/director/GxDirector.h"
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Common.h"
-#include "game/core/services/Gold.h"
 #include "game/core/services/KeptSetting.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/SqlTransaction.h"
@@ -231,22 +229,6 @@ bool MainLayer::saveChildren()
             }
         }
     }
-    if (!pendingShipped.empty()) {
-        SqlStatement add(sql::kAddShipped);
-        for (const auto& [kind, count] : pendingShipped) {
-            add.reset();
-            add.bindInt(count);
-            add.bindInt(kind);
-            if (!add.execute()) {
-                gx::engineLog("garden: not saved, the shipped count of kind %d was refused", kind);
-                return false;
-            }
-        }
-    }
-    if (goldEarned != 0 && !Gold::add(goldEarned, "the gold after the garden's sales")) {
-        gx::engineLog("garden: not saved, the gold was refused");
-        return false;
-    }
     if (!transaction.commit()) {
         gx::engineLog("garden: not saved, the commit was refused");
         return false;
@@ -254,8 +236,6 @@ bool MainLayer::saveChildren()
     for (ChildSlot& slot : slots) {
         slot.dirty = false;
     }
-    pendingShipped.clear();
-    goldEarned = 0;
     return true;
 }
 

@@ -6,11 +6,15 @@
 // droppings are dates stored with the slots, so the garden goes on living while the game is
 // closed and catches up when it is shown again.
 //
-// What it writes: the children's rows, the shipped counts per kind and the gold earned, all in
-// one transaction (gold and counts as increments) when the scene is left or the game goes to the
-// background; the food being served; the kinds found; the tutorial seen. Each shipped child is
-// credited, and its slot emptied, in one step. While the game cannot save nothing is shipped: a
-// flick is refused with the reason (SaveGuard), so the garden, its gold and the shop agree.
+// What it writes: a flick's sale when the flick is made, before anything of it shows, in one
+// transaction (the slots of the children and droppings sold emptied, the shipped counts per kind
+// and the gold, both as increments); the children's rows (births, tiredness, droppings where they
+// lie) in one transaction when the scene is left or the game goes to the background; the food
+// being served; the kinds found; the tutorial seen. So a sale is credited once, whenever the game
+// is killed or the garden left, and the counter and the gold on screen only ever show what the
+// save holds. A flick whose sale cannot be written (the game cannot save, or the write failed)
+// sells nothing: the children stay where they are and the player is told why (SaveGuard), so the
+// garden, its gold and the shop agree.
 //
 // Order of work: the constructor makes the table agree with "POMVI_CHILDREN_MAX" and loads the
 // slots; entering the scene builds the garden from `common`; then every frame `update` runs the
@@ -23,7 +27,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,8 +113,8 @@ public:
     // Children table
     // Writes one dirty slot to its row with the prepared update; false when the write failed.
     static bool saveChildRow(const ChildSlot& slot, SqlStatement& update);
-    // Writes the garden in one transaction: dirty slots (droppings at their place), the shipped
-    // counts and the gold earned. Flags, counts and gold are cleared only once it has committed.
+    // Writes the dirty slots (droppings at their place) in one transaction; the flags are cleared
+    // only once it has committed. Sales are not among them: each was written when it was made.
     bool saveChildren();
     // Empties a slot: stops its creature and lets it go.
     void clearChildSlot(int slotIndex);
@@ -195,15 +198,11 @@ public:
     // The garden's state
     std::vector<gx::RetainRef<Pomvi>> children;
     std::vector<ChildSlot> slots;
-    // Creatures sold and flying out of the screen; their slots were emptied at the sale.
+    // Creatures sold and flying to the box and out of the screen; their sale was written, and their
+    // slots emptied, at the flick.
     std::vector<gx::RetainRef<Pomvi>> soldInFlight;
     std::deque<double> flickDeltas;
     std::deque<ShareMessage> shareQueue;
-    // Kind to number sold since the last save.
-    std::map<int, int> pendingShipped;
-    // Gold earned since the last save, summed wide; saved as an increment, the gold kept inside its
-    // range (Gold).
-    int64_t goldEarned = 0;
     // False when the table could not be read: the slots are then never written back.
     bool childrenTableRead = false;
     int tutorialStep = 0;
@@ -255,10 +254,22 @@ private:
     // The slot whose creature is this one, or -1.
     int slotOf(const Pomvi* creature) const;
     void serveFood();
+    // The flick: the selected children that do not fall short are sold (written at once, one
+    // transaction for all of them) and fly to the box; those that fall short tumble back unsold.
+    // A sale that cannot be written sends nothing off and says why.
     void shipSelectedChildren();
-    // True, with the reason shown, when a flick of selected children is refused: the game cannot
-    // save, so nothing sold now would be kept.
-    bool refuseUnsavedShipping();
+    // Writes the sale of the creatures in one transaction: their slots emptied, the shipped count
+    // of each child's kind and the gold of them all; false, with nothing written, when it failed.
+    bool writeSale(const std::vector<Pomvi*>& sold);
+    // The written sale's creature leaves its slot for the flight.
+    void takeIntoFlight(Pomvi* creature);
+    // The slot of that index as a sale leaves it, to be written.
+    static ChildSlot emptiedSlot(int index);
+    // A flick that sells nothing: the message over the garden. The selected children stay where
+    // they are and are let go of, as after a swipe that was no flick.
+    void refuseShipping(const std::string& message);
+    // The gold a sale of the creature brings: its kind's "unko" for a dropping, else its "price".
+    static int saleGold(const Pomvi* creature);
     void endRunWithoutReward();
     gx::GxNode* makeWonderfulEffect(const std::string& image) const;
     // Kinds of `common` the love table gives for the parents.

@@ -1,11 +1,13 @@
-// Shipping: the children a flick sent off reach the box and are sold (credited and their slots
-// emptied in the same step), the run's counter and balloon, the milestones of the total sold, the
-// reward that ends a run, and the droppings kept off the garden's lower edge. While the game cannot
-// save a flick sends nothing off and the player is told why.
-#include <algorithm>
+// Shipping: a flick's sale, written when the flick is made (the slots emptied, the shipped counts
+// and the gold in one transaction), the children it sold reaching the box (where the counter and
+// the gold on screen show the sale), the run's counter and balloon, the milestones of the total
+// sold, the reward that ends a run, and the droppings kept off the garden's lower edge. A flick
+// whose sale cannot be written sends nothing off and the player is told why.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/actions/GxCallFuncND.h"
 #include "engine/core/actions/GxDelayTime.h"
@@ -15,6 +17,7 @@
 #include "engine/core/actions/interval/GxFadeOut.h"
 #include "engine/core/actions/interval/GxMoveTo.h"
 #include "engine/core/actions/interval/GxScaleTo.h"
+#include "engine/core/base/GxLog.h"
 #include "engine/core/director/GxDirector.h"
 #include "engine/render/textures/GxTexture2D.h"
 #include "engine/render/textures/GxTextureCache.h"
@@ -23,6 +26,7 @@
 #include "game/core/services/KeptSetting.h"
 #include "game/core/services/SaveGuard.h"
 #include "game/core/services/SqlStatement.h"
+#include "game/core/services/SqlTransaction.h"
 #include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
 #include "game/core/text/textFormat.h"
@@ -41,6 +45,8 @@ constexpr float kPoopCornerRight = 54.0f;
 constexpr float kPoopCornerHeight = 94.0f;
 constexpr float kPoopFloorHeight = 40.0f;
 constexpr const char* kShownGold = "the garden's gold";
+// What the player is told when a flick's sale could not be written, unless the game cannot save.
+constexpr const char* kShipFailedMessage = "MESSAGE_MAIN_SHIP_FAILED";
 
 const picojson::value& masterTable(const char* name)
 {
@@ -103,56 +109,145 @@ gx::GxCallFuncNDSelector selector(void (MainLayer::*callback)(gx::GxNode*, void*
 
 void MainLayer::shipSelectedChildren()
 {
-    if (refuseUnsavedShipping()) {
+    std::vector<Pomvi*> selected;
+    for (const gx::RetainRef<Pomvi>& child : children) {
+        if (child && child->selected) {
+            selected.push_back(child.get());
+        }
+    }
+    if (selected.empty()) {
         return;
     }
-    for (const gx::RetainRef<Pomvi>& child : children) {
-        if (!child || !child->selected) {
-            continue;
+    if (const std::optional<std::string> refusal = SaveGuard::refusal(SaveGuard::Action::Ship)) {
+        refuseShipping(*refusal);
+        return;
+    }
+    // Which children fall short is drawn before the sale is written: they tumble back unsold, so
+    // the sale holds the others only.
+    std::vector<bool> fallsShort;
+    std::vector<Pomvi*> sold;
+    for (Pomvi* child : selected) {
+        fallsShort.push_back(child->fallsShort());
+        if (!fallsShort.back()) {
+            sold.push_back(child);
         }
+    }
+    if (!sold.empty() && !writeSale(sold)) {
+        refuseShipping(SaveGuard::failedWriteMessage(SaveGuard::Action::Ship, kShipFailedMessage));
+        return;
+    }
+    for (Pomvi* creature : sold) {
+        takeIntoFlight(creature);
+    }
+    for (size_t i = 0; i < selected.size(); ++i) {
+        Pomvi* child = selected[i];
         child->clearEffect();
-        const bool tumbles = child->ship(this, selector(&MainLayer::onShipTumbled));
         ++flickShipCount;
-        if (!tumbles) {
+        if (fallsShort[i]) {
+            child->tumbleShort(this, selector(&MainLayer::onShipTumbled));
+        } else {
             child->shipDirect(this, selector(&MainLayer::onChildSold), selector(&MainLayer::playShippingSE),
                 selector(&MainLayer::onChildShipped));
         }
     }
-    if (flickShipCount >= 1) {
-        Common::getInstance()->playSE("shipping-howl");
-        inputLocked = true;
-    }
+    Common::getInstance()->playSE("shipping-howl");
+    inputLocked = true;
 }
 
-bool MainLayer::refuseUnsavedShipping()
+int MainLayer::saleGold(const Pomvi* creature)
 {
-    const bool anySelected = std::any_of(children.begin(), children.end(),
-        [](const gx::RetainRef<Pomvi>& child) { return child && child->selected; });
-    if (!anySelected) {
+    // Checked where it is read: a negative price would take gold for a sale.
+    const bool dropping = creature->getMotion() == Pomvi::kMotionUnko;
+    return Common::getInstance()->getRowInt("pomvi", creature->getKind(), dropping ? "unko" : "price");
+}
+
+bool MainLayer::writeSale(const std::vector<Pomvi*>& sold)
+{
+    SqlTransaction transaction;
+    if (!transaction.isActive()) {
+        gx::engineLog("garden: the sale was not written, the database is busy or closed");
         return false;
     }
-    // Sold now, the children and droppings would be back, and the gold gone, at the garden's next
-    // entry, and the shop would show the gold without them. They stay where they are and are let go
-    // of, as after a swipe that was no flick.
-    const std::optional<std::string> refusal = SaveGuard::refusal(SaveGuard::Action::Ship);
-    if (!refusal) {
+    std::map<int, int> shipped;
+    // Summed wide; Gold keeps the saved gold inside its range.
+    int64_t gold = 0;
+    SqlStatement emptySlot(sql::kUpdateChild);
+    for (Pomvi* creature : sold) {
+        gold += saleGold(creature);
+        if (creature->getMotion() != Pomvi::kMotionUnko) {
+            ++shipped[creature->getKind()];
+        }
+        const int index = slotOf(creature);
+        if (!childrenTableRead || index < 0) {
+            continue;
+        }
+        if (!saveChildRow(emptiedSlot(index), emptySlot)) {
+            gx::engineLog("garden: the sale was not written, child row %d was refused", index);
+            return false;
+        }
+    }
+    SqlStatement add(sql::kAddShipped);
+    for (const auto& [kind, count] : shipped) {
+        add.reset();
+        add.bindInt(count);
+        add.bindInt(kind);
+        if (!add.execute()) {
+            gx::engineLog("garden: the sale was not written, the shipped count of kind %d was refused", kind);
+            return false;
+        }
+    }
+    if (gold != 0 && !Gold::add(gold, "the gold after a garden's sale")) {
+        gx::engineLog("garden: the sale was not written, the gold was refused");
         return false;
     }
-    if (DialogLayer* dialog = Common::getInstance()->showDialog(this, *refusal, false, nullptr)) {
+    if (!transaction.commit()) {
+        gx::engineLog("garden: the sale was not written, the commit was refused");
+        return false;
+    }
+    return true;
+}
+
+void MainLayer::takeIntoFlight(Pomvi* creature)
+{
+    const int index = slotOf(creature);
+    if (index < 0) {
+        return;
+    }
+    const auto slot = static_cast<size_t>(index);
+    soldInFlight.push_back(children[slot]);
+    children[slot] = nullptr;
+    // Its row was written so with the sale (a table that could not be read is never written).
+    slots[slot] = emptiedSlot(index);
+    slots[slot].dirty = false;
+}
+
+ChildSlot MainLayer::emptiedSlot(int index)
+{
+    // No kind and no dates, as an empty slot is made: a sold child leaves no birth behind that
+    // would count it as born.
+    ChildSlot emptied;
+    emptied.key = index;
+    emptied.dirty = true;
+    return emptied;
+}
+
+void MainLayer::refuseShipping(const std::string& message)
+{
+    // Sold without being kept, the children and droppings would be back, and the gold gone, at the
+    // garden's next entry, and the shop would show the gold without them.
+    if (DialogLayer* dialog = Common::getInstance()->showDialog(this, message, false, nullptr)) {
         // Over the parents and the gold, as the share dialogs are.
         reorderChild(dialog, Common::kShareDialogZOrder);
     }
-    return true;
 }
 
 void MainLayer::onChildSold(gx::GxNode* /*sender*/, void* data)
 {
     auto* creature = static_cast<Pomvi*>(data);
     Common::getInstance()->playSE("shipping-count");
-    const bool dropping = creature->getMotion() == Pomvi::kMotionUnko;
-    // Checked where it is read: a negative price would take gold for a sale.
-    const int gold = Common::getInstance()->getRowInt("pomvi", creature->getKind(), dropping ? "unko" : "price");
-    if (!dropping) {
+    // The sale was written at the flick: its arrival at the box shows it.
+    const int gold = saleGold(creature);
+    if (creature->getMotion() != Pomvi::kMotionUnko) {
         creature->setMotion(Pomvi::kMotionShipping2);
         if (shipCountNumber && balloon) {
             const int sold = shipCountNumber->getNumber() + 1;
@@ -170,27 +265,14 @@ void MainLayer::onChildSold(gx::GxNode* /*sender*/, void* data)
             }
         }
         queueRoundPointDialog();
-        ++pendingShipped[creature->getKind()];
         if (balloon) {
             balloon->stopAllActions();
             balloon->setScale(kBalloonPopScale);
             balloon->runAction(gx::GxScaleTo::create(kBalloonPopSeconds, 1.0f));
         }
     }
-    if (gold != 0) {
-        // Summed wide; the save and the display keep the gold inside its range.
-        goldEarned += gold;
-        if (goldNumber) {
-            goldNumber->setNumber(Gold::clamp(static_cast<int64_t>(goldNumber->getNumber()) + gold, kShownGold));
-        }
-    }
-    // The sale and the empty slot go together, so no save can keep a credited child in its slot.
-    const int slot = slotOf(creature);
-    if (slot >= 0) {
-        soldInFlight.push_back(children[static_cast<size_t>(slot)]);
-        children[static_cast<size_t>(slot)] = nullptr;
-        slots[static_cast<size_t>(slot)].pomvi = ChildSlot::kEmpty;
-        slots[static_cast<size_t>(slot)].dirty = true;
+    if (gold != 0 && goldNumber) {
+        goldNumber->setNumber(Gold::clamp(static_cast<int64_t>(goldNumber->getNumber()) + gold, kShownGold));
     }
 }
 

@@ -2,7 +2,7 @@
 // child and both parents animating, and prints the main thread's CPU time per frame: the median
 // and the worst frame, and the mean, beside the GL draw calls of a frame.
 //
-//   gx_garden_bench [frames]      (default 1200 frames, 20 seconds of play)
+//   gx_garden_bench [frames] [--flick]      (default 1200 frames, 20 seconds of play)
 //
 // The garden is the game's own: its scene file, pictures and master data from the built resource
 // root (copied to a temporary folder, with a temporary game state), opened as the game opens it.
@@ -10,13 +10,18 @@
 // builds can be measured side by side.
 // The children idle and walk as the master data says, and every two seconds a finger swipes
 // across all of them and drags them about before letting go, which hides and shows the parents.
-// A creature animation the resources do not hold yet is replaced by a stand-in of eight parts and
-// thirty frames, so that every creature draws. The CPU time is the main thread's
-// (CLOCK_THREAD_CPUTIME_ID): the game and engine's work plus the GL driver's work in the calling
-// thread (Mesa's llvmpipe does the vertex work there, which a GPU would do).
+// With --flick each swipe ends in an upward flick that ships what it picked up, and the slots it
+// emptied are filled again with children born at once just before the next swipe; the frames in
+// which a flick was let go (where the sale is decided) are reported on their own, in CPU time and
+// in wall time (a write to the save waits for the disk outside the CPU). A creature animation the
+// resources do not hold yet is replaced by a stand-in of eight parts and thirty frames, so that
+// every creature draws. The CPU time is the main thread's (CLOCK_THREAD_CPUTIME_ID): the game and
+// engine's work plus the GL driver's work in the calling thread (Mesa's llvmpipe does the vertex
+// work there, which a GPU would do).
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +50,11 @@ constexpr int kSwipeEvery = 120;
 constexpr int kDragFrames = 40;
 constexpr int kStandInParts = 8;
 constexpr int kStandInFrames = 30;
+// A flick: this many upward moves of this many points within one frame (the garden judges a flick
+// by the finger's last ten moves).
+constexpr int kFlickMoves = 10;
+constexpr float kFlickRise = 12.0f;
+constexpr double kDaySeconds = 86400.0;
 const char* const kMotionKeys[] = {"POMVI_PREFIX_IMPASSIVE", "POMVI_PREFIX_LOVE0", "POMVI_PREFIX_LOVE1",
     "POMVI_PREFIX_LOVE2", "POMVI_PREFIX_LOVE3_FRONT", "POMVI_PREFIX_LOVE3_BACK", "POMVI_PREFIX_EATING",
     "POMVI_PREFIX_ADVENT", "POMVI_PREFIX_TIRED", "POMVI_PREFIX_TAPPED", "POMVI_PREFIX_HEAD_TAPPED",
@@ -57,6 +67,32 @@ double threadSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Every slot without a creature gets a child born an hour ago that tires only in a day, shown at
+// once; the number of slots filled.
+int refillEmptySlots(MainLayer* garden, int kinds)
+{
+    if (garden->inputLocked) {
+        return 0;
+    }
+    const double now = Common::getInstance()->getJulianNow();
+    int filled = 0;
+    for (size_t i = 0; i < garden->slots.size(); ++i) {
+        if (garden->children[i]) {
+            continue;
+        }
+        ChildSlot& slot = garden->slots[i];
+        slot.pomvi = kinds > 0 ? static_cast<int>(i) % kinds : 0;
+        slot.born_time = now - 3600.0 / kDaySeconds;
+        slot.tired_time = now + 1.0;
+        slot.unko_time = now + 2.0;
+        slot.born_state = ChildSlot::kBorn;
+        slot.dirty = true;
+        garden->bornLag = 0.0f;
+        filled += garden->bornChild(static_cast<int>(i), now) ? 1 : 0;
+    }
+    return filled;
 }
 
 bool readFrames(const char* text, long* out)
@@ -209,9 +245,23 @@ void report(const char* what, std::vector<double> times)
 int main(int argc, char** argv)
 {
     long frames = kDefaultFrames;
-    if (argc > 2 || (argc == 2 && !readFrames(argv[1], &frames))) {
-        std::fprintf(stderr, "usage: gx_garden_bench [frames 1-%ld]\n", kMaxFrames);
-        return 2;
+    bool flick = false;
+    bool framesGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        bool understood = true;
+        if (argument == "--flick" && !flick) {
+            flick = true;
+        } else if (!framesGiven) {
+            framesGiven = true;
+            understood = readFrames(argv[i], &frames);
+        } else {
+            understood = false;
+        }
+        if (!understood) {
+            std::fprintf(stderr, "usage: gx_garden_bench [frames 1-%ld] [--flick]\n", kMaxFrames);
+            return 2;
+        }
     }
     TemporaryFolder resources;
     TemporaryFolder data;
@@ -247,8 +297,8 @@ int main(int argc, char** argv)
     if (garden == nullptr) {
         return 1;
     }
-    std::printf("%d children, both parents animating, %ld frames; %d stand-in creature animations\n", slots, frames,
-        standIns);
+    std::printf("%d children, both parents animating, %ld frames; %d stand-in creature animations%s\n", slots, frames,
+        standIns, flick ? "; every swipe ends in a flick" : "");
     gx::GxDirector* director = gx::GxDirector::getInstance();
     // The statistics display would reset the draw-call count in the middle of a frame's count.
     director->setDisplayStats(false);
@@ -260,30 +310,51 @@ int main(int argc, char** argv)
     std::vector<double> times;
     std::vector<double> logic;
     std::vector<uint32_t> drawCalls;
+    std::vector<double> flickFrames;
+    std::vector<double> flickWallTimes;
+    int refilled = 0;
     times.reserve(static_cast<size_t>(frames));
     logic.reserve(static_cast<size_t>(frames));
     drawCalls.reserve(static_cast<size_t>(frames));
     for (long frame = -kWarmUpFrames; frame < frames; ++frame) {
         const long phase = (frame + kWarmUpFrames) % kSwipeEvery;
+        bool flicked = false;
         if (phase == 0) {
+            if (flick) {
+                refilled += refillEmptySlots(harness.garden(), kinds);
+            }
             harness.fingerDown(gx::GxPoint(30.0f, 200.0f));
         } else if (phase < kDragFrames) {
             // Across the garden and back, low to high.
             const float x = 30.0f + static_cast<float>(phase % 20) * 13.0f;
             const float y = 140.0f + static_cast<float>(phase) * 4.0f;
             harness.fingerMove(gx::GxPoint(x, y));
+        } else if (phase == kDragFrames && flick) {
+            gx::GxPoint finger(30.0f + static_cast<float>((phase - 1) % 20) * 13.0f, 140.0f + (phase - 1) * 4.0f);
+            for (int move = 0; move < kFlickMoves; ++move) {
+                finger.y += kFlickRise;
+                harness.fingerMove(finger);
+            }
+            harness.fingerUp(finger);
+            flicked = true;
         } else if (phase == kDragFrames) {
             harness.fingerUp(gx::GxPoint(30.0f, 200.0f));
         }
         // The director counts draw calls without resetting them while its statistics are off.
         const uint32_t drawsBefore = gx::gxDrawCallCount;
         const double start = threadSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
         harness.frame();
         const double spent = threadSeconds() - start;
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
         if (frame >= 0) {
             times.push_back(spent);
             logic.push_back(last->at - first->at);
             drawCalls.push_back(gx::gxDrawCallCount - drawsBefore);
+            if (flicked) {
+                flickFrames.push_back(spent);
+                flickWallTimes.push_back(wall.count());
+            }
         }
     }
     int shown = 0;
@@ -294,6 +365,11 @@ int main(int argc, char** argv)
     reportDrawCalls(drawCalls);
     report("main-thread CPU per frame", times);
     report("of which the frame's logic (scheduled updates, no drawing)", logic);
+    if (flick && !flickFrames.empty()) {
+        std::printf("children sold and born again: %d\n", refilled);
+        report("the frames a flick was let go in", flickFrames);
+        report("the same frames in wall time", flickWallTimes);
+    }
     scheduler->unscheduleFrameUpdate(first);
     scheduler->unscheduleFrameUpdate(last);
     first->release();

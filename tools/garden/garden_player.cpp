@@ -1,11 +1,12 @@
 // gx_garden_player: plays the garden headless until it is stopped, the way a restless player
 // would: swipes across the children and flicks them into the box, while the garden is saved as
 // for the background and left and opened again at moments of the player's own random choosing,
-// flights in the air included. It keeps a journal of the sales each save is to write: before a
-// save, a line "begin" with every child sold since the last save (slot and birth second, the
-// child's identity in the table), flushed to disk; after the save has committed, a line
-// "commit". A test that kills the player can then tell, from the database and the journal alone,
-// which children were credited and whether any was credited twice.
+// flights in the air included. It keeps a journal of the sales each flick is to write: before the
+// frame the flick is let go in, a line "begin" with every child the swipe picked up (slot and birth
+// second, the child's identity in the table), flushed to disk; after that frame, "commit" with the
+// children the flick sold (those that did not fall short), or "abort" when it sold nothing. A test
+// that kills the player can then tell, from the database and the journal alone, which children
+// were credited and whether any was credited twice.
 //
 //   gx_garden_player --resources DIR --data DIR --config FILE --journal FILE [--ready FILE] [--seed N]
 //                    [--frames N]
@@ -145,16 +146,13 @@ public:
 private:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
 
-    // Keeps every shown child's identity, and notes the children that went into the air sold.
+    // Keeps every shown child's identity.
     void noteSales()
     {
         MainLayer* garden = m_harness->garden();
         if (garden != m_garden) {
-            // Sales the garden left behind were never saved.
             m_garden = garden;
-            m_sold.clear();
             m_identities.clear();
-            m_inFlight.clear();
         }
         if (garden == nullptr) {
             return;
@@ -169,32 +167,23 @@ private:
                 }
             }
         }
-        std::set<Pomvi*> flying;
-        for (const gx::RetainRef<Pomvi>& sold : garden->soldInFlight) {
-            flying.insert(sold.get());
-            if (m_inFlight.count(sold.get()) == 0) {
-                m_sold.push_back(m_identities[sold.get()].text);
-            }
-        }
-        m_inFlight = flying;
     }
 
-    // Journals the sales the save is to write, saves, and journals the commit when it happened.
+    // The garden is saved as the game saves it; it writes no sale (each was written at its flick).
     template <class Save>
-    void save(MainLayer* garden, Save saveGarden)
+    void save(MainLayer* /*garden*/, Save saveGarden)
     {
-        std::string batch = "begin";
-        for (const std::string& child : m_sold) {
-            batch += " " + child;
-        }
-        m_journal->line(batch);
         saveGarden();
-        if (garden->pendingShipped.empty() && garden->goldEarned == 0) {
-            m_journal->line("commit");
-            m_sold.clear();
-        } else {
-            m_journal->line("abort");
+    }
+
+    // The identities of the creatures, as one journal line after the word.
+    std::string journalLine(const char* word, const std::vector<Pomvi*>& creatures)
+    {
+        std::string line = word;
+        for (Pomvi* creature : creatures) {
+            line += " " + m_identities[creature].text;
         }
+        return line;
     }
 
     void swipeAndFlick(MainLayer* garden)
@@ -221,8 +210,33 @@ private:
             finger.y += 15.0f;
             m_harness->fingerMove(finger);
         }
+        // The sale is written in the frame the flick is let go in.
+        std::vector<Pomvi*> picked;
+        for (const gx::RetainRef<Pomvi>& child : garden->children) {
+            if (child && child->selected) {
+                picked.push_back(child.get());
+            }
+        }
+        const std::set<Pomvi*> flying = inFlight(garden);
+        m_journal->line(journalLine("begin", picked));
         m_harness->fingerUp(finger);
         frame();
+        std::vector<Pomvi*> sold;
+        for (Pomvi* creature : picked) {
+            if (flying.count(creature) == 0 && inFlight(garden).count(creature) != 0) {
+                sold.push_back(creature);
+            }
+        }
+        m_journal->line(sold.empty() ? std::string("abort") : journalLine("commit", sold));
+    }
+
+    static std::set<Pomvi*> inFlight(const MainLayer* garden)
+    {
+        std::set<Pomvi*> flying;
+        for (const gx::RetainRef<Pomvi>& sold : garden->soldInFlight) {
+            flying.insert(sold.get());
+        }
+        return flying;
     }
 
     struct Identity {
@@ -235,9 +249,6 @@ private:
     std::mt19937 m_random;
     MainLayer* m_garden = nullptr;
     std::map<Pomvi*, Identity> m_identities;
-    std::set<Pomvi*> m_inFlight;
-    // Children sold since the last save, as "slot:second".
-    std::vector<std::string> m_sold;
 };
 
 }  // namespace

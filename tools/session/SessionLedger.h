@@ -3,7 +3,7 @@
 // the test that kills it, and the journal the program keeps of its steps.
 //
 // Before each step the program journals the holdings the database has and every holding the step
-// may leave behind, in the order its writes commit (a garden saving its sales, a purchase, a
+// may leave behind, in the order its writes commit (a flick's sale in the garden, a purchase, a
 // credit); after it, the holdings it left. A test that kills the program at any moment can then
 // tell from the database and the journal alone whether a write was lost, half done or done twice:
 // the database must hold one of the states the open step allows, or what the last finished step

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <thread>
+#include <utility>
 
 #include "engine/extensions/widgets/GxTableView.h"
 #include "engine/extensions/widgets/GxTableViewCell.h"
 #include "engine/render/layers/GxMenuItem.h"
 #include "game/core/services/Common.h"
+#include "game/core/services/Gold.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/masterData.h"
 #include "game/core/services/masterSettings.h"
@@ -454,7 +457,7 @@ std::function<std::string(GameSession&)> judgedBy(const MasterAmount& amount,
 }
 
 // What a garden on show writes when the game leaves it or goes to the background: every slot as
-// it is now, the sales since the last save and their gold, all in one transaction.
+// it is now, in one transaction (its sales were written when they were made).
 Holdings gardenSaved(GameSession& session, const Holdings& before)
 {
     MainLayer* place = garden(session);
@@ -462,10 +465,6 @@ Holdings gardenSaved(GameSession& session, const Holdings& before)
         return before;
     }
     Holdings saved = before;
-    saved.gold += place->goldEarned;
-    for (const auto& [kind, count] : place->pendingShipped) {
-        saved.sold += count;
-    }
     if (before.children != Holdings::kAnyChildren) {
         saved.children = 0;
         for (const ChildSlot& slot : place->slots) {
@@ -514,6 +513,40 @@ std::vector<Holdings> mayBear(GameSession& session, const Holdings& before)
     Holdings any = before;
     any.children = Holdings::kAnyChildren;
     return keepsHoldings(session, any);
+}
+
+// Flicks in the garden: each sale is written when it is made, so the step may leave any set of
+// the garden's creatures sold (those born and those about to be, each as a child for its price and
+// one shipped, or turned into a dropping meanwhile for its dropping's gold), births any time.
+std::vector<Holdings> maySell(GameSession& session, const Holdings& before)
+{
+    std::vector<Holdings> allowed = mayBear(session, before);
+    MainLayer* place = garden(session);
+    if (place == nullptr) {
+        return allowed;
+    }
+    const Common* common = Common::getInstance();
+    std::set<std::pair<long long, long long>> sales{{0, 0}};
+    for (const ChildSlot& slot : place->slots) {
+        if (slot.pomvi < 0) {
+            continue;
+        }
+        const long long price = common->getRowInt("pomvi", slot.pomvi, "price");
+        const long long dropping = common->getRowInt("pomvi", slot.pomvi, "unko");
+        std::set<std::pair<long long, long long>> more = sales;
+        for (const auto& [gold, sold] : sales) {
+            more.insert({gold + price, sold + 1});
+            more.insert({gold + dropping, sold});
+        }
+        sales = std::move(more);
+    }
+    for (const auto& [gold, sold] : sales) {
+        Holdings after = allowed.front();
+        after.gold = Gold::clamp(after.gold + gold, "the gold a flick may bring");
+        after.sold += sold;
+        allow(&allowed, after);
+    }
+    return allowed;
 }
 
 // A start: births for the time away, and the credit of packs an earlier run bought but did not
@@ -907,7 +940,7 @@ std::vector<SessionScript::Step> SessionScript::steps()
         {"title to garden", enterGardenFromTitle, startsTheGame},
         {"tutorial", readTheTutorial, keepsHoldings},
         {"births", waitForBirths, mayBear},
-        {"shipping", shipChildren, mayBear},
+        {"shipping", shipChildren, maySell},
         {"background and return", backgroundAndReturn, keepsHoldings},
         {"gold pack", judgedBy(pack, [pack](GameSession& session) { return buyAGoldPack(session, pack.value); }),
          changesHoldings(pack.value, 0, 0)},

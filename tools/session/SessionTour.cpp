@@ -64,7 +64,9 @@ constexpr MessageDialog kMessageDialogs[] = {
     {"MESSAGE_GACHA_NOMONEY", false},
     {"MESSAGE_GACHA_CONFIRM", true},
     {"MESSAGE_GACHA_CANNOT_SAVE", false},
+    {"MESSAGE_GACHA_DRAW_FAILED", false},
     {"MESSAGE_MAIN_CANNOT_SAVE", false},
+    {"MESSAGE_MAIN_SHIP_FAILED", false},
     {"MESSAGE_GOHAN_ALERT_EATING", false},
     {"MESSAGE_GOHAN_ALERT_EXISTS", false},
     {"MESSAGE_GOHAN_ALERT_NOGARDEN", false},
@@ -302,8 +304,8 @@ bool SessionTour::visitGacha()
     if (!answerDialog()) {
         return fail("the gacha's confirmation");
     }
-    // The result is drawn under its cover when the movie begins; a return from the background
-    // ends the movie there, as it does for a player.
+    // The draw is booked at the yes and stands under its cover when the movie begins; a return
+    // from the background ends the movie there, as it does for a player.
     for (int frame = 0; frame < 60 * GameSession::kFramesPerSecond && gacha->getResultPomvi() == nullptr; ++frame) {
         m_session.runFramesUnseen(1);
     }

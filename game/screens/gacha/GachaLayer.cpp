@@ -118,7 +118,7 @@ bool GachaLayer::onDialogButton(DialogLayer* /*dialog*/, int button)
 void GachaLayer::startMovie()
 {
     // A bar tap released in the same frame as the yes has the screen going already: a movie that
-    // began under the cross-fade would book a draw that nobody sees.
+    // began under the cross-fade would show a draw that nobody sees.
     if (menu && menu->isSceneChanging()) {
         return;
     }
@@ -126,7 +126,13 @@ void GachaLayer::startMovie()
     if (SaveGuard::refuseOver(this, SaveGuard::Action::Draw)) {
         return;
     }
-    drawFailed = false;
+    // The draw is booked before its movie, so a movie only ever shows a draw the save holds; one
+    // that could not be booked plays nothing.
+    if (!drawAndBook()) {
+        Common::getInstance()->showDialog(
+            this, SaveGuard::failedWriteMessage(SaveGuard::Action::Draw, kDrawFailedSetting), false, nullptr);
+        return;
+    }
     moviePlaying = true;
     holdMenuBar(true);
     NativeAccess::getInstance()->playMovie(kMovieFile, &GachaLayer::onMovieBegin, this,
@@ -143,24 +149,30 @@ void GachaLayer::onMovieFinished(void* param)
     static_cast<GachaLayer*>(param)->finishMovie();
 }
 
-void GachaLayer::showResult()
+bool GachaLayer::drawAndBook()
 {
     const int kind = drawPomvi();
     const size_t kindCount = masterCount(masterMember(Common::getInstance()->config, kKindTable));
     if (kind == kNoKind || static_cast<size_t>(kind) >= kindCount) {
         gx::engineLog("gacha: the master table \"%s\" offers no kind to draw (%d); nothing is drawn or paid",
             kGachaTable, kind);
-        coverStage();
-        return;
+        return false;
     }
     if (!bookDraw(kind)) {
-        // The movie ends on the screen's start, where the player is told that nothing was drawn.
         gx::engineLog("gacha: the draw of kind %d could not be booked; nothing is drawn or paid", kind);
-        drawFailed = true;
+        return false;
+    }
+    bookedKind = kind;
+    return true;
+}
+
+void GachaLayer::showResult()
+{
+    if (resultPrepared || bookedKind == kNoKind) {
         return;
     }
     coverStage();
-    standResult(kind);
+    standResult(bookedKind);
 }
 
 void GachaLayer::coverStage()
@@ -234,23 +246,22 @@ void GachaLayer::standResult(int kind)
 
 void GachaLayer::finishMovie()
 {
-    endMovie();
-    if (!resultPrepared) {
-        // Nothing was drawn or paid, and the player is told why: the movie could not be played, or
-        // the draw could not be booked (the game cannot save, as a rule).
-        NativeAccess::getInstance()->showAlert(notDrawnMessage());
-        return;
+    const bool began = resultPrepared;
+    revealResult();
+    if (!began) {
+        // The draw is booked and shown all the same; the player is told why there was no movie.
+        NativeAccess::getInstance()->showAlert(Common::getInstance()->getConfigString(kMovieErrorSetting));
     }
+}
+
+void GachaLayer::revealResult()
+{
+    endMovie();
+    showResult();
     resultShown = true;
     if (layerFade) {
         layerFade->runAction(gx::GxFadeOut::create(kCoverFadeSeconds));
     }
-}
-
-std::string GachaLayer::notDrawnMessage() const
-{
-    return drawFailed ? SaveGuard::failedWriteMessage(SaveGuard::Action::Draw, kDrawFailedSetting)
-                      : Common::getInstance()->getConfigString(kMovieErrorSetting);
 }
 
 void GachaLayer::endMovie()
@@ -328,15 +339,11 @@ void GachaLayer::touchEnded(gx::GxTouch* /*touch*/, gx::GxEvent* /*event*/)
 
 void GachaLayer::willEnterForeground()
 {
-    if (!moviePlaying) {
-        return;
+    // The draw was booked before the movie: it is shown whether or not the movie had begun, and
+    // nothing is said of a movie the player left.
+    if (moviePlaying) {
+        revealResult();
     }
-    if (!resultPrepared && !drawFailed) {
-        // Back before the movie began: nothing was drawn or paid; the run button waits again.
-        endMovie();
-        return;
-    }
-    onMovieFinished(this);
 }
 
 gx::GxMenuItemSelector GachaLayer::resolveMenuSelector(gx::GxObject* target, const char* selectorName)

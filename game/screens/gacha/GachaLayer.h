@@ -1,18 +1,19 @@
 // GachaLayer: the gacha screen, the root layer of the scene file "Gacha" (which nests the menu
-// bar). The run button checks the gold and asks for confirmation; a yes plays the movie
-// "gacha.mp4" through NativeAccess. When the movie begins, behind an opaque cover, a creature kind
-// is drawn by the weights of the master table "gacha", booked in the collection together with the
-// price in one transaction, and stood on the result background; when the movie has finished the
-// cover fades and the next touch loads the screen anew. A player short of gold is sent to the
-// shop's gold tab. While the game cannot save no draw is made: the run button and the yes refuse
-// it before the movie, and say why (SaveGuard). A movie that ends without having begun draws
-// nothing and takes no gold: the screen stays at its start, and when the movie could not be played
-// an alert ("MESSAGE_GACHA_MOVIE_ERROR") says so (back from the background before it began, nothing
-// is said); so does a draw that could not be booked when the movie began, with its reason. The
-// screen asks for at most one scene change. From the yes until the result shows (or
-// the screen is back at its start) the menu bar is held: it takes no taps, and a finger already on
-// one of its buttons is let go of, so no paid draw is left unseen; a yes that comes once the bar
-// has started a scene change plays nothing.
+// bar). The run button checks the gold and asks for confirmation. A yes draws a creature kind by
+// the weights of the master table "gacha" and books it in the collection together with the price
+// in one transaction, then plays the movie "gacha.mp4" through NativeAccess: a movie only ever
+// shows a draw the save holds. When the movie begins, behind an opaque cover, the drawn kind is
+// stood on the result background; when the movie has finished the cover fades and the next touch
+// loads the screen anew. A player short of gold is sent to the shop's gold tab. A draw that is not
+// booked plays no movie and takes no gold: while the game cannot save the run button and the yes
+// refuse it, and a booking that fails (its write refused, another program holding the save, a table
+// with nothing to draw) is told with its reason in the game's dialog (SaveGuard); the screen stays
+// at its start. A booked draw is always shown: a movie that ends without having begun (it could not
+// be played) reveals the result at once, and an alert ("MESSAGE_GACHA_MOVIE_ERROR") says there was
+// no movie; back from the background during the movie, the result shows without a word. The screen
+// asks for at most one scene change. From the yes until the result shows the menu bar is held: it
+// takes no taps, and a finger already on one of its buttons is let go of, so no paid draw is left
+// unseen; a yes that comes once the bar has started a scene change draws and plays nothing.
 #pragma once
 
 #include <picojson.h>
@@ -62,7 +63,11 @@ public:
     static void onMovieBegin(void* param);
     static void onMovieFinished(void* param);
 
-    // Draws and books the result under the cover (the movie has begun).
+    // Draws a kind and books it with the price, as one transaction, then flushes the database;
+    // false, with a log line and nothing written, when the table offers no kind or the write fails.
+    bool drawAndBook();
+    // Stands the booked kind on the result background under the cover (the movie has begun);
+    // nothing without a booked draw or once it stands.
     void showResult();
     // The weighted draw of the master table "gacha" with the game's draw (GameRandom); kNoKind for
     // a table without a drawable row.
@@ -88,8 +93,8 @@ public:
     void addToTouchDispatcher() override;
     bool touchBegan(gx::GxTouch* touch, gx::GxEvent* event) override;
     void touchEnded(gx::GxTouch* touch, gx::GxEvent* event) override;
-    // Back from the background while the movie plays: the movie counts as finished once it has
-    // begun; before that it is dropped and the screen stays at its start.
+    // Back from the background while the movie plays: the movie counts as finished, and the booked
+    // draw shows, whether or not it had begun.
     void willEnterForeground() override;
 
     // Properties
@@ -112,13 +117,14 @@ private:
     bool bookDraw(int kind);
     // The result background under the opaque cover, the run button and the price hidden.
     void coverStage();
-    // Why a movie that has ended drew nothing: it could not be played, or the draw not booked.
-    std::string notDrawnMessage() const;
     // The drawn creature, stood on the result background.
     void standResult(int kind);
-    // The confirmed draw: the movie, with the menu bar held until it is over.
+    // The confirmed draw: booked, then the movie, with the menu bar held until it is over.
     void startMovie();
+    // The movie has ended: the result is revealed, and an alert says so when it never began.
     void finishMovie();
+    // The movie is over and the booked draw shows as the cover fades.
+    void revealResult();
     // The player goes and the movie is over, whether or not it began; the bar is free again.
     void endMovie();
     void holdMenuBar(bool held);
@@ -134,10 +140,10 @@ private:
     int dialogKind = kDialogNoMoney;
     int price = 0;
     bool moviePlaying = false;
-    // The movie began and the result was drawn under the cover.
+    // The kind drawn and booked at the yes; kNoKind before.
+    int bookedKind = kNoKind;
+    // The booked kind stands on the result background under the cover.
     bool resultPrepared = false;
-    // The movie began but the draw could not be booked: nothing was drawn or paid.
-    bool drawFailed = false;
     bool resultShown = false;
 };
 

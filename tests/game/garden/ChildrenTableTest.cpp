@@ -155,7 +155,9 @@ TEST_F(ChildrenTableTest, ATableThatCannotBeReadIsNeitherRebuiltNorWritten)
     EXPECT_EQ(table[0].state, 1);
 }
 
-TEST_F(ChildrenTableTest, ASaveWritesRowsCountsAndGoldTogetherOrNothingAndKeepsWhatItCouldNotWrite)
+// A save writes the rows alone (each sale was written at its flick): all of them or none, and a
+// row it could not write stays to be written.
+TEST_F(ChildrenTableTest, ASaveWritesItsRowsTogetherOrNothingAndKeepsWhatItCouldNotWrite)
 {
     prepareDatabase();
     RetainRef<MainLayer> garden = constructGarden();
@@ -164,37 +166,29 @@ TEST_F(ChildrenTableTest, ASaveWritesRowsCountsAndGoldTogetherOrNothingAndKeepsW
     garden->slots[1].born_time = dayAt(60.0);
     garden->slots[1].born_state = 1;
     garden->slots[1].dirty = true;
-    garden->pendingShipped = {{0, 2}, {3, 1}};
-    garden->goldEarned = 50;
-    // The shipped counts are refused: the whole save is.
-    ASSERT_TRUE(run("CREATE TRIGGER refuse BEFORE UPDATE ON pomvi BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    garden->slots[2].pomvi = -1;
+    garden->slots[2].dirty = true;
+    // The second row is refused: the whole save is.
+    ASSERT_TRUE(run("CREATE TRIGGER refuse BEFORE UPDATE ON children WHEN old.key = 2 BEGIN "
+                    "SELECT RAISE(ABORT, 'refused'); END;"));
     testing::internal::CaptureStdout();
     EXPECT_FALSE(garden->saveChildren());
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(rows()[1].pomvi, 1);
-    EXPECT_EQ(queryInt("select gold from common"), 100);
-    EXPECT_EQ(queryInt("select sum(qty) from pomvi"), 0);
+    EXPECT_EQ(rows()[2].pomvi, 2);
     EXPECT_TRUE(garden->slots[1].dirty);
-    EXPECT_EQ(garden->pendingShipped.size(), 2u);
-    EXPECT_EQ(garden->goldEarned, 50);
+    EXPECT_TRUE(garden->slots[2].dirty);
 
-    // Meanwhile a purchase is credited; the garden's gold goes on top of it.
     ASSERT_TRUE(run("DROP TRIGGER refuse"));
-    ASSERT_TRUE(run("update common set gold = gold + 300"));
     EXPECT_TRUE(garden->saveChildren());
     EXPECT_EQ(rows()[1].pomvi, 4);
     EXPECT_EQ(rows()[1].state, 1);
-    EXPECT_EQ(queryInt("select gold from common"), 450);
-    EXPECT_EQ(queryInt("select qty from pomvi where key = 0"), 2);
-    EXPECT_EQ(queryInt("select qty from pomvi where key = 3"), 1);
+    EXPECT_EQ(rows()[2].pomvi, -1);
     EXPECT_FALSE(garden->slots[1].dirty);
-    EXPECT_TRUE(garden->pendingShipped.empty());
-    EXPECT_EQ(garden->goldEarned, 0);
-
-    // Nothing left to write: a second save adds nothing.
-    EXPECT_TRUE(garden->saveChildren());
-    EXPECT_EQ(queryInt("select gold from common"), 450);
-    EXPECT_EQ(queryInt("select qty from pomvi where key = 0"), 2);
+    EXPECT_FALSE(garden->slots[2].dirty);
+    // No gold or count goes with a save.
+    EXPECT_EQ(queryInt("select gold from common"), 100);
+    EXPECT_EQ(queryInt("select sum(qty) from pomvi"), 0);
 }
 
 TEST_F(ChildrenTableTest, TimesAreSavedToTheSecondAndAMissingTimeComesBackMissing)

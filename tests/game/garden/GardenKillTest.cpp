@@ -1,13 +1,14 @@
 // The garden killed at random moments. A player process (gx_garden_player) plays the garden from
 // its scene file on a game state of its own: children are born every second, swiped and flicked
 // into the box, and the garden is saved as for the background and left and opened again at random
-// moments, flights in the air included. Before each save it journals the children sold since the
-// last one (slot and birth second), and after the save has committed, "commit". The test kills it
-// with SIGKILL again and again and, after every kill, reads the database: it is whole, the gold
-// never went down, the gold is the price of the children sold (gold and counts are written
-// together), the sales credited are those of the committed saves (a save the kill interrupted
-// counts whole or not at all), no child was credited twice, and no child credited is still in
-// its slot.
+// moments, flights in the air included. Before the frame a flick is let go in it journals the
+// children the swipe picked up (slot and birth second), and after it "commit" with those the flick
+// sold (some fall short), or "abort". The test kills it with SIGKILL again and again and, after
+// every kill, reads the database: it is whole, the gold never went down, the gold is the price of
+// the children sold (gold and counts are written together), the sales credited are those of the
+// committed flicks (a flick the kill interrupted counts whole or not at all: the children it
+// picked up that left their slots), no save on leaving the garden credits anything again, no child
+// was credited twice, and no child credited is still in its slot.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -70,7 +71,8 @@ struct GardenState {
     std::set<std::string> born;
 };
 
-// The sales of the journal: those of committed saves, and those of a save a kill interrupted.
+// The sales of the journal: those of committed flicks, and the children picked up by a flick a kill
+// interrupted.
 struct SaleJournal {
     std::vector<std::string> committed;
     bool interrupted = false;
@@ -93,7 +95,10 @@ SaleJournal readJournal(const std::string& path)
                 journal.pending.push_back(word);
             }
         } else if (word == "commit") {
-            journal.committed.insert(journal.committed.end(), journal.pending.begin(), journal.pending.end());
+            // The children sold; those picked up that are not named fell short.
+            while (words >> word) {
+                journal.committed.push_back(word);
+            }
             journal.interrupted = false;
             journal.pending.clear();
         } else if (word == "abort") {
@@ -181,7 +186,7 @@ protected:
         return whole.size() > kTail ? whole.substr(whole.size() - kTail) : whole;
     }
 
-    // Settles a save the kill interrupted as the database has it: written whole, or not at all.
+    // Settles a flick the kill interrupted as the database has it: written whole, or not at all.
     void settle(const std::string& outcome) const { std::ofstream(journalPath, std::ios::app) << outcome << "\n"; }
 
     static long long number(sqlite3* db, const char* sql)
@@ -250,13 +255,17 @@ TEST_F(GardenKillTest, AGardenKilledAtAnyMomentKeepsAWholeDatabaseWhereEveryChil
         EXPECT_GE(state.gold, lastGold) << "the gold never goes down";
         EXPECT_EQ(state.gold, kPrice * state.sold) << "gold and shipped counts are written together";
         SaleJournal sales = readJournal(journalPath);
-        const size_t committed = sales.committed.size();
-        if (sales.interrupted && static_cast<size_t>(state.sold) == committed + sales.pending.size() &&
-            !sales.pending.empty()) {
-            settle("commit");
-            sales.committed.insert(sales.committed.end(), sales.pending.begin(), sales.pending.end());
-        } else if (sales.interrupted) {
-            settle("abort");
+        if (sales.interrupted) {
+            // The interrupted flick sold the children it picked up that have left their slots; its
+            // write holds all of them (checked below with the count) or none.
+            std::string sold = "commit";
+            for (const std::string& child : sales.pending) {
+                if (state.born.count(child) == 0) {
+                    sold += " " + child;
+                    sales.committed.push_back(child);
+                }
+            }
+            settle(sold == "commit" ? "abort" : sold);
         }
         EXPECT_EQ(static_cast<size_t>(state.sold), sales.committed.size())
             << "the sales credited are those of the saves that were written";

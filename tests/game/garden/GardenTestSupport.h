@@ -102,7 +102,7 @@ inline const char* gardenMasterData()
     "MESSAGE_MAIN_NEW_SHARE": "Found %3%",
     "MESSAGE_MAIN_ROUND_POINT_TITLE": "Milestone", "MESSAGE_MAIN_ROUND_POINT_BODY": "%d shipped",
     "MESSAGE_MAIN_ROUND_POINT_SHARE": "I shipped %d!",
-    "MESSAGE_MAIN_CANNOT_SAVE": "No save, so no shipping."
+    "MESSAGE_MAIN_CANNOT_SAVE": "No save, so no shipping.", "MESSAGE_MAIN_SHIP_FAILED": "Not saved, so not shipped."
   },
   "pomvi": [
     {"name": "A", "image": "pa", "price": 10, "unko": 1, "secret": "unk.png"},
@@ -269,6 +269,11 @@ protected:
     // `rise` points within one frame, lifted, and one more frame: a swipe ended by a flick.
     void swipeAndFlick(const std::vector<GxPoint>& points, int rises = 3, float rise = 20.0f)
     {
+        letGoOfFlick(swipeToFlick(points, rises, rise));
+    }
+    // The same swipe up to the flick, the finger still down; where it is.
+    GxPoint swipeToFlick(const std::vector<GxPoint>& points, int rises = 3, float rise = 20.0f)
+    {
         fingerDown(points.front());
         runFrames(2);
         for (size_t i = 1; i < points.size(); ++i) {
@@ -280,6 +285,11 @@ protected:
             finger.y += rise;
             fingerMove(finger);
         }
+        return finger;
+    }
+    // The finger lifted, and the frame that decides what the flick did.
+    void letGoOfFlick(GxPoint finger)
+    {
         fingerUp(finger);
         runFrames(1);
     }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/render/textures/GxTexture2D.h"
 #include "game/core/ui/dialogs/DialogLayer.h"
+#include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/garden/GardenTestSupport.h"
 
@@ -59,6 +62,31 @@ protected:
     {
         return static_cast<int>(garden->balloon->getTexture()->getContentSize().width);
     }
+    // The file the game saves to.
+    static std::string gameFile() { return sqlite3_db_filename(Common::getInstance()->database.connection(), "main"); }
+    // What the save file holds, read as a process that starts after a kill would read it.
+    static int saved(const std::string& sql) { return queryFileInt(gameFile(), sql); }
+    // The commits the game's connection makes while it lives.
+    class CommitCounter {
+    public:
+        CommitCounter()
+        {
+            sqlite3_commit_hook(Common::getInstance()->database.connection(), &CommitCounter::count, this);
+        }
+        ~CommitCounter() { sqlite3_commit_hook(Common::getInstance()->database.connection(), nullptr, nullptr); }
+        CommitCounter(const CommitCounter&) = delete;
+        CommitCounter& operator=(const CommitCounter&) = delete;
+        int commits() const { return m_commits; }
+
+    private:
+        static int count(void* counter)
+        {
+            ++static_cast<CommitCounter*>(counter)->m_commits;
+            return 0;
+        }
+        int m_commits = 0;
+    };
+
     // The message of the dialog shown last over the garden, or "" without one.
     static std::string dialogText(MainLayer* garden)
     {
@@ -81,23 +109,36 @@ TEST_F(ShippingTest, AFlickSellsTheChildrenAndTheDroppingItSelectedForTheirPrice
     Pomvi* dropping = placeChild(garden, 2, 3, places[2], -600.0, -60.0);
     runFrames(1);
     ASSERT_EQ(dropping->getMotion(), Pomvi::kMotionUnko);
-    swipeAndFlick({over(places[0]), over(places[1]), over(places[2])});
+    const GxPoint finger = swipeToFlick({over(places[0]), over(places[1]), over(places[2])});
+    {
+        const CommitCounter writes;
+        letGoOfFlick(finger);
+        EXPECT_EQ(writes.commits(), 1) << "one write for the whole flick";
+    }
     EXPECT_TRUE(garden->inputLocked);
     EXPECT_EQ(garden->flickShipCount, 3);
-
-    runSeconds(0.2);
-    // Sold: 20 and 30 for the children, 4 for the dropping; the counter counts the children only.
-    EXPECT_EQ(garden->goldNumber->getNumber(), 54);
-    EXPECT_EQ(garden->goldEarned, 54);
-    EXPECT_TRUE(garden->shipCountNumber->isVisible());
-    EXPECT_EQ(garden->shipCountNumber->getNumber(), 2);
-    EXPECT_TRUE(garden->balloon->isVisible());
-    EXPECT_EQ(balloonWidth(garden), 40);
+    // The sale is in the save as the flick is let go, before anything of it shows: 20 and 30 for
+    // the children, 4 for the dropping; the counts count the children only.
+    EXPECT_EQ(saved("select gold from common"), 54);
+    EXPECT_EQ(saved("select qty from pomvi where key = 1"), 1);
+    EXPECT_EQ(saved("select qty from pomvi where key = 2"), 1);
+    EXPECT_EQ(saved("select qty from pomvi where key = 3"), 0);
+    EXPECT_EQ(saved("select count(*) from children where pomvi >= 0"), 0);
+    EXPECT_EQ(garden->goldNumber->getNumber(), 0);
+    EXPECT_FALSE(garden->shipCountNumber->isVisible());
+    EXPECT_EQ(garden->soldInFlight.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(garden->slots[i].pomvi, -1) << "emptied at the sale";
         EXPECT_FALSE(garden->children[i]);
     }
-    EXPECT_EQ(garden->pendingShipped, (std::map<int, int>{{1, 1}, {2, 1}}));
+
+    // The counter and the gold move as the sold reach the box.
+    runSeconds(0.2);
+    EXPECT_EQ(garden->goldNumber->getNumber(), 54);
+    EXPECT_TRUE(garden->shipCountNumber->isVisible());
+    EXPECT_EQ(garden->shipCountNumber->getNumber(), 2);
+    EXPECT_TRUE(garden->balloon->isVisible());
+    EXPECT_EQ(balloonWidth(garden), 40);
 
     runSeconds(0.8);
     EXPECT_FALSE(garden->inputLocked);
@@ -111,6 +152,7 @@ TEST_F(ShippingTest, AFlickSellsTheChildrenAndTheDroppingItSelectedForTheirPrice
     }
     // The saved table has no child born before now: the run's end counts its full-screen ad.
     EXPECT_EQ(queryInt("select times from fullad where key = 1"), 1);
+    // Leaving the garden writes its rows, and nothing of the sale again.
     ASSERT_TRUE(garden->saveChildren());
     EXPECT_EQ(queryInt("select gold from common"), 54);
     EXPECT_EQ(queryInt("select qty from pomvi where key = 1"), 1);
@@ -133,6 +175,7 @@ TEST_F(ShippingTest, RunsWithoutAChildSoldEndAtTheLastFlightWithoutReward)
         const GxPoint place(120.0f, 200.0f);
         Pomvi* child = placeChild(garden, 0, 3, place, c.dropping ? -600.0 : 3600.0, c.dropping ? -60.0 : 7200.0);
         runFrames(1);
+        ASSERT_TRUE(garden->saveChildren()) << "the child is in the save";
         swipeAndFlick({over(place)});
         ASSERT_TRUE(garden->inputLocked);
         // Touches are refused while the run lasts.
@@ -145,11 +188,50 @@ TEST_F(ShippingTest, RunsWithoutAChildSoldEndAtTheLastFlightWithoutReward)
         EXPECT_FALSE(garden->balloon->isVisible());
         EXPECT_EQ(garden->goldNumber->getNumber(), c.gold);
         EXPECT_TRUE(garden->shareQueue.empty());
-        EXPECT_TRUE(garden->pendingShipped.empty());
+        EXPECT_EQ(queryInt("select coalesce(sum(qty), 0) from pomvi"), 0) << "no child was shipped";
+        EXPECT_EQ(queryInt("select gold from common"), c.gold);
         EXPECT_EQ(garden->children[0].get() == child, !c.dropping) << "a tumbler stays in its slot";
+        EXPECT_EQ(queryInt("select pomvi from children where key = 0"), c.dropping ? -1 : 3);
         EXPECT_EQ(queryInt("select times from fullad where key = 1"), 0) << "a run without a sale counts no ad";
         leaveGardens();
     }
+}
+
+// A tired child falls short by the tired tumble rate (1 here), a fresh one never (0): the flick's
+// sale holds the fresh one alone, and the tired one stays in its slot, in the garden and the save.
+TEST_F(ShippingTest, AChildThatFallsShortIsNotSoldWhileTheOthersOfItsFlickAre)
+{
+    prepareDatabase();
+    ASSERT_TRUE(run("update common set gold = 0"));
+    ASSERT_TRUE(run("update pomvi set qty = 0"));
+    MainLayer* garden = quietGarden();
+    useMasterData(R"({"pomvi_born": [{"time": 360000, "count": 1}, {"time": 360000, "count": 1},
+        {"time": 360000, "count": 1}, {"time": 360000, "count": 1}],
+        "config": {"POMVI_SHIPPING_TUMBLE_RATE": 0, "POMVI_SHIPPING_TUMBLE_RATE_TIRED": 1}})");
+    const GxPoint places[] = {{100.0f, 200.0f}, {220.0f, 200.0f}};
+    Pomvi* tired = placeChild(garden, 0, 1, places[0], -60.0, 7200.0, 2);
+    placeChild(garden, 1, 2, places[1]);
+    runFrames(1);
+    ASSERT_TRUE(tired->tired);
+    ASSERT_TRUE(garden->saveChildren());
+    // A tired child is picked up once rubbed for a while.
+    std::vector<GxPoint> swipe(20, over(places[0]));
+    swipe.push_back(over(places[1]));
+    swipeAndFlick(swipe);
+    EXPECT_EQ(garden->flickShipCount, 2);
+    EXPECT_EQ(saved("select gold from common"), 30);
+    EXPECT_EQ(saved("select qty from pomvi where key = 1"), 0);
+    EXPECT_EQ(saved("select qty from pomvi where key = 2"), 1);
+    EXPECT_EQ(saved("select pomvi from children where key = 0"), 1);
+    EXPECT_EQ(saved("select pomvi from children where key = 1"), -1);
+    runSeconds(1.5);
+    EXPECT_FALSE(garden->inputLocked);
+    EXPECT_EQ(garden->goldNumber->getNumber(), 30);
+    EXPECT_EQ(garden->children[0].get(), tired) << "the tumbler stays in its slot";
+    ASSERT_TRUE(garden->saveChildren());
+    EXPECT_EQ(queryInt("select gold from common"), 30);
+    EXPECT_EQ(queryInt("select coalesce(sum(qty), 0) from pomvi"), 1);
+    EXPECT_EQ(queryInt("select pomvi from children where key = 0"), 1);
 }
 
 TEST_F(ShippingTest, TheRewardStepHoldsTheRunsSizeAndTheBalloonChangesAsTheCounterReachesAStep)
@@ -271,12 +353,20 @@ TEST_F(ShippingTest, DroppingsAreLiftedOffTheLowerEdgeWithTheirBodies)
     }
 }
 
-TEST_F(ShippingTest, AChildIsCreditedOnceWhateverTheMomentTheGardenIsLeftDuringItsFlight)
+// A flick's sale is written as the flick is let go: a game killed at any moment after it keeps the
+// sale, one killed before it has none of it, and leaving the garden (which saves it) while the
+// child flies, once it is at the box or after its flight credits nothing again.
+TEST_F(ShippingTest, AChildIsCreditedOnceWhateverTheMomentTheGardenIsLeftOrTheGameKilled)
 {
+    enum class Moment { kAtTheFlick, kAtTheBox, kAfterTheFlight };
     const struct {
         const char* name;
-        bool afterSale;
-    } cases[] = {{"left before the child reached the box", false}, {"left once it was sold", true}};
+        Moment left;
+    } cases[] = {
+        {"left in the frame the flick was let go in", Moment::kAtTheFlick},
+        {"left once it was at the box", Moment::kAtTheBox},
+        {"left after its flight", Moment::kAfterTheFlight},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (m_director->getRunningScene() != nullptr) {
@@ -289,29 +379,45 @@ TEST_F(ShippingTest, AChildIsCreditedOnceWhateverTheMomentTheGardenIsLeftDuringI
         const GxPoint place(120.0f, 200.0f);
         placeChild(garden, 0, 2, place);
         runFrames(1);
-        swipeAndFlick({over(place)});
+        ASSERT_TRUE(garden->saveChildren());
+        const GxPoint finger = swipeToFlick({over(place)});
+        // Killed before the flick is let go, the game keeps the child and no gold.
+        EXPECT_EQ(saved("select gold from common"), 0);
+        EXPECT_EQ(saved("select pomvi from children where key = 0"), 2);
+        letGoOfFlick(finger);
         ASSERT_TRUE(garden->inputLocked);
-        for (int frame = 0; c.afterSale && garden->goldEarned == 0 && frame < 60; ++frame) {
-            runFrames(1);
+        // Killed from now on, the game keeps the sale, though nothing of it shows yet.
+        EXPECT_EQ(saved("select gold from common"), 30);
+        EXPECT_EQ(saved("select qty from pomvi where key = 2"), 1);
+        EXPECT_EQ(saved("select pomvi from children where key = 0"), -1);
+        EXPECT_EQ(garden->goldNumber->getNumber(), 0);
+        if (c.left == Moment::kAtTheBox) {
+            for (int frame = 0; garden->goldNumber->getNumber() == 0 && frame < 60; ++frame) {
+                runFrames(1);
+            }
+            EXPECT_EQ(garden->goldNumber->getNumber(), 30);
+            EXPECT_EQ(garden->soldInFlight.size(), 1u) << "still in the air";
+        } else if (c.left == Moment::kAfterTheFlight) {
+            runSeconds(1.5);
+            EXPECT_FALSE(garden->inputLocked);
         }
-        EXPECT_EQ(garden->soldInFlight.size(), c.afterSale ? 1u : 0u) << "still in the air";
         // A tap on the menu bar or the food button saves the garden and leaves.
         garden->willChangeScene();
-        EXPECT_EQ(queryInt("select gold from common"), c.afterSale ? 30 : 0);
-        EXPECT_EQ(queryInt("select qty from pomvi where key = 2"), c.afterSale ? 1 : 0);
-        EXPECT_EQ(queryInt("select pomvi from children where key = 0"), c.afterSale ? -1 : 2);
+        EXPECT_EQ(queryInt("select gold from common"), 30);
+        EXPECT_EQ(queryInt("select qty from pomvi where key = 2"), 1);
+        EXPECT_EQ(queryInt("select count(*) from children where key = 0 and pomvi >= 0 and born_state >= 1"), 0)
+            << "the sold child is not back in its slot";
 
         // The old garden finishes its flight on its way out; the next garden starts from the save.
         runSeconds(0.5);
         MainLayer* next = makeGarden();
-        EXPECT_EQ(next->goldNumber->getNumber(), c.afterSale ? 30 : 0);
+        EXPECT_EQ(next->goldNumber->getNumber(), 30);
         runSeconds(0.5);
-        // A sold child's slot waits for a birth to come; a child not sold is back.
-        EXPECT_EQ(shownKinds(next)[0], c.afterSale ? -1 : 2);
-        EXPECT_EQ(next->slots[0].born_time > dayAt(0.0), c.afterSale);
+        // The sold child's slot waits for a birth to come.
+        EXPECT_EQ(shownKinds(next)[0], -1);
         ASSERT_TRUE(next->saveChildren());
-        EXPECT_EQ(queryInt("select gold from common"), c.afterSale ? 30 : 0);
-        EXPECT_EQ(queryInt("select qty from pomvi where key = 2"), c.afterSale ? 1 : 0);
+        EXPECT_EQ(queryInt("select gold from common"), 30);
+        EXPECT_EQ(queryInt("select qty from pomvi where key = 2"), 1);
     }
 }
 
@@ -347,7 +453,7 @@ TEST_F(ShippingTest, WhileTheGameCannotSaveAFlickSellsNothingAndSaysWhy)
         EXPECT_EQ(garden->flickShipCount, 0);
         EXPECT_FALSE(garden->inputLocked);
         EXPECT_EQ(garden->goldNumber->getNumber(), 834);
-        EXPECT_EQ(garden->goldEarned, 0);
+        EXPECT_EQ(queryInt("select gold from common"), 834);
         EXPECT_FALSE(garden->shipCountNumber->isVisible());
         ASSERT_EQ(shownKinds(garden), shown);
         EXPECT_FALSE(garden->children[0]->selected) << "let go of, as after a swipe that was no flick";
@@ -361,6 +467,86 @@ TEST_F(ShippingTest, WhileTheGameCannotSaveAFlickSellsNothingAndSaysWhy)
         EXPECT_EQ(queryInt("select gold from common"), 834);
         EXPECT_EQ(next->goldNumber->getNumber(), 834);
         EXPECT_EQ(shownKinds(next), shown);
+    }
+}
+
+// A flick's sale whose write fails (refused, the disk full, the save held by another program) was
+// never made: the counter and the gold do not move, the children and the dropping stay where they
+// are and are let go of, the save holds them as before, and the player is told why.
+TEST_F(ShippingTest, AFlickWhoseSaleCannotBeWrittenSellsNothingAndSaysWhy)
+{
+    enum class Failure { kRefused, kDiskFull, kHeldByAnother };
+    constexpr const char* kFailed = "Not saved, so not shipped.";
+    constexpr const char* kCannotSave = "No save, so no shipping.";
+    const struct {
+        const char* name;
+        Failure failure;
+        // The message when the failure does not leave the game unable to save; otherwise the
+        // failure may be told as the game's being unable to save.
+        const char* told;
+    } cases[] = {
+        {"the sale's write refused", Failure::kRefused, kFailed},
+        {"the disk full", Failure::kDiskFull, nullptr},
+        {"the save held by another program", Failure::kHeldByAnother, nullptr},
+    };
+    installSceneFile("Dialog");
+    writePicturesNamedIn("Dialog");
+    const GxPoint places[] = {{100.0f, 200.0f}, {220.0f, 200.0f}};
+    const std::vector<int> shown = {1, 3, -1, -1, -1, -1};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (m_director->getRunningScene() != nullptr) {
+            leaveGardens();
+        }
+        const CaseGame game;
+        ASSERT_TRUE(run("update common set gold = 834"));
+        MainLayer* garden = quietGarden();
+        placeChild(garden, 0, 1, places[0]);
+        placeChild(garden, 1, 3, places[1], -600.0, -60.0);
+        runFrames(1);
+        ASSERT_EQ(garden->children[1]->getMotion(), Pomvi::kMotionUnko);
+        ASSERT_TRUE(garden->saveChildren()) << "the child and the dropping are in the save";
+        const GxPoint finger = swipeToFlick({over(places[0]), over(places[1])});
+        testing::internal::CaptureStdout();
+        sqlite3* other = nullptr;
+        if (c.failure == Failure::kRefused) {
+            // The gold is written last: the rows and counts before it go back with it.
+            ASSERT_TRUE(run("create trigger refuse before update on common begin select raise(abort, 'no'); end;"));
+            letGoOfFlick(finger);
+        } else if (c.failure == Failure::kDiskFull) {
+            const ScopedFileSizeLimit full(4096);
+            letGoOfFlick(finger);
+        } else {
+            ASSERT_EQ(sqlite3_open(gameFile().c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; update common set gold = 834;", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            letGoOfFlick(finger);
+            sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+        runSeconds(1.0);
+        const std::string output = testing::internal::GetCapturedStdout();
+        const std::string told = dialogText(garden);
+        if (c.told != nullptr) {
+            EXPECT_EQ(told, c.told) << output;
+        } else {
+            EXPECT_TRUE(told == kFailed || told == kCannotSave) << told << "\n" << output;
+        }
+        EXPECT_EQ(garden->flickShipCount, 0);
+        EXPECT_FALSE(garden->inputLocked);
+        EXPECT_TRUE(garden->soldInFlight.empty());
+        EXPECT_EQ(garden->goldNumber->getNumber(), 834);
+        EXPECT_FALSE(garden->shipCountNumber->isVisible());
+        EXPECT_EQ(garden->shipCountNumber->getNumber(), 0);
+        ASSERT_EQ(shownKinds(garden), shown);
+        EXPECT_EQ(garden->slots[0].pomvi, 1);
+        EXPECT_EQ(garden->slots[1].pomvi, 3);
+        EXPECT_FALSE(garden->children[0]->selected) << "let go of, as after a swipe that was no flick";
+        EXPECT_FALSE(garden->children[1]->selected);
+        EXPECT_EQ(saved("select gold from common"), 834);
+        EXPECT_EQ(saved("select coalesce(sum(qty), 0) from pomvi"), 0);
+        EXPECT_EQ(saved("select pomvi from children where key = 0"), 1);
+        EXPECT_EQ(saved("select pomvi from children where key = 1"), 3);
     }
 }
 

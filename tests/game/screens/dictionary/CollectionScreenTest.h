@@ -32,7 +32,7 @@ protected:
         R"("SE_EXT": ".ogg", "FADE_SPEED": 0.2, "FA_EXT": ".faba", "POMVI_PREFIX_IMPASSIVE": "stand", )"
         R"("GACHA_PRICE": 100, "GACHA_POMVI_X": 160, "GACHA_POMVI_Y": 260, "POMVI_GACHA_SCALE": 1.5, )"
         R"("MESSAGE_GACHA_NOMONEY": "Not enough gold.", "MESSAGE_GACHA_CONFIRM": "Draw for %d gold?", )"
-        R"("MESSAGE_GACHA_MOVIE_ERROR": "No movie, no gold taken.", )"
+        R"("MESSAGE_GACHA_MOVIE_ERROR": "No movie; here is the draw.", )"
         R"("MESSAGE_GACHA_CANNOT_SAVE": "No save, so no draw; no gold used.", )"
         R"("MESSAGE_GACHA_DRAW_FAILED": "No draw made; no gold used.", )"
         R"("POMVI_DICTIONARY_SCALE": 0.5, "DICTIONARY_POMVI_NAME_FONT_SIZE": 11, )"

@@ -103,7 +103,7 @@ TEST_F(GachaDesktopMovieTest, TheGamesMovieIsDrawnAndTheResultWaitsForItsEnd)
     ASSERT_NE(player->view(), nullptr);
     ASSERT_TRUE(frameUntil([&] { return gacha->getResultPomvi() != nullptr || gacha->isResultShown(); }));
     ASSERT_NE(gacha->getResultPomvi(), nullptr) << "the movie began";
-    EXPECT_EQ(gold(), 50) << "paid when the movie began";
+    EXPECT_EQ(gold(), 50) << "paid at the yes";
     EXPECT_FALSE(gacha->isResultShown());
     EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 255);
 
@@ -169,7 +169,7 @@ TEST_F(GachaDesktopMovieTest, APaidDrawIsAlwaysRevealed)
         ASSERT_TRUE(frameUntil([&] { return gacha->getResultPomvi() != nullptr || gacha->isResultShown(); }))
             << c.name;
         ASSERT_NE(gacha->getResultPomvi(), nullptr) << c.name << ": the movie began";
-        EXPECT_EQ(gold(), 0) << c.name << ": paid when the movie began";
+        EXPECT_EQ(gold(), 0) << c.name << ": paid at the yes";
         if (c.tapWhilePlaying || c.holdFromBeforeTheRun) {
             if (c.holdFromBeforeTheRun) {
                 fingerOnNode(Report::kEnd, book, kSecondFinger);
@@ -194,7 +194,9 @@ TEST_F(GachaDesktopMovieTest, APaidDrawIsAlwaysRevealed)
     }
 }
 
-TEST_F(GachaDesktopMovieTest, AMissingOrDamagedMovieIsToldInAnAlertAndChargesNothing)
+// The draw is booked at the yes, before its movie: a movie that cannot be played is told in an
+// alert, and the draw paid for shows all the same.
+TEST_F(GachaDesktopMovieTest, AMissingOrDamagedMovieIsToldInAnAlertAndThePaidDrawShows)
 {
     const struct {
         const char* name;
@@ -212,25 +214,26 @@ TEST_F(GachaDesktopMovieTest, AMissingOrDamagedMovieIsToldInAnAlertAndChargesNot
             root.write(GachaLayer::kMovieFile, movie.bytes);
         }
         setGold(100);
+        const int drawnBefore = queryInt("select sum(qty) from pomvi");
         GachaLayer* gacha = runGacha();
         ASSERT_NE(gacha, nullptr) << movie.name;
         ASSERT_TRUE(frameUntil([&] { return !gacha->isMoviePlaying(); })) << movie.name << " keeps the gacha waiting";
         AlertView* alert = AlertView::topmost();
         ASSERT_NE(alert, nullptr) << movie.name;
-        EXPECT_EQ(alert->message(), "No movie, no gold taken.") << movie.name;
-        EXPECT_FALSE(gacha->isResultShown()) << movie.name;
-        EXPECT_EQ(gacha->getResultPomvi(), nullptr) << movie.name;
+        EXPECT_EQ(alert->message(), "No movie; here is the draw.") << movie.name;
+        EXPECT_TRUE(gacha->isResultShown()) << movie.name;
+        EXPECT_NE(gacha->getResultPomvi(), nullptr) << movie.name;
         EXPECT_EQ(player->view(), nullptr) << movie.name;
         EXPECT_EQ(MovieDecoder::runningThreads(), 0) << movie.name;
-        EXPECT_EQ(gold(), 100) << movie.name;
-        EXPECT_EQ(queryInt("select count(*) from pomvi"), 4) << movie.name;
-        // The alert's OK, and the screen is at its start for another run.
+        EXPECT_EQ(gold(), 0) << movie.name;
+        EXPECT_EQ(queryInt("select sum(qty) from pomvi"), drawnBefore + 1) << movie.name;
+        // The alert's OK, and the result is there, its cover fading away.
         tapPoint(alert->buttonRect(0).origin + GxPoint(alert->buttonRect(0).size.width / 2.0f,
             alert->buttonRect(0).size.height / 2.0f));
         EXPECT_EQ(AlertView::topmost(), nullptr) << movie.name;
-        EXPECT_TRUE(gacha->getRunButton()->isVisible()) << movie.name;
-        EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0) << movie.name;
         EXPECT_FALSE(gacha->isSceneChangeStarted()) << movie.name;
+        runSeconds(1.2);
+        EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0) << movie.name;
     }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <iterator>
@@ -141,7 +142,7 @@ TEST_F(GachaLayerTest, DrawsTakeTheGamesRandomSourceOneTimeInFourAgainstThreeInF
     EXPECT_LT(fives, kDraws * 28 / 100);
 }
 
-TEST_F(GachaLayerTest, ARunTakesTheGoldWhenTheMovieBeginsAndRevealsTheKindWhenItEnds)
+TEST_F(GachaLayerTest, ARunTakesTheGoldAtTheYesBeforeTheMovieAndRevealsTheKindWhenItEnds)
 {
     setGold(150);
     GachaLayer* gacha = openGacha();
@@ -156,18 +157,18 @@ TEST_F(GachaLayerTest, ARunTakesTheGoldWhenTheMovieBeginsAndRevealsTheKindWhenIt
     GameRandom copy = GameRandom::game();
     const int drawn = copy.next() / 2147483648.0 < 0.25 ? 5 : 6;
 
+    GxTexture2D* idleBack = gacha->getBack()->getTexture();
     confirmRun(gacha);
     ASSERT_TRUE(asked("movie play(gacha.mp4)"));
     EXPECT_TRUE(gacha->isMoviePlaying());
-    // Nothing is drawn or paid before the movie begins.
-    EXPECT_EQ(gold(), 150);
-    EXPECT_EQ(kindRow(drawn), std::make_pair(-1, -1));
-    EXPECT_EQ(gacha->getResultPomvi(), nullptr);
-
-    GxTexture2D* idleBack = gacha->getBack()->getTexture();
-    ASSERT_TRUE(movie().begin());
+    // Drawn and paid at the yes, before the movie; it shows once the movie has begun.
     EXPECT_EQ(gold(), 50);
     EXPECT_EQ(kindRow(drawn), std::make_pair(1, 1));
+    EXPECT_EQ(gacha->getResultPomvi(), nullptr);
+    EXPECT_EQ(gacha->getBack()->getTexture(), idleBack);
+
+    ASSERT_TRUE(movie().begin());
+    EXPECT_EQ(gold(), 50);
     ASSERT_NE(gacha->getResultPomvi(), nullptr);
     EXPECT_EQ(gacha->getResultPomvi()->getKind(), drawn);
     EXPECT_EQ(gacha->getResultPomvi()->getMotion(), Pomvi::kMotionImpassive);
@@ -277,7 +278,7 @@ TEST_F(GachaLayerTest, TheKindIsBookedByWhetherItHasARow)
         }
         setGold(100);
         useMasterData(R"([{"rate": 1, "pomvi": )" + std::to_string(booking.kind) + "}]");
-        gacha->showResult();
+        EXPECT_TRUE(gacha->drawAndBook()) << "kind " << booking.kind;
         EXPECT_EQ(kindRow(booking.kind), booking.row) << "kind " << booking.kind;
         // Gold equal to the price is enough and leaves nothing.
         EXPECT_EQ(gold(), 0) << "kind " << booking.kind;
@@ -371,8 +372,8 @@ TEST_F(GachaLayerTest, AMovieThatCannotBePlayedIsToldInTheDevicesLanguageFromThe
         const char* title;
         const char* message;
     } languages[] = {
-        {"ja", "config.json", "ポムヴィのおにわ", "ガチャの動画を再生できませんでした。ゴールドは使われていません。"},
-        {"en", "config.eng.json", "Pomvi Garden", "The gacha movie could not be played. No gold was used."},
+        {"ja", "config.json", "ポムヴィのおにわ", "ガチャの動画を再生できませんでした。ひいた結果をお見せします。"},
+        {"en", "config.eng.json", "Pomvi Garden", "The gacha movie could not be played. Here is your draw."},
     };
     for (const auto& language : languages) {
         SCOPED_TRACE(language.language);
@@ -395,14 +396,17 @@ TEST_F(GachaLayerTest, AMovieThatCannotBePlayedIsToldInTheDevicesLanguageFromThe
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->title(), language.title);
         EXPECT_EQ(alert->message(), language.message);
-        EXPECT_EQ(gold(), 300);
+        EXPECT_EQ(gold(), 200) << "the draw was paid at the yes";
         alert->choose(0);
-        EXPECT_TRUE(gacha->getRunButton()->isVisible());
+        EXPECT_TRUE(gacha->isResultShown());
+        EXPECT_NE(gacha->getResultPomvi(), nullptr);
     }
     platform().device().setPreferredLanguages(std::nullopt);
 }
 
-TEST_F(GachaLayerTest, AMovieThatEndsWithoutBeginningLeavesTheScreenAtItsStartWithoutADrawOrAPrice)
+// The draw is booked at the yes, before its movie: a movie that ends without having begun still
+// shows the draw that was paid for.
+TEST_F(GachaLayerTest, AMovieThatEndsWithoutBeginningStillRevealsThePaidDraw)
 {
     const struct {
         const char* name;
@@ -416,80 +420,72 @@ TEST_F(GachaLayerTest, AMovieThatEndsWithoutBeginningLeavesTheScreenAtItsStartWi
         {"back from the background", true, false},
     };
     for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
         setGold(300);
         const int drawnBefore = queryInt("select sum(qty) from pomvi");
         GachaLayer* gacha = openGacha();
-        ASSERT_NE(gacha, nullptr) << ending.name;
+        ASSERT_NE(gacha, nullptr);
+        GameRandom copy = GameRandom::game();
+        const int drawn = copy.next() / 2147483648.0 < 0.25 ? 5 : 6;
         confirmRun(gacha);
         if (ending.fromBackground) {
             gacha->willEnterForeground();
             // The movie's callbacks are gone with the player.
-            EXPECT_FALSE(movie().begin()) << ending.name;
+            EXPECT_FALSE(movie().begin());
         } else {
-            ASSERT_TRUE(movie().finish()) << ending.name;
+            ASSERT_TRUE(movie().finish());
         }
         AlertView* alert = AlertView::topmost();
         if (ending.alert) {
-            ASSERT_NE(alert, nullptr) << ending.name;
-            EXPECT_EQ(alert->message(), "No movie, no gold taken.");
+            ASSERT_NE(alert, nullptr);
+            EXPECT_EQ(alert->message(), "No movie; here is the draw.");
             EXPECT_EQ(alert->buttons(), std::vector<std::string>{"OK"});
             alert->choose(0);
         } else {
-            EXPECT_EQ(alert, nullptr) << ending.name;
+            EXPECT_EQ(alert, nullptr);
         }
-        EXPECT_FALSE(gacha->isResultShown()) << ending.name;
-        EXPECT_FALSE(gacha->isMoviePlaying()) << ending.name;
-        EXPECT_FALSE(movie().isLoaded()) << ending.name;
-        EXPECT_EQ(gacha->getResultPomvi(), nullptr) << ending.name;
-        EXPECT_EQ(gold(), 300) << ending.name;
-        EXPECT_EQ(queryInt("select sum(qty) from pomvi"), drawnBefore) << ending.name;
-        // The start as it was: the run button and the price, no cover; a touch leaves nothing.
-        EXPECT_TRUE(gacha->getRunButton()->isVisible()) << ending.name;
-        EXPECT_TRUE(gacha->getPriceLabel()->isVisible()) << ending.name;
-        EXPECT_TRUE(gacha->getPricePlate()->isVisible()) << ending.name;
-        EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0) << ending.name;
+        EXPECT_FALSE(gacha->isMoviePlaying());
+        EXPECT_FALSE(movie().isLoaded());
+        EXPECT_EQ(gold(), 200);
+        EXPECT_EQ(queryInt("select sum(qty) from pomvi"), drawnBefore + 1);
+        // The result as the movie's end shows it: the drawn kind, the cover fading away.
+        EXPECT_TRUE(gacha->isResultShown());
+        ASSERT_NE(gacha->getResultPomvi(), nullptr);
+        EXPECT_EQ(gacha->getResultPomvi()->getKind(), drawn);
+        EXPECT_FALSE(gacha->getRunButton()->isVisible());
+        runSeconds(1.0);
+        EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0);
+        // A touch loads the screen anew for the next draw.
         tapPoint(GxPoint(160.0f, 300.0f));
-        runFrames(2);
-        EXPECT_FALSE(gacha->isSceneChangeStarted()) << ending.name;
-        // Another run draws and pays as the first would have.
-        confirmRun(gacha);
-        ASSERT_TRUE(movie().begin()) << ending.name;
-        ASSERT_TRUE(movie().finish()) << ending.name;
-        EXPECT_TRUE(gacha->isResultShown()) << ending.name;
-        EXPECT_EQ(gold(), 200) << ending.name;
+        EXPECT_TRUE(gacha->isSceneChangeStarted());
+        runSeconds(0.5);
     }
 }
 
-// A draw while the game cannot save would not be kept: it is refused before the movie, at the run
-// button or at the yes, with the reason. A draw that cannot be booked as the movie begins (the save
-// failing just then, or its write refused) ends on the screen's start, and the player is told why.
-// Nothing is drawn or paid either way.
-TEST_F(GachaLayerTest, ADrawThatCannotBeKeptIsRefusedWithItsReasonAndTakesNothing)
+// A draw is booked at the yes, before its movie; one that is not booked plays no movie and takes
+// nothing. While the game cannot save it is refused at the run button or at the yes, with the
+// reason; a booking that fails at the yes (its write refused, another program holding the save) is
+// told with its reason in the game's dialog. The screen stays at its start.
+TEST_F(GachaLayerTest, ADrawThatCannotBeBookedPlaysNoMovieSaysWhyAndTakesNothing)
 {
-    enum class Moment { kRunTapped, kQuestionOpen, kMovieBegun };
+    enum class Moment { kRunTapped, kQuestionOpen };
+    enum class Failure { kDamagedInPlay, kCarryWaits, kWriteRefused, kHeldByAnother };
     constexpr const char* kRefused = "No save, so no draw; no gold used.";
+    constexpr const char* kFailed = "No draw made; no gold used.";
     const struct {
         const char* name;
         Moment moment;
-        // How the game comes to be unable to save; none: it can, but the draw's write is refused.
-        std::optional<UnsavedRun> unsaved;
-        // Told in the game's dialog before the movie, or in an alert after it.
-        bool dialog;
+        Failure failure;
+        // What the dialog says; null when either may be said: the failure may leave the game
+        // unable to save.
         const char* told;
-        // The movie that began is ended by a return from the background.
-        bool fromBackground;
     } cases[] = {
-        {"damaged, at the run button", Moment::kRunTapped, UnsavedRun::DamagedInPlay, true, kRefused, false},
-        {"a carry waiting, at the run button", Moment::kRunTapped, UnsavedRun::CarryWaits, true, kRefused, false},
-        {"damaged while the question is open", Moment::kQuestionOpen, UnsavedRun::DamagedInPlay, true, kRefused,
-            false},
-        {"a carry waiting from the question on", Moment::kQuestionOpen, UnsavedRun::CarryWaits, true, kRefused,
-            false},
-        {"damaged as the movie begins", Moment::kMovieBegun, UnsavedRun::DamagedInPlay, false, kRefused, false},
-        {"a carry waiting as the movie begins", Moment::kMovieBegun, UnsavedRun::CarryWaits, false, kRefused, false},
-        {"a carry waiting as the movie begins, back from the background", Moment::kMovieBegun,
-            UnsavedRun::CarryWaits, false, kRefused, true},
-        {"the draw's write refused", Moment::kMovieBegun, std::nullopt, false, "No draw made; no gold used.", false},
+        {"damaged, at the run button", Moment::kRunTapped, Failure::kDamagedInPlay, kRefused},
+        {"a carry waiting, at the run button", Moment::kRunTapped, Failure::kCarryWaits, kRefused},
+        {"damaged while the question is open", Moment::kQuestionOpen, Failure::kDamagedInPlay, kRefused},
+        {"a carry waiting from the question on", Moment::kQuestionOpen, Failure::kCarryWaits, kRefused},
+        {"the draw's write refused at the yes", Moment::kQuestionOpen, Failure::kWriteRefused, kFailed},
+        {"the save held by another program at the yes", Moment::kQuestionOpen, Failure::kHeldByAnother, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -499,11 +495,20 @@ TEST_F(GachaLayerTest, ADrawThatCannotBeKeptIsRefusedWithItsReasonAndTakesNothin
         GachaLayer* gacha = openGacha();
         ASSERT_NE(gacha, nullptr);
         platform().requestLog().clear();
-        const auto stopKeeping = [&c] {
-            if (c.unsaved) {
-                stopSaving(*c.unsaved);
-            } else {
+        sqlite3* other = nullptr;
+        const auto stopKeeping = [&c, &other] {
+            if (c.failure == Failure::kDamagedInPlay) {
+                stopSaving(UnsavedRun::DamagedInPlay);
+            } else if (c.failure == Failure::kCarryWaits) {
+                stopSaving(UnsavedRun::CarryWaits);
+            } else if (c.failure == Failure::kWriteRefused) {
                 ASSERT_TRUE(run("create trigger refuse before update on common begin select raise(abort, 'no'); end;"));
+            } else {
+                const std::string path = sqlite3_db_filename(Common::getInstance()->database.connection(), "main");
+                ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; update common set gold = 300;", nullptr, nullptr,
+                              nullptr),
+                    SQLITE_OK);
             }
         };
         if (c.moment == Moment::kRunTapped) {
@@ -511,49 +516,38 @@ TEST_F(GachaLayerTest, ADrawThatCannotBeKeptIsRefusedWithItsReasonAndTakesNothin
         }
         tapNode(gacha->getRunButton());
         nextFrame();
-        if (c.moment != Moment::kRunTapped) {
+        if (c.moment == Moment::kQuestionOpen) {
             DialogLayer* question = openDialog(gacha);
             ASSERT_NE(question, nullptr);
             ASSERT_EQ(dialogText(gacha), "Draw for 100 gold?");
-            if (c.moment == Moment::kQuestionOpen) {
-                stopKeeping();
-            }
+            stopKeeping();
+            testing::internal::CaptureStdout();
             question->tappedYes(nullptr);
             nextFrame();
+            testing::internal::GetCapturedStdout();
         }
-        if (c.moment == Moment::kMovieBegun) {
-            ASSERT_TRUE(asked("movie play(gacha.mp4)"));
-            stopKeeping();
-            ASSERT_TRUE(movie().begin());
-            EXPECT_EQ(gacha->getResultPomvi(), nullptr);
-            if (c.fromBackground) {
-                gacha->willEnterForeground();
-            } else {
-                ASSERT_TRUE(movie().finish());
-            }
+        if (other != nullptr) {
+            sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+        EXPECT_FALSE(asked("movie play(gacha.mp4)")) << "no movie for a draw that is not booked";
+        const std::string told = dialogText(gacha);
+        if (c.told != nullptr) {
+            EXPECT_EQ(told, c.told);
         } else {
-            EXPECT_FALSE(asked("movie play(gacha.mp4)")) << "refused before the movie";
+            EXPECT_TRUE(told == kRefused || told == kFailed) << told;
         }
-        AlertView* alert = AlertView::topmost();
-        if (c.dialog) {
-            EXPECT_EQ(dialogText(gacha), c.told);
-            EXPECT_EQ(alert, nullptr);
-        } else {
-            ASSERT_NE(alert, nullptr);
-            EXPECT_EQ(alert->message(), c.told);
-        }
+        EXPECT_EQ(AlertView::topmost(), nullptr);
         EXPECT_EQ(gold(), 300);
         EXPECT_EQ(queryInt("select sum(qty) from pomvi"), drawnBefore);
         // The screen's start, not an empty stage: the run button and the price, no cover.
         EXPECT_FALSE(gacha->isMoviePlaying());
         EXPECT_FALSE(gacha->isResultShown());
+        EXPECT_EQ(gacha->getResultPomvi(), nullptr);
         EXPECT_TRUE(gacha->getRunButton()->isVisible());
         EXPECT_TRUE(gacha->getPriceLabel()->isVisible());
         EXPECT_TRUE(gacha->getPricePlate()->isVisible());
         EXPECT_EQ(gacha->getLayerFade()->getOpacity(), 0);
-        if (alert != nullptr) {
-            alert->choose(0);
-        }
     }
 }
 
@@ -577,27 +571,34 @@ TEST_F(GachaLayerTest, ReturningFromTheBackgroundDuringTheMovieEndsIt)
     EXPECT_FALSE(movie().finish());
 }
 
-TEST_F(GachaLayerTest, ATableWithNothingToDrawTakesNoGold)
+TEST_F(GachaLayerTest, ATableWithNothingToDrawPlaysNoMovieAndTakesNoGold)
 {
     const char* tables[] = {R"([])", R"([{"rate": 0, "pomvi": 5}])", R"([{"rate": 1, "pomvi": 40}])"};
     for (const char* table : tables) {
+        SCOPED_TRACE(table);
         setGold(100);
         useMasterData(table);
         GachaLayer* gacha = openGacha();
-        ASSERT_NE(gacha, nullptr) << table;
+        ASSERT_NE(gacha, nullptr);
+        platform().requestLog().clear();
+        testing::internal::CaptureStdout();
         confirmRun(gacha);
-        ASSERT_TRUE(movie().begin()) << table;
-        EXPECT_EQ(gacha->getResultPomvi(), nullptr) << table;
-        EXPECT_EQ(gold(), 100) << table;
-        EXPECT_EQ(queryInt("select count(*) from pomvi"), 4) << table;
-        ASSERT_TRUE(movie().finish()) << table;
-        EXPECT_TRUE(gacha->isResultShown()) << table;
+        testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(asked("movie play(gacha.mp4)"));
+        EXPECT_EQ(dialogText(gacha), "No draw made; no gold used.");
+        EXPECT_EQ(gacha->getResultPomvi(), nullptr);
+        EXPECT_EQ(gold(), 100);
+        EXPECT_EQ(queryInt("select count(*) from pomvi"), 4);
+        EXPECT_FALSE(gacha->isMoviePlaying());
+        EXPECT_TRUE(gacha->getRunButton()->isVisible());
     }
 }
 
+// The draw was booked at the yes: a screen left before its movie began still leaves it in the book.
 TEST_F(GachaLayerTest, AScreenLeftDuringTheMovieTakesTheMovieWithIt)
 {
     setGold(100);
+    const int drawnBefore = queryInt("select sum(qty) from pomvi");
     {
         GachaLayer* gacha = openGacha();
         ASSERT_NE(gacha, nullptr);
@@ -610,7 +611,8 @@ TEST_F(GachaLayerTest, AScreenLeftDuringTheMovieTakesTheMovieWithIt)
     EXPECT_EQ(runningScreen<GachaLayer>(), nullptr);
     EXPECT_FALSE(movie().isLoaded());
     EXPECT_FALSE(movie().begin());
-    EXPECT_EQ(gold(), 100);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(queryInt("select sum(qty) from pomvi"), drawnBefore + 1);
 }
 
 TEST_F(GachaLayerTest, TheMenuBarTakesNoTapFromTheYesUntilTheMovieIsOver)
