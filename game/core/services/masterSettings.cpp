@@ -146,7 +146,7 @@ constexpr SettingRule kRules[] = {
     text("REAL_PRICE_UNIT"), text("GOHAN_UNIT"),
     text("GOHAN_UNIT_ONE"), text("MESSAGE_SHOP_NOMONEY"), text("MESSAGE_SHOP_BUYITEM_ERROR"),
     text("MESSAGE_SHOP_THANKS"), text("MESSAGE_SHOP_GOLD_FULL"), text("MESSAGE_SHOP_CANNOT_SAVE"),
-    text("MESSAGE_SHOP_GOLD_CANNOT_SAVE"), text("MESSAGE_STORE_GOLD_NOT_KEPT"),
+    text("MESSAGE_SHOP_GOLD_CANNOT_SAVE"), text("MESSAGE_STORE_GOLD_NOT_KEPT"), text("MESSAGE_SHOP_BUY_FAILED"),
     // The gacha.
     number("GACHA_PRICE", 0.0, kMaxGold, 100), point("GACHA_POMVI_X", 160), point("GACHA_POMVI_Y", 260),
     scale("POMVI_GACHA_SCALE", 1.2), text("MESSAGE_GACHA_NOMONEY"), text("MESSAGE_GACHA_CONFIRM"),
