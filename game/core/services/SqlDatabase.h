@@ -23,24 +23,23 @@
 // file is not written on any more in this run (the connection is query-only, also after each
 // flush) and the game cannot save, so the next start sets it aside. A new save that could not
 // take the carry (a full disk) is not written on either until the start that carries into it. A
-// file that cannot be opened at all is tried once per start, with one log line naming it and SQLite's reason; the game then
-// goes on without a connection and each statement fails with its own log line. A file or
-// directory that cannot be written, and a write the disk fails (an I/O error), leave the game
-// unable to save for the rest of the run.
+// file that cannot be opened at all is tried once per start, with one log line naming it and
+// SQLite's reason; the game then goes on without a connection and each statement fails, logged
+// once while it lasts (SqlFailureLog). A file or directory that cannot be written, and a write the
+// disk fails (an I/O error), leave the game unable to save for the rest of the run.
 //
 // Two problems pass: a write refused for want of space (a full disk) and another program holding
 // the file's lock during play. Each write is still made while one holds, and the first that is
 // kept (a commit that succeeds: space was freed, the lock is gone) ends it, so that the player's
 // actions work again without a restart; a flush that could not open the file again for the lock
-// leaves it closed, and the next open tries again. An action of the player or a counter of the game
-// asks canSaveNow before it writes, which tries one write that changes nothing when such a problem
-// holds: the player's writes and the game's own are made under one rule, never the one while the
-// other is refused. A problem that lasts the run (the damage, a carry waiting, a file left for a
-// later start, one that cannot be read or written) is never ended so, and stands over a passing
-// one. The problem handler hears of each problem as it begins, so that the player is told (Common
-// does): a lasting one once per file, a passing one each time it comes after a write was kept, never
-// once per failed statement. The log tells each failure of a statement once while it lasts
-// (SqlFailureLog).
+// leaves it closed, and the next open tries again. An action of the player or a counter of the
+// game asks canSaveNow before it writes, which tries one write that changes nothing when such a
+// problem holds: the player's writes and the game's own are made under one rule, never the one
+// while the other is refused. A problem that lasts the run (the damage, a carry waiting, a file
+// left for a later start, one that cannot be read or written) is never ended so, and stands over a
+// passing one. The problem handler hears of each problem as it begins, so that the player is told
+// (Common does): a lasting one once per file, a passing one each time it comes after a write was
+// kept, never once per failed statement.
 //
 // A journal or WAL beside the file at the first open holds the last write of a run that ended in
 // the middle of it, and SQLite plays it into the file as soon as it reads the file: a damaged file
