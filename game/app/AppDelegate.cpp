@@ -91,8 +91,8 @@ bool AppDelegate::didFinishLaunching()
     }
     director->runWithScene(title);
     // Over the title, in the game's language: what became of the save, and from now on whenever
-    // the game cannot save. Before the review prompt, which would otherwise be read first: alerts
-    // come in the order they are shown.
+    // the game cannot save. Before the review check, which asks nothing of a run that cannot save:
+    // alerts come in the order they are shown, and its own count may be the first write to fail.
     common->tellSaveProblems(saveCheck);
     common->checkReview();
     setUpSound();
@@ -131,6 +131,7 @@ void AppDelegate::didEnterBackground()
 void AppDelegate::willEnterForeground()
 {
     Common* common = Common::getInstance();
+    // Also after a flush that another program's lock kept from opening the file again.
     common->database.openDefault();
     GxDirector* director = GxDirector::getInstance();
     director->resume();

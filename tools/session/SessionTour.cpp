@@ -9,6 +9,7 @@
 #include "engine/render/layers/GxMenuItem.h"
 #include "game/core/services/Common.h"
 #include "game/core/services/NativeAccess.h"
+#include "game/core/services/SaveGuard.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/masterData.h"
 #include "game/core/text/textFormat.h"
@@ -57,6 +58,7 @@ constexpr MessageDialog kMessageDialogs[] = {
     {"MESSAGE_SHOP_HOUSE_MOVING_FAILED", false},
     {"MESSAGE_SHOP_NOMONEY", false},
     {"MESSAGE_SHOP_BUYITEM_ERROR", false},
+    {"MESSAGE_SHOP_BUY_FAILED", false},
     {"MESSAGE_SHOP_THANKS", false},
     {"MESSAGE_SHOP_GOLD_FULL", false},
     {"MESSAGE_SHOP_CANNOT_SAVE", false},
@@ -78,6 +80,34 @@ constexpr MessageDialog kMessageDialogs[] = {
     {"MESSAGE_GOHAN_GARDEN_CANNOT_SAVE", false},
     {"MESSAGE_PARENTS_ALERT_UPDATE_FAILED", false},
     {"MESSAGE_PARENTS_CANNOT_SAVE", false},
+};
+// The actions the game refuses while it cannot save, each told with what to do about a problem that
+// passes (SaveGuard::refusalMessage), and those problems.
+struct RefusedAction {
+    SaveGuard::Action action;
+    const char* name;
+};
+constexpr RefusedAction kRefusedActions[] = {
+    {SaveGuard::Action::BuyForGold, "buy-for-gold"},
+    {SaveGuard::Action::BuyGoldPack, "buy-gold-pack"},
+    {SaveGuard::Action::Draw, "draw"},
+    {SaveGuard::Action::Ship, "ship"},
+    {SaveGuard::Action::PlaceFood, "place-food"},
+    {SaveGuard::Action::MoveGarden, "move-garden"},
+    {SaveGuard::Action::ChooseParents, "choose-parents"},
+};
+struct PassingProblem {
+    SqlDatabase::Problem problem;
+    const char* name;
+};
+constexpr PassingProblem kPassingProblems[] = {
+    {SqlDatabase::Problem::DiskFull, "disk-full"},
+    {SqlDatabase::Problem::InUseDuringPlay, "in-use"},
+};
+// The alerts of the save's problems whose texts stand alone.
+constexpr const char* kSaveProblemAlerts[] = {
+    "MESSAGE_SAVE_DISK_FULL",
+    "MESSAGE_SAVE_IN_USE_DURING_PLAY",
 };
 // What the master-data error alert says, as a damaged file makes it say.
 constexpr const char* kConfigErrorText = "syntax error at line 212 near: \"gold\": [{\"itemid\": \"gold.pack1\",";
@@ -288,6 +318,17 @@ bool SessionTour::visitMessageDialogs()
             return fail(std::string("the dialog of ") + dialog.setting);
         }
     }
+    for (const RefusedAction& refused : kRefusedActions) {
+        for (const PassingProblem& why : kPassingProblems) {
+            common->showDialog(m_session.runningScreen(), SaveGuard::refusalMessage(refused.action, why.problem),
+                false, nullptr);
+            const std::string name = std::string("dialog-refusal-") + refused.name + "-" + why.name;
+            stop(name);
+            if (!answerDialog()) {
+                return fail("the " + name);
+            }
+        }
+    }
     return true;
 }
 
@@ -451,6 +492,11 @@ bool SessionTour::visitAlerts()
     NativeAccess::getInstance()->dialogReview();
     stop("alert-review");
     answerAlerts(0);
+    for (const char* setting : kSaveProblemAlerts) {
+        NativeAccess::getInstance()->showAlert(Common::getInstance()->getConfigString(setting));
+        stop("alert-" + stopNameOf(setting));
+        answerAlerts(0);
+    }
     NativeAccess::getInstance()->showAlert(kConfigErrorText);
     stop("alert-config-error");
     answerAlerts(0);

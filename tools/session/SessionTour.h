@@ -2,12 +2,13 @@
 // shows them, so that what a player can see can be looked at stop by stop: the title (and the
 // full-screen ad that greets it), the garden with its tutorial and its share dialogs for every kind
 // and milestone, the shop's three tabs page by page, the item popup of every item at the counts a
-// player can reach, the store's confirmation, every message dialog of the master data, the gacha
-// with its confirmation and result, the picker's two tabs with every row selected, the parent
-// selection with few and with all kinds found and every kind on each side, the collection book's
-// pages found and unfound, every kind's detail page, the help menu and its topics, and the
-// platform's alerts (the review prompt, the master-data error). The tour sets the game state each
-// stop needs through the database and the screens' own entry points, so it is meant for a
+// player can reach, the store's confirmation, every message dialog of the master data (and every
+// refusal of an action told with what to do about a save problem that passes), the gacha with its
+// confirmation and result, the picker's two tabs with every row selected, the parent selection
+// with few and with all kinds found and every kind on each side, the collection book's pages found
+// and unfound, every kind's detail page, the help menu and its topics, and the platform's alerts
+// (the review prompt, the save's problems, the master-data error). The tour sets the game state
+// each stop needs through the database and the screens' own entry points, so it is meant for a
 // session of its own (it leaves the database changed). The text-fit test walks the nodes of each
 // stop; `gx_session --tour DIR` writes each stop's picture.
 #pragma once

@@ -141,10 +141,11 @@ public:
     // whether what still read of it was carried over, is carried at a later start, was refused by
     // the new save, or nothing of it could be read; one left as it is for a later start; the parts
     // that begin again; the purchases paid for that stay in the kept save; a save that cannot be
-    // written, may not be read, is held by another program or was found damaged. A carry that is
-    // over is then recorded as told in the new save and its note removed. From then on it tells
-    // each such problem as it arises, once, however many statements fail. Start-up calls it once
-    // the master data's texts are loaded and alerts can be shown.
+    // written, may not be read, is held by another program, was found damaged or lacks space. A
+    // carry that is over is then recorded as told in the new save and its note removed. From then
+    // on it tells each such problem as it arises (SqlDatabase::setProblemHandler), never once per
+    // failed statement. Start-up calls it once the master data's texts are loaded and alerts can
+    // be shown, before anything asks the player a question.
     void tellSaveProblems(const GameDatabaseCheck& check);
     // Why a save was set aside or left: its damage, or tables of a shape this version does not make.
     static constexpr const char* kSaveWhyDamaged = "SAVE_WHY_DAMAGED";
@@ -172,6 +173,9 @@ public:
     static constexpr const char* kSaveDamagedInPlayMessage = "MESSAGE_SAVE_DAMAGED_IN_PLAY";
     static constexpr const char* kSaveUnreadableMessage = "MESSAGE_SAVE_UNREADABLE";
     static constexpr const char* kSaveInUseMessage = "MESSAGE_SAVE_IN_USE";
+    // The problems that pass: each says what to do before trying again.
+    static constexpr const char* kSaveDiskFullMessage = "MESSAGE_SAVE_DISK_FULL";
+    static constexpr const char* kSaveInUseDuringPlayMessage = "MESSAGE_SAVE_IN_USE_DURING_PLAY";
 
     // Clock
     // The current UTC time as a Julian day number from the database's clock; -1.0 without one.
@@ -235,11 +239,13 @@ public:
     // Review prompt and full-screen ads
     // Opens the review prompt once "REVIEW_PAST_DAY" days have passed since the first launch, at
     // the first check and then at every "REVIEW_INTERVAL_COUNT"-th, until the player answers run
-    // or never (the counter then holds -1).
+    // or never (the counter then holds -1). The check is counted before the prompt opens, and
+    // neither happens while the game cannot save (SqlDatabase::canSaveNow) or when the count fails.
     void checkReview();
     // Counts one occasion of the placement (an index of the master table "fullad") and shows the
     // full-screen ad on the first and then every "times"-th occasion; a placement without
-    // "times" counts nothing. The count is flushed to the file at once.
+    // "times" counts nothing, nor does a run that cannot save now. The count is flushed to the
+    // file at once.
     void countFullAd(int placement);
 
     // Forwarders to NativeAccess

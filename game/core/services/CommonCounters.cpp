@@ -1,5 +1,6 @@
 // Common's counters in the game-state database: the review prompt's launch counter and the
-// full-screen ad's count per placement.
+// full-screen ad's count per placement. They are written under the player's rule
+// (SqlDatabase::canSaveNow): never while the player's own writes would be refused.
 #include "game/core/services/Common.h"
 
 #include <limits>
@@ -24,34 +25,44 @@ constexpr int kNoFullAdRow = -1;
 
 void Common::checkReview()
 {
-    SqlStatement review(sql::kSelectReviewState);
     const double pastDays = getConfigNumber(kReviewPastDaySetting, 0.0);
     const double interval = getConfigNumber(kReviewIntervalSetting, 0.0);
-    if (!review.step()) {
-        return;
+    int boot = kReviewNeverAgain;
+    {
+        SqlStatement review(sql::kSelectReviewState);
+        if (!review.step()) {
+            return;
+        }
+        boot = review.getInt("boot");
+        if (boot < kReviewNeverAgain || review.getDouble("past_day") < pastDays) {
+            return;
+        }
     }
-    const int boot = review.getInt("boot");
-    if (boot < kReviewNeverAgain) {
+    // Counted before the prompt opens, under the rule of every write: a run that cannot save asks
+    // for no review (a "never" would not be kept, and the player would be asked again), and a
+    // count that fails is told as the save's problem, with no prompt over it.
+    if (!database.canSaveNow()) {
         return;
-    }
-    if (review.getDouble("past_day") < pastDays) {
-        return;
-    }
-    if (boot == 0) {
-        NativeAccess::getInstance()->dialogReview();
     }
     // A count of 0 makes SQLite store NULL, which reads back as 0: the prompt then opens at every
     // check, as the master data asks.
     SqlStatement count(sql::kCountReviewBoot);
     count.bindInt(masterInt(interval));
-    count.execute();
+    if (!count.execute()) {
+        return;
+    }
+    if (boot == 0) {
+        NativeAccess::getInstance()->dialogReview();
+    }
 }
 
 void Common::countFullAd(int placement)
 {
     const int every = getRowInt(kFullAdTable, placement, kFullAdTimesField);
-    // A placement outside the table, or one without a positive "times", never shows an ad.
-    if (every <= 0) {
+    // A placement outside the table, or one without a positive "times", never shows an ad. Nor
+    // does a run that cannot save: the count is written under the rule of every write, and a count
+    // that is not kept would show the ad at every occasion.
+    if (every <= 0 || !database.canSaveNow()) {
         return;
     }
     int count = kNoFullAdRow;

@@ -2,8 +2,8 @@
 // what became of it (carried over, carried at a later start, refused by the new save, nothing of it
 // readable), one left as it is for a later start, what of theirs begins again, the purchases that
 // stay in the kept save, a game that cannot save, a save found damaged during play, a save the game
-// may not read or another program holds. The alerts come in the order they are told, cause first,
-// each after the one before has been answered.
+// may not read or another program holds, a full disk. The alerts come in the order they are told,
+// cause first, each after the one before has been answered.
 #include "game/core/services/Common.h"
 
 #include "game/core/services/CarryRecord.h"
@@ -96,6 +96,12 @@ void Common::tellSaveProblem(SqlDatabase::Problem problem)
         break;
     case SqlDatabase::Problem::LeftForLater:
         message = saveSetAsideMessage(kSaveLeftCarryLaterMessage);
+        break;
+    case SqlDatabase::Problem::DiskFull:
+        message = getConfigString(kSaveDiskFullMessage);
+        break;
+    case SqlDatabase::Problem::InUseDuringPlay:
+        message = getConfigString(kSaveInUseDuringPlayMessage);
         break;
     }
     NativeAccess::getInstance()->showAlert(message);

@@ -2,6 +2,7 @@
 
 #include "engine/core/base/GxLog.h"
 #include "game/core/services/Common.h"
+#include "game/core/text/textFormat.h"
 
 namespace {
 
@@ -32,17 +33,22 @@ Refusal refusalOf(SaveGuard::Action action)
     return {"a shipping", SaveGuard::kShipMessage};
 }
 
+// The refusal of the action, logged, for why the game cannot save now.
+std::string refuse(SaveGuard::Action action)
+{
+    const SqlDatabase::Problem why = Common::getInstance()->database.whyCannotSave();
+    gx::engineLog("SaveGuard: %s is refused: the game cannot save, so it would not be kept", refusalOf(action).name);
+    return SaveGuard::refusalMessage(action, why);
+}
+
 }  // namespace
 
 std::optional<std::string> SaveGuard::refusal(Action action)
 {
-    Common* common = Common::getInstance();
-    if (common->database.canSave()) {
+    if (Common::getInstance()->database.canSaveNow()) {
         return std::nullopt;
     }
-    const Refusal refused = refusalOf(action);
-    gx::engineLog("SaveGuard: %s is refused: the game cannot save, so it would not be kept", refused.name);
-    return common->getConfigString(refused.message);
+    return refuse(action);
 }
 
 bool SaveGuard::refuseOver(gx::GxNode* screen, Action action)
@@ -56,5 +62,18 @@ bool SaveGuard::refuseOver(gx::GxNode* screen, Action action)
 
 std::string SaveGuard::failedWriteMessage(Action action, const char* failedKey)
 {
-    return refusal(action).value_or(Common::getInstance()->getConfigString(failedKey));
+    Common* common = Common::getInstance();
+    // The write has just been tried: it is not tried again to tell why it failed.
+    return common->database.canSave() ? common->getConfigString(failedKey) : refuse(action);
+}
+
+std::string SaveGuard::refusalMessage(Action action, SqlDatabase::Problem why)
+{
+    const Common* common = Common::getInstance();
+    const std::string refused = common->getConfigString(refusalOf(action).message);
+    if (!SqlDatabase::passes(why)) {
+        return refused;
+    }
+    const char* hint = why == SqlDatabase::Problem::DiskFull ? kDiskFullHint : kInUseHint;
+    return formatText(common->getConfigString(kRefusalWithHint), {refused, common->getConfigString(hint)});
 }

@@ -40,6 +40,14 @@ constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 // first connection to the file empties and builds again from the WAL: it holds nothing of the save,
 // is never copied to be checked, and its size says nothing.
 constexpr const char* kPlayedSuffixes[] = {"-journal", "-wal"};
+// The write canSaveNow tries: the file's user version (which the game does not use) written again
+// as it is. It changes nothing, yet needs the lock and room for the journal and the page, as every
+// write does.
+constexpr const char* kBeginWrite = "begin immediate;";
+constexpr const char* kReadUserVersion = "pragma user_version;";
+constexpr const char* kWriteUserVersion = "pragma user_version = ";
+constexpr const char* kCommitWrite = "commit;";
+constexpr const char* kRollbackWrite = "rollback;";
 constexpr const char* kObjectNames = "select lower(name) from sqlite_master where type in ('table', 'view');";
 
 bool exists(const std::string& path)
@@ -392,6 +400,18 @@ bool isStorageFailure(int resultCode)
     }
 }
 
+// A write refused for want of space, which freeing some ends: SQLite's full disk, or an I/O error
+// whose system error says the disk, the user's quota or the largest file allowed was reached.
+bool isLackOfSpace(sqlite3* connection, int resultCode)
+{
+    const int primary = resultCode & 0xff;
+    if (primary == SQLITE_FULL) {
+        return true;
+    }
+    const int systemError = connection != nullptr ? sqlite3_system_errno(connection) : 0;
+    return primary == SQLITE_IOERR && (systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG);
+}
+
 // The free name for a damaged file, so that however many damaged files lie beside the save a new
 // one is set aside too.
 std::string freeDamagedName(const std::string& path)
@@ -559,7 +579,9 @@ bool SqlDatabase::open(const std::string& fileName)
         m_carryWaits = false;
         m_cannotSave = false;
         m_whyCannotSave = Problem::CannotSave;
+        m_passing.reset();
         m_damaged = false;
+        m_failureLog.forget();
     } else if (m_openFailed) {
         // Once per start: the log has said why, and trying again would only say it again.
         return false;
@@ -568,8 +590,14 @@ bool SqlDatabase::open(const std::string& fileName)
     if (firstOpen) {
         resumeCarry(path);
     }
-    sqlite3* connection = firstOpen ? connectAtStart(path) : connectAgain(path);
+    bool held = false;
+    sqlite3* connection = firstOpen ? connectAtStart(path) : connectAgain(path, &held);
     m_checked = true;
+    if (connection == nullptr && held) {
+        // In play another program's lock passes: the next open tries again.
+        beginPassing(Problem::InUseDuringPlay);
+        return false;
+    }
     if (connection == nullptr) {
         m_openFailed = true;
         cannotSave(m_whyCannotSave);
@@ -578,7 +606,7 @@ bool SqlDatabase::open(const std::string& fileName)
     if (firstOpen && m_carryResumed) {
         playResumedCarry();
     }
-    m_connection = connection;
+    adopt(connection);
     protectFromWrites(connection);
     checkWritable(connection, directory, path);
     return true;
@@ -670,8 +698,9 @@ int SqlDatabase::openCheckedOnCopy(const std::string& path, sqlite3** connection
     return result;
 }
 
-sqlite3* SqlDatabase::connectAgain(const std::string& path)
+sqlite3* SqlDatabase::connectAgain(const std::string& path, bool* held)
 {
+    *held = false;
     const std::string irregular = irregularFileIn(path);
     if (!irregular.empty()) {
         gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), irregular.c_str());
@@ -691,10 +720,23 @@ sqlite3* SqlDatabase::connectAgain(const std::string& path)
     }
     sqlite3_close(connection);
     gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), reason.c_str());
-    if (isBusyCode(result)) {
-        m_whyCannotSave = Problem::InUse;
-    }
+    *held = isBusyCode(result);
     return nullptr;
+}
+
+void SqlDatabase::adopt(sqlite3* connection)
+{
+    m_connection = connection;
+    sqlite3_commit_hook(connection, &SqlDatabase::onCommit, this);
+    if (m_passing == Problem::InUseDuringPlay) {
+        sqlite3_busy_timeout(connection, 0);
+    }
+}
+
+int SqlDatabase::onCommit(void* database)
+{
+    static_cast<SqlDatabase*>(database)->m_committed = true;
+    return 0;
 }
 
 void SqlDatabase::resumeCarry(const std::string& path)
@@ -826,12 +868,18 @@ bool SqlDatabase::setAsideAndStartAgain(const std::string& reason)
         // It holds what the game cannot use: it is read, never written.
         markDamaged(reason);
     }
-    m_connection = keptAside ? connectAtStart(m_path) : connectAgain(m_path);
-    if (m_connection == nullptr) {
+    bool held = false;
+    sqlite3* const connection = keptAside ? connectAtStart(m_path) : connectAgain(m_path, &held);
+    if (connection == nullptr) {
+        if (held) {
+            // Still the start: the game runs without its save.
+            m_whyCannotSave = Problem::InUse;
+        }
         m_openFailed = true;
         cannotSave(m_whyCannotSave);
         return false;
     }
+    adopt(connection);
     protectFromWrites(m_connection);
     return keptAside;
 }
@@ -880,26 +928,125 @@ void SqlDatabase::checkWritable(sqlite3* connection, const std::string& director
     cannotSave();
 }
 
+void SqlDatabase::noteSuccess()
+{
+    if (!m_committed) {
+        return;
+    }
+    m_committed = false;
+    if (m_passing && !m_cannotSave) {
+        endPassing();
+    }
+}
+
 void SqlDatabase::noteFailure(int resultCode)
 {
+    m_committed = false;
     if (isDamageCode(resultCode)) {
         markDamaged(reasonOf(m_connection, resultCode));
         protectFromWrites(m_connection);
         return;
     }
-    if (!m_cannotSave && isBusyCode(resultCode)) {
-        gx::engineLog("SqlDatabase: %s is held by another program past %d ms (%s); what the game does now is not saved",
-            m_path.c_str(), kBusyWaitMs, reasonOf(m_connection, resultCode).c_str());
-        // Told once; the statements after it fail at once instead of each holding the game up.
+    if (m_cannotSave) {
+        return;
+    }
+    if (isBusyCode(resultCode)) {
+        if (m_passing != Problem::InUseDuringPlay) {
+            gx::engineLog("SqlDatabase: %s is held by another program past %d ms (%s); what the game does now is not "
+                          "saved until a write is kept again",
+                m_path.c_str(), kBusyWaitMs, reasonOf(m_connection, resultCode).c_str());
+        }
+        // The statements after it fail at once instead of each holding the game up.
         sqlite3_busy_timeout(m_connection, 0);
-        cannotSave(Problem::InUse);
+        beginPassing(Problem::InUseDuringPlay);
         return;
     }
-    if (m_cannotSave || !isStorageFailure(resultCode)) {
+    if (!isStorageFailure(resultCode)) {
         return;
     }
-    gx::engineLog("SqlDatabase: %s cannot be saved: %s", m_path.c_str(), reasonOf(m_connection, resultCode).c_str());
-    cannotSave();
+    const bool lackOfSpace = isLackOfSpace(m_connection, resultCode);
+    if (lackOfSpace && m_passing == Problem::DiskFull) {
+        return;
+    }
+    gx::engineLog("SqlDatabase: %s cannot be saved: %s%s", m_path.c_str(), reasonOf(m_connection, resultCode).c_str(),
+        lackOfSpace ? "; until a write is kept again, once space is freed" : "");
+    if (lackOfSpace) {
+        beginPassing(Problem::DiskFull);
+    } else {
+        cannotSave();
+    }
+}
+
+bool SqlDatabase::passes(Problem problem)
+{
+    return problem == Problem::DiskFull || problem == Problem::InUseDuringPlay;
+}
+
+void SqlDatabase::beginPassing(Problem problem)
+{
+    if (m_cannotSave || m_passing == problem) {
+        return;
+    }
+    m_passing = problem;
+    tell(problem);
+}
+
+void SqlDatabase::endPassing()
+{
+    gx::engineLog("SqlDatabase: %s is written again; the game can save", m_path.c_str());
+    m_passing.reset();
+    if (m_connection != nullptr) {
+        sqlite3_busy_timeout(m_connection, kBusyWaitMs);
+    }
+}
+
+bool SqlDatabase::canSaveNow()
+{
+    if (m_cannotSave) {
+        return false;
+    }
+    if (!m_passing) {
+        return true;
+    }
+    if (m_connection == nullptr && !openDefault()) {
+        return false;
+    }
+    // A moment's lock of another program is waited out, as for every write while none holds it.
+    sqlite3_busy_timeout(m_connection, kBusyWaitMs);
+    if (tryOneWrite() == SQLITE_OK) {
+        endPassing();
+    }
+    return canSave();
+}
+
+int SqlDatabase::tryOneWrite()
+{
+    sqlite3_stmt* read = nullptr;
+    int result = sqlite3_exec(m_connection, kBeginWrite, nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK) {
+        result = sqlite3_prepare_v2(m_connection, kReadUserVersion, -1, &read, nullptr);
+    }
+    if (result == SQLITE_OK) {
+        result = sqlite3_step(read) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(m_connection);
+    }
+    if (result == SQLITE_OK) {
+        const std::string write = kWriteUserVersion + std::to_string(sqlite3_column_int64(read, 0)) + ";";
+        sqlite3_finalize(read);
+        read = nullptr;
+        result = sqlite3_exec(m_connection, write.c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(read);
+    if (result == SQLITE_OK) {
+        result = sqlite3_exec(m_connection, kCommitWrite, nullptr, nullptr, nullptr);
+    }
+    if (result != SQLITE_OK) {
+        // Noted while SQLite's reason is still the failure's.
+        noteFailure(result);
+        if (sqlite3_get_autocommit(m_connection) == 0) {
+            sqlite3_exec(m_connection, kRollbackWrite, nullptr, nullptr, nullptr);
+        }
+    }
+    return result;
 }
 
 void SqlDatabase::cannotSave(Problem told)

@@ -23,11 +23,23 @@
 // file is not written on any more in this run (the connection is query-only, also after each
 // flush) and the game cannot save, so the next start sets it aside. A new save that could not
 // take the carry (a full disk) is not written on either until the start that carries into it. A
-// file that cannot be opened at all is tried once per start, with one log line naming it and SQLite's reason; the game then
-// goes on without a connection and each statement fails with its own log line. A file or
-// directory that cannot be written, and a write refused for want of storage (a full disk, an I/O
-// error), leave the game unable to save. The problem handler hears of each new problem once, so
-// that the player is told (Common does).
+// file that cannot be opened at all is tried once per start, with one log line naming it and
+// SQLite's reason; the game then goes on without a connection and each statement fails, logged
+// once while it lasts (SqlFailureLog). A file or directory that cannot be written, and a write the
+// disk fails (an I/O error), leave the game unable to save for the rest of the run.
+//
+// Two problems pass: a write refused for want of space (a full disk) and another program holding
+// the file's lock during play. Each write is still made while one holds, and the first that is
+// kept (a commit that succeeds: space was freed, the lock is gone) ends it, so that the player's
+// actions work again without a restart; a flush that could not open the file again for the lock
+// leaves it closed, and the next open tries again. An action of the player or a counter of the
+// game asks canSaveNow before it writes, which tries one write that changes nothing when such a
+// problem holds: the player's writes and the game's own are made under one rule, never the one
+// while the other is refused. A problem that lasts the run (the damage, a carry waiting, a file
+// left for a later start, one that cannot be read or written) is never ended so, and stands over a
+// passing one. The problem handler hears of each problem as it begins, so that the player is told
+// (Common does): a lasting one once per file, a passing one each time it comes after a write was
+// kept, never once per failed statement.
 //
 // A journal or WAL beside the file at the first open holds the last write of a run that ended in
 // the middle of it, and SQLite plays it into the file as soon as it reads the file: a damaged file
@@ -55,8 +67,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "game/core/services/SqlFailureLog.h"
 
 class SqlStatement;
 struct sqlite3;
@@ -83,13 +98,19 @@ public:
         // The file (or its journal or WAL) is there but this process may not read it: the game
         // starts without it, leaves it as it is and cannot save.
         CannotRead,
-        // Another program (another copy of the game) holds the file's lock past kBusyWaitMs: what
-        // the game does meanwhile is not saved.
+        // Another program (another copy of the game) held the file's lock past kBusyWaitMs at the
+        // start: the game runs without its save, and nothing it does in this run is saved.
         InUse,
         // The file was found damaged, or of another shape, at the start and could not be set aside
         // with the note of its carry: it is left as it is for a start that can, and the game cannot
         // save meanwhile.
         LeftForLater,
+        // A write was refused for want of space (a full disk): nothing is saved until a write is
+        // kept again, once space is freed. It passes.
+        DiskFull,
+        // Another program holds the file's lock past kBusyWaitMs during play: nothing is saved
+        // until a write is kept again, once it lets go. It passes.
+        InUseDuringPlay,
     };
     // How long a statement waits for another program's lock on the file before it fails: a
     // moment's read or write by another copy of the game or a backup is waited out.
@@ -147,16 +168,25 @@ public:
     // What start-up carries from when a damaged file was set aside: the copy its journal or WAL
     // was played into, until the next flush, else the kept file; empty when none was set aside.
     std::string carrySource() const;
-    // False once the game cannot save: the file could not be opened, it or its directory cannot
-    // be written, or a write was refused for want of storage.
-    bool canSave() const { return !m_cannotSave; }
+    // False while the game cannot save: the file could not be opened, it or its directory cannot
+    // be written, the disk failed a write, or a passing problem holds (DiskFull, InUseDuringPlay).
+    bool canSave() const { return !m_cannotSave && !m_passing; }
+    // True when what is written now can be kept: at once while canSave is. While a passing problem
+    // holds, one write that changes nothing (the file's own user version written again, in a
+    // transaction) is tried first, waiting out a moment's lock, and opening the file again when a
+    // flush left it closed; kept, it ends the problem. False under a problem that lasts the run.
+    bool canSaveNow();
     // True once the file in use was found damaged in this run; it is no longer written on.
     bool isDamaged() const { return m_damaged; }
-    // Why the game cannot save (CannotSave, CannotRead, InUse or LeftForLater); meaningful once
-    // canSave is false.
-    Problem whyCannotSave() const { return m_whyCannotSave; }
-    // Called when a problem arises: a damaged file set aside, the game found unable to save (once
-    // per file, not per failed statement). Null for none.
+    // Why the game cannot save (CannotSave, CannotRead, InUse, LeftForLater, DiskFull or
+    // InUseDuringPlay; a problem that lasts the run before a passing one); meaningful while canSave
+    // is false.
+    Problem whyCannotSave() const { return m_cannotSave ? m_whyCannotSave : m_passing.value_or(m_whyCannotSave); }
+    // True for the problems that pass (DiskFull, InUseDuringPlay).
+    static bool passes(Problem problem);
+    // Called when a problem arises: a damaged file set aside, the game found unable to save (a
+    // lasting problem once per file, a passing one each time it begins; never per failed
+    // statement). Null for none.
     void setProblemHandler(std::function<void(Problem)> handler) { m_problemHandler = std::move(handler); }
 
 private:
@@ -165,9 +195,17 @@ private:
     // A statement prepared on this connection registers while it holds its SQLite statement.
     void attach(SqlStatement* statement);
     void detach(SqlStatement* statement);
-    // A statement failed with the SQLite result code: a damaged file is written on no more, and
-    // a failure of the storage means the game cannot save.
+    // A statement is about to step: a commit seen from now on is its own.
+    void beginStep() { m_committed = false; }
+    // The statement stepped without a failure: a commit it made was kept, which ends a passing
+    // problem.
+    void noteSuccess();
+    // A statement failed with the SQLite result code: a damaged file is written on no more, a
+    // want of space or another program's lock holds until a write is kept, and another failure of
+    // the storage means the game cannot save.
     void noteFailure(int resultCode);
+    // What the log has told of the statements' failures.
+    SqlFailureLog& failureLog() { return m_failureLog; }
     // Finalises every attached statement, so that nothing keeps the connection from closing.
     void finalizeStatements();
     // True when no connection is left open; the copy kept for the carry is removed then.
@@ -182,8 +220,17 @@ private:
     int openCheckedOnCopy(const std::string& path, sqlite3** connection, std::string* reason);
     // Removes the copy kept for the carry, if one is.
     void dropCheckCopy();
-    // A later open (a flush): a damaged file is kept open, not to be written on.
-    sqlite3* connectAgain(const std::string& path);
+    // A later open (a flush): a damaged file is kept open, not to be written on. Null (logged)
+    // when no connection can be made; `held` tells whether another program's lock was why.
+    sqlite3* connectAgain(const std::string& path, bool* held);
+    // Takes the connection as the one in use: its commits are watched, and its statements wait for
+    // no lock while another program holds the file.
+    void adopt(sqlite3* connection);
+    // The hook SQLite calls as a commit begins; it goes on.
+    static int onCommit(void* database);
+    // Writes the file's user version again, as it is, in a transaction: SQLITE_OK when it was
+    // kept. A failure is noted (noteFailure) and what it began rolled back.
+    int tryOneWrite();
     // Notes the file's carry and sets it aside, damaged or (`otherShape`) of another shape; false
     // (logged, with `reason`) when it cannot be done, and then it is left for a later start.
     bool keepAside(const std::string& path, const std::string& reason, bool otherShape);
@@ -202,6 +249,10 @@ private:
     // Notes that the opened file cannot be written, when it is so.
     void checkWritable(sqlite3* connection, const std::string& directory, const std::string& path);
     void cannotSave(Problem told = Problem::CannotSave);
+    // A passing problem begins (or takes another's place): told, unless a lasting one stands.
+    void beginPassing(Problem problem);
+    // A write was kept: the passing problem is over, and statements wait for a lock again.
+    void endPassing();
     // The file in use is damaged: nothing more is written on it in this run.
     void markDamaged(const std::string& reason);
     // Makes the connection refuse every write while the file is not to be written on: damaged,
@@ -229,6 +280,11 @@ private:
     std::string m_checkCopy;
     bool m_cannotSave = false;
     Problem m_whyCannotSave = Problem::CannotSave;
+    // The passing problem that holds now, if one does (DiskFull or InUseDuringPlay).
+    std::optional<Problem> m_passing;
+    // A commit began since the statement stepping now began.
+    bool m_committed = false;
+    SqlFailureLog m_failureLog;
     bool m_damaged = false;
     std::function<void(Problem)> m_problemHandler;
 };

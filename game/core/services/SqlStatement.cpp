@@ -7,6 +7,13 @@
 #include "engine/core/base/GxLog.h"
 #include "game/core/services/Common.h"
 
+namespace {
+
+// Why a statement could not be prepared without a connection, as the failure log compares it.
+constexpr const char* kNoConnection = "no connection";
+
+}  // namespace
+
 SqlStatement::SqlStatement(const char* sql)
 {
     // The database is opened once, by Common: a connection that could not be made is not tried
@@ -16,9 +23,14 @@ SqlStatement::SqlStatement(const char* sql)
     const int result =
         connection != nullptr ? sqlite3_prepare_v2(connection, sql, -1, &m_statement, nullptr) : SQLITE_CANTOPEN;
     if (connection == nullptr || result != SQLITE_OK || m_statement == nullptr) {
-        gx::engineLog("sqlError:%s", sql);
+        const char* reason = connection != nullptr ? sqlite3_errmsg(connection) : kNoConnection;
+        if (database.failureLog().isNew(sql, reason)) {
+            gx::engineLog("sqlError:%s", sql);
+            if (connection != nullptr) {
+                gx::engineLog("sqlError: %s", reason);
+            }
+        }
         if (connection != nullptr) {
-            gx::engineLog("sqlError: %s", sqlite3_errmsg(connection));
             database.noteFailure(result);
         }
         sqlite3_finalize(m_statement);
@@ -146,14 +158,25 @@ bool SqlStatement::executeOnRows()
 
 int SqlStatement::stepOnce()
 {
+    if (m_database != nullptr) {
+        m_database->beginStep();
+    }
     const int result = sqlite3_step(m_statement);
     m_hasRow = result == SQLITE_ROW;
-    if (result != SQLITE_ROW && result != SQLITE_DONE) {
-        m_failed = true;
-        gx::engineLog("sqlError:%s: %s", sqlite3_sql(m_statement), sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+    if (result == SQLITE_ROW || result == SQLITE_DONE) {
         if (m_database != nullptr) {
-            m_database->noteFailure(result);
+            m_database->failureLog().succeeded(sqlite3_sql(m_statement));
+            m_database->noteSuccess();
         }
+        return result;
+    }
+    m_failed = true;
+    const char* reason = sqlite3_errmsg(sqlite3_db_handle(m_statement));
+    if (m_database == nullptr || m_database->failureLog().isNew(sqlite3_sql(m_statement), reason)) {
+        gx::engineLog("sqlError:%s: %s", sqlite3_sql(m_statement), reason);
+    }
+    if (m_database != nullptr) {
+        m_database->noteFailure(result);
     }
     return result;
 }

@@ -6,7 +6,10 @@
 // Every failure (a statement that cannot be prepared, a bind out of range, a step that SQLite
 // refuses) is written to the engine log and reported by the result, and a failure of the storage
 // is also told to the database (the game then cannot save); a statement that could not
-// be prepared yields no row and fails every change. Reading a column when no row is current, or
+// be prepared yields no row and fails every change. A failure to prepare or to step that lasts (a
+// statement run every frame on a save another program holds) is logged once, and again only when
+// it changes or after the statement succeeded (SqlFailureLog); a step that succeeds also tells the
+// database of a commit it made (a write kept ends a full disk). Reading a column when no row is current, or
 // a column the statement does not return, gives -1 (integers) or 0.0 (doubles). Integers are read
 // whole (64 bits): one beyond the range of an int reads as the nearest end of that range, with a
 // log line naming the statement and the column, never as its low 32 bits. A flush of the

@@ -30,6 +30,8 @@ constexpr const char* kGohanUnitOne = "GOHAN_UNIT_ONE";
 constexpr const char* kNoMoney = "MESSAGE_SHOP_NOMONEY";
 constexpr const char* kThanks = "MESSAGE_SHOP_THANKS";
 constexpr const char* kBuyError = "MESSAGE_SHOP_BUYITEM_ERROR";
+// A purchase for gold whose write failed while the game can still save.
+constexpr const char* kBuyFailed = "MESSAGE_SHOP_BUY_FAILED";
 constexpr const char* kGoldFull = "MESSAGE_SHOP_GOLD_FULL";
 constexpr const char* kSoundOk = "ok";
 constexpr const char* kSoundCancel = "cancel";
@@ -324,9 +326,11 @@ void ShopDetailLayer::buyForGold()
         return;
     }
     if (!written) {
-        // Nothing was written: the player keeps the gold and is told the purchase failed.
+        // Nothing was written: the player keeps the gold and is told why the purchase failed and
+        // that no gold was used.
         gx::engineLog("ShopDetailLayer: buying %s %d failed; nothing was written", m_category.c_str(), m_itemKey);
-        showMessage(kBuyError, nullptr, this);
+        Common::getInstance()->showDialog(this, SaveGuard::failedWriteMessage(SaveGuard::Action::BuyForGold, kBuyFailed),
+            false, nullptr);
         return;
     }
     Common::getInstance()->database.reopen();

@@ -230,6 +230,10 @@ TEST_F(AppDelegateTest, MasterDataThatDoesNotParseIsShownAndStartsNothing)
 constexpr const char* kSaveFailedJapanese =
     "ゲームを保存できません（ディスクがいっぱいか、書き込みできない場所です）。これまでに保存した内容は残っています。";
 
+// The game's own text of a full disk, which passes once space is freed, in Japanese.
+constexpr const char* kDiskFullJapanese = "ディスクがいっぱいのため、いまの内容は保存できません。これまでに保存した内容は残っています。"
+                                          "ディスクの空きを作ってから、もう一度おためしください。";
+
 TEST_F(AppDelegateTest, ASaveThatCannotBeReadIsKeptBesideANewGameAndThePlayerIsTold)
 {
     const std::string damaged(4096, 'x');
@@ -336,9 +340,59 @@ TEST_F(AppDelegateTest, AFullDiskDuringPlayIsToldOnceAndLosesNothingSaved)
         runFrames(2);
         testing::internal::GetCapturedStdout();
     }
-    EXPECT_EQ(alertsShown(), std::vector<std::string>{kSaveFailedJapanese});
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{kDiskFullJapanese});
     EXPECT_EQ(queryInt("select gold from common"), 321) << "what was saved before is kept";
     EXPECT_EQ(queryInt("select count(*) from common"), 1);
+}
+
+// A start on a full disk past the review's wait: the player meets the save's word and no review
+// prompt, whose own count is the first write to fail, and no prompt at any return from the
+// background while the disk stays full (nor is the check counted meanwhile); once space is freed,
+// the next return counts and asks.
+TEST_F(AppDelegateTest, AStartOnAFullDiskTellsOfItAndAsksForNoReviewUntilSpaceIsFreed)
+{
+    // Installed three days ago: past the review's wait, so a start that can save asks.
+    SqlTestClock::setJulianDay(kLaunchDay - 3.0);
+    ASSERT_TRUE(createGameTables());
+    ASSERT_TRUE(writeFirstLaunchRows(picojson::value()));
+    SqlTestClock::setJulianDay(kLaunchDay);
+    ASSERT_TRUE(Common::getInstance()->database.reopen());
+    // The alerts and prompts the player met since the last call, in order.
+    const auto met = [] {
+        std::vector<std::string> questions;
+        for (const std::string& request : requests()) {
+            if (request.rfind("device showAlert", 0) == 0 || request.rfind("review showPrompt", 0) == 0) {
+                questions.push_back(request);
+            }
+        }
+        platform().requestLog().clear();
+        return questions;
+    };
+    const auto tripToTheBackground = [this](AppDelegate& application) {
+        testing::internal::CaptureStdout();
+        application.didEnterBackground();
+        application.willEnterForeground();
+        runFrames(2);
+        testing::internal::GetCapturedStdout();
+    };
+    std::unique_ptr<AppDelegate> application;
+    {
+        // Smaller than the save: nothing can be written.
+        const ScopedFileSizeLimit full(4096);
+        platform().requestLog().clear();
+        application = launchOnSave();
+        ASSERT_NE(application, nullptr);
+        EXPECT_EQ(met(), std::vector<std::string>{std::string("device showAlert(") + kDiskFullJapanese + ")"});
+        for (int trip = 1; trip <= 3; ++trip) {
+            tripToTheBackground(*application);
+            EXPECT_EQ(met(), std::vector<std::string>{}) << "return " << trip;
+        }
+    }
+    EXPECT_EQ(queryInt("select boot from common"), 0) << "no check counted while the game could not save";
+    tripToTheBackground(*application);
+    EXPECT_EQ(met(), std::vector<std::string>{"review showPrompt()"}) << "space freed";
+    EXPECT_EQ(queryInt("select boot from common"), 1);
+    EXPECT_TRUE(Common::getInstance()->database.canSave());
 }
 
 }  // namespace

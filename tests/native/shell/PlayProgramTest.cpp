@@ -210,7 +210,8 @@ TEST_F(PlayProgramTest, ASaveThatCannotBeReadOrWrittenIsToldInThePlayersLanguage
             "ポムヴィのおにわ: 保存されたデータがこわれていました。元のファイルは <dir>/sqlite.db.damaged "
             "としてそのまま残しました。読み取れる内容がなかったため、新しくはじめます。"},
         {"full", "en_US", false, kExitNotSaved,
-            "Pomvi Garden: The game cannot save: the disk is full or cannot be written. What was saved before is kept."},
+            "Pomvi Garden: The disk is full, so the game cannot save what you do now. What was saved before is kept. "
+            "Free some space on the device, then try again."},
     };
     for (const auto& c : cases) {
         const std::string directory = documents.path() + c.name;

@@ -1,12 +1,15 @@
 // Common's counters in the game state: the review prompt opens once its waiting time has passed
 // and then every so many checks until the player answers it for good; the full-screen ad shows on
-// the first and then every "times"-th occasion of its placement.
+// the first and then every "times"-th occasion of its placement; neither while the game cannot save.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "game/core/services/gameDatabaseSetup.h"
 #include "game/core/services/gameStatements.h"
+#include "tests/game/core/services/SaveProblemSupport.h"
+#include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/core/ui/ScreenTestSupport.h"
 
 namespace gx::test {
@@ -102,6 +105,61 @@ TEST_F(CommonCountersTest, TheFullScreenAdShowsOnTheFirstAndEveryTimesthOccasion
         EXPECT_EQ(adsOver(c.placement, c.occasions), c.shown) << "placement " << c.placement;
         const std::string count = "select times from fullad where key = " + std::to_string(c.placement);
         EXPECT_EQ(queryInt(count.c_str()), c.count) << "placement " << c.placement;
+    }
+}
+
+// The counters are written under the player's rule: while the game cannot save, the review check
+// neither counts nor asks (a "never" would not be kept) and the ad's count neither counts nor shows,
+// and the save's word is the only thing the player meets, also when the check's own count is the
+// first write to fail. Once a write is kept again they count, ask and show as before.
+TEST_F(CommonCountersTest, WhileTheGameCannotSaveTheCountersAskNothingShowNothingAndWriteNothing)
+{
+    useSettings(R"("REVIEW_PAST_DAY": 0, "REVIEW_INTERVAL_COUNT": 2, "MESSAGE_SAVE_DISK_FULL": "Disk full.",
+        "MESSAGE_SAVE_DAMAGED_IN_PLAY": "Damaged.", "MESSAGE_SAVE_FAILED": "Cannot save.")",
+        R"([{"times": 1}])");
+    Common* common = Common::getInstance();
+    common->tellSaveProblems(GameDatabaseCheck{});
+    const auto checkAndCount = [common] {
+        platform().requestLog().clear();
+        common->checkReview();
+        common->countFullAd(0);
+        common->checkReview();
+        return requests();
+    };
+    const std::string adCount = "select times from fullad where key = 0";
+    {
+        SCOPED_TRACE("a disk that fills before anything failed");
+        ASSERT_TRUE(run("update common set boot = 0"));
+        const int ads = queryInt(adCount);
+        ASSERT_TRUE(common->database.reopen());
+        std::vector<std::string> met;
+        testing::internal::CaptureStdout();
+        {
+            const ScopedFileSizeLimit full(4096);
+            met = checkAndCount();
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(met, std::vector<std::string>{"device showAlert(Disk full.)"});
+        EXPECT_EQ(queryInt("select boot from common"), 0);
+        EXPECT_EQ(queryInt(adCount), ads);
+
+        testing::internal::CaptureStdout();
+        met = checkAndCount();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(met, (std::vector<std::string>{"review showPrompt()", "ads showFullAd(0)"})) << "space freed";
+        EXPECT_EQ(queryInt("select boot from common"), 0) << "counted twice, every second check asks";
+        EXPECT_EQ(queryInt(adCount), 1);
+    }
+    for (const UnsavedRunCase& c : kUnsavedRuns) {
+        SCOPED_TRACE(c.name);
+        const CaseGame game;
+        ASSERT_TRUE(run("update common set boot = 0"));
+        testing::internal::CaptureStdout();
+        stopSaving(c.how);
+        const std::vector<std::string> met = checkAndCount();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(met, std::vector<std::string>{});
+        EXPECT_EQ(queryInt("select boot from common"), 0);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "tests/game/core/services/GameStateTestSupport.h"
 #include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/SavedGameSupport.h"
+#include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/support/NotAFileSupport.h"
 #include "tests/support/Watchdog.h"
 
@@ -294,9 +295,94 @@ TEST_F(SqlDatabaseTest, AFullDiskIsToldOnceAndLosesNothingSaved)
     }
     database.setProblemHandler(nullptr);
     EXPECT_FALSE(database.canSave());
-    EXPECT_EQ(told, Problems{SqlDatabase::Problem::CannotSave}) << "told once, not per statement";
+    EXPECT_EQ(told, Problems{SqlDatabase::Problem::DiskFull}) << "told once, not per statement";
     EXPECT_EQ(queryFileInt(databasePath(), "select sum(value) from kept"), 6) << "every row saved before is kept";
     EXPECT_EQ(queryFileInt(databasePath(), "select count(*) from kept"), 3);
+}
+
+// A full disk passes: the first write kept once space is freed ends it in the same run, whether the
+// player's next action tries it (canSaveNow) or any other write of the game makes it; while it
+// holds, canSaveNow tries and fails without a word more, and a disk that fills again is told again.
+TEST_F(SqlDatabaseTest, AFullDiskEndsWithTheFirstWriteKeptOnceSpaceIsFreedAndIsToldAgainWhenItComesBack)
+{
+    SqlDatabase& database = Common::getInstance()->database;
+    ASSERT_TRUE(run("create table kept(value INTEGER);"));
+    ASSERT_TRUE(run("insert into kept(value) values(1);"));
+    ASSERT_TRUE(database.reopen());
+    Problems told;
+    database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+    const struct {
+        const char* name;
+        bool (*write)();
+    } freed[] = {
+        {"the player's next action", [] { return Common::getInstance()->database.canSaveNow(); }},
+        {"a write of the game", [] { return run("insert into kept(value) values(20);"); }},
+    };
+    std::string output;
+    for (const auto& c : freed) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        {
+            // Smaller than the file already is: nothing more can be written.
+            ScopedFileSizeLimit full(4096);
+            EXPECT_FALSE(run("insert into kept(value) values(10);"));
+            EXPECT_FALSE(database.canSave());
+            EXPECT_EQ(database.whyCannotSave(), SqlDatabase::Problem::DiskFull);
+            EXPECT_FALSE(database.canSaveNow()) << "tried, and still full";
+            EXPECT_FALSE(run("update kept set value = 0;"));
+            EXPECT_TRUE(database.reopen()) << "a flush writes nothing";
+            EXPECT_FALSE(database.canSaveNow());
+        }
+        EXPECT_FALSE(database.canSave()) << "until a write is kept";
+        EXPECT_TRUE(c.write());
+        EXPECT_TRUE(database.canSave());
+        EXPECT_TRUE(database.canSaveNow());
+        EXPECT_TRUE(run("insert into kept(value) values(3);")) << "the player's writes work again";
+        output += testing::internal::GetCapturedStdout();
+    }
+    database.setProblemHandler(nullptr);
+    EXPECT_EQ(told, (Problems{SqlDatabase::Problem::DiskFull, SqlDatabase::Problem::DiskFull}))
+        << "once each time it came\n" << output;
+    EXPECT_EQ(countOf(output, "gx: SqlDatabase: " + databasePath() + " cannot be saved: "), 2) << output;
+    EXPECT_EQ(countOf(output, "gx: SqlDatabase: " + databasePath() + " is written again; the game can save"), 2)
+        << output;
+    EXPECT_EQ(queryFileInt(databasePath(), "select sum(value) from kept"), 27) << "1, then 3, then 20 and 3";
+    EXPECT_EQ(queryFileInt(databasePath(), "select count(*) from kept where value in (0, 10)"), 0);
+    EXPECT_EQ(queryFileInt(databasePath(), "pragma user_version"), 0) << "the write tried changes nothing";
+}
+
+// A problem that lasts the run is not ended by space freed nor by a write tried: canSaveNow tries
+// none, tells nothing more, and the file is not written.
+TEST_F(SqlDatabaseTest, AProblemThatLastsTheRunStandsOverAFullDiskOnceSpaceIsFreed)
+{
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    SqlDatabase& database = Common::getInstance()->database;
+    for (const UnsavedRunCase& c : kUnsavedRuns) {
+        SCOPED_TRACE(c.name);
+        const CaseGame game;
+        const std::string path = sqlite3_db_filename(database.connection(), "main");
+        Problems told;
+        database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+        testing::internal::CaptureStdout();
+        {
+            ScopedFileSizeLimit full(4096);
+            EXPECT_FALSE(run("update common set gold = 5"));
+        }
+        stopSaving(c.how);
+        const std::string before = readFile(path);
+        EXPECT_FALSE(database.canSaveNow());
+        EXPECT_FALSE(database.canSaveNow());
+        EXPECT_FALSE(run("update common set gold = 6"));
+        const std::string output = testing::internal::GetCapturedStdout();
+        database.setProblemHandler(nullptr);
+        EXPECT_FALSE(database.canSave());
+        EXPECT_FALSE(SqlDatabase::passes(database.whyCannotSave()));
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.front(), SqlDatabase::Problem::DiskFull);
+        EXPECT_EQ(told.size(), 2u) << "the full disk, then the lasting problem, and nothing after it\n" << output;
+        EXPECT_TRUE(readFile(path) == before) << "not written";
+        EXPECT_EQ(countOf(output, "is written again"), 0) << output;
+    }
 }
 
 TEST_F(SqlDatabaseTest, NoDocumentsDirectoryRefusesToOpen)
@@ -941,7 +1027,7 @@ TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentThenToldAsInUs
         EXPECT_TRUE(readFile(path) == file) << "left as it is";
     }
     {
-        SCOPED_TRACE("a read held past the wait in play");
+        SCOPED_TRACE("a read held past the wait in play, then let go");
         openAsNextRun();
         ASSERT_TRUE(database.canSave());
         Problems told;
@@ -951,13 +1037,69 @@ TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentThenToldAsInUs
         testing::internal::CaptureStdout();
         EXPECT_FALSE(run("update common set gold = 2;"));
         EXPECT_FALSE(run("update common set gold = 3;"));
+        EXPECT_FALSE(database.canSaveNow());
         const std::string output = testing::internal::GetCapturedStdout();
-        database.setProblemHandler(nullptr);
-        EXPECT_EQ(told, Problems{SqlDatabase::Problem::InUse}) << "told once, not per statement";
+        EXPECT_EQ(told, Problems{SqlDatabase::Problem::InUseDuringPlay}) << "told once, not per statement";
         EXPECT_EQ(countOf(output, "is held by another program past"), 1) << output;
         EXPECT_FALSE(database.canSave());
         EXPECT_EQ(queryInt("select gold from common"), 1) << "what was saved before is kept";
+        other.release();
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(database.canSaveNow()) << "the lock let go: a write is kept";
+        EXPECT_TRUE(run("update common set gold = 4;"));
+        testing::internal::GetCapturedStdout();
+        database.setProblemHandler(nullptr);
+        EXPECT_EQ(queryFileInt(path, "select gold from common"), 4);
     }
+    {
+        SCOPED_TRACE("a flush while another program holds the save");
+        Problems told;
+        database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+        OtherProgramsLock other(path, "exclusive");
+        ASSERT_TRUE(other.held());
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(database.reopen());
+        EXPECT_FALSE(database.isOpen());
+        EXPECT_FALSE(run("update common set gold = 5;"));
+        other.release();
+        EXPECT_TRUE(database.canSaveNow()) << "opened again and written";
+        EXPECT_TRUE(database.isOpen());
+        EXPECT_TRUE(run("update common set gold = 6;"));
+        const std::string output = testing::internal::GetCapturedStdout();
+        database.setProblemHandler(nullptr);
+        EXPECT_EQ(told, Problems{SqlDatabase::Problem::InUseDuringPlay}) << output;
+        EXPECT_EQ(queryFileInt(path, "select gold from common"), 6);
+    }
+}
+
+// A statement the garden runs every frame on a save another program holds fails every frame (the
+// flush that met the lock left the file closed): the log says so once. Once the lock is let go,
+// the player's next action opens the file again.
+TEST_F(SqlDatabaseTest, AStatementThatFailsEveryFrameOnASaveAnotherProgramHoldsIsLoggedOnce)
+{
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    SqlDatabase& database = Common::getInstance()->database;
+    const CaseSave save;
+    ASSERT_TRUE(database.reopen());
+    writePlayedSave(Common::getInstance()->config);
+    OtherProgramsLock other(save.path(), "exclusive");
+    ASSERT_TRUE(other.held());
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(database.reopen());
+    testing::internal::GetCapturedStdout();
+    constexpr int kFrames = 120;
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        EXPECT_EQ(Common::getInstance()->getJulianNow(), -1.0);
+    }
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countOf(output, "gx: sqlError:select julianday('now')\n"), 1) << output;
+    EXPECT_EQ(countLogLines(output), 1) << output;
+    other.release();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(database.canSaveNow());
+    testing::internal::GetCapturedStdout();
+    EXPECT_DOUBLE_EQ(Common::getInstance()->getJulianNow(), kTestJulianDay);
 }
 
 TEST_F(SqlDatabaseTest, DamageFoundDuringPlayIsToldAsDamageAndTheFileIsWrittenOnNoMore)
@@ -1092,6 +1234,10 @@ const char* problemName(SqlDatabase::Problem problem)
         return "InUse";
     case SqlDatabase::Problem::LeftForLater:
         return "LeftForLater";
+    case SqlDatabase::Problem::DiskFull:
+        return "DiskFull";
+    case SqlDatabase::Problem::InUseDuringPlay:
+        return "InUseDuringPlay";
     }
     return "an unknown problem";
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/services/SqlStatement.h"
+#include "tests/engine/core/CoreTestSupport.h"
 #include "tests/game/core/services/GameStateTestSupport.h"
 
 namespace gx::test {
@@ -159,6 +160,46 @@ TEST_F(SqlStatementTest, AFailedWriteIsReportedAndLogged)
     EXPECT_FALSE(duplicate.execute());
     EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1);
     EXPECT_EQ(queryInt("select qty from keyed where key = 1"), 5);
+}
+
+// A failure that lasts (a statement run every frame) is logged once; again when the statement fails
+// for another reason, when another statement fails, and once it has succeeded in between.
+TEST_F(SqlStatementTest, ALastingFailureIsLoggedOnceAndAgainOnlyWhenItChanges)
+{
+    ASSERT_TRUE(run("create table big(v INTEGER);"));
+    ASSERT_TRUE(run("insert into big(v) values(-9223372036854775808)"));
+    const auto linesOf = [](const char* sql, int times) {
+        testing::internal::CaptureStdout();
+        for (int time = 0; time < times; ++time) {
+            SqlStatement statement(sql);
+            statement.step();
+        }
+        return countLogLines(testing::internal::GetCapturedStdout());
+    };
+    const struct {
+        const char* name;
+        // Run before the statement, on a statement of its own.
+        const char* before;
+        const char* sql;
+        // Its log lines over 60 runs: a statement that cannot be prepared logs its text and SQLite's
+        // reason, one that fails a step a line with both.
+        int lines;
+    } cases[] = {
+        {"cannot be prepared, every frame", nullptr, "select a from gone", 2},
+        {"the same, still failing", nullptr, "select a from gone", 0},
+        {"the same, succeeding", "create table gone(a INTEGER)", "select a from gone", 0},
+        {"the same failure after that success", "drop table gone", "select a from gone", 2},
+        {"the same statement for another reason", "create table gone(b INTEGER)", "select a from gone", 2},
+        {"another statement failing", nullptr, "select c from gone", 2},
+        {"the first again, as it failed last", nullptr, "select a from gone", 0},
+        {"a step that fails every frame", nullptr, "select abs(v) from big", 1},
+    };
+    for (const auto& c : cases) {
+        if (c.before != nullptr) {
+            ASSERT_TRUE(run(c.before)) << c.name;
+        }
+        EXPECT_EQ(linesOf(c.sql, 60), c.lines) << c.name;
+    }
 }
 
 TEST_F(SqlStatementTest, ARowLoopThatStoppedOnAnErrorTellsItFromOneThatReadEveryRow)

@@ -10,6 +10,7 @@
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/Gold.h"
 #include "tests/engine/core/CoreTestSupport.h"
+#include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/screens/shop/ShopTestSupport.h"
 
@@ -329,7 +330,7 @@ TEST_F(ShopDetailLayerTest, AFoodCountThatWouldPassTheMostACountHoldsIsNotBought
     tapNode(popup->buyButton());
     testing::internal::GetCapturedStdout();
     // Paying for a food that is not counted would lose the gold.
-    EXPECT_EQ(dialogText(popup), "Could not buy.");
+    EXPECT_EQ(dialogText(popup), "Not bought; no gold used.");
     EXPECT_EQ(gold(), 100);
     EXPECT_EQ(queryText("select qty from gohan where key = 0"), "2147483647");
 }
@@ -363,10 +364,52 @@ TEST_F(ShopDetailLayerTest, AFailedWriteIsReportedAndNothingOfThePurchaseIsKept)
         testing::internal::CaptureStdout();
         tapNode(popup->buyButton());
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(dialogText(popup), "Could not buy.") << c.name << ": never thanked for";
+        EXPECT_EQ(dialogText(popup), "Not bought; no gold used.") << c.name << ": never thanked for";
         EXPECT_EQ(gold(), 100) << c.name;
         EXPECT_EQ(queryInt("select count(*) from gohan"), 0) << c.name;
         ASSERT_TRUE(run("drop trigger refuse"));
+    }
+}
+
+// A purchase whose own write meets a full disk is told as a refusal: why, that no gold was used,
+// and what to do; once space is freed, the same popup buys.
+TEST_F(ShopDetailLayerTest, APurchaseWhoseWriteFindsTheDiskFullSaysWhyAndGoesThroughOnceSpaceIsFreed)
+{
+    const struct {
+        const char* name;
+        int tab;
+        int item;
+        const char* held;
+    } items[] = {
+        {"a food", ShopLayer::kTabGohan, 0, "select count(*) from gohan"},
+        {"a garden", ShopLayer::kTabGarden, 1, "select count(*) from garden where key = 1"},
+    };
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.name);
+        const CaseGame game;
+        setGold(600);
+        ShopDetailLayer* popup = openPopup(item.tab, item.item);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(Common::getInstance()->database.reopen());
+        testing::internal::CaptureStdout();
+        {
+            const ScopedFileSizeLimit full(4096);
+            tapNode(popup->buyButton());
+        }
+        std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(dialogText(popup), "No save, so no purchase; no gold used. / Free some space.") << output;
+        EXPECT_EQ(gold(), 600);
+        EXPECT_EQ(std::string(m_shop->goldLabel()->getString()), "600");
+        EXPECT_EQ(queryInt(item.held), 0);
+
+        dialogOf(popup)->tappedYes(nullptr);
+        nextFrame();
+        testing::internal::CaptureStdout();
+        tapNode(popup->buyButton());
+        output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(dialogText(popup), "Thank you!") << output;
+        EXPECT_LT(gold(), 600);
+        EXPECT_EQ(queryInt(item.held), 1);
     }
 }
 
