@@ -102,7 +102,9 @@ inline const char* gardenMasterData()
     "MESSAGE_MAIN_NEW_SHARE": "Found %3%",
     "MESSAGE_MAIN_ROUND_POINT_TITLE": "Milestone", "MESSAGE_MAIN_ROUND_POINT_BODY": "%d shipped",
     "MESSAGE_MAIN_ROUND_POINT_SHARE": "I shipped %d!",
-    "MESSAGE_MAIN_CANNOT_SAVE": "No save, so no shipping.", "MESSAGE_MAIN_SHIP_FAILED": "Not saved, so not shipped."
+    "MESSAGE_MAIN_CANNOT_SAVE": "No save, so no shipping.", "MESSAGE_MAIN_SHIP_FAILED": "Not saved, so not shipped.",
+    "MESSAGE_CANNOT_SAVE_WITH_HINT": "%s / %s", "SAVE_HINT_DISK_FULL": "Free some space.",
+    "SAVE_HINT_IN_USE": "Close the other one."
   },
   "pomvi": [
     {"name": "A", "image": "pa", "price": 10, "unko": 1, "secret": "unk.png"},

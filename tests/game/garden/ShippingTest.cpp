@@ -477,17 +477,15 @@ TEST_F(ShippingTest, AFlickWhoseSaleCannotBeWrittenSellsNothingAndSaysWhy)
 {
     enum class Failure { kRefused, kDiskFull, kHeldByAnother };
     constexpr const char* kFailed = "Not saved, so not shipped.";
-    constexpr const char* kCannotSave = "No save, so no shipping.";
+    // A full disk and another program's lock pass: the refusal says what to do.
     const struct {
         const char* name;
         Failure failure;
-        // The message when the failure does not leave the game unable to save; otherwise the
-        // failure may be told as the game's being unable to save.
         const char* told;
     } cases[] = {
         {"the sale's write refused", Failure::kRefused, kFailed},
-        {"the disk full", Failure::kDiskFull, nullptr},
-        {"the save held by another program", Failure::kHeldByAnother, nullptr},
+        {"the disk full", Failure::kDiskFull, "No save, so no shipping. / Free some space."},
+        {"the save held by another program", Failure::kHeldByAnother, "No save, so no shipping. / Close the other one."},
     };
     installSceneFile("Dialog");
     writePicturesNamedIn("Dialog");
@@ -526,12 +524,7 @@ TEST_F(ShippingTest, AFlickWhoseSaleCannotBeWrittenSellsNothingAndSaysWhy)
         }
         runSeconds(1.0);
         const std::string output = testing::internal::GetCapturedStdout();
-        const std::string told = dialogText(garden);
-        if (c.told != nullptr) {
-            EXPECT_EQ(told, c.told) << output;
-        } else {
-            EXPECT_TRUE(told == kFailed || told == kCannotSave) << told << "\n" << output;
-        }
+        EXPECT_EQ(dialogText(garden), c.told) << output;
         EXPECT_EQ(garden->flickShipCount, 0);
         EXPECT_FALSE(garden->inputLocked);
         EXPECT_TRUE(garden->soldInFlight.empty());

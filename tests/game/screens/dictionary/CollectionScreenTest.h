@@ -35,6 +35,7 @@ protected:
         R"("MESSAGE_GACHA_MOVIE_ERROR": "No movie; here is the draw.", )"
         R"("MESSAGE_GACHA_CANNOT_SAVE": "No save, so no draw; no gold used.", )"
         R"("MESSAGE_GACHA_DRAW_FAILED": "No draw made; no gold used.", )"
+        R"("MESSAGE_CANNOT_SAVE_WITH_HINT": "%s / %s", "SAVE_HINT_IN_USE": "Close the other one.", )"
         R"("POMVI_DICTIONARY_SCALE": 0.5, "DICTIONARY_POMVI_NAME_FONT_SIZE": 11, )"
         R"("DICTIONARY_CATEGORY_NAME_FONT_SIZE": 16, "DICTIONARY_PAGE_FONT_SIZE": 12, )"
         R"("DICTIONARY_POMVI_NAME_FONT_NAME": "DejaVu Sans", "DICTIONARY_CATEGORY_NAME_FONT_NAME": "DejaVu Sans", )"

@@ -472,12 +472,13 @@ TEST_F(GachaLayerTest, ADrawThatCannotBeBookedPlaysNoMovieSaysWhyAndTakesNothing
     enum class Failure { kDamagedInPlay, kCarryWaits, kWriteRefused, kHeldByAnother };
     constexpr const char* kRefused = "No save, so no draw; no gold used.";
     constexpr const char* kFailed = "No draw made; no gold used.";
+    // A lock held by another program passes: the refusal says what to do.
+    constexpr const char* kHeld = "No save, so no draw; no gold used. / Close the other one.";
     const struct {
         const char* name;
         Moment moment;
         Failure failure;
-        // What the dialog says; null when either may be said: the failure may leave the game
-        // unable to save.
+        // What the dialog says.
         const char* told;
     } cases[] = {
         {"damaged, at the run button", Moment::kRunTapped, Failure::kDamagedInPlay, kRefused},
@@ -485,7 +486,7 @@ TEST_F(GachaLayerTest, ADrawThatCannotBeBookedPlaysNoMovieSaysWhyAndTakesNothing
         {"damaged while the question is open", Moment::kQuestionOpen, Failure::kDamagedInPlay, kRefused},
         {"a carry waiting from the question on", Moment::kQuestionOpen, Failure::kCarryWaits, kRefused},
         {"the draw's write refused at the yes", Moment::kQuestionOpen, Failure::kWriteRefused, kFailed},
-        {"the save held by another program at the yes", Moment::kQuestionOpen, Failure::kHeldByAnother, nullptr},
+        {"the save held by another program at the yes", Moment::kQuestionOpen, Failure::kHeldByAnother, kHeld},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -531,12 +532,7 @@ TEST_F(GachaLayerTest, ADrawThatCannotBeBookedPlaysNoMovieSaysWhyAndTakesNothing
             sqlite3_close(other);
         }
         EXPECT_FALSE(asked("movie play(gacha.mp4)")) << "no movie for a draw that is not booked";
-        const std::string told = dialogText(gacha);
-        if (c.told != nullptr) {
-            EXPECT_EQ(told, c.told);
-        } else {
-            EXPECT_TRUE(told == kRefused || told == kFailed) << told;
-        }
+        EXPECT_EQ(dialogText(gacha), c.told);
         EXPECT_EQ(AlertView::topmost(), nullptr);
         EXPECT_EQ(gold(), 300);
         EXPECT_EQ(queryInt("select sum(qty) from pomvi"), drawnBefore);
