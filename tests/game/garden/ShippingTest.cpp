@@ -87,6 +87,41 @@ protected:
         int m_commits = 0;
     };
 
+    // Where gardenOfAChildAndADropping puts the two, and the kinds the garden then shows.
+    static constexpr GxPoint kTwoPlaces[] = {{100.0f, 200.0f}, {220.0f, 200.0f}};
+    inline static const std::vector<int> kChildAndDroppingShown = {1, 3, -1, -1, -1, -1};
+
+    // A garden of 834 gold holding a child of kind 1 and a dropping of kind 3 at kTwoPlaces, both
+    // in the save.
+    MainLayer* gardenOfAChildAndADropping()
+    {
+        EXPECT_TRUE(run("update common set gold = 834"));
+        MainLayer* garden = quietGarden();
+        placeChild(garden, 0, 1, kTwoPlaces[0]);
+        placeChild(garden, 1, 3, kTwoPlaces[1], -600.0, -60.0);
+        runFrames(1);
+        EXPECT_EQ(garden->children[1]->getMotion(), Pomvi::kMotionUnko);
+        EXPECT_TRUE(garden->saveChildren()) << "the child and the dropping are in the save";
+        return garden;
+    }
+
+    // After a flick over both that sold nothing: nothing is in flight or counted, the gold has not
+    // moved, and the two stay in their slots, let go of as after a swipe that was no flick.
+    static void expectNothingSold(MainLayer* garden)
+    {
+        EXPECT_EQ(garden->flickShipCount, 0);
+        EXPECT_FALSE(garden->inputLocked);
+        EXPECT_TRUE(garden->soldInFlight.empty());
+        EXPECT_EQ(garden->goldNumber->getNumber(), 834);
+        EXPECT_FALSE(garden->shipCountNumber->isVisible());
+        EXPECT_EQ(garden->shipCountNumber->getNumber(), 0);
+        EXPECT_EQ(shownKinds(garden), kChildAndDroppingShown);
+        EXPECT_EQ(garden->slots[0].pomvi, 1);
+        EXPECT_EQ(garden->slots[1].pomvi, 3);
+        EXPECT_FALSE(garden->children[0]->selected);
+        EXPECT_FALSE(garden->children[1]->selected);
+    }
+
     // The message of the dialog shown last over the garden, or "" without one.
     static std::string dialogText(MainLayer* garden)
     {
@@ -429,35 +464,21 @@ TEST_F(ShippingTest, WhileTheGameCannotSaveAFlickSellsNothingAndSaysWhy)
 {
     installSceneFile("Dialog");
     writePicturesNamedIn("Dialog");
-    const GxPoint places[] = {{100.0f, 200.0f}, {220.0f, 200.0f}};
-    const std::vector<int> shown = {1, 3, -1, -1, -1, -1};
     for (const UnsavedRunCase& unsaved : kUnsavedRuns) {
         SCOPED_TRACE(unsaved.name);
         if (m_director->getRunningScene() != nullptr) {
             leaveGardens();
         }
         const CaseGame game;
-        ASSERT_TRUE(run("update common set gold = 834"));
-        MainLayer* garden = quietGarden();
-        placeChild(garden, 0, 1, places[0]);
-        placeChild(garden, 1, 3, places[1], -600.0, -60.0);
-        runFrames(1);
-        ASSERT_EQ(garden->children[1]->getMotion(), Pomvi::kMotionUnko);
-        ASSERT_TRUE(garden->saveChildren()) << "the child and the dropping are in the save";
+        MainLayer* garden = gardenOfAChildAndADropping();
         testing::internal::CaptureStdout();
         stopSaving(unsaved.how);
-        swipeAndFlick({over(places[0]), over(places[1])});
+        swipeAndFlick({over(kTwoPlaces[0]), over(kTwoPlaces[1])});
         runSeconds(1.0);
         const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_EQ(dialogText(garden), "No save, so no shipping.") << output;
-        EXPECT_EQ(garden->flickShipCount, 0);
-        EXPECT_FALSE(garden->inputLocked);
-        EXPECT_EQ(garden->goldNumber->getNumber(), 834);
         EXPECT_EQ(queryInt("select gold from common"), 834);
-        EXPECT_FALSE(garden->shipCountNumber->isVisible());
-        ASSERT_EQ(shownKinds(garden), shown);
-        EXPECT_FALSE(garden->children[0]->selected) << "let go of, as after a swipe that was no flick";
-        EXPECT_FALSE(garden->children[1]->selected);
+        expectNothingSold(garden);
 
         // The next entry shows what the save holds, which is what the garden showed.
         testing::internal::CaptureStdout();
@@ -466,7 +487,7 @@ TEST_F(ShippingTest, WhileTheGameCannotSaveAFlickSellsNothingAndSaysWhy)
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(queryInt("select gold from common"), 834);
         EXPECT_EQ(next->goldNumber->getNumber(), 834);
-        EXPECT_EQ(shownKinds(next), shown);
+        EXPECT_EQ(shownKinds(next), kChildAndDroppingShown);
     }
 }
 
@@ -489,22 +510,14 @@ TEST_F(ShippingTest, AFlickWhoseSaleCannotBeWrittenSellsNothingAndSaysWhy)
     };
     installSceneFile("Dialog");
     writePicturesNamedIn("Dialog");
-    const GxPoint places[] = {{100.0f, 200.0f}, {220.0f, 200.0f}};
-    const std::vector<int> shown = {1, 3, -1, -1, -1, -1};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (m_director->getRunningScene() != nullptr) {
             leaveGardens();
         }
         const CaseGame game;
-        ASSERT_TRUE(run("update common set gold = 834"));
-        MainLayer* garden = quietGarden();
-        placeChild(garden, 0, 1, places[0]);
-        placeChild(garden, 1, 3, places[1], -600.0, -60.0);
-        runFrames(1);
-        ASSERT_EQ(garden->children[1]->getMotion(), Pomvi::kMotionUnko);
-        ASSERT_TRUE(garden->saveChildren()) << "the child and the dropping are in the save";
-        const GxPoint finger = swipeToFlick({over(places[0]), over(places[1])});
+        MainLayer* garden = gardenOfAChildAndADropping();
+        const GxPoint finger = swipeToFlick({over(kTwoPlaces[0]), over(kTwoPlaces[1])});
         testing::internal::CaptureStdout();
         sqlite3* other = nullptr;
         if (c.failure == Failure::kRefused) {
@@ -525,17 +538,7 @@ TEST_F(ShippingTest, AFlickWhoseSaleCannotBeWrittenSellsNothingAndSaysWhy)
         runSeconds(1.0);
         const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_EQ(dialogText(garden), c.told) << output;
-        EXPECT_EQ(garden->flickShipCount, 0);
-        EXPECT_FALSE(garden->inputLocked);
-        EXPECT_TRUE(garden->soldInFlight.empty());
-        EXPECT_EQ(garden->goldNumber->getNumber(), 834);
-        EXPECT_FALSE(garden->shipCountNumber->isVisible());
-        EXPECT_EQ(garden->shipCountNumber->getNumber(), 0);
-        ASSERT_EQ(shownKinds(garden), shown);
-        EXPECT_EQ(garden->slots[0].pomvi, 1);
-        EXPECT_EQ(garden->slots[1].pomvi, 3);
-        EXPECT_FALSE(garden->children[0]->selected) << "let go of, as after a swipe that was no flick";
-        EXPECT_FALSE(garden->children[1]->selected);
+        expectNothingSold(garden);
         EXPECT_EQ(saved("select gold from common"), 834);
         EXPECT_EQ(saved("select coalesce(sum(qty), 0) from pomvi"), 0);
         EXPECT_EQ(saved("select pomvi from children where key = 0"), 1);
