@@ -2,7 +2,7 @@
 // would: swipes across the children and flicks them into the box, while the garden is saved as
 // for the background and left and opened again at moments of the player's own random choosing,
 // flights in the air included. It keeps a journal of the sales each flick is to write: before the
-// frame the flick is let go in, a line "begin" with every child the swipe picked up (slot and birth
+// frame the flick is let go in, a line "begin" with every child the flick may sell (slot and birth
 // second, the child's identity in the table), flushed to disk; after that frame, "commit" with the
 // children the flick sold (those that did not fall short), or "abort" when it sold nothing. A test
 // that kills the player can then tell, from the database and the journal alone, which children
@@ -210,20 +210,21 @@ private:
             finger.y += 15.0f;
             m_harness->fingerMove(finger);
         }
-        // The sale is written in the frame the flick is let go in.
-        std::vector<Pomvi*> picked;
+        // The sale is written in the frame the flick is let go in. That frame still picks up a
+        // child the finger has reached since the last one, so every child in the garden may be sold.
+        std::vector<Pomvi*> candidates;
         for (const gx::RetainRef<Pomvi>& child : garden->children) {
-            if (child && child->selected) {
-                picked.push_back(child.get());
+            if (child) {
+                candidates.push_back(child.get());
             }
         }
         const std::set<Pomvi*> flying = inFlight(garden);
-        m_journal->line(journalLine("begin", picked));
+        m_journal->line(journalLine("begin", candidates));
         m_harness->fingerUp(finger);
         frame();
         std::vector<Pomvi*> sold;
-        for (Pomvi* creature : picked) {
-            if (flying.count(creature) == 0 && inFlight(garden).count(creature) != 0) {
+        for (Pomvi* creature : inFlight(garden)) {
+            if (flying.count(creature) == 0) {
                 sold.push_back(creature);
             }
         }
