@@ -109,6 +109,8 @@ constexpr const char* kSaveProblemAlerts[] = {
     "MESSAGE_SAVE_DISK_FULL",
     "MESSAGE_SAVE_IN_USE_DURING_PLAY",
 };
+// The alert over a paid draw whose movie could not be played.
+constexpr const char* kGachaMovieErrorAlert = "MESSAGE_GACHA_MOVIE_ERROR";
 // What the master-data error alert says, as a damaged file makes it say.
 constexpr const char* kConfigErrorText = "syntax error at line 212 near: \"gold\": [{\"itemid\": \"gold.pack1\",";
 constexpr const char* kShopCategories[] = {"gohan", "garden", "gold"};
@@ -354,6 +356,10 @@ bool SessionTour::visitGacha()
     m_session.returnToForeground();
     wait(kGachaFadeSeconds);
     stop("gacha-result");
+    // A paid draw whose movie cannot be played shows at once, under an alert that says so.
+    NativeAccess::getInstance()->showAlert(Common::getInstance()->getConfigString(kGachaMovieErrorAlert));
+    stop("gacha-result-movie-error");
+    answerAlerts(0);
     return true;
 }
 

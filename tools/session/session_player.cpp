@@ -15,8 +15,9 @@
 //                                          goes on at the step the journal's last run had not finished
 //     --resume                              starts again on the saved state and checks it
 //     --tour DIR                            every screen, popup, dialog and alert in turn, each
-//                                          written as DIR/<stop>.png; exit 6 when a screen of the
-//                                          tour cannot be reached or a picture cannot be written
+//                                          written as DIR/<stop>.png (DIR made when missing); exit 6
+//                                          when DIR cannot be made, a screen of the tour cannot be
+//                                          reached or a picture cannot be written
 //   --language LOCALE   the device's preferred locale, as the shell's (ja by default; en plays on
 //                       the English master data)
 //   --day D   the database's "now" at launch, as a Julian day (a later start is a later day)
@@ -32,7 +33,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/platform/app/GxDevice.h"
@@ -228,6 +231,13 @@ int playSteps(GameSession& session, const std::vector<SessionScript::Step>& step
 
 int playTour(GameSession& session, const PlayerOptions& options)
 {
+    std::error_code error;
+    std::filesystem::create_directories(options.tourDirectory, error);
+    if (error) {
+        sessionPrint(stderr, "session: cannot make the tour's directory %s (%s)", options.tourDirectory.c_str(),
+            error.message().c_str());
+        return kExitTourStopped;
+    }
     SessionTour tour(session);
     int failedPictures = 0;
     const bool reached = tour.run([&](const std::string& stop) {

@@ -1,5 +1,6 @@
 // The session program's command line: a number it cannot take whole and in its range is a
-// malformed command line (as is a screen no phone has), refused before the game starts, never cut to another value.
+// malformed command line (as is a screen no phone has), refused before the game starts, never cut to another value;
+// a tour whose pictures have nowhere to go ends before it plays.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@ namespace gx::test {
 namespace {
 
 constexpr int kExitUsage = 2;
+constexpr int kExitTourStopped = 6;
 
 TEST(SessionPlayerOptionsTest, NumbersOutOfTheirRangeAreAMalformedCommandLine)
 {
@@ -42,6 +44,19 @@ TEST(SessionPlayerOptionsTest, NumbersOutOfTheirRangeAreAMalformedCommandLine)
         ASSERT_TRUE(program.start(data.path(), arguments, logs.path() + "output.txt"));
         EXPECT_EQ(program.wait(), kExitUsage) << options[0] << " " << options[1];
     }
+}
+
+TEST(SessionPlayerOptionsTest, ATourWhosePicturesHaveNowhereToGoEndsBeforeItPlays)
+{
+    TemporaryDirectory data;
+    TemporaryDirectory logs;
+    const std::string notADirectory = logs.write("file", "");
+    SessionProgram program;
+    ASSERT_TRUE(program.start(data.path(), {"--tour", notADirectory + "/shots"}, logs.path() + "output.txt"));
+    EXPECT_EQ(program.wait(), kExitTourStopped);
+    // No stop was played: the program names each picture it writes.
+    const std::string output = readAll(logs.path() + "output.txt");
+    EXPECT_EQ(output.find(".png"), std::string::npos) << output;
 }
 
 }  // namespace
