@@ -115,11 +115,11 @@ public:
     {
     }
 
-    // One frame, then what it sold.
+    // One frame, then the identities of the children it shows.
     void frame()
     {
         m_harness->frame();
-        noteSales();
+        noteIdentities();
     }
 
     // One of the player's moves, chosen at random.
@@ -134,9 +134,10 @@ public:
         if (choice < 50) {
             swipeAndFlick(garden);
         } else if (choice < 75) {
-            save(garden, [garden] { garden->didEnterBackground(); });
+            // Saved as the game saves it; no sale is among what it writes (each was written at its flick).
+            garden->didEnterBackground();
         } else if (choice < 90) {
-            save(garden, [] { Common::getInstance()->changeScene(MainLayer::kSceneName, 0, kTransitionNone); });
+            Common::getInstance()->changeScene(MainLayer::kSceneName, 0, kTransitionNone);
         }
         for (int wait = pick(1, 20); wait > 0; --wait) {
             frame();
@@ -147,7 +148,7 @@ private:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
 
     // Keeps every shown child's identity.
-    void noteSales()
+    void noteIdentities()
     {
         MainLayer* garden = m_harness->garden();
         if (garden != m_garden) {
@@ -167,13 +168,6 @@ private:
                 }
             }
         }
-    }
-
-    // The garden is saved as the game saves it; it writes no sale (each was written at its flick).
-    template <class Save>
-    void save(MainLayer* /*garden*/, Save saveGarden)
-    {
-        saveGarden();
     }
 
     // The identities of the creatures, as one journal line after the word.

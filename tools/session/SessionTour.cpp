@@ -106,8 +106,8 @@ constexpr PassingProblem kPassingProblems[] = {
 };
 // The alerts of the save's problems whose texts stand alone.
 constexpr const char* kSaveProblemAlerts[] = {
-    "MESSAGE_SAVE_DISK_FULL",
-    "MESSAGE_SAVE_IN_USE_DURING_PLAY",
+    Common::kSaveDiskFullMessage,
+    Common::kSaveInUseDuringPlayMessage,
 };
 // The alert over a paid draw whose movie could not be played.
 constexpr const char* kGachaMovieErrorAlert = "MESSAGE_GACHA_MOVIE_ERROR";

@@ -4,7 +4,7 @@
 // and milestone, the shop's three tabs page by page, the item popup of every item at the counts a
 // player can reach, the store's confirmation, every message dialog of the master data (and every
 // refusal of an action told with what to do about a save problem that passes), the gacha with its
-// confirmation and result, the picker's two tabs with every row selected, the parent selection
+// confirmation and result (also under the alert of a movie that could not be played), the picker's two tabs with every row selected, the parent selection
 // with few and with all kinds found and every kind on each side, the collection book's pages found
 // and unfound, every kind's detail page, the help menu and its topics, and the platform's alerts
 // (the review prompt, the save's problems, the master-data error). The tour sets the game state
