@@ -53,8 +53,11 @@ AppDelegate::AppDelegate()
 AppDelegate::~AppDelegate()
 {
     // Nobody is left to tell.
-    Common::getInstance()->database.setProblemHandler(nullptr);
-    if (!Common::getInstance()->database.reopen()) {
+    SqlDatabase& database = Common::getInstance()->database;
+    database.setProblemHandler(nullptr);
+    // No frame is drawn any more: a moment's lock of another program is waited out.
+    const SqlDatabase::LockWait quitting(database);
+    if (!database.reopen()) {
         gx::engineLog("AppDelegate: the game state was not flushed on quitting");
     }
 }
@@ -76,6 +79,9 @@ bool AppDelegate::didFinishLaunching()
     applyResourceLayout(this, view);
     director->setDisplayStats(false);
     director->setAnimationInterval(kAnimationInterval);
+    // Before the first frame a moment's lock of another program on the save is waited out; held
+    // longer, the game starts without it.
+    const SqlDatabase::LockWait startingUp(common->database);
 
     const GameDatabaseCheck saveCheck = prepareGameDatabase(common->config);
 
@@ -119,6 +125,8 @@ void AppDelegate::didEnterBackground()
     GxDirector* director = GxDirector::getInstance();
     director->stopAnimation();
     director->pause();
+    // No frame waits: a moment's lock of another program is waited out to get the save out.
+    const SqlDatabase::LockWait leaving(Common::getInstance()->database);
     if (GxBaseLayer* screen = runningScreen()) {
         screen->didEnterBackground();
     }
@@ -131,7 +139,8 @@ void AppDelegate::didEnterBackground()
 void AppDelegate::willEnterForeground()
 {
     Common* common = Common::getInstance();
-    // Also after a flush that another program's lock kept from opening the file again.
+    // Also after a flush that another program's lock kept from opening the file again; a lock still
+    // held is not waited for, and the game comes back at once.
     common->database.openDefault();
     GxDirector* director = GxDirector::getInstance();
     director->resume();

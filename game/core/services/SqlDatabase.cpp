@@ -48,6 +48,8 @@ constexpr const char* kReadUserVersion = "pragma user_version;";
 constexpr const char* kWriteUserVersion = "pragma user_version = ";
 constexpr const char* kCommitWrite = "commit;";
 constexpr const char* kRollbackWrite = "rollback;";
+// How the log names that write.
+constexpr const char* kTestWrite = "pragma user_version (the write that tells whether the save can be written)";
 constexpr const char* kObjectNames = "select lower(name) from sqlite_master where type in ('table', 'view');";
 
 bool exists(const std::string& path)
@@ -494,13 +496,14 @@ int checkFile(sqlite3* connection, bool thoroughly, std::string* damage)
 }
 
 // Opens the file for reading and writing (creating it when missing) and checks it, thoroughly or
-// only for being readable: SQLITE_OK, or the failure with its reason in `reason`. The connection,
-// when one was made, is the caller's to close either way.
-int openAndCheck(const std::string& path, bool thoroughly, sqlite3** connection, std::string* reason)
+// only for being readable, waiting up to `lockWaitMs` for another program's lock: SQLITE_OK, or the
+// failure with its reason in `reason`. The connection, when one was made, is the caller's to close
+// either way.
+int openAndCheck(const std::string& path, bool thoroughly, int lockWaitMs, sqlite3** connection, std::string* reason)
 {
     int result = sqlite3_open_v2(path.c_str(), connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (result == SQLITE_OK) {
-        sqlite3_busy_timeout(*connection, SqlDatabase::kBusyWaitMs);
+        sqlite3_busy_timeout(*connection, lockWaitMs);
         result = checkFile(*connection, thoroughly, reason);
     }
     if (result == SQLITE_OK && thoroughly && sqlite3_db_readonly(*connection, "main") == 1 &&
@@ -625,7 +628,7 @@ sqlite3* SqlDatabase::connectAtStart(const std::string& path)
         if (!damaged) {
             sqlite3* connection = nullptr;
             result = hasPagesToPlay(path) ? openCheckedOnCopy(path, &connection, &reason)
-                                          : openAndCheck(path, true, &connection, &reason);
+                                          : openAndCheck(path, true, kBusyWaitMs, &connection, &reason);
             if (result == SQLITE_OK) {
                 return connection;
             }
@@ -661,7 +664,7 @@ int SqlDatabase::openCheckedOnCopy(const std::string& path, sqlite3** connection
             *reason = "the journal or WAL beside it is not its own and cannot be moved aside";
             return SQLITE_CANTOPEN;
         }
-        return openAndCheck(path, true, connection, reason);
+        return openAndCheck(path, true, kBusyWaitMs, connection, reason);
     }
     std::string error;
     const std::string copy = copyToCheck(path, path, &error);
@@ -670,7 +673,7 @@ int SqlDatabase::openCheckedOnCopy(const std::string& path, sqlite3** connection
         return SQLITE_CANTOPEN;
     }
     sqlite3* checked = nullptr;
-    const int result = openAndCheck(copy, true, &checked, reason);
+    const int result = openAndCheck(copy, true, kBusyWaitMs, &checked, reason);
     const std::string notItsOwn = companionsNotItsOwn(path, result, checked);
     // Closing copies the rest of a WAL into the copy, where the carry then reads it.
     sqlite3_close(checked);
@@ -682,13 +685,13 @@ int SqlDatabase::openCheckedOnCopy(const std::string& path, sqlite3** connection
             *reason = "the journal or WAL beside it is not its own and cannot be moved aside";
             return SQLITE_CANTOPEN;
         }
-        return openAndCheck(path, true, connection, reason);
+        return openAndCheck(path, true, kBusyWaitMs, connection, reason);
     }
     if (result == SQLITE_OK) {
         removeWithCompanions(copy);
         // Sound once played: SQLite plays the journal or WAL into the file itself at its first read,
         // which this check is, as it would have without the copy.
-        return openAndCheck(path, false, connection, reason);
+        return openAndCheck(path, false, kBusyWaitMs, connection, reason);
     }
     if (isDamageCode(result)) {
         m_checkCopy = copy;
@@ -708,7 +711,7 @@ sqlite3* SqlDatabase::connectAgain(const std::string& path, bool* held)
     }
     sqlite3* connection = nullptr;
     std::string reason;
-    const int result = openAndCheck(path, false, &connection, &reason);
+    const int result = openAndCheck(path, false, lockWaitMs(), &connection, &reason);
     if (result == SQLITE_OK) {
         return connection;
     }
@@ -728,15 +731,49 @@ void SqlDatabase::adopt(sqlite3* connection)
 {
     m_connection = connection;
     sqlite3_commit_hook(connection, &SqlDatabase::onCommit, this);
-    if (m_passing == Problem::InUseDuringPlay) {
-        sqlite3_busy_timeout(connection, 0);
+    applyLockWait();
+}
+
+void SqlDatabase::applyLockWait()
+{
+    if (m_connection != nullptr) {
+        sqlite3_busy_timeout(m_connection, lockWaitMs());
+    }
+}
+
+SqlDatabase::LockWait::LockWait(SqlDatabase& database)
+    : m_database(database)
+{
+    if (m_database.m_lockWaits++ == 0) {
+        m_database.m_lockMetInWait = false;
+        m_database.applyLockWait();
+    }
+}
+
+SqlDatabase::LockWait::~LockWait()
+{
+    if (--m_database.m_lockWaits == 0) {
+        m_database.applyLockWait();
     }
 }
 
 int SqlDatabase::onCommit(void* database)
 {
-    static_cast<SqlDatabase*>(database)->m_committed = true;
+    auto* self = static_cast<SqlDatabase*>(database);
+    self->m_committed = true;
+    self->m_pagesAtCommit = self->pagesWritten();
     return 0;
+}
+
+int64_t SqlDatabase::pagesWritten() const
+{
+    int written = 0;
+    int highest = 0;
+    if (m_connection == nullptr ||
+        sqlite3_db_status(m_connection, SQLITE_DBSTATUS_CACHE_WRITE, &written, &highest, 0) != SQLITE_OK) {
+        return 0;
+    }
+    return written;
 }
 
 void SqlDatabase::resumeCarry(const std::string& path)
@@ -777,7 +814,7 @@ void SqlDatabase::playResumedCarry()
     }
     sqlite3* played = nullptr;
     std::string reason;
-    openAndCheck(copy, false, &played, &reason);
+    openAndCheck(copy, false, kBusyWaitMs, &played, &reason);
     // Closing copies the rest of a WAL into the copy, where the carry then reads it.
     sqlite3_close(played);
     m_checkCopy = copy;
@@ -934,7 +971,9 @@ void SqlDatabase::noteSuccess()
         return;
     }
     m_committed = false;
-    if (m_passing && !m_cannotSave) {
+    // Only a commit that wrote to the file shows that a write is kept now: one that changed nothing
+    // goes through on a full disk, and would end the problem while every real write still fails.
+    if (m_passing && !m_cannotSave && pagesWritten() > m_pagesAtCommit) {
         endPassing();
     }
 }
@@ -952,12 +991,15 @@ void SqlDatabase::noteFailure(int resultCode)
     }
     if (isBusyCode(resultCode)) {
         if (m_passing != Problem::InUseDuringPlay) {
-            gx::engineLog("SqlDatabase: %s is held by another program past %d ms (%s); what the game does now is not "
-                          "saved until a write is kept again",
-                m_path.c_str(), kBusyWaitMs, reasonOf(m_connection, resultCode).c_str());
+            gx::engineLog("SqlDatabase: %s is held by another program (waited %d ms: %s); what the game does now is "
+                          "not saved until a write is kept again",
+                m_path.c_str(), lockWaitMs(), reasonOf(m_connection, resultCode).c_str());
         }
-        // The statements after it fail at once instead of each holding the game up.
-        sqlite3_busy_timeout(m_connection, 0);
+        // Where statements wait, the ones after it fail at once instead of each holding it up.
+        if (m_lockWaits > 0) {
+            m_lockMetInWait = true;
+            applyLockWait();
+        }
         beginPassing(Problem::InUseDuringPlay);
         return;
     }
@@ -995,9 +1037,8 @@ void SqlDatabase::endPassing()
 {
     gx::engineLog("SqlDatabase: %s is written again; the game can save", m_path.c_str());
     m_passing.reset();
-    if (m_connection != nullptr) {
-        sqlite3_busy_timeout(m_connection, kBusyWaitMs);
-    }
+    // A statement whose failure comes back with the next problem is told of again.
+    m_failureLog.forget();
 }
 
 bool SqlDatabase::canSaveNow()
@@ -1011,8 +1052,6 @@ bool SqlDatabase::canSaveNow()
     if (m_connection == nullptr && !openDefault()) {
         return false;
     }
-    // A moment's lock of another program is waited out, as for every write while none holds it.
-    sqlite3_busy_timeout(m_connection, kBusyWaitMs);
     if (tryOneWrite() == SQLITE_OK) {
         endPassing();
     }
@@ -1036,15 +1075,28 @@ int SqlDatabase::tryOneWrite()
         result = sqlite3_exec(m_connection, write.c_str(), nullptr, nullptr, nullptr);
     }
     sqlite3_finalize(read);
+    const int64_t pagesBefore = pagesWritten();
     if (result == SQLITE_OK) {
         result = sqlite3_exec(m_connection, kCommitWrite, nullptr, nullptr, nullptr);
     }
-    if (result != SQLITE_OK) {
-        // Noted while SQLite's reason is still the failure's.
-        noteFailure(result);
-        if (sqlite3_get_autocommit(m_connection) == 0) {
-            sqlite3_exec(m_connection, kRollbackWrite, nullptr, nullptr, nullptr);
-        }
+    if (result == SQLITE_OK && pagesWritten() == pagesBefore) {
+        // Writing the header's field again always writes its page; a commit that wrote nothing
+        // says nothing of whether a write is kept.
+        gx::engineLog("SqlDatabase: the test write to %s wrote nothing", m_path.c_str());
+        return SQLITE_ERROR;
+    }
+    if (result == SQLITE_OK) {
+        m_failureLog.succeeded(kTestWrite);
+        return result;
+    }
+    // Told as a statement's failure is, once while it lasts, while SQLite's reason is still its own.
+    const std::string reason = reasonOf(m_connection, result);
+    if (m_failureLog.isNew(kTestWrite, reason)) {
+        gx::engineLog("sqlError:%s: %s", kTestWrite, reason.c_str());
+    }
+    noteFailure(result);
+    if (sqlite3_get_autocommit(m_connection) == 0) {
+        sqlite3_exec(m_connection, kRollbackWrite, nullptr, nullptr, nullptr);
     }
     return result;
 }

@@ -30,9 +30,12 @@
 //
 // Two problems pass: a write refused for want of space (a full disk) and another program holding
 // the file's lock during play. Each write is still made while one holds, and the first that is
-// kept (a commit that succeeds: space was freed, the lock is gone) ends it, so that the player's
-// actions work again without a restart; a flush that could not open the file again for the lock
-// leaves it closed, and the next open tries again. An action of the player or a counter of the
+// kept having changed the file (a commit that wrote to it: space was freed, the lock is gone; one
+// that wrote nothing, as rows written again as they were, goes through on a full disk too) ends
+// it, so that the player's actions work again without a restart; a flush that could not open the
+// file again for the lock leaves it closed, and the next open tries again. Statements wait for
+// another program's lock only at the start and on the way to the background (LockWait), never in
+// play, where a frame would wait: the refusal comes at once. An action of the player or a counter of the
 // game asks canSaveNow before it writes, which tries one write that changes nothing when such a
 // problem holds: the player's writes and the game's own are made under one rule, never the one
 // while the other is refused. A problem that lasts the run (the damage, a carry waiting, a file
@@ -66,6 +69,7 @@
 // A flush inside an open transaction is refused, since closing would roll the transaction back.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -108,13 +112,29 @@ public:
         // A write was refused for want of space (a full disk): nothing is saved until a write is
         // kept again, once space is freed. It passes.
         DiskFull,
-        // Another program holds the file's lock past kBusyWaitMs during play: nothing is saved
-        // until a write is kept again, once it lets go. It passes.
+        // Another program holds the file's lock during play (past kBusyWaitMs on the way to the
+        // background): nothing is saved until a write is kept again, once it lets go. It passes.
         InUseDuringPlay,
     };
-    // How long a statement waits for another program's lock on the file before it fails: a
-    // moment's read or write by another copy of the game or a backup is waited out.
+    // How long a statement waits for another program's lock on the file before it fails, at the
+    // start and while the game goes to the background (a LockWait lives): a moment's read or write
+    // by another copy of the game or a backup is waited out there. In play nothing waits, so that
+    // no frame is held up by another program: a write it keeps out is refused at once.
     static constexpr int kBusyWaitMs = 2000;
+
+    // While one lives, statements wait up to kBusyWaitMs for another program's lock, until one of
+    // them has met a lock held past it (the rest then fail at once). Made on the stack by the start
+    // and the trip to the background, where no frame is drawn; they may nest.
+    class LockWait {
+    public:
+        explicit LockWait(SqlDatabase& database);
+        ~LockWait();
+        LockWait(const LockWait&) = delete;
+        LockWait& operator=(const LockWait&) = delete;
+
+    private:
+        SqlDatabase& m_database;
+    };
 
     SqlDatabase() = default;
     // Closes an open connection.
@@ -172,9 +192,10 @@ public:
     // be written, the disk failed a write, or a passing problem holds (DiskFull, InUseDuringPlay).
     bool canSave() const { return !m_cannotSave && !m_passing; }
     // True when what is written now can be kept: at once while canSave is. While a passing problem
-    // holds, one write that changes nothing (the file's own user version written again, in a
-    // transaction) is tried first, waiting out a moment's lock, and opening the file again when a
-    // flush left it closed; kept, it ends the problem. False under a problem that lasts the run.
+    // holds, one write that changes no value (the file's own user version written again, in a
+    // transaction, which still writes its page) is tried first, opening the file again when a flush
+    // left it closed, and waiting for a lock only where a LockWait lives; kept, it ends the
+    // problem. False under a problem that lasts the run.
     bool canSaveNow();
     // True once the file in use was found damaged in this run; it is no longer written on.
     bool isDamaged() const { return m_damaged; }
@@ -198,7 +219,7 @@ private:
     // A statement is about to step: a commit seen from now on is its own.
     void beginStep() { m_committed = false; }
     // The statement stepped without a failure: a commit it made was kept, which ends a passing
-    // problem.
+    // problem when it wrote to the file.
     void noteSuccess();
     // A statement failed with the SQLite result code: a damaged file is written on no more, a
     // want of space or another program's lock holds until a write is kept, and another failure of
@@ -224,10 +245,18 @@ private:
     // when no connection can be made; `held` tells whether another program's lock was why.
     sqlite3* connectAgain(const std::string& path, bool* held);
     // Takes the connection as the one in use: its commits are watched, and its statements wait for
-    // no lock while another program holds the file.
+    // a lock as long as lockWaitMs says.
     void adopt(sqlite3* connection);
+    // How long statements wait now for another program's lock (kBusyWaitMs or 0).
+    int lockWaitMs() const { return m_lockWaits > 0 && !m_lockMetInWait ? kBusyWaitMs : 0; }
+    // Gives the connection in use the wait lockWaitMs says.
+    void applyLockWait();
     // The hook SQLite calls as a commit begins; it goes on.
     static int onCommit(void* database);
+    // How many pages the connection has written to the file so far: a commit that writes none
+    // changed nothing (an update to the values a row holds already), needed no room, and so tells
+    // nothing of whether a write would be kept now.
+    int64_t pagesWritten() const;
     // Writes the file's user version again, as it is, in a transaction: SQLITE_OK when it was
     // kept. A failure is noted (noteFailure) and what it began rolled back.
     int tryOneWrite();
@@ -282,8 +311,14 @@ private:
     Problem m_whyCannotSave = Problem::CannotSave;
     // The passing problem that holds now, if one does (DiskFull or InUseDuringPlay).
     std::optional<Problem> m_passing;
-    // A commit began since the statement stepping now began.
+    // A commit began since the statement stepping now began, and how many pages the connection had
+    // written when it began.
     bool m_committed = false;
+    int64_t m_pagesAtCommit = 0;
+    // How many LockWaits live, and whether a statement met a lock held past the wait since the
+    // outermost began.
+    int m_lockWaits = 0;
+    bool m_lockMetInWait = false;
     SqlFailureLog m_failureLog;
     bool m_damaged = false;
     std::function<void(Problem)> m_problemHandler;

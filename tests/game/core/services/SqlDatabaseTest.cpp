@@ -332,6 +332,14 @@ TEST_F(SqlDatabaseTest, AFullDiskEndsWithTheFirstWriteKeptOnceSpaceIsFreedAndIsT
             EXPECT_FALSE(run("update kept set value = 0;"));
             EXPECT_TRUE(database.reopen()) << "a flush writes nothing";
             EXPECT_FALSE(database.canSaveNow());
+            // Rows written again as they were need no room, and their commit goes through: it
+            // tells nothing of whether a write would be kept.
+            EXPECT_TRUE(run("update kept set value = value;"));
+            EXPECT_TRUE(run("begin immediate;"));
+            EXPECT_TRUE(run("update kept set value = 1 where value = 1;"));
+            EXPECT_TRUE(run("commit;"));
+            EXPECT_FALSE(database.canSave()) << "a commit that wrote nothing ends nothing";
+            EXPECT_FALSE(run("insert into kept(value) values(10);"));
         }
         EXPECT_FALSE(database.canSave()) << "until a write is kept";
         EXPECT_TRUE(c.write());
@@ -345,6 +353,12 @@ TEST_F(SqlDatabaseTest, AFullDiskEndsWithTheFirstWriteKeptOnceSpaceIsFreedAndIsT
         << "once each time it came\n" << output;
     EXPECT_EQ(countOf(output, "gx: SqlDatabase: " + databasePath() + " cannot be saved: "), 2) << output;
     EXPECT_EQ(countOf(output, "gx: SqlDatabase: " + databasePath() + " is written again; the game can save"), 2)
+        << output;
+    // A failure is logged once while it lasts, and again when it comes back with the next problem.
+    EXPECT_EQ(countOf(output, "gx: sqlError:insert into kept(value) values(10);: "), 2) << output;
+    EXPECT_EQ(countOf(output, "gx: sqlError:pragma user_version (the write that tells whether the save can be "
+                              "written): "),
+        2)
         << output;
     EXPECT_EQ(queryFileInt(databasePath(), "select sum(value) from kept"), 27) << "1, then 3, then 20 and 3";
     EXPECT_EQ(queryFileInt(databasePath(), "select count(*) from kept where value in (0, 10)"), 0);
@@ -985,7 +999,7 @@ private:
     bool m_held = false;
 };
 
-TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentThenToldAsInUseNotAsAFullDisk)
+TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentOnlyWhereNoFrameIsDrawnThenToldAsInUse)
 {
     ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
     SqlDatabase& database = Common::getInstance()->database;
@@ -995,19 +1009,39 @@ TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentThenToldAsInUs
     writePlayedSave(Common::getInstance()->config);
     ASSERT_TRUE(database.reopen());
 
-    {
-        SCOPED_TRACE("a lock held a moment is waited out");
+    // The other program lets go a tenth of the wait after the write began: a write that waits is
+    // kept, one that does not is refused before the lock is gone.
+    const auto writeWhileHeldAMoment = [&path](const char* write) {
         OtherProgramsLock other(path, "exclusive");
-        ASSERT_TRUE(other.held());
+        EXPECT_TRUE(other.held());
         std::thread releaser([&other] {
             std::this_thread::sleep_for(std::chrono::milliseconds(SqlDatabase::kBusyWaitMs / 10));
             other.release();
         });
-        const bool written = run("update common set gold = 1;");
+        const bool written = run(write);
         releaser.join();
-        EXPECT_TRUE(written);
+        return written;
+    };
+    {
+        SCOPED_TRACE("a lock held a moment is waited out at the start and on the way to the background");
+        const SqlDatabase::LockWait noFrameDrawn(database);
+        EXPECT_TRUE(writeWhileHeldAMoment("update common set gold = 1;"));
         EXPECT_TRUE(database.canSave());
         EXPECT_EQ(queryFileInt(path, "select gold from common"), 1);
+    }
+    {
+        SCOPED_TRACE("in play the same lock is not waited for: the write is refused at once");
+        Problems told;
+        database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(writeWhileHeldAMoment("update common set gold = 7;"));
+        EXPECT_EQ(told, Problems{SqlDatabase::Problem::InUseDuringPlay});
+        EXPECT_EQ(queryFileInt(path, "select gold from common"), 1) << "what was saved before is kept";
+        EXPECT_TRUE(database.canSaveNow()) << "the lock let go: a write is kept";
+        const std::string output = testing::internal::GetCapturedStdout();
+        database.setProblemHandler(nullptr);
+        EXPECT_EQ(countOf(output, "is held by another program (waited 0 ms"), 1) << output;
+        EXPECT_TRUE(database.canSave());
     }
     {
         SCOPED_TRACE("a lock held past the wait at a start");
@@ -1040,7 +1074,7 @@ TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentThenToldAsInUs
         EXPECT_FALSE(database.canSaveNow());
         const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_EQ(told, Problems{SqlDatabase::Problem::InUseDuringPlay}) << "told once, not per statement";
-        EXPECT_EQ(countOf(output, "is held by another program past"), 1) << output;
+        EXPECT_EQ(countOf(output, "is held by another program ("), 1) << output;
         EXPECT_FALSE(database.canSave());
         EXPECT_EQ(queryInt("select gold from common"), 1) << "what was saved before is kept";
         other.release();
