@@ -598,7 +598,7 @@ bool SqlDatabase::open(const std::string& fileName)
     m_checked = true;
     if (connection == nullptr && held) {
         // In play another program's lock passes: the next open tries again.
-        beginPassing(Problem::InUseDuringPlay);
+        heldByAnother();
         return false;
     }
     if (connection == nullptr) {
@@ -995,12 +995,7 @@ void SqlDatabase::noteFailure(int resultCode)
                           "not saved until a write is kept again",
                 m_path.c_str(), lockWaitMs(), reasonOf(m_connection, resultCode).c_str());
         }
-        // Where statements wait, the ones after it fail at once instead of each holding it up.
-        if (m_lockWaits > 0) {
-            m_lockMetInWait = true;
-            applyLockWait();
-        }
-        beginPassing(Problem::InUseDuringPlay);
+        heldByAnother();
         return;
     }
     if (!isStorageFailure(resultCode)) {
@@ -1017,6 +1012,16 @@ void SqlDatabase::noteFailure(int resultCode)
     } else {
         cannotSave();
     }
+}
+
+void SqlDatabase::heldByAnother()
+{
+    // Where statements wait, the ones after it fail at once instead of each holding it up again.
+    if (m_lockWaits > 0) {
+        m_lockMetInWait = true;
+        applyLockWait();
+    }
+    beginPassing(Problem::InUseDuringPlay);
 }
 
 bool SqlDatabase::passes(Problem problem)

@@ -278,6 +278,9 @@ private:
     // Notes that the opened file cannot be written, when it is so.
     void checkWritable(sqlite3* connection, const std::string& directory, const std::string& path);
     void cannotSave(Problem told = Problem::CannotSave);
+    // Another program holds the file past the wait: the problem passes, and where statements wait
+    // the rest of them do not.
+    void heldByAnother();
     // A passing problem begins (or takes another's place): told, unless a lasting one stands.
     void beginPassing(Problem problem);
     // A write was kept: the passing problem is over, and statements wait for a lock again.
