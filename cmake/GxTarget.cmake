@@ -89,10 +89,11 @@ endfunction()
 # font and sound libraries and encoders).
 # gx_add_memory_check(<valgrind|heap> <name> <program> [arguments...])
 # valgrind: the test Valgrind.<name> runs the program under valgrind, and any error valgrind reports
-# fails it; on a CPU valgrind cannot run the program's start-up code on, CTest shows it as skipped
-# with the reason in its output (and ./test repeats the reason). heap: the test HeapCheck.<name> runs
-# the program natively under glibc's heap check, which aborts on a write past a heap block; it runs
-# on every CPU, so such overruns are still caught where valgrind is skipped.
+# fails it; on a CPU without rdtscp, which the start-up code under libavcodec runs and valgrind then
+# cannot decode, CTest shows it as skipped with the reason in its output (and ./test repeats the
+# reason). heap: the test HeapCheck.<name> runs the program natively under glibc's heap check, which
+# aborts on a write past a heap block; it runs on every CPU, so such overruns are still caught where
+# valgrind is skipped (reads are not).
 set(GX_MEMORY_CHECK ${PROJECT_SOURCE_DIR}/tools/memory-check)
 set(GX_MEMORY_CHECK_SKIPPED 77)
 function(gx_add_memory_check check name)
