@@ -1,8 +1,9 @@
 // gx_held_save_bench: the longest frame of each of the player's actions that write the save, with the
-// save free and then with another program holding it (an open "begin exclusive" on the file, as a
-// second copy of the game or a backup would), in wall time, since a write waits outside the CPU.
+// save free and with another program holding it (an open "begin exclusive" on the file, as a second
+// copy of the game or a backup would, taken once the garden shows its children), in wall time,
+// since a write waits outside the CPU.
 //
-//   gx_held_save_bench [rounds]      (default 5 rounds of every action each way)
+//   gx_held_save_bench [rounds]      (default 5 rounds of every action each way, in turn)
 //
 // The whole game runs headless over the built resources (GameSession, on a temporary game state
 // whose garden holds every child the master data allows): a flick in the garden that picks up
@@ -19,8 +20,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/render/layers/GxMenuItem.h"
@@ -53,9 +56,9 @@ constexpr float kMenuBarY = 26.0f;
 constexpr GxPoint kMenuGarden(32.0f, kMenuBarY);
 constexpr GxPoint kMenuShop(96.0f, kMenuBarY);
 constexpr GxPoint kMenuGacha(160.0f, kMenuBarY);
-// A swipe across the garden's lawn over this many frames, then a flick: this many upward moves of
+// A swipe from child to child in this many frames each, then a flick: this many upward moves of
 // this many points within one frame (the garden judges a flick by the finger's last moves).
-constexpr int kSwipeFrames = 40;
+constexpr int kStepsBetweenChildren = 3;
 constexpr int kFlickMoves = 10;
 constexpr float kFlickRise = 12.0f;
 constexpr int kGold = 1000000;
@@ -132,8 +135,9 @@ struct Timings {
 
 class Bench {
 public:
-    explicit Bench(GameSession& session)
+    Bench(GameSession& session, std::string savePath)
         : m_session(session)
+        , m_savePath(std::move(savePath))
     {
     }
 
@@ -224,16 +228,31 @@ public:
         return show(kMenuGarden, "MainLayer");
     }
 
-    // A swipe across the lawn that picks children up, ending in a flick towards the box.
+    // A swipe through every child on show that picks them up, ending in a flick towards the box.
     double flick()
     {
-        GxPoint finger(30.0f, 200.0f);
+        std::vector<GxPoint> children;
+        if (auto* garden = dynamic_cast<MainLayer*>(m_session.runningScreen())) {
+            for (const gx::RetainRef<Pomvi>& child : garden->children) {
+                gx::GxNode* figure = child ? child->getDisplayNode() : nullptr;
+                if (figure != nullptr && figure->getParent() != nullptr && figure->isVisible()) {
+                    children.push_back(figure->getParent()->localToWorld(figure->getPosition()) + GxPoint(0.0f, 5.0f));
+                }
+            }
+        }
+        if (children.empty()) {
+            children.push_back(GxPoint(160.0f, 200.0f));
+        }
+        GxPoint finger = children.front();
         m_session.fingerDown(finger);
         m_session.runFrames(1);
-        for (int frame = 1; frame < kSwipeFrames; ++frame) {
-            finger = GxPoint(30.0f + static_cast<float>(frame % 20) * 13.0f, 140.0f + static_cast<float>(frame) * 4.0f);
-            m_session.fingerMove(finger);
-            m_session.runFrames(1);
+        for (const GxPoint& next : children) {
+            for (int step = 1; step <= kStepsBetweenChildren; ++step) {
+                const float along = static_cast<float>(step) / kStepsBetweenChildren;
+                m_session.fingerMove(finger + (next - finger) * along);
+                m_session.runFrames(1);
+            }
+            finger = next;
         }
         const Clock::time_point start = Clock::now();
         for (int move = 0; move < kFlickMoves; ++move) {
@@ -246,10 +265,20 @@ public:
         return longest;
     }
 
-    bool round(Timings* timings)
+    // Every action once; with `held`, another program holds the save from the moment the garden
+    // shows its children until the round ends.
+    bool round(bool held, Timings* timings)
     {
         if (!fillTheGarden()) {
             return false;
+        }
+        std::unique_ptr<OtherProgramsLock> other;
+        if (held) {
+            other = std::make_unique<OtherProgramsLock>(m_savePath);
+            if (!other->held()) {
+                std::fprintf(stderr, "held-save bench: the save cannot be locked\n");
+                return false;
+            }
         }
         timings->flick.push_back(flick());
         dismissMessages();
@@ -330,6 +359,7 @@ public:
 
 private:
     GameSession& m_session;
+    const std::string m_savePath;
 };
 
 void report(const char* what, std::vector<double> times)
@@ -385,7 +415,7 @@ int main(int argc, char** argv)
     }
     session.runSeconds(1.0);
     session.closeFullScreenAd();
-    Bench bench(session);
+    Bench bench(session, data.path() + "/sqlite.db");
     bench.dismissMessages();
     SqlStatement gold("update common set tutorial = 1, gold = ?;");
     gold.bindInt(kGold);
@@ -398,25 +428,13 @@ int main(int argc, char** argv)
         return 1;
     }
     Timings free;
+    Timings held;
     for (int i = 0; i < rounds; ++i) {
-        if (!bench.round(&free)) {
+        if (!bench.round(false, &free) || !bench.round(true, &held)) {
             return 1;
         }
     }
     reportAll("the save free", free);
-    Timings held;
-    {
-        OtherProgramsLock other(data.path() + "/sqlite.db");
-        if (!other.held()) {
-            std::fprintf(stderr, "held-save bench: the save cannot be locked\n");
-            return 1;
-        }
-        for (int i = 0; i < rounds; ++i) {
-            if (!bench.round(&held)) {
-                return 1;
-            }
-        }
-    }
     reportAll("the save held by another program", held);
     session.quit();
     return 0;

@@ -48,6 +48,8 @@ constexpr const char* kReadUserVersion = "pragma user_version;";
 constexpr const char* kWriteUserVersion = "pragma user_version = ";
 constexpr const char* kCommitWrite = "commit;";
 constexpr const char* kRollbackWrite = "rollback;";
+// How the failure log names the opening of the file after a flush.
+constexpr const char* kOpenAgain = "open";
 // How the log names that write.
 constexpr const char* kTestWrite = "pragma user_version (the write that tells whether the save can be written)";
 constexpr const char* kObjectNames = "select lower(name) from sqlite_master where type in ('table', 'view');";
@@ -713,6 +715,7 @@ sqlite3* SqlDatabase::connectAgain(const std::string& path, bool* held)
     std::string reason;
     const int result = openAndCheck(path, false, lockWaitMs(), &connection, &reason);
     if (result == SQLITE_OK) {
+        m_failureLog.succeeded(kOpenAgain);
         return connection;
     }
     if (isDamageCode(result) && connection != nullptr) {
@@ -722,7 +725,10 @@ sqlite3* SqlDatabase::connectAgain(const std::string& path, bool* held)
         return connection;
     }
     sqlite3_close(connection);
-    gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), reason.c_str());
+    // Tried again while a lock lasts: told once, as a statement's failure is.
+    if (m_failureLog.isNew(kOpenAgain, reason)) {
+        gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), reason.c_str());
+    }
     *held = isBusyCode(result);
     return nullptr;
 }
@@ -1145,6 +1151,20 @@ void SqlDatabase::tell(Problem problem)
 bool SqlDatabase::openDefault()
 {
     return open(kDefaultFileName);
+}
+
+sqlite3* SqlDatabase::connectionForStatement()
+{
+    if (m_connection != nullptr || m_passing != Problem::InUseDuringPlay || m_cannotSave) {
+        return m_connection;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastReopen < std::chrono::milliseconds(kReopenEveryMs)) {
+        return nullptr;
+    }
+    m_lastReopen = now;
+    openDefault();
+    return m_connection;
 }
 
 bool SqlDatabase::reopen()

@@ -69,6 +69,7 @@
 // A flush inside an open transaction is refused, since closing would roll the transaction back.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -178,6 +179,12 @@ public:
     bool isOpen() const { return m_connection != nullptr; }
     // The open connection, or null.
     sqlite3* connection() const { return m_connection; }
+    // The connection a statement is to be prepared on. When a flush left the file closed for
+    // another program's lock, the file is opened again first, at most once every kReopenEveryMs
+    // and without waiting, so that the screens read the save again once the lock is gone, whatever
+    // the player does meanwhile; null while it cannot be opened.
+    sqlite3* connectionForStatement();
+    static constexpr int kReopenEveryMs = 250;
 
     // Save problems, for the file opened last (a file of another path starts without any)
     // Where a damaged file was set aside; empty when none was.
@@ -294,6 +301,8 @@ private:
 
     sqlite3* m_connection = nullptr;
     std::vector<SqlStatement*> m_statements;
+    // When connectionForStatement last tried to open the file a lock kept closed.
+    std::chrono::steady_clock::time_point m_lastReopen;
     // The file opened (or tried) last, and whether that failed.
     std::string m_path;
     // The file was opened once in this run: it was checked then.

@@ -19,7 +19,7 @@ SqlStatement::SqlStatement(const char* sql)
     // The database is opened once, by Common: a connection that could not be made is not tried
     // again for every statement.
     SqlDatabase& database = Common::getInstance()->database;
-    sqlite3* connection = database.connection();
+    sqlite3* connection = database.connectionForStatement();
     const int result =
         connection != nullptr ? sqlite3_prepare_v2(connection, sql, -1, &m_statement, nullptr) : SQLITE_CANTOPEN;
     if (connection == nullptr || result != SQLITE_OK || m_statement == nullptr) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -1108,7 +1109,8 @@ TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentOnlyWhereNoFra
 
 // A statement the garden runs every frame on a save another program holds fails every frame (the
 // flush that met the lock left the file closed): the log says so once. Once the lock is let go,
-// the player's next action opens the file again.
+// the statements open the file again by themselves, within a moment, or the player's next action
+// does at once.
 TEST_F(SqlDatabaseTest, AStatementThatFailsEveryFrameOnASaveAnotherProgramHoldsIsLoggedOnce)
 {
     ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
@@ -1130,10 +1132,28 @@ TEST_F(SqlDatabaseTest, AStatementThatFailsEveryFrameOnASaveAnotherProgramHoldsI
     EXPECT_EQ(countOf(output, "gx: sqlError:select julianday('now')\n"), 1) << output;
     EXPECT_EQ(countLogLines(output), 1) << output;
     other.release();
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(database.canSaveNow());
-    testing::internal::GetCapturedStdout();
-    EXPECT_DOUBLE_EQ(Common::getInstance()->getJulianNow(), kTestJulianDay);
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } reopenings[] = {
+        {"by the statements, a moment later",
+            [] { std::this_thread::sleep_for(std::chrono::milliseconds(SqlDatabase::kReopenEveryMs + 50)); }},
+        {"by the player's next action", [&database] { EXPECT_TRUE(database.canSaveNow()); }},
+    };
+    for (const auto& c : reopenings) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        {
+            OtherProgramsLock again(save.path(), "exclusive");
+            ASSERT_TRUE(again.held());
+            database.reopen();
+        }
+        EXPECT_FALSE(database.isOpen());
+        c.before();
+        EXPECT_DOUBLE_EQ(Common::getInstance()->getJulianNow(), kTestJulianDay);
+        EXPECT_TRUE(database.isOpen());
+        testing::internal::GetCapturedStdout();
+    }
 }
 
 TEST_F(SqlDatabaseTest, DamageFoundDuringPlayIsToldAsDamageAndTheFileIsWrittenOnNoMore)
