@@ -343,6 +343,21 @@ TEST(SoundFileCheckTest, OggEffectsAreHandedOnAsAWavFileOfTheirDecodedSamples)
     }
 }
 
+// The Ogg file's two header pages and its pages of samples after the first, which is missing: a
+// link with a gap. Empty when the file has fewer than two pages of samples.
+std::string withoutItsFirstPageOfSamples(const std::string& ogg)
+{
+    const std::vector<std::string> pages = oggPages(ogg);
+    if (pages.size() < 4) {
+        return "";
+    }
+    std::string damaged = pages[0] + pages[1];
+    for (size_t page = 3; page < pages.size(); ++page) {
+        damaged += pages[page];
+    }
+    return damaged;
+}
+
 // SDL2_mixer decoded an Ogg Vorbis effect whole, holding all of it and counting its length in a
 // 32-bit int, however long it was: 600 s of silence, 31 KB of file, took 200 MB. Now the check
 // decodes it and stops at the first read past 10 seconds at its rate (mono of 4000 Hz: 40,000
@@ -351,10 +366,8 @@ TEST(SoundFileCheckTest, OggEffectsLongerThanTenSecondsAreRefusedOnceTheyPassThe
 {
     const SoundFormat stereo44100{AUDIO_S16SYS, 2, 44100};
     const std::string tooLong = squareWaveOgg(4000, 40001, 1);
-    // The two header pages, then two of samples, the first missing.
-    std::vector<std::string> pages = oggPages(squareWaveOgg(4000, 20000, 2));
-    ASSERT_EQ(pages.size(), 4u);
-    const std::string damaged = pages[0] + pages[1] + pages[3];
+    const std::string damaged = withoutItsFirstPageOfSamples(squareWaveOgg(4000, 20000, 2));
+    ASSERT_FALSE(damaged.empty());
     struct Case {
         const char* name;
         std::string ogg;
@@ -448,10 +461,8 @@ TEST(SoundFileCheckTest, EffectsTakeAtMostTenSecondsOfStereoInBytesWhateverTheir
         return oggWithIdentification(squareWaveOgg(44100, frames, serial, 8), 8, 384000);
     };
     const std::string tooLong = statingFast(240001, 1);
-    // The two header pages, then some of samples, the first missing.
-    std::vector<std::string> pages = oggPages(statingFast(20000, 2));
-    ASSERT_GE(pages.size(), 4u);
-    const std::string damaged = pages[0] + pages[1] + pages[3];
+    const std::string damaged = withoutItsFirstPageOfSamples(statingFast(20000, 2));
+    ASSERT_FALSE(damaged.empty());
     const std::string pcm8x16 = wavFormat(kWavPcm, 8, 384000, 16, 16);
     const std::string floatStereo = wavFormat(kWavFloat, 2, 48000, 32, 8);
     struct Case {
