@@ -2,12 +2,13 @@
 // SDL2_mixer to read. The engine plays WAV and Ogg Vorbis only, told apart by their first bytes.
 // SDL2_mixer on its own would sniff any format it knows, overflows its resampler's sizes for sample
 // rates of a few megahertz and grows an effect by the ratio of the device's rate to a rate of a few
-// hertz. Effects are at most kMaxEffectSeconds long and kMaxEffectBytes decoded, and hold a whole number of the groups of
-// frames SDL2_mixer keeps whole (see effectFrameGroup in gxSoundReader.h). Each format has its own
-// rules, in a file of its own: gxWavFileCheck.h (SDL2_mixer reads a copy of only the chunks a WAV
-// file plays from) and gxOggFileCheck.h (an Ogg Vorbis effect is decoded here and handed on as a
-// WAV file of its samples); gxWavWriter.h writes those copies. Used by MixerAudioEngine's readers,
-// on the main thread and on the effect preloader's; it keeps no state between calls.
+// hertz. Effects are at most kMaxEffectSeconds long and kMaxEffectBytes decoded, and hold a whole
+// number of the groups of frames SDL2_mixer keeps whole (see effectFrameGroup in gxSoundReader.h).
+// Each format has its own rules, in a file of its own: gxWavFileCheck.h (SDL2_mixer reads a copy of
+// only the chunks a WAV file plays from) and gxOggFileCheck.h (an Ogg Vorbis effect is decoded here
+// and handed on as a WAV file of its samples); gxWavWriter.h writes those copies. Used by
+// MixerAudioEngine's readers, on the main thread and on the effect preloader's; it keeps no state
+// between calls.
 #pragma once
 
 #include <SDL.h>
