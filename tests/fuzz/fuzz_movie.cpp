@@ -1,5 +1,6 @@
 // Movies from memory, through the movie player's own decoder with its limits (the kinds of file it
-// reads, the largest picture, the longest sound track, the damaged packets it tolerates): each
+// reads, bytes that do not begin with an MP4 file type box refused before libav sees them, the
+// largest picture, the longest sound track, the damaged packets it tolerates): each
 // input is decoded with the sound track of a stereo device, and its frames are taken as the player
 // takes them until the movie ends or kMaxFrames have come, as if the player skipped the rest.
 // Every frame taken must be a whole picture of the movie's size, opaque in every pixel (the movie

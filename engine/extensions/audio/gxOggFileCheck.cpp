@@ -170,8 +170,10 @@ bool decodeInto(OggVorbis_File* file, int rate, DecodedWav* wav)
             return false;
         }
         if (read > wav->roomLeft()) {
-            SDL_SetError("the Ogg Vorbis stream is too long to play as an effect: more than %lld frames at %d Hz",
-                static_cast<long long>(wav->longestFrames()), rate);
+            SDL_SetError("the Ogg Vorbis stream is too long to play as an effect: more than %lld frames at %d Hz "
+                         "(%d s, and %lld bytes decoded)",
+                static_cast<long long>(wav->longestFrames()), rate, kMaxEffectSeconds,
+                static_cast<long long>(kMaxEffectBytes));
             return false;
         }
         if (!wav->append(block, read)) {

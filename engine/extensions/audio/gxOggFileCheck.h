@@ -8,9 +8,9 @@
 // SDL2_mixer would decode whole into memory, however long, its length counted in a 32-bit int, so
 // it is decoded here into 16-bit samples and handed on as a copy that is a PCM WAV file of them,
 // cut to whole groups of frames (see effectFrameGroup). Decoding stops as soon as the samples pass
-// what an effect may hold (kMaxEffectSeconds, and what SDL2_mixer can convert: see
-// longestEffectFrames), refusing the effect, so a short file that decodes to hours takes no more
-// memory than the longest effect. Internal to the check of sound files (gxSoundFileCheck.h).
+// what an effect may hold (kMaxEffectSeconds, kMaxEffectBytes, and what SDL2_mixer can convert:
+// see longestEffectFrames), refusing the effect, so a short file that decodes to hours, or states
+// a rate and channels of many megabytes a second, takes no more memory than the largest effect. Internal to the check of sound files (gxSoundFileCheck.h).
 #pragma once
 
 #include <SDL.h>

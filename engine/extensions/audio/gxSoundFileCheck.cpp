@@ -80,8 +80,8 @@ Sint64 longestEffectFrames(const SoundFormat& decoded, const SoundFormat& device
     if (frameBytes < 1) {
         return 0;
     }
-    const Sint64 frames =
-        std::min(Sint64{kMaxEffectSeconds} * decoded.rate, longestEffectBytes(decoded, device) / frameBytes);
+    const Sint64 bytes = std::min(kMaxEffectBytes, longestEffectBytes(decoded, device));
+    const Sint64 frames = std::min(Sint64{kMaxEffectSeconds} * decoded.rate, bytes / frameBytes);
     return frames - frames % effectFrameGroup(decoded.channels);
 }
 

@@ -2,12 +2,13 @@
 // SDL2_mixer to read. The engine plays WAV and Ogg Vorbis only, told apart by their first bytes.
 // SDL2_mixer on its own would sniff any format it knows, overflows its resampler's sizes for sample
 // rates of a few megahertz and grows an effect by the ratio of the device's rate to a rate of a few
-// hertz. Effects are at most kMaxEffectSeconds long, and hold a whole number of the groups of
-// frames SDL2_mixer keeps whole (see effectFrameGroup in gxSoundReader.h). Each format has its own
-// rules, in a file of its own: gxWavFileCheck.h (SDL2_mixer reads a copy of only the chunks a WAV
-// file plays from) and gxOggFileCheck.h (an Ogg Vorbis effect is decoded here and handed on as a
-// WAV file of its samples); gxWavWriter.h writes those copies. Used by MixerAudioEngine's readers,
-// on the main thread and on the effect preloader's; it keeps no state between calls.
+// hertz. Effects are at most kMaxEffectSeconds long and kMaxEffectBytes decoded, and hold a whole
+// number of the groups of frames SDL2_mixer keeps whole (see effectFrameGroup in gxSoundReader.h).
+// Each format has its own rules, in a file of its own: gxWavFileCheck.h (SDL2_mixer reads a copy of
+// only the chunks a WAV file plays from) and gxOggFileCheck.h (an Ogg Vorbis effect is decoded here
+// and handed on as a WAV file of its samples); gxWavWriter.h writes those copies. Used by
+// MixerAudioEngine's readers, on the main thread and on the effect preloader's; it keeps no state
+// between calls.
 #pragma once
 
 #include <SDL.h>
@@ -26,6 +27,13 @@ constexpr long kMaxSoundRate = 384000;
 // SDL2_mixer holds one whole in memory, decoded and converted to the device's format: a file of a
 // few hundred kilobytes could decode to hundreds of megabytes. Music is streamed, and may be longer.
 constexpr int kMaxEffectSeconds = 10;
+
+// The most bytes an effect's samples may take decoded, whatever channels and rate its file states:
+// those of kMaxEffectSeconds of stereo at 48 kHz in the widest samples a reader decodes to (4
+// bytes), 3,840,000. Seconds are counted at the rate the file states, so on their own they let
+// 10 s of 8 channels at 384 kHz (a file of 15 KB) be 61 MB of 16-bit samples; an effect of more
+// channels or a higher rate than that stereo lasts less (8 channels of 16 bits at 384 kHz: 0.625 s).
+constexpr Sint64 kMaxEffectBytes = Sint64{kMaxEffectSeconds} * 48000 * 2 * 4;
 
 // The loops of a sampler chunk the copy keeps. SDL2_mixer's music reader grows its list of loops one
 // at a time and looks through all of them on every read; a sampler holds one loop or a few (a

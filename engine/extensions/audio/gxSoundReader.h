@@ -26,8 +26,8 @@ bool isPlayableFormat(long channels, long rate);
 int effectFrameGroup(int channels);
 
 // The most frames of the samples an effect decodes to (`decoded`) that it may hold on the device:
-// kMaxEffectSeconds at their rate, and no more than SDL2_mixer can convert (longestEffectBytes); a
-// multiple of effectFrameGroup.
+// kMaxEffectSeconds at their rate, kMaxEffectBytes, and no more than SDL2_mixer can convert
+// (longestEffectBytes); a multiple of effectFrameGroup.
 Sint64 longestEffectFrames(const SoundFormat& decoded, const SoundFormat& device);
 
 // Refuses the file: SDL's error text says the problem; false.

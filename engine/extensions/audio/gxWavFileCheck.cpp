@@ -289,9 +289,10 @@ bool loopsWhereItSays(const WavLayout& layout, const WavEncoding& encoding, cons
     return false;
 }
 
-// An effect lasts kMaxEffectSeconds at most, and SDL2_mixer converts what SDL's reader decoded to
-// the device's format in one buffer sized in a 32-bit int (see longestEffectFrames); ADPCM is
-// counted at its most.
+// An effect lasts kMaxEffectSeconds at most and takes kMaxEffectBytes decoded, whatever its format
+// chunk states, and SDL2_mixer converts what SDL's reader decoded to the device's format in one
+// buffer sized in a 32-bit int (see longestEffectFrames); ADPCM is counted at its most. The copy is
+// made only after this, so a refused effect costs no more than its file.
 bool isShortEnough(const WavFormat& format, const WavEncoding& encoding, Sint64 dataBytes, const SoundReader& reader)
 {
     if (reader.music) {
@@ -301,8 +302,10 @@ bool isShortEnough(const WavFormat& format, const WavEncoding& encoding, Sint64 
     const SoundFormat samples{encoding.effect, format.channels, static_cast<int>(format.rate)};
     const Sint64 longest = longestEffectFrames(samples, reader.device);
     if (frames > longest) {
-        SDL_SetError("the WAV file is too long to play as an effect: %lld frames at %u Hz, at most %lld",
-            static_cast<long long>(frames), format.rate, static_cast<long long>(longest));
+        SDL_SetError("the WAV file is too long to play as an effect: %lld frames at %u Hz, at most %lld "
+                     "(%d s, and %lld bytes decoded)",
+            static_cast<long long>(frames), format.rate, static_cast<long long>(longest), kMaxEffectSeconds,
+            static_cast<long long>(kMaxEffectBytes));
         return false;
     }
     return true;

@@ -18,8 +18,8 @@
 // float it converts one sample past its buffer on every read, so it is refused). An effect is
 // decoded whole by SDL's WAV reader (PCM, 32-bit float, A-law, mu-law, Microsoft and IMA ADPCM),
 // then converted by SDL2_mixer to the device's format in one buffer it sizes in a 32-bit int; an
-// effect longer than kMaxEffectSeconds, or whose converted size would not fit, is refused
-// (longestEffectFrames). Either way the format chunk's block align must be that of the samples it
+// effect longer than kMaxEffectSeconds, larger decoded than kMaxEffectBytes, or whose converted
+// size would not fit, is refused (longestEffectFrames). Either way the format chunk's block align must be that of the samples it
 // states. Internal to the check of sound files (gxSoundFileCheck.h).
 #pragma once
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 #include "native/desktop/movie/libavHandles.h"
@@ -34,6 +38,66 @@ constexpr const char* kDecoders = "mpeg4,aac";
 constexpr const char* kProtocols = "file";
 // libav reads a movie in memory through a buffer of this size.
 constexpr int kMemoryBufferBytes = 4096;
+
+// An MP4 file is a list of boxes, each a 32-bit big-endian size (its header's 8 bytes included),
+// then its four-character type. Every movie the game's tools write begins with its file type box,
+// which holds at least its major brand and minor version.
+constexpr size_t kBoxHeaderBytes = 8;
+constexpr size_t kBoxTypeAt = 4;
+constexpr uint32_t kMinFileTypeBoxBytes = 16;
+
+// Whether the bytes begin as an MP4 movie does: with a file type box that fits the file. libav is
+// shown nothing else: before any demuxer, even the one named, it reads an ID3v2 tag at the start of
+// the bytes, and would then play the movie behind it. `head` holds the first bytes (up to
+// kBoxHeaderBytes).
+bool beginsWithFileTypeBox(const uint8_t* head, size_t headBytes, uint64_t fileBytes, std::string* problem)
+{
+    if (fileBytes < kMinFileTypeBoxBytes || headBytes < kBoxHeaderBytes) {
+        *problem = "is not an MP4 movie: it holds " + std::to_string(fileBytes) + " bytes, too few for a file type box";
+        return false;
+    }
+    if (std::memcmp(head + kBoxTypeAt, "ftyp", kBoxHeaderBytes - kBoxTypeAt) != 0) {
+        *problem = "is not an MP4 movie: it begins";
+        for (size_t at = 0; at < kBoxHeaderBytes; ++at) {
+            char hex[4] = {};
+            std::snprintf(hex, sizeof hex, " %02x", head[at]);
+            *problem += hex;
+        }
+        *problem += ", not with a file type box";
+        return false;
+    }
+    const uint32_t size = static_cast<uint32_t>(head[0]) << 24 | static_cast<uint32_t>(head[1]) << 16 |
+                          static_cast<uint32_t>(head[2]) << 8 | head[3];
+    if (size < kMinFileTypeBoxBytes || size > fileBytes) {
+        *problem = "is not an MP4 movie: its file type box states " + std::to_string(size) + " bytes, outside " +
+                   std::to_string(kMinFileTypeBoxBytes) + " to " + std::to_string(fileBytes) + ", the file's size";
+        return false;
+    }
+    return true;
+}
+
+// Whether the movie at the path, or in the bytes when given, begins as an MP4 movie does (see
+// beginsWithFileTypeBox); its first bytes are read here, before libav opens it.
+bool isMp4Movie(const std::string& path, const std::vector<uint8_t>* bytes, std::string* problem)
+{
+    if (bytes != nullptr) {
+        return beginsWithFileTypeBox(bytes->data(), std::min(bytes->size(), kBoxHeaderBytes), bytes->size(), problem);
+    }
+    std::error_code error;
+    const uintmax_t fileBytes = std::filesystem::file_size(path, error);
+    if (error) {
+        *problem = "cannot be read (" + error.message() + ")";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    uint8_t head[kBoxHeaderBytes] = {};
+    file.read(reinterpret_cast<char*>(head), sizeof head);
+    if (!file.is_open() || file.bad()) {
+        *problem = "cannot be read";
+        return false;
+    }
+    return beginsWithFileTypeBox(head, static_cast<size_t>(file.gcount()), fileBytes, problem);
+}
 
 // Options handed to libav, freed with whatever it left unused.
 struct Options {
@@ -451,6 +515,11 @@ void MovieDecoder::run()
     // Every file of the resources has a full path; another name was found nowhere.
     if (!m_inMemory && (m_path.empty() || m_path[0] != '/')) {
         fail("is not among the resources");
+        return;
+    }
+    std::string problem;
+    if (!isMp4Movie(m_path, m_inMemory ? &m_bytes : nullptr, &problem)) {
+        fail(problem);
         return;
     }
     // Loaded here, on the decoder's thread, the first time a movie plays.

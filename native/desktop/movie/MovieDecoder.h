@@ -8,9 +8,10 @@
 // cannot be opened or yields no picture fails instead. Damaged data after the first frame ends
 // the movie early. Only the kind of file the game's movie is is read: an MP4 file of MPEG-4 video
 // and AAC sound, opened from a local file, so a damaged or foreign file never reaches libav's
-// other demuxers, decoders or protocols. Destroying the decoder stops and joins its thread at
-// once, also while it waits for the file. Owned by the movie view (the fuzz target reads movies
-// from memory through it the same way); every public operation is for the main thread.
+// other demuxers, decoders or protocols; bytes that do not begin with an MP4 file type box never
+// reach libav at all. Destroying the decoder stops and joins its thread at once, also while it
+// waits for the file. Owned by the movie view (the fuzz target reads movies from memory through it
+// the same way); every public operation is for the main thread.
 #pragma once
 
 #include <atomic>

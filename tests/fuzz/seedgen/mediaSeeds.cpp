@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/engine/extensions/AudioTestSupport.h"
+#include "tests/engine/extensions/OggTestSupport.h"
 #include "tests/native/desktop/movie/TestMovieWriter.h"
 #include "tools/moviegen/Mp4Writer.h"
 #include "tools/soundgen/OggVorbisWriter.h"
@@ -186,12 +187,13 @@ void writeWavFormatSeeds(SeedCorpus& corpus)
 }
 
 // A link of an Ogg Vorbis file: the tone at its rate on each of its channels, with the comments
-// given (a player's loop points).
+// given (a player's loop points), its header stating another rate when one is given.
 struct OggLink {
     int rate;
     int channels;
     double seconds;
     std::vector<std::string> comments;
+    uint32_t statedRate = 0;
 };
 
 // Appends the link to `ogg`, its stream numbered `serial`.
@@ -212,6 +214,11 @@ bool appendOggLink(SeedCorpus& corpus, const OggLink& link, uint32_t serial, Byt
         corpus.fail("Ogg Vorbis: " + error);
         return false;
     }
+    if (link.statedRate > 0) {
+        const std::string stated = gx::test::oggWithIdentification(std::string(bytes.begin(), bytes.end()),
+            static_cast<uint8_t>(link.channels), link.statedRate);
+        bytes.assign(stated.begin(), stated.end());
+    }
     ogg->insert(ogg->end(), bytes.begin(), bytes.end());
     return true;
 }
@@ -219,8 +226,9 @@ bool appendOggLink(SeedCorpus& corpus, const OggLink& link, uint32_t serial, Byt
 // Files of one link and chained files, which fuzz_sound plays to their end: links that keep the
 // first one's channels and rate, links that change them (refused, as SDL2_mixer's music reader read
 // past its buffer where stereo turned mono), loops a player's comments state (within a link and
-// from the second link back into the first), and an effect of 6 channels (cut to groups of 4
-// frames).
+// from the second link back into the first), an effect of 6 channels (cut to groups of 4
+// frames), and one of 8 channels stating 384 kHz, refused as an effect once its samples pass the
+// bytes an effect may take (240,000 frames), however short it would be at that rate.
 void writeOggSeeds(SeedCorpus& corpus)
 {
     struct OggSeed {
@@ -237,6 +245,7 @@ void writeOggSeeds(SeedCorpus& corpus)
         {"vorbis-loop.ogg", {{22050, 1, 0.1, {"LOOPSTART=500", "LOOPLENGTH=1000"}}}},
         {"vorbis-links-loop.ogg", {{22050, 2, 0.1, {"LOOPSTART=1000", "LOOPEND=3500"}}, {22050, 2, 0.1, {}}}},
         {"vorbis-6-channels.ogg", {{44100, 6, 0.1, {}}}},
+        {"vorbis-8-channels-stating-384k.ogg", {{44100, 8, 5.5, {}, 384000}}},
     };
     for (const OggSeed& seed : seeds) {
         Bytes ogg;

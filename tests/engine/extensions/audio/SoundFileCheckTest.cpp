@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -342,6 +343,21 @@ TEST(SoundFileCheckTest, OggEffectsAreHandedOnAsAWavFileOfTheirDecodedSamples)
     }
 }
 
+// The Ogg file's two header pages and its pages of samples after the first, which is missing: a
+// link with a gap. Empty when the file has fewer than two pages of samples.
+std::string withoutItsFirstPageOfSamples(const std::string& ogg)
+{
+    const std::vector<std::string> pages = oggPages(ogg);
+    if (pages.size() < 4) {
+        return "";
+    }
+    std::string damaged = pages[0] + pages[1];
+    for (size_t page = 3; page < pages.size(); ++page) {
+        damaged += pages[page];
+    }
+    return damaged;
+}
+
 // SDL2_mixer decoded an Ogg Vorbis effect whole, holding all of it and counting its length in a
 // 32-bit int, however long it was: 600 s of silence, 31 KB of file, took 200 MB. Now the check
 // decodes it and stops at the first read past 10 seconds at its rate (mono of 4000 Hz: 40,000
@@ -350,10 +366,8 @@ TEST(SoundFileCheckTest, OggEffectsLongerThanTenSecondsAreRefusedOnceTheyPassThe
 {
     const SoundFormat stereo44100{AUDIO_S16SYS, 2, 44100};
     const std::string tooLong = squareWaveOgg(4000, 40001, 1);
-    // The two header pages, then two of samples, the first missing.
-    std::vector<std::string> pages = oggPages(squareWaveOgg(4000, 20000, 2));
-    ASSERT_EQ(pages.size(), 4u);
-    const std::string damaged = pages[0] + pages[1] + pages[3];
+    const std::string damaged = withoutItsFirstPageOfSamples(squareWaveOgg(4000, 20000, 2));
+    ASSERT_FALSE(damaged.empty());
     struct Case {
         const char* name;
         std::string ogg;
@@ -382,6 +396,106 @@ TEST(SoundFileCheckTest, OggEffectsLongerThanTenSecondsAreRefusedOnceTheyPassThe
         const CheckedSoundFile music = checkMusicFile(memoryFile(c.ogg));
         EXPECT_EQ(music.type, MUS_OGG) << c.name << ": " << SDL_GetError();
         readAndClose(music);
+    }
+}
+
+// The largest block SDL's allocator is asked for while this lives, through SDL_malloc, SDL_calloc
+// and SDL_realloc, with which the check makes its copies of a sound. The blocks still come from
+// SDL's own functions, so those made before and freed after are freed as they were made.
+class LargestSdlBlock {
+public:
+    LargestSdlBlock()
+    {
+        SDL_GetMemoryFunctions(&s_malloc, &s_calloc, &s_realloc, &s_free);
+        s_largest = 0;
+        SDL_SetMemoryFunctions(noteMalloc, noteCalloc, noteRealloc, s_free);
+    }
+    ~LargestSdlBlock() { SDL_SetMemoryFunctions(s_malloc, s_calloc, s_realloc, s_free); }
+    LargestSdlBlock(const LargestSdlBlock&) = delete;
+    LargestSdlBlock& operator=(const LargestSdlBlock&) = delete;
+
+    size_t bytes() const { return s_largest; }
+
+private:
+    static void note(size_t size)
+    {
+        size_t largest = s_largest;
+        while (size > largest && !s_largest.compare_exchange_weak(largest, size)) {
+        }
+    }
+    static void* noteMalloc(size_t size)
+    {
+        note(size);
+        return s_malloc(size);
+    }
+    static void* noteCalloc(size_t count, size_t size)
+    {
+        note(count * size);
+        return s_calloc(count, size);
+    }
+    static void* noteRealloc(void* block, size_t size)
+    {
+        note(size);
+        return s_realloc(block, size);
+    }
+
+    static inline SDL_malloc_func s_malloc = nullptr;
+    static inline SDL_calloc_func s_calloc = nullptr;
+    static inline SDL_realloc_func s_realloc = nullptr;
+    static inline SDL_free_func s_free = nullptr;
+    static inline std::atomic<size_t> s_largest{0};
+};
+
+// Counting seconds at the rate a file states, an Ogg file of 15 KB stating 8 channels of 384 kHz
+// was 61 MB of samples. An effect's decoded samples take 3,840,000 bytes at most, whatever channels
+// and rate its file states (10 s of 48 kHz stereo in 32-bit samples; 240,000 frames of 8 channels
+// of 16 bits), and one that would take more is refused: a WAV file from its data's length, before
+// any copy is made, and an Ogg stream at the first read past the bound (the damaged link after it
+// is never reached). No block the check asks SDL's allocator for is larger than the copy of a sound
+// at the bound, its 44-byte header and 3,840,000 bytes of samples.
+TEST(SoundFileCheckTest, EffectsTakeAtMostTenSecondsOfStereoInBytesWhateverTheirFilesState)
+{
+    const SoundFormat stereo44100{AUDIO_S16SYS, 2, 44100};
+    // Encoded at 44.1 kHz, stating 384 kHz.
+    const auto statingFast = [](size_t frames, uint32_t serial) {
+        return oggWithIdentification(squareWaveOgg(44100, frames, serial, 8), 8, 384000);
+    };
+    const std::string tooLong = statingFast(240001, 1);
+    const std::string damaged = withoutItsFirstPageOfSamples(statingFast(20000, 2));
+    ASSERT_FALSE(damaged.empty());
+    const std::string pcm8x16 = wavFormat(kWavPcm, 8, 384000, 16, 16);
+    const std::string floatStereo = wavFormat(kWavFloat, 2, 48000, 32, 8);
+    struct Case {
+        const char* name;
+        std::string file;
+        // The copy's size when the effect is handed on, else 0.
+        size_t copyBytes;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"WAV, 8 channels of 16 bits at 384 kHz, 240,000 frames", wavOf(pcm8x16, waveBytes(16 * 240000)),
+            44 + 3840000, nullptr},
+        {"WAV, 8 channels of 16 bits at 384 kHz, a frame more", wavOf(pcm8x16, waveBytes(16 * 240001)), 0,
+            "too long to play as an effect: 240001 frames at 384000 Hz, at most 240000 (10 s, and 3840000 bytes "
+            "decoded)"},
+        {"WAV, stereo float at 48 kHz, 10 s", wavOf(floatStereo, waveBytes(8 * 480000)), 44 + 3840000, nullptr},
+        {"WAV, stereo float at 48 kHz, a frame more", wavOf(floatStereo, waveBytes(8 * 480001)), 0,
+            "too long to play as an effect: 480001 frames at 48000 Hz, at most 480000"},
+        {"Ogg, 8 channels stating 384 kHz, 240,001 frames", tooLong, 0,
+            "too long to play as an effect: more than 240000 frames at 384000 Hz (10 s, and 3840000 bytes decoded)"},
+        {"Ogg, 8 channels stating 384 kHz, 240,001 frames, then a damaged link", tooLong + damaged, 0,
+            "too long to play as an effect: more than 240000 frames at 384000 Hz"},
+    };
+    const LargestSdlBlock largest;
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.file.empty()) << c.name;
+        const CheckedSoundFile effect = checkEffectFile(memoryFile(c.file), stereo44100);
+        const std::string error = SDL_GetError();
+        EXPECT_EQ(readAndClose(effect).size(), c.copyBytes) << c.name << ": " << error;
+        if (c.refusal != nullptr) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << c.name << ": " << error;
+        }
+        EXPECT_LE(largest.bytes(), 44u + 3840000u) << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 // The movie decoder on its own: the kinds of file it reads (only what the game's movie is made of,
-// whatever the file is called), a movie held in memory decoding exactly as its file does, and every
-// pixel of pictures of any size, also after the stream changes its size.
+// whatever the file is called, and only bytes that begin as an MP4 file does reach libav), a movie
+// held in memory decoding exactly as its file does, and every pixel of pictures of any size, also
+// after the stream changes its size.
 #include "native/desktop/movie/MovieDecoder.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,15 @@ private:
     }
 };
 
+// The first box of an MP4 file, its file type: 16 bytes, major brand "isom", minor version 0.
+const std::vector<uint8_t> kFileTypeBox = {0, 0, 0, 16, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 0, 0};
+
+std::vector<uint8_t> joined(std::vector<uint8_t> first, const std::vector<uint8_t>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 TEST(MovieDecoderTest, OnlyTheDemuxerOfTheGamesMovieReadsTheBytes)
 {
     gx::test::TemporaryDirectory directory;
@@ -204,12 +214,67 @@ TEST(MovieDecoderTest, OnlyTheDemuxerOfTheGamesMovieReadsTheBytes)
     EXPECT_EQ(decodeAll(fromFile, 10).state, MovieDecoder::State::kReady);
     MovieDecoder fromMemory(readBytes(moviePath), MovieDecoder::SoundFormat());
     EXPECT_EQ(decodeAll(fromMemory, 10).state, MovieDecoder::State::kReady);
-    MovieDecoder foreignFromMemory(readBytes(foreignPath), MovieDecoder::SoundFormat());
+    // Behind a file type box, so that they reach libav.
+    MovieDecoder foreignFromMemory(joined(kFileTypeBox, readBytes(foreignPath)), MovieDecoder::SoundFormat());
     EXPECT_EQ(decodeAll(foreignFromMemory, 10).state, MovieDecoder::State::kFailed);
     // A guess would have had every demuxer of libav read the bytes first.
     EXPECT_EQ(log.linesWith("probed"), std::vector<std::string>());
     // The Matroska bytes were read, and refused, by the MP4 demuxer alone.
     EXPECT_FALSE(log.linesWith("moov atom not found").empty());
+}
+
+// libav reads an ID3v2 tag at the start of the bytes before the demuxer named sees them, whatever
+// demuxer that is, and the game's movie behind one played. A movie begins with its file type box
+// ("ftyp", of 16 bytes or more, within the file): bytes that begin otherwise are refused with the
+// reason, from a file as from memory, before libav reads any of them (it logs nothing at its debug
+// level, where it tells the major brand of the game's movie's file type box).
+TEST(MovieDecoderTest, BytesThatDoNotBeginWithAFileTypeBoxAreRefusedBeforeLibavReadsThem)
+{
+    const std::vector<uint8_t> game = readBytes(std::string(GX_TEST_BUILT_ASSETS_DIR) + "/gacha.mp4");
+    ASSERT_GT(game.size(), 1000u);
+    // ID3v2.4, no flags, a tag of 10 bytes (its size in four 7-bit bytes), all padding.
+    const std::vector<uint8_t> id3Tag = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto stating = [](uint32_t size) {
+        std::vector<uint8_t> box = kFileTypeBox;
+        box[3] = static_cast<uint8_t>(size);
+        return box;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"the game's movie behind an ID3v2 tag", joined(id3Tag, game),
+            "is not an MP4 movie: it begins 49 44 33 04 00 00 00 00, not with a file type box"},
+        {"the game's movie behind a free box", joined({0, 0, 0, 8, 'f', 'r', 'e', 'e'}, game),
+            "is not an MP4 movie: it begins 00 00 00 08 66 72 65 65, not with a file type box"},
+        {"no bytes", {}, "is not an MP4 movie: it holds 0 bytes, too few for a file type box"},
+        {"a file type box cut short", std::vector<uint8_t>(kFileTypeBox.begin(), kFileTypeBox.end() - 1),
+            "is not an MP4 movie: it holds 15 bytes, too few for a file type box"},
+        {"a file type box of 8 bytes", joined(stating(8), game),
+            "its file type box states 8 bytes, outside 16 to "},
+        {"a file type box of a 64-bit size", joined(stating(1), game),
+            "its file type box states 1 bytes, outside 16 to "},
+        {"a file type box past the file", stating(17),
+            "its file type box states 17 bytes, outside 16 to 16, the file's size"},
+    };
+    gx::test::TemporaryDirectory directory;
+    const LibavLog log;
+    for (const Case& c : cases) {
+        const std::string path = directory.write("gacha.mp4", std::string(c.bytes.begin(), c.bytes.end()));
+        MovieDecoder fromFile(path, MovieDecoder::SoundFormat{44100, 2});
+        MovieDecoder fromMemory(c.bytes, MovieDecoder::SoundFormat{44100, 2});
+        for (MovieDecoder* decoder : {&fromFile, &fromMemory}) {
+            EXPECT_EQ(decodeAll(*decoder, 30).state, MovieDecoder::State::kFailed) << c.name;
+            EXPECT_NE(decoder->problem().find(c.problem), std::string::npos) << c.name << ": " << decoder->problem();
+        }
+    }
+    EXPECT_EQ(log.linesWith(""), std::vector<std::string>());
+
+    MovieDecoder untagged(game, MovieDecoder::SoundFormat{44100, 2});
+    EXPECT_EQ(decodeAll(untagged, 30).state, MovieDecoder::State::kReady);
+    EXPECT_FALSE(log.linesWith("Major Brand").empty());
 }
 
 TEST(MovieDecoderTest, AMovieInMemoryDecodesAsItsFileDoes)
