@@ -244,8 +244,8 @@ public:
     void checkReview();
     // Counts one occasion of the placement (an index of the master table "fullad") and shows the
     // full-screen ad on the first and then every "times"-th occasion; a placement without
-    // "times" counts nothing, nor does a run that cannot save now. The count is flushed to the
-    // file at once.
+    // "times" counts nothing, nor does a run that cannot save now. The count is written first, in
+    // one transaction, and flushed to the file at once; the ad shows only when the count was kept.
     void countFullAd(int placement);
 
     // Forwarders to NativeAccess
@@ -273,6 +273,9 @@ private:
     // The setting's value, or null when it (or the settings table) is missing.
     const picojson::value& setting(const std::string& key) const;
     void tellSaveProblem(SqlDatabase::Problem problem);
+    // Counts one occasion of the placement in one transaction, `show` telling whether this is one
+    // that shows the ad; false when the count could not be read or kept.
+    bool writeFullAdCount(int placement, int every, bool* show);
     // The message of what became of the save set aside or left (one of the kSaveKept... texts or
     // kSaveLeftCarryLaterMessage), with why and where it was kept.
     std::string saveSetAsideMessage(const char* outcome) const;

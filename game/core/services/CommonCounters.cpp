@@ -4,10 +4,12 @@
 #include "game/core/services/Common.h"
 
 #include <limits>
+#include <optional>
 
 #include "engine/core/base/GxLog.h"
 #include "game/core/services/NativeAccess.h"
 #include "game/core/services/SqlStatement.h"
+#include "game/core/services/SqlTransaction.h"
 #include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
 
@@ -19,7 +21,6 @@ constexpr const char* kFullAdTable = "fullad";
 constexpr const char* kFullAdTimesField = "times";
 // The review counter of a player who asked never to be asked again.
 constexpr int kReviewNeverAgain = 0;
-constexpr int kNoFullAdRow = -1;
 
 }  // namespace
 
@@ -65,33 +66,53 @@ void Common::countFullAd(int placement)
     if (every <= 0 || !database.canSaveNow()) {
         return;
     }
-    int count = kNoFullAdRow;
-    {
-        SqlStatement select(sql::kSelectFullAdCount);
-        select.bindInt(placement);
-        if (select.step()) {
-            count = select.getIntAt(0);
-        }
+    bool show = false;
+    if (!writeFullAdCount(placement, every, &show)) {
+        gx::engineLog("Common: the full-screen ad count of placement %d was not kept; no ad is shown", placement);
+        return;
     }
-    if (count == kNoFullAdRow) {
-        SqlStatement insert(sql::kInsertFullAdCount);
-        insert.bindInt(placement);
-        insert.execute();
-        count = 0;
-    }
-    // The count runs up to the next showing; a damaged count at the top of the range starts over.
-    int next = count < std::numeric_limits<int>::max() ? count + 1 : 1;
-    if (count % every == 0) {
+    // Shown only once its count is in the file: an ad whose count was lost would come back at the
+    // next occasion.
+    if (show) {
         NativeAccess::getInstance()->showFullAd(placement);
-        next = 1;
-    }
-    {
-        SqlStatement update(sql::kUpdateFullAdCount);
-        update.bindInt(next);
-        update.bindInt(placement);
-        update.execute();
     }
     if (!database.reopen()) {
         gx::engineLog("Common: the full-screen ad count was not flushed");
     }
+}
+
+bool Common::writeFullAdCount(int placement, int every, bool* show)
+{
+    SqlTransaction transaction;
+    if (!transaction.isActive()) {
+        return false;
+    }
+    std::optional<int> count;
+    {
+        SqlStatement select(sql::kSelectFullAdCount);
+        select.bindInt(placement);
+        const bool row = select.step();
+        // A count that could not be read is not "no row": a new row would start it over.
+        if (select.hasFailed()) {
+            return false;
+        }
+        if (row) {
+            count = select.getIntAt(0);
+        }
+    }
+    if (!count) {
+        SqlStatement insert(sql::kInsertFullAdCount);
+        insert.bindInt(placement);
+        if (!insert.execute()) {
+            return false;
+        }
+        count = 0;
+    }
+    // The count runs up to the next showing; a damaged count at the top of the range starts over.
+    *show = *count % every == 0;
+    const int next = *show ? 1 : (*count < std::numeric_limits<int>::max() ? *count + 1 : 1);
+    SqlStatement update(sql::kUpdateFullAdCount);
+    update.bindInt(next);
+    update.bindInt(placement);
+    return update.executeOnRows() && transaction.commit();
 }

@@ -4,6 +4,8 @@
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/gameStatements.h"
 
+std::optional<int> Gold::s_lastKnown;
+
 int Gold::clamp(int64_t amount, const char* what)
 {
     if (amount >= 0 && amount <= kMax) {
@@ -30,14 +32,27 @@ std::optional<int> Gold::held(const char* select)
     if (!statement.isNumberAt(0)) {
         // Read as a number it would be 0 all the same, but without a word of what the save held.
         gx::engineLog("gold: the saved gold is no number; 0 is used");
-        return 0;
+        remember(0);
+    } else {
+        remember(clamp(statement.getIntAt(0), "the saved gold"));
     }
-    return clamp(statement.getIntAt(0), "the saved gold");
+    return s_lastKnown;
 }
 
 std::optional<int> Gold::held()
 {
     return held(sql::kSelectGold);
+}
+
+std::optional<int> Gold::known()
+{
+    const std::optional<int> now = held();
+    return now ? now : s_lastKnown;
+}
+
+void Gold::remember(int gold)
+{
+    s_lastKnown = gold;
 }
 
 int Gold::read(const char* select)
@@ -54,6 +69,7 @@ bool Gold::write(int64_t amount, const char* what)
 {
     // A write that finds no row of the gold, reported as done, would take a credit or a price as
     // paid with the gold nowhere.
+    s_lastKnown.reset();
     SqlStatement update(sql::kUpdateGold);
     return update.bindInt(clamp(amount, what)) && update.executeOnRows();
 }

@@ -29,6 +29,13 @@ public:
     static int read();
     // The same, but nullopt when the statement failed or the save holds no row of the gold.
     static std::optional<int> held();
+    // The gold to show: the save's when it reads, else the last gold known in this run (read, or
+    // left by a change that was kept); nullopt when none is known. A change written and not yet
+    // known to be kept forgets the last gold, so a gold the save may not hold is never shown.
+    static std::optional<int> known();
+    // Tells the gold a change left once its transaction was kept, or the gold a screen read with a
+    // statement of its own.
+    static void remember(int gold);
     // Writes the gold of the save: the amount, clamped into 0..kMax; false when the write failed or
     // changed no row (the save holds none of the gold).
     static bool write(int64_t amount, const char* what);
@@ -38,4 +45,6 @@ public:
 
 private:
     static std::optional<int> held(const char* select);
+
+    static std::optional<int> s_lastKnown;
 };

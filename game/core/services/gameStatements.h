@@ -89,6 +89,7 @@ constexpr const char* kCountFoundKinds = "select count(*) from pomvi";
 constexpr const char* kSelectKindQty = "select qty from pomvi where key = ?";
 constexpr const char* kUpdateKindQty = "update pomvi set qty = ? where key = ?";
 constexpr const char* kInsertDrawnKind = "insert into pomvi(key,qty,new) values(?,1,1);";
+constexpr const char* kAddDrawnKind = "update pomvi set qty = qty + 1 where key = ?;";
 constexpr const char* kCountNewKinds = "select count(*) from pomvi where new = 1;";
 constexpr const char* kSelectKindsAndNew = "select key, new from pomvi";
 constexpr const char* kClearNewKind = "update pomvi set new = 0 where key = ?";
@@ -100,6 +101,7 @@ constexpr const char* kUpdateGohanQty = "update gohan set qty = ? where key = ?"
 constexpr const char* kCountGohan = "select count(*) from gohan where key = ?";
 constexpr const char* kInsertGohan = "insert into gohan(key,qty) values(?,?)";
 constexpr const char* kSelectGohanQty = "select qty from gohan where key = ?";
+constexpr const char* kUseUpGohan = "update gohan set qty = qty - 1 where key = ? and qty > 0";
 
 // Table garden.
 constexpr const char* kSelectGardens = "select key,qty from garden";

@@ -56,6 +56,22 @@ double rateOf(const picojson::value& rows, size_t index)
     return Common::getInstance()->getRowNumber(rows, kGachaTable, static_cast<long>(index), kRateField);
 }
 
+// One more copy of the kind in the book, counted by the save itself; its first copy makes its row,
+// marked new. False when the book cannot be read or written.
+bool addDrawnKind(int kind)
+{
+    SqlStatement owned(sql::kSelectKindQty);
+    owned.bindInt(kind);
+    const bool row = owned.step();
+    // A book that cannot be read is not one without the kind: its row would be made again.
+    if (owned.hasFailed()) {
+        return false;
+    }
+    SqlStatement write(row ? sql::kAddDrawnKind : sql::kInsertDrawnKind);
+    write.bindInt(kind);
+    return write.executeOnRows();
+}
+
 }  // namespace
 
 GachaLayer* GachaLayer::create()
@@ -90,14 +106,33 @@ void GachaLayer::tappedRun(gx::GxObject* /*sender*/)
     if (SaveGuard::refuseOver(this, SaveGuard::Action::Draw)) {
         return;
     }
-    if (Gold::read(sql::kSelectGoldForGacha) < price) {
-        dialogKind = kDialogNoMoney;
-        common->showDialog(this, common->getConfigString(kNoMoneySetting), false, this);
+    // The question's check only; the booking reads and checks the gold again.
+    const std::optional<int> gold = Gold::held();
+    if (!gold) {
+        common->showDialog(
+            this, SaveGuard::failedWriteMessage(SaveGuard::Action::Draw, kDrawFailedSetting), false, nullptr);
         return;
     }
+    if (*gold < price) {
+        tellShortOfGold();
+        return;
+    }
+    askToDraw();
+}
+
+void GachaLayer::askToDraw()
+{
+    Common* common = Common::getInstance();
     dialogKind = kDialogConfirm;
     const std::string question = formatText(common->getConfigString(kConfirmSetting), {price});
     common->showDialog(this, question, true, this);
+}
+
+void GachaLayer::tellShortOfGold()
+{
+    Common* common = Common::getInstance();
+    dialogKind = kDialogNoMoney;
+    common->showDialog(this, common->getConfigString(kNoMoneySetting), false, this);
 }
 
 bool GachaLayer::onDialogButton(DialogLayer* /*dialog*/, int button)
@@ -128,7 +163,12 @@ void GachaLayer::startMovie()
     }
     // The draw is booked before its movie, so a movie only ever shows a draw the save holds; one
     // that could not be booked plays nothing.
-    if (!drawAndBook()) {
+    const Booking booking = drawAndBook();
+    if (booking == Booking::ShortOfGold) {
+        tellShortOfGold();
+        return;
+    }
+    if (booking != Booking::Booked) {
         Common::getInstance()->showDialog(
             this, SaveGuard::failedWriteMessage(SaveGuard::Action::Draw, kDrawFailedSetting), false, nullptr);
         return;
@@ -149,21 +189,24 @@ void GachaLayer::onMovieFinished(void* param)
     static_cast<GachaLayer*>(param)->finishMovie();
 }
 
-bool GachaLayer::drawAndBook()
+GachaLayer::Booking GachaLayer::drawAndBook()
 {
     const int kind = drawPomvi();
     const size_t kindCount = masterCount(masterMember(Common::getInstance()->config, kKindTable));
     if (kind == kNoKind || static_cast<size_t>(kind) >= kindCount) {
         gx::engineLog("gacha: the master table \"%s\" offers no kind to draw (%d); nothing is drawn or paid",
             kGachaTable, kind);
-        return false;
+        return Booking::NotBooked;
     }
-    if (!bookDraw(kind)) {
+    const Booking booking = bookDraw(kind);
+    if (booking == Booking::ShortOfGold) {
+        gx::engineLog("gacha: the gold held is less than the price %d; nothing is drawn or paid", price);
+    } else if (booking != Booking::Booked) {
         gx::engineLog("gacha: the draw of kind %d could not be booked; nothing is drawn or paid", kind);
-        return false;
+    } else {
+        bookedKind = kind;
     }
-    bookedKind = kind;
-    return true;
+    return booking;
 }
 
 void GachaLayer::showResult()
@@ -196,35 +239,31 @@ void GachaLayer::coverStage()
     }
 }
 
-bool GachaLayer::bookDraw(int kind)
+GachaLayer::Booking GachaLayer::bookDraw(int kind)
 {
     SqlTransaction transaction;
     if (!transaction.isActive()) {
-        return false;
+        return Booking::NotBooked;
     }
-    bool written = false;
-    {
-        SqlStatement owned(sql::kSelectKindQty);
-        owned.bindInt(kind);
-        if (owned.step()) {
-            SqlStatement more(sql::kUpdateKindQty);
-            more.bindInt(owned.getIntAt(0) + 1);
-            more.bindInt(kind);
-            written = more.execute();
-        } else {
-            SqlStatement first(sql::kInsertDrawnKind);
-            first.bindInt(kind);
-            written = first.execute();
-        }
+    // Read where it is taken: the gold of the question may have been spent since by another copy
+    // of the game, and a draw is never paid for with gold the save does not hold.
+    const std::optional<int> gold = Gold::held();
+    if (!gold) {
+        return Booking::NotBooked;
     }
-    if (written) {
-        written = Gold::add(-static_cast<int64_t>(price), "the gold left after a draw");
+    if (*gold < price) {
+        return Booking::ShortOfGold;
     }
-    if (!written || !transaction.commit()) {
-        return false;
+    if (!addDrawnKind(kind)) {
+        return Booking::NotBooked;
     }
+    const int left = *gold - price;
+    if (!Gold::write(left, "the gold left after a draw") || !transaction.commit()) {
+        return Booking::NotBooked;
+    }
+    Gold::remember(left);
     Common::getInstance()->database.reopen();
-    return true;
+    return Booking::Booked;
 }
 
 void GachaLayer::standResult(int kind)

@@ -1,8 +1,9 @@
 // GachaLayer: the gacha screen, the root layer of the scene file "Gacha" (which nests the menu
 // bar). The run button checks the gold and asks for confirmation. A yes draws a creature kind by
 // the weights of the master table "gacha" and books it in the collection together with the price
-// in one transaction, then plays the movie "gacha.mp4" through NativeAccess: a movie only ever
-// shows a draw the save holds. When the movie begins, behind an opaque cover, the drawn kind is
+// in one transaction, which reads and checks the gold again (another copy of the game may have
+// spent it since the question), then plays the movie "gacha.mp4" through NativeAccess: a movie
+// only ever shows a draw the save holds. When the movie begins, behind an opaque cover, the drawn kind is
 // stood on the result background; when the movie has finished the cover fades and the next touch
 // loads the screen anew. A player short of gold is sent to the shop's gold tab. A draw that is not
 // booked plays no movie and takes no gold: while the game cannot save the run button and the yes
@@ -63,9 +64,19 @@ public:
     static void onMovieBegin(void* param);
     static void onMovieFinished(void* param);
 
-    // Draws a kind and books it with the price, as one transaction, then flushes the database;
-    // false, with a log line and nothing written, when the table offers no kind or the write fails.
-    bool drawAndBook();
+    // What became of a draw at the yes.
+    enum class Booking {
+        // In the book and paid for, the database flushed.
+        Booked,
+        // The gold the save holds at the booking does not reach the price (another copy of the
+        // game may have spent it since the question): nothing is written.
+        ShortOfGold,
+        // The table offers no kind, the gold cannot be read or a write fails: nothing is written.
+        NotBooked,
+    };
+    // Draws a kind and books it with the price, as one transaction that reads and checks the gold,
+    // then flushes the database; a draw that is not booked is logged.
+    Booking drawAndBook();
     // Stands the booked kind on the result background under the cover (the movie has begun);
     // nothing without a booked draw or once it stands.
     void showResult();
@@ -112,9 +123,12 @@ public:
 
 private:
     GachaLayer() = default;
-    // Adds the drawn kind to the collection and takes the price, as one transaction, then
-    // flushes the database; false (nothing written) when the transaction fails.
-    bool bookDraw(int kind);
+    // Adds the drawn kind to the collection and takes the price from the gold read inside the same
+    // transaction, then flushes the database; nothing is written unless it is Booked.
+    Booking bookDraw(int kind);
+    // The question's dialog, or the one that sends a player short of gold to the shop.
+    void askToDraw();
+    void tellShortOfGold();
     // The result background under the opaque cover, the run button and the price hidden.
     void coverStage();
     // The drawn creature, stood on the result background.

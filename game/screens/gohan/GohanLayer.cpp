@@ -1,6 +1,7 @@
 #include "game/screens/gohan/GohanLayer.h"
 
 #include <iterator>
+#include <utility>
 
 #include "engine/core/actions/GxCallFuncND.h"
 #include "engine/core/actions/GxSequence.h"
@@ -141,20 +142,53 @@ void GohanLayer::onEnterScene()
     showItemDetail();
 }
 
-void GohanLayer::readHoldings()
+bool GohanLayer::readHoldings()
 {
-    SqlStatement foods(sql::kSelectGohans);
-    while (foods.step()) {
-        m_foodCounts[foods.getInt("key")] = foods.getInt("qty");
+    std::map<int, int> foodCounts;
+    std::set<int> ownedGardens;
+    int currentGarden = 0;
+    {
+        SqlStatement foods(sql::kSelectGohans);
+        while (foods.step()) {
+            foodCounts[foods.getInt("key")] = foods.getInt("qty");
+        }
+        if (foods.hasFailed()) {
+            return false;
+        }
     }
-    SqlStatement gardens(sql::kSelectOwnedGardens);
-    while (gardens.step()) {
-        m_ownedGardens.insert(gardens.getInt("key"));
+    {
+        SqlStatement gardens(sql::kSelectOwnedGardens);
+        while (gardens.step()) {
+            ownedGardens.insert(gardens.getInt("key"));
+        }
+        if (gardens.hasFailed()) {
+            return false;
+        }
     }
     SqlStatement current(sql::kSelectGarden);
     if (current.step()) {
-        m_currentGarden = current.getInt("garden");
+        currentGarden = current.getInt("garden");
     }
+    if (current.hasFailed()) {
+        return false;
+    }
+    m_foodCounts = std::move(foodCounts);
+    m_ownedGardens = std::move(ownedGardens);
+    m_currentGarden = currentGarden;
+    m_holdingsRead = true;
+    return true;
+}
+
+bool GohanLayer::catchUpWithSave()
+{
+    if (m_holdingsRead) {
+        return true;
+    }
+    if (!readHoldings()) {
+        return false;
+    }
+    reloadCellsInPlace(m_tableView.get());
+    return true;
 }
 
 void GohanLayer::createList()
@@ -351,12 +385,17 @@ void GohanLayer::fillGardenRow(const CellParts& parts, int index)
 {
     Common* common = Common::getInstance();
     setLabelText(parts.name, rowText(index, "name"));
-    setLabelText(parts.count,
-        common->getConfigString(ownsGarden(index) ? "MESSAGE_GOHAN_GARDEN_HAVE" : "MESSAGE_GOHAN_GARDEN_NOTHING"));
+    // Until the save has been read the row says nothing of what is owned or lived in.
+    if (!m_holdingsRead) {
+        setLabelText(parts.count, "");
+    } else {
+        setLabelText(parts.count, common->getConfigString(
+                                      ownsGarden(index) ? "MESSAGE_GOHAN_GARDEN_HAVE" : "MESSAGE_GOHAN_GARDEN_NOTHING"));
+    }
     if (parts.live == nullptr) {
         return;
     }
-    const bool livedIn = index == m_currentGarden;
+    const bool livedIn = m_holdingsRead && index == m_currentGarden;
     if (livedIn) {
         parts.live->setString(common->getConfigString("MESSAGE_GOHAN_GARDEN_LIVE").c_str());
     }
@@ -367,8 +406,12 @@ void GohanLayer::fillFoodRow(const CellParts& parts, int index)
 {
     setLabelText(parts.name, rowText(index, "name"));
     const int quantity = foodCount(index);
-    setLabelText(parts.count, quantity != 0 ? foodCountText(quantity)
-                                            : Common::getInstance()->getConfigString("MESSAGE_GOHAN_GOHAN_NOTHING"));
+    if (!m_holdingsRead) {
+        setLabelText(parts.count, "");
+    } else {
+        setLabelText(parts.count, quantity != 0 ? foodCountText(quantity)
+                                                : Common::getInstance()->getConfigString("MESSAGE_GOHAN_GOHAN_NOTHING"));
+    }
     if (parts.live != nullptr) {
         parts.live->setVisible(false);
     }
@@ -427,8 +470,15 @@ void GohanLayer::unhighlightCell(gx::GxNode* /*node*/, void* background)
 
 void GohanLayer::onCellTouched(GxTableView* /*table*/, GxTableViewCell* cell)
 {
-    flashRow(cellParts(cell));
     const int index = static_cast<int>(cell->cellIndex());
+    // A save that answers again since the entry is read first: the tap acts on what it holds, and
+    // the rows, filled again, show it.
+    if (!m_holdingsRead && catchUpWithSave() && m_tableView) {
+        if (GxTableViewCell* refilled = m_tableView->usedCellAt(static_cast<uint32_t>(index))) {
+            cell = refilled;
+        }
+    }
+    flashRow(cellParts(cell));
     if (m_tab != kTabFoods) {
         if (!ownsGarden(index)) {
             openItemPopup(kGardenTable, index);
@@ -476,37 +526,23 @@ int GohanLayer::onShopDetailClosed(ShopDetailLayer* /*popup*/, const std::string
     if (count <= 0) {
         return 1;
     }
-    // The tab shown decides what was bought: the popup was opened from one of its rows.
+    // The tab shown decides what was bought: the popup was opened from one of its rows. The
+    // purchase was kept; holdings the screen could not read are read now, with it.
+    const bool shownHoldings = m_holdingsRead;
     if (m_tab != kTabFoods) {
         m_ownedGardens.insert(itemKey);
-    } else {
+    } else if (shownHoldings) {
         m_foodCounts[itemKey] += count;
     }
     m_selection = itemKey;
     showItemDetail();
-    reloadCellsInPlace(m_tableView.get());
+    if (shownHoldings || !catchUpWithSave()) {
+        reloadCellsInPlace(m_tableView.get());
+    }
     return 1;
 }
 
 // ---- pick up ----
-
-const char* GohanLayer::foodRefusal() const
-{
-    SqlStatement state(sql::kSelectGohanTimeLeft);
-    if (state.step()) {
-        const int foodState = state.getInt("gohan_state");
-        if (foodState == kFoodEating && state.getDouble("gohan_time") > 0.0) {
-            return "MESSAGE_GOHAN_ALERT_EATING";
-        }
-        if (foodState == kFoodWaiting) {
-            return "MESSAGE_GOHAN_ALERT_EXISTS";
-        }
-    }
-    if (foodCount(m_selection) == 0) {
-        return "MESSAGE_GOHAN_ALERT_SELECTGOHAN";
-    }
-    return nullptr;
-}
 
 const char* GohanLayer::gardenRefusal() const
 {
@@ -529,19 +565,54 @@ void GohanLayer::tell(const std::string& message)
     Common::getInstance()->showDialog(this, message, false, nullptr);
 }
 
-bool GohanLayer::placeFood()
+GohanLayer::Placing GohanLayer::placeFood()
 {
+    // The checks read the save inside the placing's transaction, so nothing changes between them
+    // and the writes.
     SqlTransaction transaction;
+    if (!transaction.isActive()) {
+        return {};
+    }
+    {
+        SqlStatement state(sql::kSelectGohanTimeLeft);
+        const bool row = state.step();
+        // A state that cannot be read is not one without a food: the food being eaten, or the one
+        // waiting, would be replaced.
+        if (state.hasFailed()) {
+            return {};
+        }
+        const int foodState = row ? state.getInt("gohan_state") : 0;
+        if (foodState == kFoodEating && state.getDouble("gohan_time") > 0.0) {
+            return {false, "MESSAGE_GOHAN_ALERT_EATING"};
+        }
+        if (foodState == kFoodWaiting) {
+            return {false, "MESSAGE_GOHAN_ALERT_EXISTS"};
+        }
+    }
+    if (m_selection <= kNoSelection) {
+        return {false, "MESSAGE_GOHAN_ALERT_SELECTGOHAN"};
+    }
+    {
+        SqlStatement held(sql::kSelectGohanQty);
+        held.bindInt(m_selection);
+        const bool row = held.step();
+        if (held.hasFailed()) {
+            return {};
+        }
+        if (!row || held.getInt("qty") <= 0) {
+            return {false, "MESSAGE_GOHAN_ALERT_SELECTGOHAN"};
+        }
+    }
+    // Used up by the save's own count, never by one the screen shows.
+    SqlStatement useUp(sql::kUseUpGohan);
+    useUp.bindInt(m_selection);
+    if (!useUp.executeOnRows()) {
+        return {};
+    }
     SqlStatement place(sql::kChooseGohan);
     place.bindInt(m_selection);
     place.bindInt(kFoodWaiting);
-    if (!place.execute()) {
-        return false;
-    }
-    SqlStatement useUp(sql::kUpdateGohanQty);
-    useUp.bindInt(foodCount(m_selection) - 1);
-    useUp.bindInt(m_selection);
-    return useUp.execute() && transaction.commit();
+    return {place.execute() && transaction.commit(), nullptr};
 }
 
 bool GohanLayer::moveToGarden()
@@ -556,19 +627,34 @@ void GohanLayer::tappedPickup(gx::GxObject* /*sender*/)
     Common::getInstance()->playSE(kSoundOk);
     const bool food = m_tab != kTabGardens;
     const SaveGuard::Action action = food ? SaveGuard::Action::PlaceFood : SaveGuard::Action::MoveGarden;
+    const char* failedKey = food ? kUpdateFailedMessage : kMoveFailedMessage;
     // Before the picker's own checks: a food placed or a garden chosen now would not be kept, and
     // the food would be held again, or the old garden lived in, at the next screen.
     if (SaveGuard::refuseOver(this, action)) {
         return;
     }
-    if (const char* refusal = food ? foodRefusal() : gardenRefusal()) {
-        refuse(refusal);
+    // What the screen could not read at its entry is read now: its checks are made on what the
+    // save holds, never on the empty lists of a read that failed.
+    if (!catchUpWithSave()) {
+        gx::engineLog("GohanLayer: what the player holds cannot be read; nothing is %s", food ? "placed" : "chosen");
+        tell(SaveGuard::failedWriteMessage(action, failedKey));
         return;
     }
-    if (!(food ? placeFood() : moveToGarden())) {
+    if (!food) {
+        if (const char* refusal = gardenRefusal()) {
+            refuse(refusal);
+            return;
+        }
+    }
+    const Placing placing = food ? placeFood() : Placing{moveToGarden(), nullptr};
+    if (placing.refusal != nullptr) {
+        refuse(placing.refusal);
+        return;
+    }
+    if (!placing.done) {
         gx::engineLog("GohanLayer: the %s %d could not be %s", food ? "food" : "garden", m_selection,
             food ? "placed" : "chosen");
-        tell(SaveGuard::failedWriteMessage(action, food ? kUpdateFailedMessage : kMoveFailedMessage));
+        tell(SaveGuard::failedWriteMessage(action, failedKey));
         return;
     }
     leave();

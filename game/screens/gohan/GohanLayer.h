@@ -8,10 +8,13 @@
 // there shows in the list at once.
 //
 // Pick up refuses, with a one-button dialog, while a food is being eaten or still waits, and
-// without a held selection. A placed food is written in one transaction with the count it uses
-// up: both or neither; when the database refuses, the player is told and the screen stays. While
-// the game cannot save nothing is placed or moved: Pick up refuses first and says why (SaveGuard),
-// and the food stays held, as the list shows. Each visit leaves once. Whatever the master data
+// without a held selection, as the save holds them when it is tapped. A placed food is written in
+// one transaction with the count it uses up (taken off the save's count): both or neither; when the
+// database refuses, the player is told and the screen stays. While the game cannot save nothing is
+// placed or moved: Pick up refuses first and says why (SaveGuard), and the food stays held, as the
+// list shows. What the player holds that could not be read at the entry (another program holding
+// the save) shows as nothing said, neither held nor not; it is read again at the next row tap,
+// purchase or Pick up, and nothing is placed or moved until it reads. Each visit leaves once. Whatever the master data
 // lacks shows as an empty text or no picture, with one log line.
 #pragma once
 
@@ -138,7 +141,12 @@ private:
     std::string rowText(int index, const char* field);
 
     // Entry steps
-    void readHoldings();
+    // Reads the foods held, the gardens owned and the garden lived in; false, with what the screen
+    // shows left as it was, when any of them cannot be read.
+    bool readHoldings();
+    // Reads the holdings again when they could not be read before, and shows them; true once the
+    // screen shows what the save holds.
+    bool catchUpWithSave();
     void createList();
 
     void switchTab(int tab);
@@ -153,14 +161,19 @@ private:
     void openItemPopup(const char* category, int index);
 
     // Pick up
-    // The refusal text of the food tab's checks, or null when the food may be placed.
-    const char* foodRefusal() const;
+    // What became of a placing: done, or refused with the key of its text, or neither when the
+    // save could not be read or written (nothing was written then).
+    struct Placing {
+        bool done = false;
+        const char* refusal = nullptr;
+    };
     const char* gardenRefusal() const;
     void refuse(const char* messageKey);
     // A one-button dialog over the picker.
     void tell(const std::string& message);
-    // Places the food and uses one up, in one transaction; false when nothing was written.
-    bool placeFood();
+    // Checks the food state and the selected food's count in the save and, when they allow, places
+    // the food and uses one up, all in one transaction.
+    Placing placeFood();
     // Makes the selected garden the one lived in; false when it was not written.
     bool moveToGarden();
     void leave();
@@ -179,6 +192,8 @@ private:
     int m_tab = kTabFoods;
     int m_currentGarden = 0;
     int m_selection = kNoSelection;
+    // The holdings above are what the save held: every read of them came back.
+    bool m_holdingsRead = false;
     bool m_leaving = false;
     ScreenDataFaults m_faults{"GohanLayer"};
 };

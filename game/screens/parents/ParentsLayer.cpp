@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/base/GxLog.h"
 #include "engine/core/director/GxDirector.h"
@@ -14,6 +15,7 @@
 #include "game/core/services/Common.h"
 #include "game/core/services/SaveGuard.h"
 #include "game/core/services/SqlStatement.h"
+#include "game/core/services/SqlTransaction.h"
 #include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
 #include "game/core/ui/screenBinding.h"
@@ -138,14 +140,7 @@ ParentsLayer::ParentsLayer()
         m_rowHeight = kShortRowHeight;
         m_rowOffsetY = kShortRowOffsetY;
     }
-    SqlStatement kinds(sql::kSelectKindsAndNew);
-    while (kinds.step()) {
-        const int kind = kinds.getInt("key");
-        m_ownedKinds.insert(kind);
-        if (kinds.getInt("new") == 1) {
-            m_newKinds.insert(kind);
-        }
-    }
+    readKinds();
 }
 
 ParentsLayer::~ParentsLayer()
@@ -209,17 +204,60 @@ void ParentsLayer::onEnterScene()
     createList();
 }
 
-void ParentsLayer::readPair()
+bool ParentsLayer::readKinds()
+{
+    std::set<int> owned;
+    std::set<int> fresh;
+    SqlStatement kinds(sql::kSelectKindsAndNew);
+    while (kinds.step()) {
+        const int kind = kinds.getInt("key");
+        owned.insert(kind);
+        if (kinds.getInt("new") == 1) {
+            fresh.insert(kind);
+        }
+    }
+    if (kinds.hasFailed()) {
+        return false;
+    }
+    m_ownedKinds = std::move(owned);
+    m_newKinds = std::move(fresh);
+    m_kindsRead = true;
+    return true;
+}
+
+bool ParentsLayer::readPair()
 {
     SqlStatement pair(sql::kSelectParents);
-    if (!pair.step()) {
-        m_faults.report("the database holds no parents");
-        return;
+    const bool row = pair.step();
+    if (pair.hasFailed()) {
+        return false;
     }
-    m_leftKind = pair.getInt("pomvi1");
-    m_rightKind = pair.getInt("pomvi2");
-    m_storedLeftKind = m_leftKind;
-    m_storedRightKind = m_rightKind;
+    if (!row) {
+        m_faults.report("the database holds no parents");
+        return false;
+    }
+    m_storedLeftKind = pair.getInt("pomvi1");
+    m_storedRightKind = pair.getInt("pomvi2");
+    m_pairRead = true;
+    // A side the player has chosen already keeps the choice.
+    if (!m_leftChosen) {
+        m_leftKind = m_storedLeftKind;
+    }
+    if (!m_rightChosen) {
+        m_rightKind = m_storedRightKind;
+    }
+    return true;
+}
+
+void ParentsLayer::catchUpWithSave()
+{
+    if (!m_kindsRead && readKinds()) {
+        reloadCellsInPlace(m_tableView.get());
+    }
+    if (!m_pairRead && readPair()) {
+        showParentInfo(true);
+        showParentInfo(false);
+    }
 }
 
 PomviFA* ParentsLayer::addBoardFigure(int kind, bool left, const GxPoint& at)
@@ -268,10 +306,30 @@ ParentsLayer::Panel ParentsLayer::panel(bool left) const
         txtFemaleMessage.get(), txtFemaleBirth.get()};
 }
 
+bool ParentsLayer::isSideKnown(bool left) const
+{
+    return m_pairRead || (left ? m_leftChosen : m_rightChosen);
+}
+
 void ParentsLayer::showParentInfo(bool left)
 {
     const int kind = left ? m_leftKind : m_rightKind;
     const Panel labels = panel(left);
+    PomviFA* figure = left ? m_leftParent.get() : m_rightParent.get();
+    if (figure != nullptr) {
+        figure->getDisplayNode()->setVisible(isSideKnown(left));
+    }
+    if (!isSideKnown(left)) {
+        // A parent the save could not tell is shown as no one rather than as the first kind.
+        for (gx::GxLabelTTF* text : {labels.name, labels.message, labels.birth}) {
+            showLabel(text, "");
+        }
+        for (gx::GxLabelTTF* sex : {labels.sexLeft, labels.sexCenter, labels.sexRight}) {
+            setLabelVisible(sex, false);
+        }
+        showHeart();
+        return;
+    }
     showLabel(labels.name, kindText(kind, "name"));
     showLabel(labels.message, kindText(kind, "message"));
     showLabel(labels.birth, kindText(kind, "birth"));
@@ -329,11 +387,17 @@ void ParentsLayer::showSex(const Panel& labels, const std::string& code)
 
 void ParentsLayer::showHeart()
 {
-    // A level the game has no heart for reads as 0, reported once by the master data's reader.
-    const int level = Common::getInstance()->getCellInt(kLoveTable, m_leftKind, m_rightKind);
     if (!spHeart) {
         return;
     }
+    // The love of a pair whose parents are not both known is not shown.
+    const bool known = isSideKnown(true) && isSideKnown(false);
+    spHeart->setVisible(known);
+    if (!known) {
+        return;
+    }
+    // A level the game has no heart for reads as 0, reported once by the master data's reader.
+    const int level = Common::getInstance()->getCellInt(kLoveTable, m_leftKind, m_rightKind);
     if (gx::GxTexture2D* texture = m_faults.picture(kHeartImagePrefix + std::to_string(level) + ".png")) {
         spHeart->setTexture(texture);
     }
@@ -441,6 +505,9 @@ void ParentsLayer::onCellTouched(GxTableView* /*table*/, GxTableViewCell* cell)
         return;
     }
     const int kind = kindAt(cell->cellIndex(), kKindsPerColumn - 1 - row);
+    // What the save could not tell at the entry is read again first: the tap then chooses among
+    // the kinds it holds.
+    catchUpWithSave();
     if (kind < 0 || static_cast<size_t>(kind) >= m_kindRows.size() || !isOwned(kind)) {
         return;
     }
@@ -450,8 +517,10 @@ void ParentsLayer::onCellTouched(GxTableView* /*table*/, GxTableViewCell* cell)
     }
     if (m_choosingLeft) {
         m_leftKind = kind;
+        m_leftChosen = true;
     } else {
         m_rightKind = kind;
+        m_rightChosen = true;
     }
     showParentInfo(m_choosingLeft);
 }
@@ -567,17 +636,39 @@ bool ParentsLayer::leave()
 
 bool ParentsLayer::storePair()
 {
+    SqlTransaction transaction;
+    if (!transaction.isActive()) {
+        return false;
+    }
+    // A side the player did not choose keeps the parent the save holds now, read here rather than
+    // taken from the board: a pair the screen could not read is never written back.
+    int left = m_leftKind;
+    int right = m_rightKind;
+    {
+        SqlStatement held(sql::kSelectParents);
+        const bool row = held.step();
+        if (held.hasFailed() || !row) {
+            return false;
+        }
+        left = m_leftChosen ? m_leftKind : held.getInt("pomvi1");
+        right = m_rightChosen ? m_rightKind : held.getInt("pomvi2");
+    }
     {
         SqlStatement update(sql::kUpdateParents);
-        update.bindInt(m_leftKind);
-        update.bindInt(m_rightKind);
+        update.bindInt(left);
+        update.bindInt(right);
         if (!update.execute()) {
             return false;
         }
     }
-    // An update that finds no row reports success; only what the database holds now counts.
-    SqlStatement stored(sql::kSelectParents);
-    return stored.step() && stored.getInt("pomvi1") == m_leftKind && stored.getInt("pomvi2") == m_rightKind;
+    {
+        // An update that finds no row reports success; only what the database holds now counts.
+        SqlStatement stored(sql::kSelectParents);
+        if (!stored.step() || stored.getInt("pomvi1") != left || stored.getInt("pomvi2") != right) {
+            return false;
+        }
+    }
+    return transaction.commit();
 }
 
 bool ParentsLayer::refuseUnsavedPair()
@@ -586,9 +677,12 @@ bool ParentsLayer::refuseUnsavedPair()
     if (!refusal) {
         return false;
     }
-    // The board goes back to the pair the save holds, the one the garden will show.
+    // The board goes back to the pair the save holds, the one the garden will show (no one where
+    // it could not be read).
     m_leftKind = m_storedLeftKind;
     m_rightKind = m_storedRightKind;
+    m_leftChosen = false;
+    m_rightChosen = false;
     showParentInfo(true);
     showParentInfo(false);
     Common::getInstance()->showDialog(this, *refusal, false, nullptr);

@@ -10,7 +10,10 @@
 // timeline (its name beginning with "H") runs, with the timelines "SpotLeft" and "SpotRight".
 //
 // Only OK writes: the pair goes to `pomvi1` and `pomvi2` of table `common`, checked by reading it
-// back, and the screen returns to the garden and counts full-screen-ad placement 3. When the pair
+// back, and the screen returns to the garden and counts full-screen-ad placement 3. A side the
+// player did not choose is written as the save holds it then, never as the board shows it: a pair
+// or a list of kinds that could not be read at the entry (another program holding the save) shows
+// no one on the board and every kind hidden, and is read again at the next tap on the list. When the pair
 // cannot be stored the player is told, the log says "親更新update失敗" and the screen stays, so the
 // garden never shows a pair the database does not hold. While the game cannot save OK refuses
 // before writing and says why (SaveGuard), and the board shows the pair the save holds again.
@@ -150,8 +153,14 @@ private:
     // Whether the active side refuses the sex code.
     bool isRefused(const std::string& code) const;
 
-    // Entry steps
-    void readPair();
+    // Entry steps: each false, with what the screen shows left as it was, when the save cannot be
+    // read.
+    bool readKinds();
+    bool readPair();
+    // Reads again what could not be read before, and shows it.
+    void catchUpWithSave();
+    // Whether the board knows the side's parent: read from the save, or chosen by the player.
+    bool isSideKnown(bool left) const;
     PomviFA* addBoardFigure(int kind, bool left, const gx::GxPoint& at);
     void createList();
 
@@ -174,7 +183,8 @@ private:
     void scrollToColumnOffset(int columns);
     // Leaves for the garden; false (and the screen stays usable) when the change is refused.
     bool leave();
-    // Stores the pair and checks it by reading it back.
+    // Stores the pair, the sides the player did not choose as the save holds them, and checks it by
+    // reading it back, in one transaction.
     bool storePair();
     // True, with the reason shown and the board back on the stored pair, when the game cannot
     // save: a pair chosen now would not be kept.
@@ -208,6 +218,12 @@ private:
     // The pair the save holds, read on entry; only OK writes it.
     int m_storedLeftKind = 0;
     int m_storedRightKind = 0;
+    // What came back from the save: the pair, and the kinds found.
+    bool m_pairRead = false;
+    bool m_kindsRead = false;
+    // The sides the player chose a kind for since the screen opened (or the board went back).
+    bool m_leftChosen = false;
+    bool m_rightChosen = false;
     std::map<gx::GxNode*, gx::RetainRef<PomviFA>> m_figures;
     std::set<int> m_ownedKinds;
     std::set<int> m_newKinds;

@@ -14,6 +14,9 @@ public:
     // item's index in that master table. Returning 1 asks the popup to remove itself; anything
     // else leaves it open.
     virtual int onShopDetailClosed(ShopDetailLayer* popup, const std::string& category, int itemKey, int count) = 0;
+    // A purchase for gold was kept, leaving this gold, while the popup still thanks the player: an
+    // opener that shows the gold shows it now. Nothing by default.
+    virtual void onPurchaseKept(ShopDetailLayer* /*popup*/, int /*goldLeft*/) {}
 
 protected:
     // Never deleted through this interface: the opener owns itself.

@@ -92,7 +92,8 @@ bool creditFits(const std::string& productId)
 ShopDetailLayer* ShopDetailLayer::create()
 {
     auto* popup = new ShopDetailLayer();
-    popup->m_gold = Gold::read();
+    // The last gold known while the save cannot be read: the purchase reads it again.
+    popup->m_gold = Gold::known().value_or(0);
     return gx::gxFinishCreate(popup, popup->init());
 }
 
@@ -209,8 +210,16 @@ void ShopDetailLayer::onEnterScene()
     }
     SqlStatement have(sql::kSelectGohanQty);
     have.bindInt(m_itemKey);
-    m_haveCount = have.step() ? have.getInt("qty") : 0;
-    showAmount(txtHaveCount.get(), m_haveCount, foodUnit(m_haveCount));
+    const bool row = have.step();
+    m_haveCount = row ? have.getInt("qty") : 0;
+    // A count that could not be read is not shown as none.
+    if (have.hasFailed()) {
+        if (txtHaveCount) {
+            txtHaveCount->setString("");
+        }
+    } else {
+        showAmount(txtHaveCount.get(), m_haveCount, foodUnit(m_haveCount));
+    }
     updateCount();
 }
 
@@ -334,6 +343,13 @@ void ShopDetailLayer::buyForGold()
         return;
     }
     Common::getInstance()->database.reopen();
+    // The gold left shows at once, under the thanks.
+    if (txtGold && txtGold->isVisible()) {
+        txtGold->setString(std::to_string(m_gold).c_str());
+    }
+    if (m_delegate != nullptr) {
+        m_delegate->onPurchaseKept(this, m_gold);
+    }
     showMessage(kThanks, this, this);
 }
 
@@ -341,10 +357,19 @@ bool ShopDetailLayer::writeGoldPurchase(bool* enoughGold)
 {
     const int64_t total = static_cast<int64_t>(m_unitPrice) * m_buyCount;
     SqlTransaction purchase;
-    // The gold of the database, not of the popup's opening: it may have been credited since.
-    m_gold = Gold::read();
+    if (!purchase.isActive()) {
+        return false;
+    }
+    // The gold of the database, not of the popup's opening: it may have been credited since. One
+    // that cannot be read is no gold at all: nothing is bought, and the player is not told it is
+    // too little.
+    const std::optional<int> held = Gold::held();
+    if (!held) {
+        return false;
+    }
+    m_gold = *held;
     *enoughGold = total <= m_gold;
-    if (!*enoughGold || !purchase.isActive()) {
+    if (!*enoughGold) {
         return false;
     }
     const bool written = m_category == kCategoryGohan ? writeFoodCount()
@@ -358,6 +383,7 @@ bool ShopDetailLayer::writeGoldPurchase(bool* enoughGold)
         return false;
     }
     m_gold = static_cast<int>(left);
+    Gold::remember(m_gold);
     return true;
 }
 
@@ -365,7 +391,12 @@ bool ShopDetailLayer::writeFoodCount()
 {
     SqlStatement have(sql::kSelectGohanQty);
     have.bindInt(m_itemKey);
-    if (!have.step()) {
+    const bool row = have.step();
+    // A count that cannot be read is not a first purchase: its row would be made again.
+    if (have.hasFailed()) {
+        return false;
+    }
+    if (!row) {
         return writePair(sql::kInsertGohan, m_itemKey, m_buyCount);
     }
     // Refused rather than cut short: the player would pay for foods that are not counted.
@@ -392,7 +423,7 @@ void ShopDetailLayer::purchaseFinished(bool ok)
         return;
     }
     // The game has credited the purchase (GoldCredits) before the store side reported it.
-    m_gold = Gold::read();
+    m_gold = Gold::known().value_or(m_gold);
     // Over the opener, so that it stays when the popup goes.
     showMessage(kThanks, nullptr, getParent());
     if (!reportAndClose(m_buyCount)) {

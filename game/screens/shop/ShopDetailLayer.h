@@ -6,7 +6,9 @@
 //
 // The popup writes a gold-priced purchase itself, in one database transaction: the held gold is
 // read there, the food's count or the garden row written and the price taken off as a decrement,
-// all committed together or not at all (a failed write is reported, never thanked for). A store
+// all committed together or not at all (a failed write is reported, never thanked for; a gold or a
+// count that cannot be read there buys nothing), and the opener is told the gold left as soon as it
+// is kept (ShopCallbackDelegate::onPurchaseKept). A store
 // purchase is credited in the game's one place for it (GoldCredits), which the store side has do
 // it before it reports success; the popup then only thanks the player. Then it tells its
 // ShopCallbackDelegate (category, item key, count; 0 when closed without buying) and removes
@@ -47,7 +49,8 @@ public:
     // The panel of the gardens and gold packs, which have no count controls.
     static constexpr const char* kSingleBackImage = "shopDetail-back-single.png";
 
-    // Creation: made by the scene-file loader; reads the held gold.
+    // Creation: made by the scene-file loader; reads the held gold (the last gold known while the
+    // save cannot be read).
     static ShopDetailLayer* create();
     ~ShopDetailLayer() override;
 

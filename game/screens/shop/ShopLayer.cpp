@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/base/GxArray.h"
 #include "engine/core/base/GxLog.h"
@@ -124,13 +125,25 @@ ShopLayer* ShopLayer::create()
     shop->m_gohanItems = masterList(ShopDetailLayer::kCategoryGohan);
     shop->m_gardenItems = masterList(ShopDetailLayer::kCategoryGarden);
     shop->m_goldItems = masterList(ShopDetailLayer::kCategoryGold);
+    shop->readOwnedGardens();
+    return gx::gxFinishCreate(shop, shop->init());
+}
+
+bool ShopLayer::readOwnedGardens()
+{
+    std::set<int> owned;
     SqlStatement gardens(sql::kSelectGardens);
     while (gardens.step()) {
         if (gardens.getInt("qty") >= 1) {
-            shop->m_ownedGardens.insert(gardens.getInt("key"));
+            owned.insert(gardens.getInt("key"));
         }
     }
-    return gx::gxFinishCreate(shop, shop->init());
+    if (gardens.hasFailed()) {
+        return false;
+    }
+    m_ownedGardens = std::move(owned);
+    m_gardensRead = true;
+    return true;
 }
 
 ShopLayer::~ShopLayer()
@@ -270,14 +283,24 @@ void ShopLayer::tappedGold(gx::GxObject* /*sender*/)
 
 void ShopLayer::refreshGold()
 {
-    const std::optional<int> gold = Gold::held();
-    if (!gold) {
-        return;
+    // While the save cannot be read, the last gold known (none at all leaves the counter as it is).
+    const std::optional<int> gold = Gold::known();
+    if (gold) {
+        showGold(*gold);
     }
-    m_gold = *gold;
+}
+
+void ShopLayer::showGold(int gold)
+{
+    m_gold = gold;
     if (txtGold) {
         txtGold->setString(std::to_string(m_gold).c_str());
     }
+}
+
+void ShopLayer::onPurchaseKept(ShopDetailLayer* /*popup*/, int goldLeft)
+{
+    showGold(goldLeft);
 }
 
 GxSize ShopLayer::cellSize(GxTableView* table)
@@ -449,6 +472,11 @@ void ShopLayer::openItemDetail(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_currentItems->size()) {
         return;
+    }
+    // Gardens the save could not tell at the entry are read again: an owned one shows its mark
+    // and is not offered.
+    if (!m_gardensRead && readOwnedGardens()) {
+        reloadCellsInPlace(m_tableView.get());
     }
     if (m_currentOwned != nullptr && m_currentOwned->count(index) != 0) {
         return;

@@ -4,10 +4,11 @@
 // shows two item cards per 94-point column, three columns at a time; the page buttons move it a
 // column at a time and ignore taps while it moves. Touching a card opens the item popup
 // (ShopDetailLayer, "ShopDetail") over the shop; a purchase refreshes the gold and the cards in
-// place, and after a garden the shop asks whether to move there at once ("update common set
+// place (the gold of a purchase for gold as soon as it is kept, under the thanks), and after a garden the shop asks whether to move there at once ("update common set
 // garden = ?"); a move that is not written is told as such, and while the game cannot save it is
 // refused with the reason (SaveGuard). Owned gardens show the sold mark and cannot be opened. The
-// screen writes nothing else; the popup writes the purchases.
+// screen writes nothing else; the popup writes the purchases. The counter shows the gold of the
+// save, and while the save cannot be read (another program holding it) the last gold known.
 #pragma once
 
 #include <cstdint>
@@ -68,7 +69,7 @@ public:
     // Behaviour
     // Shows the tab's list from its first column; another value changes nothing but the tab.
     void selectTab(int tab);
-    // Shows the gold of the database.
+    // Shows the gold of the database; while it cannot be read, the last gold known.
     void refreshGold();
     // The page buttons after the table's offset: none back on the first page, none on to the last.
     void updatePageButtons();
@@ -78,6 +79,8 @@ public:
     // The popup's report: a purchase refreshes the gold and the cards (keeping the page) and, for
     // a garden, asks about moving there. Always 1: the popup goes.
     int onShopDetailClosed(ShopDetailLayer* popup, const std::string& category, int itemKey, int count) override;
+    // A purchase for gold was kept: the counter shows the gold left at once, under the thanks.
+    void onPurchaseKept(ShopDetailLayer* popup, int goldLeft) override;
     // The moving question: yes moves to the garden in the tag and says so.
     bool onDialogButton(DialogLayer* dialog, int button) override;
 
@@ -119,6 +122,9 @@ private:
     void buildItemSlot(gx::GxSprite* slot);
     void fillItemSlot(gx::GxSprite* slot, int index);
     void moveToColumn(int column);
+    // Reads the gardens owned; false, leaving what is shown, when the save cannot be read.
+    bool readOwnedGardens();
+    void showGold(int gold);
 
     gx::RetainRef<gx::GxMenuItem> btGohan;
     gx::RetainRef<gx::GxMenuItem> btOniwa;
@@ -132,6 +138,7 @@ private:
     picojson::array m_gardenItems;
     picojson::array m_goldItems;
     std::set<int> m_ownedGardens;
+    bool m_gardensRead = false;
     const picojson::array* m_currentItems = &m_gohanItems;
     const std::set<int>* m_currentOwned = nullptr;
     int m_gold = 0;

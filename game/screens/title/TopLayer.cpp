@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/input/GxTouchDispatcher.h"
@@ -171,24 +172,38 @@ void TopLayer::tappedSound(gx::GxObject* /*sender*/)
 void TopLayer::toggleMusic()
 {
     Common* common = Common::getInstance();
-    int stored = 0;
+    std::optional<int> stored;
     {
         SqlStatement volume(sql::kSelectVolume);
-        if (volume.step()) {
-            stored = volume.getIntAt(0);
+        const bool row = volume.step();
+        if (!volume.hasFailed()) {
+            stored = row ? volume.getIntAt(0) : 0;
         }
     }
     const int current = masterInt(common->getMusicVolume() * kPercent);
-    if (current == 0 && stored == 0) {
-        SqlStatement full(sql::kUpdateVolumeFull);
-        full.execute();
-        stored = kFullVolumePercent;
-    } else if (current != 0 && current != stored) {
-        SqlStatement remember(sql::kUpdateVolume);
-        remember.bindInt(current);
-        remember.execute();
+    if (current != 0) {
+        // Muted; the level is remembered for the next tap, when it can be kept and differs from
+        // what the save holds (unread, it is written all the same: it is the level heard now).
+        if (current != stored && common->database.canSaveNow()) {
+            SqlStatement remember(sql::kUpdateVolume);
+            remember.bindInt(current);
+            remember.execute();
+        }
+        common->setMusicVolume(0.0);
+        return;
     }
-    common->setMusicVolume(current != 0 ? 0.0 : stored / kPercent);
+    // Restored to the level remembered. Without one (none yet, or a save that cannot be read) the
+    // music comes back in full; only a level the save was read to lack is written, so a
+    // remembered level is never written over with one it was not read to hold.
+    int restored = stored.value_or(kFullVolumePercent);
+    if (stored == 0) {
+        restored = kFullVolumePercent;
+        if (common->database.canSaveNow()) {
+            SqlStatement full(sql::kUpdateVolumeFull);
+            full.execute();
+        }
+    }
+    common->setMusicVolume(restored / kPercent);
 }
 
 void TopLayer::showDebugInfo()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/services/gameDatabaseSetup.h"
+#include "game/core/services/SqlStatement.h"
 #include "game/core/services/gameStatements.h"
 #include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/UnsavedRunSupport.h"
@@ -106,6 +107,89 @@ TEST_F(CommonCountersTest, TheFullScreenAdShowsOnTheFirstAndEveryTimesthOccasion
         const std::string count = "select times from fullad where key = " + std::to_string(c.placement);
         EXPECT_EQ(queryInt(count.c_str()), c.count) << "placement " << c.placement;
     }
+}
+
+// The ad shows only once its count is kept: a count that cannot be read (never taken for a
+// placement without a row, which would start it over) or written shows no ad and changes nothing,
+// and the next occasion after the fault counts and shows as the count says.
+TEST_F(CommonCountersTest, AFullScreenAdWhoseCountIsNotKeptIsNotShown)
+{
+    useSettings(kDefaultSettings, R"([{"times": 3}])");
+    const struct {
+        const char* name;
+        // The placement's row before the occasion: its count, or -1 for none.
+        int count;
+        const char* fault;
+        const char* mend;
+        // The count after the occasion with the fault, and after the next one.
+        int countWithFault;
+        int countAfter;
+    } cases[] = {
+        {"the count's table cannot be read", 3, "alter table fullad rename to fullad_away",
+            "alter table fullad_away rename to fullad", 3, 1},
+        {"the count's write is refused", 3,
+            "create trigger keepCount before update on fullad begin select raise(abort, 'kept'); end",
+            "drop trigger keepCount", 3, 1},
+        {"the first count's row is refused", -1,
+            "create trigger keepCount before insert on fullad begin select raise(abort, 'kept'); end",
+            "drop trigger keepCount", -1, 1},
+    };
+    const std::string count = "select times from fullad where key = 0";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(run("delete from fullad"));
+        if (c.count >= 0) {
+            ASSERT_TRUE(run("insert into fullad(key,times) values (0," + std::to_string(c.count) + ")"));
+        }
+        ASSERT_TRUE(run(c.fault));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(adsOver(0, 1), std::vector<int>{});
+        const std::string output = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(run(c.mend)) << output;
+        EXPECT_EQ(queryInt(count.c_str()), c.countWithFault) << output;
+        EXPECT_EQ(adsOver(0, 1), std::vector<int>{1});
+        EXPECT_EQ(queryInt(count.c_str()), c.countAfter);
+    }
+}
+
+// A full disk that stays full through several rounds of play is told once and shows no ad: a write
+// that changes nothing (as leaving the garden rewrites its rows) is no sign that space was freed,
+// and an ad whose count cannot be written is not shown. Once space is freed the ad counts and shows
+// again.
+TEST_F(CommonCountersTest, AFullDiskThatStaysFullIsToldOnceAndShowsNoAd)
+{
+    useSettings(R"("MESSAGE_SAVE_DISK_FULL": "Disk full.", "MESSAGE_SAVE_FAILED": "Cannot save.")",
+        R"([{"times": 3}, {"times": 1}])");
+    Common* common = Common::getInstance();
+    common->tellSaveProblems(GameDatabaseCheck{});
+    // Both placements at an occasion that shows the ad.
+    ASSERT_TRUE(run("delete from fullad"));
+    ASSERT_TRUE(run("insert into fullad(key,times) values (0,3),(1,1)"));
+    ASSERT_TRUE(run("update common set gold = 500"));
+    ASSERT_TRUE(common->database.reopen());
+    platform().requestLog().clear();
+    testing::internal::CaptureStdout();
+    {
+        const ScopedFileSizeLimit full(4096);
+        for (int round = 1; round <= 5; ++round) {
+            SqlStatement unchanged("update common set gold = gold");
+            unchanged.execute();
+            common->countFullAd(0);
+            common->countFullAd(1);
+            SqlStatement spent("update common set gold = gold - 10");
+            spent.execute();
+        }
+    }
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(requests(), std::vector<std::string>{"device showAlert(Disk full.)"}) << output;
+    EXPECT_EQ(queryInt("select gold from common"), 500);
+    EXPECT_EQ(queryInt("select times * 10 + key from fullad where key = 0"), 30);
+    EXPECT_EQ(queryInt("select times * 10 + key from fullad where key = 1"), 11);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(adsOver(0, 1), std::vector<int>{1}) << "space freed";
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(queryInt("select times from fullad where key = 0"), 1);
 }
 
 // The counters are written under the player's rule: while the game cannot save, the review check

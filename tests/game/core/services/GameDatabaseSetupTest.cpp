@@ -140,7 +140,7 @@ TEST_F(GameDatabaseSetupTest, EveryGameStatementPreparesOnTheSchema)
         sql::kSelectKindsAndNew, sql::kClearNewKind, sql::kSelectKindQtyForDetail, sql::kSelectGohans,
         sql::kUpdateGohanQty, sql::kCountGohan, sql::kInsertGohan, sql::kSelectGohanQty, sql::kSelectGardens,
         sql::kSelectOwnedGardens, sql::kInsertGarden, sql::kSelectFullAdCount, sql::kInsertFullAdCount,
-        sql::kUpdateFullAdCount, sql::kSelectNow};
+        sql::kUpdateFullAdCount, sql::kSelectNow, sql::kAddDrawnKind, sql::kUseUpGohan};
     for (const char* text : statements) {
         SqlStatement statement(text);
         EXPECT_TRUE(statement.isPrepared()) << text;

@@ -14,6 +14,7 @@
 #include "game/screens/gacha/GachaLayer.h"
 #include "game/platform/views/AlertView.h"
 #include "tests/game/core/services/UnsavedRunSupport.h"
+#include "tests/game/screens/common/HeldSave.h"
 #include "tests/game/screens/dictionary/CollectionScreenTest.h"
 
 namespace gx::test {
@@ -278,7 +279,7 @@ TEST_F(GachaLayerTest, TheKindIsBookedByWhetherItHasARow)
         }
         setGold(100);
         useMasterData(R"([{"rate": 1, "pomvi": )" + std::to_string(booking.kind) + "}]");
-        EXPECT_TRUE(gacha->drawAndBook()) << "kind " << booking.kind;
+        EXPECT_EQ(gacha->drawAndBook(), GachaLayer::Booking::Booked) << "kind " << booking.kind;
         EXPECT_EQ(kindRow(booking.kind), booking.row) << "kind " << booking.kind;
         // Gold equal to the price is enough and leaves nothing.
         EXPECT_EQ(gold(), 0) << "kind " << booking.kind;
@@ -308,6 +309,54 @@ TEST_F(GachaLayerTest, WithoutEnoughGoldThePlayerIsSentToTheShopsGoldTabOnce)
     EXPECT_EQ(shop->getTag(), 2);
     EXPECT_EQ(MenuLayer::currentMenu, MenuLayer::kShop);
     EXPECT_EQ(gold(), 99);
+}
+
+// The gold is checked again where the draw is booked: another copy of the game that spends it
+// between the run button and the yes leaves a draw that cannot be paid for in full, and it is not
+// made (never paid for with less than its price); the player is sent to the shop as at the run
+// button. What the other copy left is enough, the draw takes its price from that.
+TEST_F(GachaLayerTest, GoldSpentElsewhereBeforeTheYesIsReadAgainWhenTheDrawIsBooked)
+{
+    writeScene("Shop", plainScreenJson(true, 7));
+    const struct {
+        // The gold another copy of the game leaves while the question is open.
+        int goldLeftElsewhere;
+        bool drawn;
+        const char* told;
+        int goldAfter;
+    } cases[] = {
+        {0, false, "Not enough gold.", 0},
+        {99, false, "Not enough gold.", 99},
+        {100, true, "(no dialog)", 0},
+        {250, true, "(no dialog)", 150},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.goldLeftElsewhere);
+        setGold(300);
+        const int drawnBefore = queryInt("select sum(qty) from pomvi");
+        GachaLayer* gacha = openGacha();
+        ASSERT_NE(gacha, nullptr);
+        platform().requestLog().clear();
+        tapNode(gacha->getRunButton());
+        nextFrame();
+        DialogLayer* question = openDialog(gacha);
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(HeldSave::writeAsAnotherCopy("update common set gold = " + std::to_string(c.goldLeftElsewhere)));
+        testing::internal::CaptureStdout();
+        question->tappedYes(nullptr);
+        nextFrame();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(asked("movie play(gacha.mp4)"), c.drawn) << output;
+        EXPECT_EQ(dialogText(gacha), c.told);
+        EXPECT_EQ(gold(), c.goldAfter);
+        EXPECT_EQ(queryInt("select sum(qty) from pomvi"), drawnBefore + (c.drawn ? 1 : 0));
+        if (!c.drawn) {
+            EXPECT_TRUE(gacha->getRunButton()->isVisible());
+            openDialog(gacha)->tappedYes(nullptr);
+            EXPECT_TRUE(gacha->isSceneChangeStarted()) << "sent to the shop";
+        }
+        runSeconds(0.5);
+    }
 }
 
 TEST_F(GachaLayerTest, AGoldSavedOutsideItsRangePaysForADrawAsTheNearestGoldThereCanBe)

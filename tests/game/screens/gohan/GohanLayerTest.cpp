@@ -13,6 +13,7 @@
 #include "game/screens/shop/ShopDetailLayer.h"
 #include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/core/ui/ScreenTestSupport.h"
+#include "tests/game/screens/common/HeldSave.h"
 #include "tests/game/screens/common/SoundLogSupport.h"
 
 namespace gx::test {
@@ -498,6 +499,84 @@ TEST_F(GohanLayerTest, WhileTheGameCannotSaveNothingIsPlacedOrMovedAndThePlayerI
     EXPECT_FALSE(screen->isLeaving());
     EXPECT_EQ(queryInt("select gohan_state * 10 + gohan from common"), 0) << "the placing is rolled back";
     EXPECT_EQ(screen->foodCount(0), 3);
+}
+
+// Opened while another program holds the save, the picker does not know what the player holds:
+// the rows say nothing of it (never "none"). Once the other program lets go, the next row tap,
+// purchase or Pick up reads it, and a placed food is taken off the save's own count: a food
+// bought meanwhile in the item popup is neither lost nor counted from the empty list.
+TEST_F(GohanLayerTest, OpenedWhileTheSaveIsHeldItPlacesOnlyFromWhatTheSaveHoldsOnceItIsLetGo)
+{
+    extension::GxNodeLoaderLibrary::getInstance()->registerLoader(
+        "ShopDetailLayer", layer_loaders::ShopDetailLayerLoader::create());
+    enum class Step { kBuyInThePopup, kTapTheRow, kNothing };
+    const struct {
+        const char* name;
+        // The food being eaten when the screen opens.
+        bool eating;
+        Step step;
+        const char* told;
+        // The clovers held afterwards, and the food state and food, as state * 10 + food.
+        int clovers;
+        int placed;
+        // What the clovers' row shows at the end.
+        const char* shown;
+    } cases[] = {
+        {"one bought in the popup, then placed", false, Step::kBuyInThePopup, "", 3, 10, "4 left"},
+        {"placed once the save is let go", false, Step::kTapTheRow, "", 2, 10, "3 left"},
+        {"a food still being eaten", true, Step::kTapTheRow, "eating", 3, 23, "3 left"},
+        {"nothing chosen", false, Step::kNothing, "choose a food", 3, 3, "3 left"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseGame game;
+        holdFoodsAndGardens();
+        ASSERT_TRUE(run("update common set gohan = 3, gold = 100"));
+        if (c.eating) {
+            ASSERT_TRUE(run("update common set gohan_state = 2, gohan_end_time = datetime('now', '+1 hour')"));
+        }
+        testing::internal::CaptureStdout();
+        HeldSave other;
+        ASSERT_TRUE(other.held());
+        GohanLayer* screen = enter();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(text(row(screen, 0).count), "");
+        EXPECT_EQ(text(row(screen, 1).count), "");
+        if (c.step == Step::kBuyInThePopup) {
+            // Still held: the row cannot say the clover is held, so its tap opens the popup.
+            tapRow(screen, 0);
+        }
+        other.letGo();
+        if (c.step == Step::kBuyInThePopup) {
+            ShopDetailLayer* popup = nullptr;
+            for (GxObject* child : *screen->getChildren()) {
+                popup = popup != nullptr ? popup : dynamic_cast<ShopDetailLayer*>(child);
+            }
+            ASSERT_NE(popup, nullptr);
+            popup->tappedBuy(nullptr);
+            ASSERT_EQ(queryInt("select qty from gohan where key = 0"), 4) << "the popup writes what the save holds";
+            DialogLayer* thanks = nullptr;
+            for (GxObject* child : *popup->getChildren()) {
+                thanks = thanks != nullptr ? thanks : dynamic_cast<DialogLayer*>(child);
+            }
+            ASSERT_NE(thanks, nullptr);
+            thanks->tappedYes(nullptr);
+            EXPECT_EQ(screen->selection(), 0);
+            EXPECT_EQ(text(row(screen, 0).count), "4 left");
+        } else if (c.step == Step::kTapTheRow) {
+            tapRow(screen, 0);
+            EXPECT_EQ(screen->selection(), 0);
+            EXPECT_EQ(text(row(screen, 1).count), "none");
+        }
+        screen->tappedPickup(nullptr);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(dialogMessage(screen), c.told) << output;
+        EXPECT_EQ(screen->isLeaving(), c.told[0] == '\0');
+        EXPECT_EQ(queryInt("select qty from gohan where key = 0"), c.clovers);
+        EXPECT_EQ(queryInt("select gohan_state * 10 + gohan from common"), c.placed);
+        EXPECT_EQ(text(row(screen, 0).count), c.shown);
+        runSeconds(0.5);
+    }
 }
 
 TEST_F(GohanLayerTest, AWindowOtherThan480PointsHighGetsTheLongList)

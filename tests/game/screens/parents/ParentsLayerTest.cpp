@@ -17,6 +17,7 @@
 #include "game/screens/parents/ParentsLayer.h"
 #include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/core/ui/ScreenTestSupport.h"
+#include "tests/game/screens/common/HeldSave.h"
 #include "tests/game/screens/common/SoundLogSupport.h"
 
 namespace gx::test {
@@ -496,6 +497,65 @@ TEST_F(ParentsLayerTest, WhileTheGameCannotSaveOkKeepsTheParentsAndSaysWhy)
         }
         runSeconds(0.5);
         EXPECT_EQ(runningScreen<ParentsLayer>(), screen);
+    }
+}
+
+// Opened while another program holds the save, the screen knows neither the pair nor the kinds
+// found: the board shows no one (never the first kind on both sides) and every kind is hidden.
+// Once the other program lets go, a tap on the list reads them, and OK writes the sides the
+// player did not choose as the save holds them: the pair is never written from a read that
+// failed.
+TEST_F(ParentsLayerTest, OpenedWhileTheSaveIsHeldItWritesOnlyWhatThePlayerChoseAfterItIsLetGo)
+{
+    const struct {
+        const char* name;
+        // The kinds chosen for the left and the right side after the save is let go; -1: none.
+        int left;
+        int right;
+        // The pair the save holds afterwards, as pomvi1 * 100 + pomvi2.
+        int stored;
+    } cases[] = {
+        {"OK without a choice", -1, -1, 203},
+        {"a new father", 6, -1, 603},
+        {"a new mother", -1, 7, 207},
+        {"a new pair", 8, 9, 809},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseGame game;
+        findKindsAndPair();
+        ASSERT_TRUE(run("update common set pomvi1 = 2, pomvi2 = 3"));
+        HeldSave other;
+        ASSERT_TRUE(other.held());
+        testing::internal::CaptureStdout();
+        ParentsLayer* screen = enter();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(label(screen, "txtMaleName"), "");
+        EXPECT_EQ(label(screen, "txtFemaleName"), "");
+        EXPECT_FALSE(screen->leftParent()->getDisplayNode()->isVisible());
+        EXPECT_FALSE(screen->rightParent()->getDisplayNode()->isVisible());
+        EXPECT_FALSE(screen->heart()->isVisible());
+        ASSERT_NE(listFigure(screen, 2), nullptr);
+        EXPECT_EQ(listFigure(screen, 2)->getMotion(), Pomvi::kMotionSecret);
+
+        other.letGo();
+        if (c.left >= 0) {
+            tapKind(screen, c.left);
+            EXPECT_EQ(label(screen, "txtMaleName"), "kind" + std::to_string(c.left));
+            EXPECT_EQ(label(screen, "txtFemaleName"), "kind3") << "the mother as the save holds her";
+            EXPECT_TRUE(screen->heart()->isVisible());
+        }
+        if (c.right >= 0) {
+            tapPoint(kRightStrip);
+            runSeconds(0.5);
+            tapKind(screen, c.right);
+            EXPECT_EQ(label(screen, "txtFemaleName"), "kind" + std::to_string(c.right));
+        }
+        screen->tappedOK(nullptr);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(screen->isLeaving()) << output;
+        EXPECT_EQ(queryInt("select pomvi1 * 100 + pomvi2 from common"), c.stored) << output;
+        runSeconds(0.5);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/screens/scrollPaging.h"
 #include "tests/game/core/services/UnsavedRunSupport.h"
+#include "tests/game/screens/common/HeldSave.h"
 #include "tests/game/screens/shop/ShopTestSupport.h"
 
 namespace gx::test {
@@ -274,6 +275,40 @@ TEST_F(ShopLayerTest, AMoveThatIsNotKeptIsToldAndTheGardenStaysTheSame)
         EXPECT_EQ(queryInt("select qty from garden where key = 1"), 1) << "the garden bought stays bought";
         dialogOf(shop)->tappedYes(nullptr);
     }
+}
+
+// The counter shows the gold the save holds: after a purchase for gold as soon as it is kept
+// (under the thanks, not once they are closed), and while another program holds the save the last
+// gold known rather than nothing.
+TEST_F(ShopLayerTest, TheCounterShowsTheGoldLeftAtOnceAndTheLastGoldKnownWhileTheSaveIsHeld)
+{
+    setGold(250);
+    ShopLayer* shop = openShop(ShopLayer::kTabGohan);
+    ASSERT_NE(shop, nullptr);
+    shop->openItemDetail(0);
+    nextFrame();
+    ShopDetailLayer* popup = popupOf(shop);
+    ASSERT_NE(popup, nullptr);
+    tapNode(popup->buyButton());
+    ASSERT_EQ(dialogText(popup), "Thank you!");
+    EXPECT_EQ(gold(), 220);
+    EXPECT_EQ(std::string(shop->goldLabel()->getString()), "220") << "under the thanks";
+    dialogOf(popup)->tappedYes(nullptr);
+    nextFrame();
+    EXPECT_EQ(std::string(shop->goldLabel()->getString()), "220");
+
+    testing::internal::CaptureStdout();
+    HeldSave other;
+    ASSERT_TRUE(other.held());
+    shop = openShop(ShopLayer::kTabGarden);
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_NE(shop, nullptr) << output;
+    EXPECT_EQ(std::string(shop->goldLabel()->getString()), "220") << output;
+    other.letGo();
+    // The gardens it could not read are read when a card is touched: the one owned is not offered.
+    shop->openItemDetail(0);
+    EXPECT_EQ(popupOf(shop), nullptr) << "garden 0 is owned";
+    EXPECT_TRUE(childrenOf<GxSprite>(cardAt(shop, 0, 0)).back()->isVisible());
 }
 
 TEST_F(ShopLayerTest, PricesAreShownAsWholeNumbersAtAnySize)

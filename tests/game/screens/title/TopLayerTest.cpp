@@ -4,6 +4,9 @@
 // animations of the debug table.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "game/core/services/gameStatements.h"
 #include "tests/engine/extensions/FATestSupport.h"
 #include "tests/game/core/ui/ScreenTestSupport.h"
+#include "tests/game/screens/common/HeldSave.h"
 #include "tests/support/ImageTestSupport.h"
 
 namespace gx::test {
@@ -146,6 +150,69 @@ TEST_F(TopLayerTest, TheSoundButtonMutesAnAudiblePlayerAndRestoresASilentOne)
         EXPECT_FLOAT_EQ(platform().device().getMusicVolume(), c.playerAfter) << c.playerVolume << " " << c.stored;
     }
     EXPECT_FALSE(runningScreen<TopLayer>()->isSceneChanging()) << "the buttons take their touches";
+}
+
+// While it lives, the game's connection may not read the remembered music level (its statement
+// is refused), though it may write it: a read that fails while the save can be written.
+class ScopedUnreadableVolume {
+public:
+    ScopedUnreadableVolume() { sqlite3_set_authorizer(connection(), &refuseVolume, nullptr); }
+    ~ScopedUnreadableVolume() { sqlite3_set_authorizer(connection(), nullptr, nullptr); }
+    ScopedUnreadableVolume(const ScopedUnreadableVolume&) = delete;
+    ScopedUnreadableVolume& operator=(const ScopedUnreadableVolume&) = delete;
+
+private:
+    static sqlite3* connection() { return Common::getInstance()->database.connection(); }
+    static int refuseVolume(void* /*context*/, int action, const char* table, const char* column,
+        const char* /*database*/, const char* /*trigger*/)
+    {
+        const bool volumeRead = action == SQLITE_READ && table != nullptr && column != nullptr
+                                && std::string(table) == "common" && std::string(column) == "volume";
+        return volumeRead ? SQLITE_DENY : SQLITE_OK;
+    }
+};
+
+// A remembered level that cannot be read (its statement refused, or the save held by another
+// program) is not one of 0: a silent player comes back in full and nothing is written over the
+// level the save remembers. An audible one is muted, its level written only when the save can be
+// written then.
+TEST_F(TopLayerTest, TheSoundButtonNeverWritesOverALevelItCouldNotRead)
+{
+    enum class Unread { kNo, kRefused, kHeld };
+    const struct {
+        const char* name;
+        double playerVolume;
+        Unread unread;
+        int storedAfter;
+        float playerAfter;
+    } cases[] = {
+        {"silent, the level's read refused", 0.0, Unread::kRefused, 40, 1.0f},
+        {"silent, the save held", 0.0, Unread::kHeld, 40, 1.0f},
+        {"audible, the save held", 0.5, Unread::kHeld, 40, 0.0f},
+        {"audible, the level's read refused", 0.5, Unread::kRefused, 50, 0.0f},
+        {"silent, the level read", 0.0, Unread::kNo, 40, 0.4f},
+    };
+    showTitle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(run("update common set volume = 40"));
+        platform().device().setMusicVolume(static_cast<float>(c.playerVolume));
+        testing::internal::CaptureStdout();
+        {
+            std::optional<ScopedUnreadableVolume> refused;
+            std::optional<HeldSave> other;
+            if (c.unread == Unread::kRefused) {
+                refused.emplace();
+            } else if (c.unread == Unread::kHeld) {
+                other.emplace();
+                ASSERT_TRUE(other->held());
+            }
+            tapNode(button(kSound));
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_FLOAT_EQ(platform().device().getMusicVolume(), c.playerAfter) << output;
+        EXPECT_EQ(queryInt(sql::kSelectVolume), c.storedAfter) << output;
+    }
 }
 
 TEST_F(TopLayerTest, TheReviewAndMoreGamesButtonsAskThePlatformEachTime)
