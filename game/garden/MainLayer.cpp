@@ -42,7 +42,7 @@ const GardenBox& gardenBox()
 
 // The rows of a table that does not agree with the slot count: the four first kinds born now,
 // then empty slots up to the count. All of it or nothing.
-bool rebuildChildrenTable(int slotCount)
+bool rebuildChildrenTable(int slotCount, double now)
 {
     SqlTransaction transaction;
     if (!transaction.isActive()) {
@@ -54,7 +54,6 @@ bool rebuildChildrenTable(int slotCount)
             return false;
         }
     }
-    const double now = Common::getInstance()->getJulianNow();
     for (int key = 0; key < kFirstRowCount; ++key) {
         SqlStatement insert(sql::kInsertWaitingChild);
         insert.bindInt(key);
@@ -157,9 +156,13 @@ void MainLayer::loadChildrenTable(int slotCount)
         }
         rows = count.getIntAt(0);
     }
-    if (rows != slotCount && !rebuildChildrenTable(slotCount)) {
-        gx::engineLog("garden: the children table could not be made for %d slots; it is kept and not written", slotCount);
-        return;
+    if (rows != slotCount) {
+        const std::optional<double> now = Common::getInstance()->getJulianNow();
+        if (!now || !rebuildChildrenTable(slotCount, *now)) {
+            gx::engineLog(
+                "garden: the children table could not be made for %d slots; it is kept and not written", slotCount);
+            return;
+        }
     }
     SqlStatement load(sql::kSelectChildren);
     while (load.step()) {
@@ -215,6 +218,8 @@ bool MainLayer::saveChildren()
             slots[i].dirty = true;
         }
     }
+    // A file a flush could not open again (another program held it) is opened again for the rows.
+    Common::getInstance()->database.openDefault();
     SqlTransaction transaction;
     if (!transaction.isActive()) {
         gx::engineLog("garden: not saved, the database is busy or closed");

@@ -16,6 +16,11 @@
 // sells nothing: the children stay where they are and the player is told why (SaveGuard), so the
 // garden, its gold and the shop agree.
 //
+// A read of the save that fails is never taken for a value: while the save does not answer (another
+// program holds it, a flush left the file closed), the garden changes nothing it would later write
+// (no birth planned, cancelled or shown, no child ages, no food ends) and goes on from what it holds
+// once the save answers again.
+//
 // Order of work: the constructor makes the table agree with "POMVI_CHILDREN_MAX" and loads the
 // slots; entering the scene builds the garden from `common`; then every frame `update` runs the
 // idle hint, the food gauge, the physics step, the walk over the slots (births, tiredness,
@@ -28,6 +33,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,7 +120,8 @@ public:
     // Writes one dirty slot to its row with the prepared update; false when the write failed.
     static bool saveChildRow(const ChildSlot& slot, SqlStatement& update);
     // Writes the dirty slots (droppings at their place) in one transaction; the flags are cleared
-    // only once it has committed. Sales are not among them: each was written when it was made.
+    // only once it has committed. Sales are not among them: each was written when it was made. A
+    // file a failed flush left closed is opened again first.
     bool saveChildren();
     // Empties a slot: stops its creature and lets it go.
     void clearChildSlot(int slotIndex);
@@ -130,8 +137,15 @@ public:
     void showParents(float dt, const gx::GxPoint* finger);
 
     // Births and child timers
-    void cancelPendingBirths();
-    void scheduleBirths();
+    // Drops the births planned after `now`.
+    void cancelPendingBirths(double now);
+    // Plans every empty slot and dates every child without a tiredness date. False, with nothing
+    // changed, while the clock or the food's end cannot be read or the children were not read from
+    // the save: the births are then owed, and the frame plans them once it can.
+    bool scheduleBirths();
+    // The births still to come dropped and planned again for the current love: all of it or, as
+    // scheduleBirths, nothing (owed).
+    bool replanBirths();
     // New tiredness and dropping dates for the living children after a food ending at foodEnd.
     void startChildTimers(double foodEnd);
     int chooseChildKind();
@@ -205,6 +219,8 @@ public:
     std::deque<ShareMessage> shareQueue;
     // False when the table could not be read: the slots are then never written back.
     bool childrenTableRead = false;
+    // Births could not be planned when they were due to be (the save did not answer).
+    bool birthsOwed = false;
     int tutorialStep = 0;
     int pomvi1 = 0;
     int pomvi2 = 0;
@@ -239,6 +255,12 @@ private:
     };
     static const ChildDays& childDays();
 
+    // The clock and the end of the food being eaten (-1 for none), which plan births.
+    struct PlanningTimes {
+        double now;
+        double foodEnd;
+    };
+
     // Construction: the table made to agree with the slot count, then read into the slots.
     void loadChildrenTable(int slotCount);
     // Empty slots, keyed 0 to slotCount - 1.
@@ -251,6 +273,12 @@ private:
     void removeTutorialImage();
     // The walk's shared per-child work; true when the creature is selected afterwards.
     bool swipeChild(Pomvi* creature, float dt, const gx::GxPoint* finger);
+    // Moves the shown child of the slot through tiredness to its dropping as the clock passes its
+    // dates; true when it is a dropping. Sets `newDropping` when it has just become one.
+    bool ageChild(size_t index, double now, bool* newDropping);
+    // What planning births reads; none when it cannot be read (or the children were not).
+    std::optional<PlanningTimes> readPlanningTimes() const;
+    void planBirths(const PlanningTimes& times);
     // The slot whose creature is this one, or -1.
     int slotOf(const Pomvi* creature) const;
     void serveFood();

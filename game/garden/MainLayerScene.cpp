@@ -104,11 +104,12 @@ void MainLayer::onEnterScene()
     arrangeZOrder();
     update(kEntryFrameSeconds);
 
-    // The full-screen ad counts an entry into a garden full of droppings (or without slots).
-    const double now = Common::getInstance()->getJulianNow();
-    bool full = true;
+    // The full-screen ad counts an entry into a garden full of droppings (or without slots); a clock
+    // that cannot be read tells nothing of it.
+    const std::optional<double> now = Common::getInstance()->getJulianNow();
+    bool full = now.has_value();
     for (const ChildSlot& slot : slots) {
-        if (slot.pomvi == ChildSlot::kEmpty || slot.unko_time == ChildSlot::kNoTime || slot.unko_time > now) {
+        if (!full || slot.pomvi == ChildSlot::kEmpty || slot.unko_time == ChildSlot::kNoTime || slot.unko_time > *now) {
             full = false;
             break;
         }
@@ -280,6 +281,9 @@ void MainLayer::updateFoodGauge()
         if (progress.step()) {
             total = progress.getInt("total");
             active = progress.getInt("active");
+        } else if (progress.hasFailed()) {
+            // The save did not answer: the meal goes on as the save holds it until it does.
+            return;
         }
     }
     if (active < 1) {
@@ -384,8 +388,9 @@ void MainLayer::willChangeScene()
 
 void MainLayer::didEnterBackground()
 {
-    GxBaseLayer::didEnterBackground();
+    // The garden is written before the flush, so that the flush gets it out.
     saveChildren();
+    GxBaseLayer::didEnterBackground();
 }
 
 void MainLayer::willEnterForeground()
