@@ -86,11 +86,9 @@ MainLayer::MainLayer()
     const double configured = Common::getInstance()->getConfigNumber("POMVI_CHILDREN_MAX", 0.0);
     // A count the game cannot use has fallen back to 0 already: a garden without slots.
     const int slotCount = std::max(0, masterInt(configured));
-    loadChildrenTable(slotCount);
-
-    SqlStatement shipped(sql::kSumShipped);
-    if (shipped.step()) {
-        qtyTotal = shipped.getIntAt(0);
+    if (const char* unread = loadChildrenTable(slotCount)) {
+        gx::engineLog("garden: the children table %s; it is kept and not written, and read again once the save answers",
+            unread);
     }
     // The milestone balloons are ready before the first sale.
     const picojson::value& steps = masterMember(Common::getInstance()->config, "wonderful");
@@ -142,7 +140,7 @@ void MainLayer::resetSlots(int slotCount)
     }
 }
 
-void MainLayer::loadChildrenTable(int slotCount)
+const char* MainLayer::loadChildrenTable(int slotCount)
 {
     resetSlots(slotCount);
     children.assign(static_cast<size_t>(slotCount), nullptr);
@@ -151,17 +149,14 @@ void MainLayer::loadChildrenTable(int slotCount)
         SqlStatement count(sql::kCountChildren);
         if (!count.step()) {
             // A count that cannot be read says nothing about the table: it is left as it is.
-            gx::engineLog("garden: the children table cannot be counted; it is kept and not written");
-            return;
+            return "cannot be counted";
         }
         rows = count.getIntAt(0);
     }
     if (rows != slotCount) {
         const std::optional<double> now = Common::getInstance()->getJulianNow();
         if (!now || !rebuildChildrenTable(slotCount, *now)) {
-            gx::engineLog(
-                "garden: the children table could not be made for %d slots; it is kept and not written", slotCount);
-            return;
+            return "could not be made for the slots";
         }
     }
     SqlStatement load(sql::kSelectChildren);
@@ -182,11 +177,11 @@ void MainLayer::loadChildrenTable(int slotCount)
         slot.born_state = load.getInt("born_state");
     }
     if (load.hasFailed()) {
-        gx::engineLog("garden: the children table could not be read; it is kept and not written");
         resetSlots(slotCount);
-        return;
+        return "could not be read";
     }
     childrenTableRead = true;
+    return nullptr;
 }
 
 bool MainLayer::saveChildRow(const ChildSlot& slot, SqlStatement& update)

@@ -19,7 +19,8 @@
 // A read of the save that fails is never taken for a value: while the save does not answer (another
 // program holds it, a flush left the file closed), the garden changes nothing it would later write
 // (no birth planned, cancelled or shown, no child ages, no food ends) and goes on from what it holds
-// once the save answers again.
+// once the save answers again. A garden whose children or state could not be read at entry shows,
+// plans and sells nothing, and reads them again each frame until the save answers.
 //
 // Order of work: the constructor makes the table agree with "POMVI_CHILDREN_MAX" and loads the
 // slots; entering the scene builds the garden from `common`; then every frame `update` runs the
@@ -217,8 +218,11 @@ public:
     std::vector<gx::RetainRef<Pomvi>> soldInFlight;
     std::deque<double> flickDeltas;
     std::deque<ShareMessage> shareQueue;
-    // False when the table could not be read: the slots are then never written back.
+    // False when the table could not be read: the slots are then never written back, and nothing
+    // is planned or sold until it is.
     bool childrenTableRead = false;
+    // The save did not answer at entry: the frame builds the garden once it does.
+    bool waitingForSave = false;
     // Births could not be planned when they were due to be (the save did not answer).
     bool birthsOwed = false;
     int tutorialStep = 0;
@@ -255,19 +259,25 @@ private:
     };
     static const ChildDays& childDays();
 
+    // What a read of the save came to.
+    enum class SaveRead { Read, NoRow, Failed };
     // The clock and the end of the food being eaten (-1 for none), which plan births.
     struct PlanningTimes {
         double now;
         double foodEnd;
     };
 
-    // Construction: the table made to agree with the slot count, then read into the slots.
-    void loadChildrenTable(int slotCount);
+    // The table made to agree with the slot count, then read into the slots; null when done, else
+    // why it could not be (for the log), and then the slots are left empty.
+    const char* loadChildrenTable(int slotCount);
     // Empty slots, keyed 0 to slotCount - 1.
     void resetSlots(int slotCount);
     // Entry: the sprites and counters the layer makes itself, then the state read from `common`.
     void makeEntryNodes();
-    bool readGardenState(int* tutorial);
+    // Builds the garden from the save (its children, then `common`); false while the save does not
+    // answer, and the frame then tries again.
+    bool enterFromSave();
+    SaveRead readGardenState(int* tutorial);
     void showFood();
     void showTutorialImage(float startScale, float growSeconds);
     void removeTutorialImage();

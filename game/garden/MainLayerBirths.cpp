@@ -105,6 +105,9 @@ void MainLayer::cancelPendingBirths(double now)
 
 std::optional<MainLayer::PlanningTimes> MainLayer::readPlanningTimes() const
 {
+    if (!childrenTableRead) {
+        return std::nullopt;
+    }
     const std::optional<double> now = Common::getInstance()->getJulianNow();
     if (!now) {
         return std::nullopt;

@@ -94,10 +94,27 @@ void MainLayer::onEnterScene()
     GxBaseLayer::onEnterScene();
     Common::getInstance()->sendScreenView(kSceneName);
     makeEntryNodes();
+    if (!enterFromSave()) {
+        gx::engineLog("garden: the save does not answer; the garden waits for it");
+    }
+}
+
+bool MainLayer::enterFromSave()
+{
+    // Until the save answers, the garden holds nothing that is not the save's to show, plan or sell.
+    waitingForSave = true;
+    if (!childrenTableRead && loadChildrenTable(static_cast<int>(slots.size())) != nullptr) {
+        return false;
+    }
     int tutorial = 0;
-    if (!readGardenState(&tutorial)) {
+    const SaveRead state = readGardenState(&tutorial);
+    if (state == SaveRead::Failed) {
+        return false;
+    }
+    waitingForSave = false;
+    if (state == SaveRead::NoRow) {
         gx::engineLog("データベースエラー親情報を読み込めません");
-        return;
+        return true;
     }
     setUpParents();
     createWorld();
@@ -132,6 +149,7 @@ void MainLayer::onEnterScene()
     Common::getInstance()->nodeHook(this);
     Common::getInstance()->showIconAd();
     Common::getInstance()->showWallAdButton();
+    return true;
 }
 
 void MainLayer::makeEntryNodes()
@@ -151,6 +169,8 @@ void MainLayer::makeEntryNodes()
         goldNumber->setUnitImage(kGoldUnitImage);
         goldNumber->setPosition(gx::GxPoint(static_cast<float>(common->getConfigNumber("MAIN_GOLD_X", 315.0)),
             static_cast<float>(common->getConfigNumber("MAIN_GOLD_Y", 80.0))));
+        // Shown once the save has given the gold: a gold not read is no gold.
+        goldNumber->setVisible(false);
         addChild(goldNumber.get());
     }
 
@@ -178,16 +198,25 @@ void MainLayer::makeEntryNodes()
     }
 }
 
-bool MainLayer::readGardenState(int* tutorial)
+MainLayer::SaveRead MainLayer::readGardenState(int* tutorial)
 {
+    {
+        // The milestones count on from the total shipped that the save holds.
+        SqlStatement shipped(sql::kSumShipped);
+        if (!shipped.step()) {
+            return SaveRead::Failed;
+        }
+        qtyTotal = shipped.getIntAt(0);
+    }
     SqlStatement state(sql::kSelectGardenState);
     if (!state.step()) {
-        return false;
+        return state.hasFailed() ? SaveRead::Failed : SaveRead::NoRow;
     }
     pomvi1 = state.getInt("pomvi1");
     pomvi2 = state.getInt("pomvi2");
     if (goldNumber) {
         goldNumber->setNumber(Gold::clamp(state.getInt("gold"), "the saved gold"));
+        goldNumber->setVisible(true);
     }
     gohan = state.getInt("gohan");
     gohanState = state.getInt("gohan_state");
@@ -208,7 +237,7 @@ bool MainLayer::readGardenState(int* tutorial)
         layerParents->addChildAtZ(rightParent->getDisplayNode(), kParentZ);
     }
     showFood();
-    return true;
+    return SaveRead::Read;
 }
 
 void MainLayer::showFood()
@@ -350,6 +379,11 @@ void MainLayer::arrangeZOrder()
 
 void MainLayer::update(float dt)
 {
+    if (waitingForSave) {
+        // Built, the garden runs its entry frame itself.
+        enterFromSave();
+        return;
+    }
     if (idleTime < kIdleHintSeconds && idleTime + dt >= kIdleHintSeconds) {
         if (!tutorialSprite) {
             Common::getInstance()->playSE("born");

@@ -163,6 +163,11 @@ int MainLayer::saleGold(const Pomvi* creature)
 
 bool MainLayer::writeSale(const std::vector<Pomvi*>& sold)
 {
+    if (!childrenTableRead) {
+        // Its rows could not be emptied: a garden sells only what the save holds.
+        gx::engineLog("garden: the sale was not written, the children were not read from the save");
+        return false;
+    }
     SqlTransaction transaction;
     if (!transaction.isActive()) {
         gx::engineLog("garden: the sale was not written, the database is busy or closed");
@@ -178,7 +183,7 @@ bool MainLayer::writeSale(const std::vector<Pomvi*>& sold)
             ++shipped[creature->getKind()];
         }
         const int index = slotOf(creature);
-        if (!childrenTableRead || index < 0) {
+        if (index < 0) {
             continue;
         }
         if (!saveChildRow(emptiedSlot(index), emptySlot)) {

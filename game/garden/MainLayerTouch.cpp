@@ -73,7 +73,8 @@ bool MainLayer::touchBegan(gx::GxTouch* touch, gx::GxEvent* /*event*/)
     if (tutorialStep != 0 || tutorialSprite) {
         return true;
     }
-    if (inputLocked) {
+    // Nothing is touched while a run lasts or the garden waits for its save.
+    if (inputLocked || waitingForSave) {
         return false;
     }
     touchDown = true;

@@ -140,5 +140,70 @@ TEST_F(GardenHeldSaveTest, AGardenHeldAcrossATripToTheBackgroundKeepsEveryChildD
     }
 }
 
+// A garden entered while another program holds the save cannot read its children or its state: it
+// shows, plans and sells nothing, not even a gold it did not read. Once the other program lets go, it
+// reads them (the save's own child and droppings, where they lie) and sells exactly what the save
+// holds: the gold and the shipped count of the rows it empties.
+TEST_F(GardenHeldSaveTest, AGardenEnteredWhileTheSaveIsHeldSellsAndPlansNothingUntilItHasReadTheSave)
+{
+    prepareDatabase();
+    MainLayer::create();
+    ASSERT_TRUE(run("update common set tutorial = 1, gold = 834"));
+    ASSERT_TRUE(run("update children set pomvi = -1, x = -1, y = -1, born_time = null, tired_time = null, "
+                    "unko_time = null, born_state = 0"));
+    const GxPoint places[] = {{160.0f, 200.0f}, {220.0f, 200.0f}, {100.0f, 200.0f}};
+    ASSERT_TRUE(writeChild(0, savedChild(1, 160, 200, -3600.0, 3600.0, 7200.0, 1)));
+    ASSERT_TRUE(writeChild(1, savedChild(3, 220, 200, -10800.0, -7200.0, -3600.0, 3)));
+    ASSERT_TRUE(writeChild(2, savedChild(4, 100, 200, -10800.0, -7200.0, -3600.0, 3)));
+    const std::vector<std::string> rows = savedRows(databasePath());
+    useMasterData(R"({"pomvi_born": [{"time": 360000, "count": 1}, {"time": 360000, "count": 1},
+        {"time": 360000, "count": 1}, {"time": 360000, "count": 1}]})");
+
+    SaveHeldByAnother other(databasePath());
+    ASSERT_TRUE(other.held());
+    MainLayer* garden = makeGarden();
+    runFrames(5);
+    swipeAndFlick({over(places[2]), over(places[0]), over(places[1])});
+    runFrames(5);
+    EXPECT_TRUE(garden->waitingForSave);
+    EXPECT_FALSE(garden->childrenTableRead);
+    EXPECT_EQ(shownKinds(garden), (std::vector<int>{-1, -1, -1, -1, -1, -1}));
+    for (const ChildSlot& slot : garden->slots) {
+        EXPECT_EQ(slot.pomvi, -1) << "nothing planned in slot " << slot.key;
+        EXPECT_DOUBLE_EQ(slot.born_time, -1.0) << slot.key;
+    }
+    EXPECT_FALSE(garden->goldNumber->isVisible()) << "no gold that was not read";
+    EXPECT_FALSE(garden->inputLocked) << "nothing sent off";
+
+    other.release();
+    EXPECT_EQ(savedRows(databasePath()), rows) << "nothing was sold";
+    EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 834);
+    runFrames(1);
+    EXPECT_FALSE(garden->waitingForSave);
+    EXPECT_EQ(shownKinds(garden), (std::vector<int>{1, 3, 4, -1, -1, -1}));
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(garden->children[i]->getDisplayNode()->getPosition().equals(places[i])) << i;
+    }
+    EXPECT_TRUE(garden->goldNumber->isVisible());
+    EXPECT_EQ(garden->goldNumber->getNumber(), 834);
+
+    // A child of kind 1 (20) and droppings of kinds 3 (4) and 4 (5): their rows are emptied.
+    swipeAndFlick({over(places[2]), over(places[0]), over(places[1])});
+    EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 863);
+    EXPECT_EQ(queryFileInt(databasePath(), "select sum(qty) from pomvi"), 1);
+    EXPECT_EQ(queryFileInt(databasePath(), "select qty from pomvi where key = 1"), 1);
+    EXPECT_EQ(savedRows(databasePath()),
+        (std::vector<std::string>{"0 -1 -1 -1 - - - 0", "1 -1 -1 -1 - - - 0", "2 -1 -1 -1 - - - 0",
+            "3 -1 -1 -1 - - - 0", "4 -1 -1 -1 - - - 0", "5 -1 -1 -1 - - - 0"}));
+    runSeconds(0.3);
+    EXPECT_EQ(garden->goldNumber->getNumber(), 863) << "shown as the sold reach the box";
+
+    MainLayer* next = reenterGarden(garden);
+    runFrames(2);
+    EXPECT_EQ(shownKinds(next), (std::vector<int>{-1, -1, -1, -1, -1, -1})) << "what was sold is not back";
+    EXPECT_EQ(next->goldNumber->getNumber(), 863);
+    EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 863);
+}
+
 }  // namespace
 }  // namespace gx::test
