@@ -205,11 +205,7 @@ bool MainLayer::saveChildren()
 {
     // Droppings are saved where they lie, even when something pushed them.
     for (size_t i = 0; i < slots.size(); ++i) {
-        Pomvi* creature = children[i].get();
-        if (creature != nullptr && creature->getMotion() == Pomvi::kMotionUnko && slots[i].pomvi != ChildSlot::kEmpty) {
-            const gx::GxPoint& position = creature->getDisplayNode()->getPosition();
-            slots[i].x = static_cast<int>(position.x);
-            slots[i].y = static_cast<int>(position.y);
+        if (slots[i].pomvi != ChildSlot::kEmpty && placeOfDropping(i, &slots[i])) {
             slots[i].dirty = true;
         }
     }
@@ -236,6 +232,18 @@ bool MainLayer::saveChildren()
     for (ChildSlot& slot : slots) {
         slot.dirty = false;
     }
+    return true;
+}
+
+bool MainLayer::placeOfDropping(size_t index, ChildSlot* record) const
+{
+    const Pomvi* creature = children[index].get();
+    if (creature == nullptr || creature->getMotion() != Pomvi::kMotionUnko) {
+        return false;
+    }
+    const gx::GxPoint& position = creature->getDisplayNode()->getPosition();
+    record->x = static_cast<int>(position.x);
+    record->y = static_cast<int>(position.y);
     return true;
 }
 

@@ -286,6 +286,8 @@ private:
     // Moves the shown child of the slot through tiredness to its dropping as the clock passes its
     // dates; true when it is a dropping. Sets `newDropping` when it has just become one.
     bool ageChild(size_t index, double now, bool* newDropping);
+    // Where the slot's dropping lies now, written into the record; false when the slot shows none.
+    bool placeOfDropping(size_t index, ChildSlot* record) const;
     // What planning births reads; none when it cannot be read (or the children were not).
     std::optional<PlanningTimes> readPlanningTimes() const;
     void planBirths(const PlanningTimes& times);
@@ -302,7 +304,7 @@ private:
     // The written sale's creature leaves its slot for the flight.
     void takeIntoFlight(Pomvi* creature);
     // The slot of that index as a sale leaves it, to be written.
-    static ChildSlot emptiedSlot(int index);
+    ChildSlot emptiedSlot(int index) const;
     // A flick that sells nothing: the message over the garden. The selected children stay where
     // they are and are let go of, as after a swipe that was no flick.
     void refuseShipping(const std::string& message);

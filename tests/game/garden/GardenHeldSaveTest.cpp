@@ -187,13 +187,14 @@ TEST_F(GardenHeldSaveTest, AGardenEnteredWhileTheSaveIsHeldSellsAndPlansNothingU
     EXPECT_TRUE(garden->goldNumber->isVisible());
     EXPECT_EQ(garden->goldNumber->getNumber(), 834);
 
-    // A child of kind 1 (20) and droppings of kinds 3 (4) and 4 (5): their rows are emptied.
+    // A child of kind 1 (20) and droppings of kinds 3 (4) and 4 (5): their rows are emptied, each
+    // keeping its place (the first dropping's where the swipe left it).
     swipeAndFlick({over(places[2]), over(places[0]), over(places[1])});
     EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 863);
     EXPECT_EQ(queryFileInt(databasePath(), "select sum(qty) from pomvi"), 1);
     EXPECT_EQ(queryFileInt(databasePath(), "select qty from pomvi where key = 1"), 1);
     EXPECT_EQ(savedRows(databasePath()),
-        (std::vector<std::string>{"0 -1 -1 -1 - - - 0", "1 -1 -1 -1 - - - 0", "2 -1 -1 -1 - - - 0",
+        (std::vector<std::string>{"0 -1 160 200 - - - 0", "1 -1 220 200 - - - 0", "2 -1 107 200 - - - 0",
             "3 -1 -1 -1 - - - 0", "4 -1 -1 -1 - - - 0", "5 -1 -1 -1 - - - 0"}));
     runSeconds(0.3);
     EXPECT_EQ(garden->goldNumber->getNumber(), 863) << "shown as the sold reach the box";
