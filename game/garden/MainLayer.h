@@ -7,20 +7,21 @@
 // closed and catches up when it is shown again.
 //
 // What it writes: a flick's sale when the flick is made, before anything of it shows, in one
-// transaction (the slots of the children and droppings sold emptied, the shipped counts per kind
-// and the gold, both as increments); the children's rows (births, tiredness, droppings where they
-// lie) in one transaction when the scene is left or the game goes to the background; the food
-// being served; the kinds found; the tutorial seen. So a sale is credited once, whenever the game
-// is killed or the garden left, and the counter and the gold on screen only ever show what the
-// save holds. A flick whose sale cannot be written (the game cannot save, or the write failed)
+// transaction (the slots of the children and droppings sold emptied of kind and dates, keeping their
+// place, the shipped counts per kind and the gold, both as increments); the children's rows
+// (births, tiredness, droppings where they lie) in one transaction when the scene is left or the
+// game goes to the background, before the flush that gets them out; the food being served; the
+// kinds found; the tutorial seen. So a sale is credited once, whenever the game is killed or the
+// garden left, and the counter and the gold on screen only ever show what the save holds. A flick whose sale cannot be written (the game cannot save, or the write failed)
 // sells nothing: the children stay where they are and the player is told why (SaveGuard), so the
 // garden, its gold and the shop agree.
 //
-// A read of the save that fails is never taken for a value: while the save does not answer (another
-// program holds it, a flush left the file closed), the garden changes nothing it would later write
-// (no birth planned, cancelled or shown, no child ages, no food ends) and goes on from what it holds
-// once the save answers again. A garden whose children or state could not be read at entry shows,
-// plans and sells nothing, and reads them again each frame until the save answers.
+// A read of the save that fails is never taken for a value, so nothing read from it is written
+// back: while the save does not answer (another program holds it, a flush left the file closed)
+// no birth is planned, cancelled or shown and no meal ends, and without a clock (the file closed)
+// no child ages either; the garden goes on from what it holds once the save answers again. A garden
+// whose children or state could not be read at entry shows, plans and sells nothing, and reads
+// them again each frame until the save answers.
 //
 // Order of work: the constructor makes the table agree with "POMVI_CHILDREN_MAX" and loads the
 // slots; entering the scene builds the garden from `common`; then every frame `update` runs the
