@@ -42,7 +42,7 @@ const GardenBox& gardenBox()
 
 // The rows of a table that does not agree with the slot count: the four first kinds born now,
 // then empty slots up to the count. All of it or nothing.
-bool rebuildChildrenTable(int slotCount)
+bool rebuildChildrenTable(int slotCount, double now)
 {
     SqlTransaction transaction;
     if (!transaction.isActive()) {
@@ -54,7 +54,6 @@ bool rebuildChildrenTable(int slotCount)
             return false;
         }
     }
-    const double now = Common::getInstance()->getJulianNow();
     for (int key = 0; key < kFirstRowCount; ++key) {
         SqlStatement insert(sql::kInsertWaitingChild);
         insert.bindInt(key);
@@ -87,11 +86,9 @@ MainLayer::MainLayer()
     const double configured = Common::getInstance()->getConfigNumber("POMVI_CHILDREN_MAX", 0.0);
     // A count the game cannot use has fallen back to 0 already: a garden without slots.
     const int slotCount = std::max(0, masterInt(configured));
-    loadChildrenTable(slotCount);
-
-    SqlStatement shipped(sql::kSumShipped);
-    if (shipped.step()) {
-        qtyTotal = shipped.getIntAt(0);
+    if (const char* unread = loadChildrenTable(slotCount)) {
+        gx::engineLog("garden: the children table %s; it is kept and not written, and read again once the save answers",
+            unread);
     }
     // The milestone balloons are ready before the first sale.
     const picojson::value& steps = masterMember(Common::getInstance()->config, "wonderful");
@@ -143,7 +140,7 @@ void MainLayer::resetSlots(int slotCount)
     }
 }
 
-void MainLayer::loadChildrenTable(int slotCount)
+const char* MainLayer::loadChildrenTable(int slotCount)
 {
     resetSlots(slotCount);
     children.assign(static_cast<size_t>(slotCount), nullptr);
@@ -152,14 +149,15 @@ void MainLayer::loadChildrenTable(int slotCount)
         SqlStatement count(sql::kCountChildren);
         if (!count.step()) {
             // A count that cannot be read says nothing about the table: it is left as it is.
-            gx::engineLog("garden: the children table cannot be counted; it is kept and not written");
-            return;
+            return "cannot be counted";
         }
         rows = count.getIntAt(0);
     }
-    if (rows != slotCount && !rebuildChildrenTable(slotCount)) {
-        gx::engineLog("garden: the children table could not be made for %d slots; it is kept and not written", slotCount);
-        return;
+    if (rows != slotCount) {
+        const std::optional<double> now = Common::getInstance()->getJulianNow();
+        if (!now || !rebuildChildrenTable(slotCount, *now)) {
+            return "could not be made for the slots";
+        }
     }
     SqlStatement load(sql::kSelectChildren);
     while (load.step()) {
@@ -179,11 +177,11 @@ void MainLayer::loadChildrenTable(int slotCount)
         slot.born_state = load.getInt("born_state");
     }
     if (load.hasFailed()) {
-        gx::engineLog("garden: the children table could not be read; it is kept and not written");
         resetSlots(slotCount);
-        return;
+        return "could not be read";
     }
     childrenTableRead = true;
+    return nullptr;
 }
 
 bool MainLayer::saveChildRow(const ChildSlot& slot, SqlStatement& update)
@@ -207,14 +205,12 @@ bool MainLayer::saveChildren()
 {
     // Droppings are saved where they lie, even when something pushed them.
     for (size_t i = 0; i < slots.size(); ++i) {
-        Pomvi* creature = children[i].get();
-        if (creature != nullptr && creature->getMotion() == Pomvi::kMotionUnko && slots[i].pomvi != ChildSlot::kEmpty) {
-            const gx::GxPoint& position = creature->getDisplayNode()->getPosition();
-            slots[i].x = static_cast<int>(position.x);
-            slots[i].y = static_cast<int>(position.y);
+        if (slots[i].pomvi != ChildSlot::kEmpty && placeOfDropping(i, &slots[i])) {
             slots[i].dirty = true;
         }
     }
+    // A file a flush could not open again (another program held it) is opened again for the rows.
+    Common::getInstance()->database.openDefault();
     SqlTransaction transaction;
     if (!transaction.isActive()) {
         gx::engineLog("garden: not saved, the database is busy or closed");
@@ -236,6 +232,18 @@ bool MainLayer::saveChildren()
     for (ChildSlot& slot : slots) {
         slot.dirty = false;
     }
+    return true;
+}
+
+bool MainLayer::placeOfDropping(size_t index, ChildSlot* record) const
+{
+    const Pomvi* creature = children[index].get();
+    if (creature == nullptr || creature->getMotion() != Pomvi::kMotionUnko) {
+        return false;
+    }
+    const gx::GxPoint& position = creature->getDisplayNode()->getPosition();
+    record->x = static_cast<int>(position.x);
+    record->y = static_cast<int>(position.y);
     return true;
 }
 

@@ -7,14 +7,21 @@
 // closed and catches up when it is shown again.
 //
 // What it writes: a flick's sale when the flick is made, before anything of it shows, in one
-// transaction (the slots of the children and droppings sold emptied, the shipped counts per kind
-// and the gold, both as increments); the children's rows (births, tiredness, droppings where they
-// lie) in one transaction when the scene is left or the game goes to the background; the food
-// being served; the kinds found; the tutorial seen. So a sale is credited once, whenever the game
-// is killed or the garden left, and the counter and the gold on screen only ever show what the
-// save holds. A flick whose sale cannot be written (the game cannot save, or the write failed)
+// transaction (the slots of the children and droppings sold emptied of kind and dates, keeping their
+// place, the shipped counts per kind and the gold, both as increments); the children's rows
+// (births, tiredness, droppings where they lie) in one transaction when the scene is left or the
+// game goes to the background, before the flush that gets them out; the food being served; the
+// kinds found; the tutorial seen. So a sale is credited once, whenever the game is killed or the
+// garden left, and the counter and the gold on screen only ever show what the save holds. A flick whose sale cannot be written (the game cannot save, or the write failed)
 // sells nothing: the children stay where they are and the player is told why (SaveGuard), so the
 // garden, its gold and the shop agree.
+//
+// A read of the save that fails is never taken for a value, so nothing read from it is written
+// back: while the save does not answer (another program holds it, a flush left the file closed)
+// no birth is planned, cancelled or shown and no meal ends, and without a clock (the file closed)
+// no child ages either; the garden goes on from what it holds once the save answers again. A garden
+// whose children or state could not be read at entry shows, plans and sells nothing, and reads
+// them again each frame until the save answers.
 //
 // Order of work: the constructor makes the table agree with "POMVI_CHILDREN_MAX" and loads the
 // slots; entering the scene builds the garden from `common`; then every frame `update` runs the
@@ -28,6 +35,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,7 +122,8 @@ public:
     // Writes one dirty slot to its row with the prepared update; false when the write failed.
     static bool saveChildRow(const ChildSlot& slot, SqlStatement& update);
     // Writes the dirty slots (droppings at their place) in one transaction; the flags are cleared
-    // only once it has committed. Sales are not among them: each was written when it was made.
+    // only once it has committed. Sales are not among them: each was written when it was made. A
+    // file a failed flush left closed is opened again first.
     bool saveChildren();
     // Empties a slot: stops its creature and lets it go.
     void clearChildSlot(int slotIndex);
@@ -130,8 +139,15 @@ public:
     void showParents(float dt, const gx::GxPoint* finger);
 
     // Births and child timers
-    void cancelPendingBirths();
-    void scheduleBirths();
+    // Drops the births planned after `now`.
+    void cancelPendingBirths(double now);
+    // Plans every empty slot and dates every child without a tiredness date. False, with nothing
+    // changed, while the clock or the food's end cannot be read or the children were not read from
+    // the save: the births are then owed, and the frame plans them once it can.
+    bool scheduleBirths();
+    // The births still to come dropped and planned again for the current love: all of it or, as
+    // scheduleBirths, nothing (owed).
+    bool replanBirths();
     // New tiredness and dropping dates for the living children after a food ending at foodEnd.
     void startChildTimers(double foodEnd);
     int chooseChildKind();
@@ -203,8 +219,13 @@ public:
     std::vector<gx::RetainRef<Pomvi>> soldInFlight;
     std::deque<double> flickDeltas;
     std::deque<ShareMessage> shareQueue;
-    // False when the table could not be read: the slots are then never written back.
+    // False when the table could not be read: the slots are then never written back, and nothing
+    // is planned or sold until it is.
     bool childrenTableRead = false;
+    // The save did not answer at entry: the frame builds the garden once it does.
+    bool waitingForSave = false;
+    // Births could not be planned when they were due to be (the save did not answer).
+    bool birthsOwed = false;
     int tutorialStep = 0;
     int pomvi1 = 0;
     int pomvi2 = 0;
@@ -239,18 +260,38 @@ private:
     };
     static const ChildDays& childDays();
 
-    // Construction: the table made to agree with the slot count, then read into the slots.
-    void loadChildrenTable(int slotCount);
+    // What a read of the save came to.
+    enum class SaveRead { Read, NoRow, Failed };
+    // The clock and the end of the food being eaten (-1 for none), which plan births.
+    struct PlanningTimes {
+        double now;
+        double foodEnd;
+    };
+
+    // The table made to agree with the slot count, then read into the slots; null when done, else
+    // why it could not be (for the log), and then the slots are left empty.
+    const char* loadChildrenTable(int slotCount);
     // Empty slots, keyed 0 to slotCount - 1.
     void resetSlots(int slotCount);
     // Entry: the sprites and counters the layer makes itself, then the state read from `common`.
     void makeEntryNodes();
-    bool readGardenState(int* tutorial);
+    // Builds the garden from the save (its children, then `common`); false while the save does not
+    // answer, and the frame then tries again.
+    bool enterFromSave();
+    SaveRead readGardenState(int* tutorial);
     void showFood();
     void showTutorialImage(float startScale, float growSeconds);
     void removeTutorialImage();
     // The walk's shared per-child work; true when the creature is selected afterwards.
     bool swipeChild(Pomvi* creature, float dt, const gx::GxPoint* finger);
+    // Moves the shown child of the slot through tiredness to its dropping as the clock passes its
+    // dates; true when it is a dropping. Sets `newDropping` when it has just become one.
+    bool ageChild(size_t index, double now, bool* newDropping);
+    // Where the slot's dropping lies now, written into the record; false when the slot shows none.
+    bool placeOfDropping(size_t index, ChildSlot* record) const;
+    // What planning births reads; none when it cannot be read (or the children were not).
+    std::optional<PlanningTimes> readPlanningTimes() const;
+    void planBirths(const PlanningTimes& times);
     // The slot whose creature is this one, or -1.
     int slotOf(const Pomvi* creature) const;
     void serveFood();
@@ -264,7 +305,7 @@ private:
     // The written sale's creature leaves its slot for the flight.
     void takeIntoFlight(Pomvi* creature);
     // The slot of that index as a sale leaves it, to be written.
-    static ChildSlot emptiedSlot(int index);
+    ChildSlot emptiedSlot(int index) const;
     // A flick that sells nothing: the message over the garden. The selected children stay where
     // they are and are let go of, as after a swipe that was no flick.
     void refuseShipping(const std::string& message);

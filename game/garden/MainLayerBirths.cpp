@@ -93,9 +93,8 @@ const MainLayer::ChildDays& MainLayer::childDays()
     return days.get();
 }
 
-void MainLayer::cancelPendingBirths()
+void MainLayer::cancelPendingBirths(double now)
 {
-    const double now = Common::getInstance()->getJulianNow();
     for (ChildSlot& slot : slots) {
         if (slot.born_time > now) {
             slot.pomvi = ChildSlot::kEmpty;
@@ -104,10 +103,52 @@ void MainLayer::cancelPendingBirths()
     }
 }
 
-void MainLayer::scheduleBirths()
+std::optional<MainLayer::PlanningTimes> MainLayer::readPlanningTimes() const
 {
-    const double now = Common::getInstance()->getJulianNow();
-    double next = now;
+    if (!childrenTableRead) {
+        return std::nullopt;
+    }
+    const std::optional<double> now = Common::getInstance()->getJulianNow();
+    if (!now) {
+        return std::nullopt;
+    }
+    SqlStatement food(sql::kSelectGohanEndTime);
+    if (food.step()) {
+        return PlanningTimes{*now, food.getDoubleAt(0)};
+    }
+    if (food.hasFailed()) {
+        return std::nullopt;
+    }
+    return PlanningTimes{*now, ChildSlot::kNoTime};
+}
+
+bool MainLayer::scheduleBirths()
+{
+    const std::optional<PlanningTimes> times = readPlanningTimes();
+    if (!times) {
+        birthsOwed = true;
+        return false;
+    }
+    planBirths(*times);
+    return true;
+}
+
+bool MainLayer::replanBirths()
+{
+    const std::optional<PlanningTimes> times = readPlanningTimes();
+    if (!times) {
+        birthsOwed = true;
+        return false;
+    }
+    cancelPendingBirths(times->now);
+    planBirths(*times);
+    birthsOwed = false;
+    return true;
+}
+
+void MainLayer::planBirths(const PlanningTimes& times)
+{
+    double next = times.now;
     for (const ChildSlot& slot : slots) {
         if (slot.pomvi >= 0) {
             next = std::max(next, slot.born_time);
@@ -144,12 +185,7 @@ void MainLayer::scheduleBirths()
             dated.push_back(i);
         }
     }
-    {
-        SqlStatement food(sql::kSelectGohanEndTime);
-        if (food.step() && food.getDoubleAt(0) > next) {
-            next = food.getDoubleAt(0);
-        }
-    }
+    next = std::max(next, times.foodEnd);
     for (const size_t i : dated) {
         next += childDays().tired;
         slots[i].tired_time = next;
@@ -221,6 +257,16 @@ bool MainLayer::bornChild(int slotIndex, double now)
     if (!droppedUnseen && (bornLag > 0.0f || slot.born_time > now)) {
         return false;
     }
+    const bool birth = !droppedUnseen && slot.born_state == ChildSlot::kWaiting;
+    bool owned = true;
+    if (birth) {
+        bool answered = false;
+        owned = kindIsOwned(slot.pomvi, &answered);
+        if (!answered) {
+            // Born without it, a new kind would never be found: the birth waits for the save.
+            return false;
+        }
+    }
     Pomvi* creature = new PomviFA(slot.pomvi, droppedUnseen ? Pomvi::kMotionUnko : Pomvi::kMotionImpassive);
     children[i] = creature;
     creature->release();
@@ -236,7 +282,7 @@ bool MainLayer::bornChild(int slotIndex, double now)
         slot.dirty = true;
         return true;
     }
-    if (slot.born_state != ChildSlot::kWaiting) {
+    if (!birth) {
         creature->scheduleRandomMotion();
         return true;
     }
@@ -246,8 +292,7 @@ bool MainLayer::bornChild(int slotIndex, double now)
     slot.dirty = true;
     creature->playAdvent();
     Common::getInstance()->playSE("born");
-    bool answered = false;
-    if (!kindIsOwned(creature->getKind(), &answered) && answered) {
+    if (!owned) {
         SqlStatement found(sql::kInsertFoundKind);
         found.bindInt(creature->getKind());
         found.execute();

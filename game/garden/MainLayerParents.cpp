@@ -1,6 +1,7 @@
 // The parents of the garden: their heart, pose, places and love effects, and the walk over the
 // child slots every frame that moves children through their states and decides whether the
 // parents are present or have stepped away.
+#include <optional>
 #include <string>
 
 #include "engine/render/textures/GxTexture2D.h"
@@ -103,14 +104,16 @@ void MainLayer::setUpParents()
     loveSideEffectRight = makeLoveEffect("POMVI_LOVE_SIDE_EFFECT", parentsPose, panel,
         gx::GxPoint(kSideEffectWidth - number("MAIN_LOVE_EFFECT_RIGHT_X", 30.0), number("MAIN_LOVE_EFFECT_RIGHT_Y", 0.0)));
 
-    cancelPendingBirths();
-    scheduleBirths();
+    replanBirths();
 }
 
 void MainLayer::updateParents(float dt)
 {
     if (bornLag > 0.0f) {
         bornLag -= dt;
+    }
+    if (birthsOwed) {
+        replanBirths();
     }
     const gx::GxPoint* finger = touchHeld ? &touchPoint : nullptr;
     if (parentsHidden) {
@@ -135,52 +138,63 @@ bool MainLayer::swipeChild(Pomvi* creature, float dt, const gx::GxPoint* finger)
     return creature->selected;
 }
 
+bool MainLayer::ageChild(size_t index, double now, bool* newDropping)
+{
+    ChildSlot& slot = slots[index];
+    Pomvi* creature = children[index].get();
+    int state = slot.born_state;
+    const bool dropping = slot.unko_time >= 0.0 && slot.unko_time < now;
+    if (dropping) {
+        const gx::GxPoint& position = creature->getDisplayNode()->getPosition();
+        slot.x = static_cast<int>(position.x);
+        slot.y = static_cast<int>(position.y);
+        state = ChildSlot::kDropping;
+        if (creature->getMotion() != Pomvi::kMotionUnko) {
+            clampPoopPosition(creature);
+            creature->showUnkoMark();
+            *newDropping = true;
+        }
+    } else if (!creature->tired && slot.tired_time < now) {
+        // A child without a tiredness date counts as tired at once.
+        if (slot.born_state == ChildSlot::kTired) {
+            creature->setTiredFlag(true);
+        } else {
+            creature->playTired();
+        }
+        state = ChildSlot::kTired;
+    }
+    if (state != slot.born_state) {
+        slot.born_state = state;
+        slot.dirty = true;
+    }
+    return dropping;
+}
+
 void MainLayer::hideParents(float dt, const gx::GxPoint* finger)
 {
-    const double now = Common::getInstance()->getJulianNow();
+    // Without a clock the garden holds still: nothing is born, no child ages and the love stays, so
+    // nothing is written that the clock did not give; the children shown can still be swiped.
+    const std::optional<double> now = Common::getInstance()->getJulianNow();
     bool full = true;
     bool occupied = false;
     bool newDropping = false;
     bool selected = false;
     for (size_t i = 0; i < slots.size(); ++i) {
-        ChildSlot& slot = slots[i];
-        if (slot.pomvi == ChildSlot::kEmpty) {
+        if (slots[i].pomvi == ChildSlot::kEmpty) {
             full = false;
             continue;
         }
-        bornChild(static_cast<int>(i), now);
+        if (now) {
+            bornChild(static_cast<int>(i), *now);
+        }
         Pomvi* creature = children[i].get();
         if (creature == nullptr) {
             full = false;
             continue;
         }
         occupied = true;
-        int state = slot.born_state;
-        if (slot.unko_time >= 0.0 && slot.unko_time < now) {
-            const gx::GxPoint& position = creature->getDisplayNode()->getPosition();
-            slot.x = static_cast<int>(position.x);
-            slot.y = static_cast<int>(position.y);
-            state = ChildSlot::kDropping;
-            if (creature->getMotion() != Pomvi::kMotionUnko) {
-                clampPoopPosition(creature);
-                creature->showUnkoMark();
-                newDropping = true;
-            }
-        } else {
+        if (!now || !ageChild(i, *now, &newDropping)) {
             full = false;
-            // A child without a tiredness date counts as tired at once.
-            if (!creature->tired && slot.tired_time < now) {
-                if (slot.born_state == ChildSlot::kTired) {
-                    creature->setTiredFlag(true);
-                } else {
-                    creature->playTired();
-                }
-                state = ChildSlot::kTired;
-            }
-        }
-        if (state != slot.born_state) {
-            slot.born_state = state;
-            slot.dirty = true;
         }
         applyChildScale(creature);
         selected = swipeChild(creature, dt, finger) || selected;
@@ -188,12 +202,12 @@ void MainLayer::hideParents(float dt, const gx::GxPoint* finger)
     if (newDropping) {
         keepPoopsInGarden();
     }
-    if (occupied && full) {
+    if (now && occupied && full) {
         if (loveLevel != 0) {
             loveLevel = 0;
             setUpParents();
         }
-    } else if (loveLevel == 0) {
+    } else if (now && loveLevel == 0) {
         loveLevel = loveFromTable();
         if (loveLevel != 0) {
             setUpParents();
@@ -211,10 +225,12 @@ void MainLayer::hideParents(float dt, const gx::GxPoint* finger)
 
 void MainLayer::showParents(float dt, const gx::GxPoint* finger)
 {
-    const double now = Common::getInstance()->getJulianNow();
+    const std::optional<double> now = Common::getInstance()->getJulianNow();
     bool calm = true;
     for (size_t i = 0; i < slots.size(); ++i) {
-        bornChild(static_cast<int>(i), now);
+        if (now) {
+            bornChild(static_cast<int>(i), *now);
+        }
         Pomvi* creature = children[i].get();
         if (creature == nullptr) {
             continue;
@@ -227,10 +243,10 @@ void MainLayer::showParents(float dt, const gx::GxPoint* finger)
         if (creature->busy && creature->getMotion() != Pomvi::kMotionAdvent) {
             calm = false;
         }
-        // Carrying the food over a child refreshes it.
-        if (foodGrabbed && creature->selected && creature->getMotion() != Pomvi::kMotionUnko) {
+        // Carrying the food over a child refreshes it (from a clock that was read).
+        if (now && foodGrabbed && creature->selected && creature->getMotion() != Pomvi::kMotionUnko) {
             ChildSlot& slot = slots[i];
-            slot.tired_time = now + childDays().tired;
+            slot.tired_time = *now + childDays().tired;
             slot.unko_time = slot.tired_time + childDays().unko;
             slot.dirty = true;
             creature->setTiredFlag(false);

@@ -94,21 +94,39 @@ void MainLayer::onEnterScene()
     GxBaseLayer::onEnterScene();
     Common::getInstance()->sendScreenView(kSceneName);
     makeEntryNodes();
+    if (!enterFromSave()) {
+        gx::engineLog("garden: the save does not answer; the garden waits for it");
+    }
+}
+
+bool MainLayer::enterFromSave()
+{
+    // Until the save answers, the garden holds nothing that is not the save's to show, plan or sell.
+    waitingForSave = true;
+    if (!childrenTableRead && loadChildrenTable(static_cast<int>(slots.size())) != nullptr) {
+        return false;
+    }
     int tutorial = 0;
-    if (!readGardenState(&tutorial)) {
+    const SaveRead state = readGardenState(&tutorial);
+    if (state == SaveRead::Failed) {
+        return false;
+    }
+    waitingForSave = false;
+    if (state == SaveRead::NoRow) {
         gx::engineLog("データベースエラー親情報を読み込めません");
-        return;
+        return true;
     }
     setUpParents();
     createWorld();
     arrangeZOrder();
     update(kEntryFrameSeconds);
 
-    // The full-screen ad counts an entry into a garden full of droppings (or without slots).
-    const double now = Common::getInstance()->getJulianNow();
-    bool full = true;
+    // The full-screen ad counts an entry into a garden full of droppings (or without slots); a clock
+    // that cannot be read tells nothing of it.
+    const std::optional<double> now = Common::getInstance()->getJulianNow();
+    bool full = now.has_value();
     for (const ChildSlot& slot : slots) {
-        if (slot.pomvi == ChildSlot::kEmpty || slot.unko_time == ChildSlot::kNoTime || slot.unko_time > now) {
+        if (!full || slot.pomvi == ChildSlot::kEmpty || slot.unko_time == ChildSlot::kNoTime || slot.unko_time > *now) {
             full = false;
             break;
         }
@@ -131,6 +149,7 @@ void MainLayer::onEnterScene()
     Common::getInstance()->nodeHook(this);
     Common::getInstance()->showIconAd();
     Common::getInstance()->showWallAdButton();
+    return true;
 }
 
 void MainLayer::makeEntryNodes()
@@ -150,6 +169,8 @@ void MainLayer::makeEntryNodes()
         goldNumber->setUnitImage(kGoldUnitImage);
         goldNumber->setPosition(gx::GxPoint(static_cast<float>(common->getConfigNumber("MAIN_GOLD_X", 315.0)),
             static_cast<float>(common->getConfigNumber("MAIN_GOLD_Y", 80.0))));
+        // Shown once the save has given the gold: a gold not read is no gold.
+        goldNumber->setVisible(false);
         addChild(goldNumber.get());
     }
 
@@ -177,16 +198,25 @@ void MainLayer::makeEntryNodes()
     }
 }
 
-bool MainLayer::readGardenState(int* tutorial)
+MainLayer::SaveRead MainLayer::readGardenState(int* tutorial)
 {
+    {
+        // The milestones count on from the total shipped that the save holds.
+        SqlStatement shipped(sql::kSumShipped);
+        if (!shipped.step()) {
+            return SaveRead::Failed;
+        }
+        qtyTotal = shipped.getIntAt(0);
+    }
     SqlStatement state(sql::kSelectGardenState);
     if (!state.step()) {
-        return false;
+        return state.hasFailed() ? SaveRead::Failed : SaveRead::NoRow;
     }
     pomvi1 = state.getInt("pomvi1");
     pomvi2 = state.getInt("pomvi2");
     if (goldNumber) {
         goldNumber->setNumber(Gold::clamp(state.getInt("gold"), "the saved gold"));
+        goldNumber->setVisible(true);
     }
     gohan = state.getInt("gohan");
     gohanState = state.getInt("gohan_state");
@@ -207,7 +237,7 @@ bool MainLayer::readGardenState(int* tutorial)
         layerParents->addChildAtZ(rightParent->getDisplayNode(), kParentZ);
     }
     showFood();
-    return true;
+    return SaveRead::Read;
 }
 
 void MainLayer::showFood()
@@ -280,6 +310,9 @@ void MainLayer::updateFoodGauge()
         if (progress.step()) {
             total = progress.getInt("total");
             active = progress.getInt("active");
+        } else if (progress.hasFailed()) {
+            // The save did not answer: the meal goes on as the save holds it until it does.
+            return;
         }
     }
     if (active < 1) {
@@ -346,6 +379,11 @@ void MainLayer::arrangeZOrder()
 
 void MainLayer::update(float dt)
 {
+    if (waitingForSave) {
+        // Built, the garden runs its entry frame itself.
+        enterFromSave();
+        return;
+    }
     if (idleTime < kIdleHintSeconds && idleTime + dt >= kIdleHintSeconds) {
         if (!tutorialSprite) {
             Common::getInstance()->playSE("born");
@@ -384,8 +422,9 @@ void MainLayer::willChangeScene()
 
 void MainLayer::didEnterBackground()
 {
-    GxBaseLayer::didEnterBackground();
+    // The garden is written before the flush, so that the flush gets it out.
     saveChildren();
+    GxBaseLayer::didEnterBackground();
 }
 
 void MainLayer::willEnterForeground()

@@ -163,6 +163,11 @@ int MainLayer::saleGold(const Pomvi* creature)
 
 bool MainLayer::writeSale(const std::vector<Pomvi*>& sold)
 {
+    if (!childrenTableRead) {
+        // Its rows could not be emptied: a garden sells only what the save holds.
+        gx::engineLog("garden: the sale was not written, the children were not read from the save");
+        return false;
+    }
     SqlTransaction transaction;
     if (!transaction.isActive()) {
         gx::engineLog("garden: the sale was not written, the database is busy or closed");
@@ -178,7 +183,7 @@ bool MainLayer::writeSale(const std::vector<Pomvi*>& sold)
             ++shipped[creature->getKind()];
         }
         const int index = slotOf(creature);
-        if (!childrenTableRead || index < 0) {
+        if (index < 0) {
             continue;
         }
         if (!saveChildRow(emptiedSlot(index), emptySlot)) {
@@ -214,19 +219,24 @@ void MainLayer::takeIntoFlight(Pomvi* creature)
         return;
     }
     const auto slot = static_cast<size_t>(index);
-    soldInFlight.push_back(children[slot]);
-    children[slot] = nullptr;
-    // Its row was written so with the sale (a table that could not be read is never written).
+    // Its row was written so with the sale, from where it lay as it was sold.
     slots[slot] = emptiedSlot(index);
     slots[slot].dirty = false;
+    soldInFlight.push_back(children[slot]);
+    children[slot] = nullptr;
 }
 
-ChildSlot MainLayer::emptiedSlot(int index)
+ChildSlot MainLayer::emptiedSlot(int index) const
 {
     // No kind and no dates, as an empty slot is made: a sold child leaves no birth behind that
-    // would count it as born.
+    // would count it as born. Its place stays, so the slot's next child is born where a sold
+    // dropping lay.
+    const auto slot = static_cast<size_t>(index);
     ChildSlot emptied;
     emptied.key = index;
+    emptied.x = slots[slot].x;
+    emptied.y = slots[slot].y;
+    placeOfDropping(slot, &emptied);
     emptied.dirty = true;
     return emptied;
 }

@@ -38,6 +38,8 @@ constexpr float kServeLineBelowTop = 151.0f;
 constexpr float kTutorialGrowSeconds = 0.08f;
 constexpr float kTutorialStartScale = 0.1f;
 constexpr double kSecondsPerDay = 86400.0;
+// The food's state while the parents eat it.
+constexpr int kFoodEaten = 2;
 
 struct TouchSettings {
     double tapEndLag;
@@ -71,7 +73,8 @@ bool MainLayer::touchBegan(gx::GxTouch* touch, gx::GxEvent* /*event*/)
     if (tutorialStep != 0 || tutorialSprite) {
         return true;
     }
-    if (inputLocked) {
+    // Nothing is touched while a run lasts or the garden waits for its save.
+    if (inputLocked || waitingForSave) {
         return false;
     }
     touchDown = true;
@@ -225,16 +228,27 @@ void MainLayer::serveFood()
         gx::engineLog("garden: food %d has no time and cannot be served", gohan);
         return;
     }
+    // A meal the save does not hold would end on its first gauge read and take the waiting food out
+    // of the save with it: a food whose serving is not written stays waiting where it was let go.
+    const std::optional<double> now = Common::getInstance()->getJulianNow();
+    if (!now) {
+        gx::engineLog("garden: food %d is not served, the clock cannot be read", gohan);
+        return;
+    }
+    const double end = *now + *time / kSecondsPerDay;
+    {
+        SqlStatement serving(sql::kUpdateGohanServing);
+        serving.bindInt(kFoodEaten);
+        serving.bindDouble(*now);
+        serving.bindDouble(end);
+        if (!serving.execute()) {
+            gx::engineLog("garden: food %d is not served, its serving was not written", gohan);
+            return;
+        }
+    }
     spFood->runAction(gx::GxSequence::createWithPair(gx::GxMoveTo::create(kFoodFlightSeconds, foodHomePosition()),
         gx::GxCallFunc::create(this, static_cast<gx::GxCallFuncSelector>(&MainLayer::onFoodEaten))));
-    gohanState = 2;
-    const double now = Common::getInstance()->getJulianNow();
-    const double end = now + *time / kSecondsPerDay;
-    SqlStatement serving(sql::kUpdateGohanServing);
-    serving.bindInt(gohanState);
-    serving.bindDouble(now);
-    serving.bindDouble(end);
-    serving.execute();
+    gohanState = kFoodEaten;
     startChildTimers(end);
     updateFoodGauge();
 }

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,11 @@ int refillEmptySlots(MainLayer* garden, int kinds)
     if (garden->inputLocked) {
         return 0;
     }
-    const double now = Common::getInstance()->getJulianNow();
+    const std::optional<double> clock = Common::getInstance()->getJulianNow();
+    if (!clock) {
+        return 0;
+    }
+    const double now = *clock;
     int filled = 0;
     for (size_t i = 0; i < garden->slots.size(); ++i) {
         if (garden->children[i]) {

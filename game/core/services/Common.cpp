@@ -19,7 +19,6 @@
 namespace {
 
 constexpr const char* kReadMode = "rb";
-constexpr double kNoJulianDay = -1.0;
 // A seed has been set (by the creation of Common, or before it by a test or a replay).
 bool s_randomSeeded = false;
 
@@ -298,10 +297,13 @@ std::string Common::rowPlace(const std::string& table, long row, const std::stri
     return table + "[" + std::to_string(row) + "]." + field;
 }
 
-double Common::getJulianNow()
+std::optional<double> Common::getJulianNow()
 {
     SqlStatement now(sql::kSelectNow);
-    return now.step() ? now.getDoubleAt(0) : kNoJulianDay;
+    if (!now.step()) {
+        return std::nullopt;
+    }
+    return now.getDoubleAt(0);
 }
 
 void Common::playSE(const std::string& name)

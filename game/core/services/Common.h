@@ -178,8 +178,10 @@ public:
     static constexpr const char* kSaveInUseDuringPlayMessage = "MESSAGE_SAVE_IN_USE_DURING_PLAY";
 
     // Clock
-    // The current UTC time as a Julian day number from the database's clock; -1.0 without one.
-    double getJulianNow();
+    // The current UTC time as a Julian day number from the database's clock; none while the clock
+    // cannot be read (no connection: a flush left the file closed). A time that was not read is no
+    // time: what depends on it waits for the next one.
+    std::optional<double> getJulianNow();
 
     // State
     SqlDatabase database;

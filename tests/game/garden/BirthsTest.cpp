@@ -39,7 +39,7 @@ protected:
 TEST_F(BirthsTest, ThreeEmptySlotsBornInGroupsOfTwoAnHourApartTireTenMinutesApartAfterTheLastGroup)
 {
     RetainRef<MainLayer> garden = constructGarden(3);
-    garden->scheduleBirths();
+    ASSERT_TRUE(garden->scheduleBirths());
     const double born[] = {1 * kHour, 1 * kHour, 2 * kHour};
     const double tired[] = {2 * kHour + 10 * kMinute, 2 * kHour + 20 * kMinute, 2 * kHour + 30 * kMinute};
     for (size_t i = 0; i < 3; ++i) {
@@ -111,7 +111,7 @@ TEST_F(BirthsTest, PlanningFollowsTheGroupSizeTheIntervalPlannedBirthsAndTheFood
         if (c.foodEnd != kNone) {
             ASSERT_TRUE(runAt("update common set gohan_end_time = datetime(?)", {c.foodEnd}));
         }
-        garden->scheduleBirths();
+        ASSERT_TRUE(garden->scheduleBirths());
         for (size_t i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
             expectDay(garden->slots[i].born_time, c.born[i], "born");
@@ -131,7 +131,7 @@ TEST_F(BirthsTest, CancellingDropsOnlyBirthsStillToComeAndLeavesTheRestOfTheSlot
         garden->slots[i].tired_time = dayAt(600.0);
         garden->slots[i].x = 40;
     }
-    garden->cancelPendingBirths();
+    garden->cancelPendingBirths(dayAt(0.0));
     EXPECT_EQ(garden->slots[0].pomvi, 2);
     EXPECT_EQ(garden->slots[1].pomvi, 2);
     EXPECT_EQ(garden->slots[2].pomvi, -1);
@@ -306,6 +306,53 @@ TEST_F(BirthsOnScreenTest, AChildBornBeforeIsShownAgainIdlingAndANewKindIsRegist
     EXPECT_STREQ(dialogs[0]->getTitleLabel()->getString(), "New!");
     EXPECT_STREQ(dialogs[0]->getMessageLabel()->getString(), "A and D had E");
     EXPECT_EQ(dialogs[0]->getShareText(), "Found E");
+}
+
+// While another program holds the save, a birth that comes due waits (whether its kind is new
+// cannot be read) and births are not planned again (the food's end cannot be read): nothing
+// changes. Once the save answers, the child is born, its new kind found, and the births planned.
+TEST_F(BirthsOnScreenTest, WhileTheSaveIsHeldNoBirthIsShownOrPlannedAndBothComeOnceItAnswers)
+{
+    RetainRef<MainLayer> first = constructGarden(6);
+    ASSERT_TRUE(run("update common set tutorial = 1"));
+    ASSERT_TRUE(run("update children set pomvi = -1"));
+    // Every birth is of kind 5, never found.
+    useMasterData(R"({"child_rate": [[{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}],
+        [{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}],
+        [{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}],
+        [{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}],
+        [{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}],
+        [{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}]]})");
+    MainLayer* garden = makeGarden();
+    expectDay(garden->slots[0].born_time, kHour, "slot 0 is born first");
+    const std::vector<ChildSlot> planned = garden->slots;
+
+    SaveHeldByAnother other(databasePath());
+    ASSERT_TRUE(other.held());
+    setClock(kHour + kMinute);
+    runFrames(10);
+    EXPECT_FALSE(garden->replanBirths());
+    runFrames(1);
+    EXPECT_EQ(shownKinds(garden), (std::vector<int>{-1, -1, -1, -1, -1, -1}));
+    for (size_t i = 0; i < planned.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(garden->slots[i].pomvi, planned[i].pomvi);
+        EXPECT_EQ(garden->slots[i].born_state, 0);
+        EXPECT_DOUBLE_EQ(garden->slots[i].born_time, planned[i].born_time);
+        EXPECT_DOUBLE_EQ(garden->slots[i].tired_time, planned[i].tired_time);
+    }
+    EXPECT_TRUE(garden->birthsOwed);
+
+    other.release();
+    runFrames(1);
+    EXPECT_EQ(shownKinds(garden), (std::vector<int>{5, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(garden->slots[0].born_state, 1);
+    EXPECT_FALSE(garden->birthsOwed);
+    EXPECT_EQ(queryInt("select new from pomvi where key = 5"), 1) << "found at its birth";
+    EXPECT_EQ(garden->shareQueue.size() + shareDialogs(garden).size(), 1u);
+    // Planned again for the love of now: the births still to come an hour after now, two at a time.
+    expectDay(garden->slots[2].born_time, 2 * kHour + kMinute, "slot 2");
+    expectDay(garden->slots[4].born_time, 3 * kHour + kMinute, "slot 4");
 }
 
 TEST_F(BirthsOnScreenTest, LowerChildrenAreLargerAndDrawnInFront)

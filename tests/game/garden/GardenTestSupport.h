@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <picojson.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -132,6 +133,35 @@ inline const char* gardenMasterData()
   "fullad": [{"times": 1}, {"times": 1}, {"times": 1}, {"times": 1}]
 })";
 }
+
+// Another program holding the save, as a second copy of the game or a backup would: a connection of
+// its own in an exclusive transaction from its making until it is released (or ends). The game's
+// connection can neither read nor write the file meanwhile.
+class SaveHeldByAnother {
+public:
+    explicit SaveHeldByAnother(const std::string& path)
+    {
+        if (sqlite3_open_v2(path.c_str(), &m_other, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            m_held = sqlite3_exec(m_other, "begin exclusive;", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+    }
+    ~SaveHeldByAnother() { release(); }
+    SaveHeldByAnother(const SaveHeldByAnother&) = delete;
+    SaveHeldByAnother& operator=(const SaveHeldByAnother&) = delete;
+
+    bool held() const { return m_held; }
+    // Closed, the connection rolls its transaction back and lets go of the file.
+    void release()
+    {
+        sqlite3_close(m_other);
+        m_other = nullptr;
+        m_held = false;
+    }
+
+private:
+    sqlite3* m_other = nullptr;
+    bool m_held = false;
+};
 
 class GardenTest : public SceneTestOn<DrawingTest> {
 protected:
@@ -302,6 +332,62 @@ protected:
     void fingerDown(GxPoint point) { report(Report::kBegin, 1, point.x, kTestSurfaceHeight - point.y); }
     void fingerMove(GxPoint point) { report(Report::kMove, 1, point.x, kTestSurfaceHeight - point.y); }
     void fingerUp(GxPoint point) { report(Report::kEnd, 1, point.x, kTestSurfaceHeight - point.y); }
+
+    // A slot of the kind, place, dates (seconds from the start day) and state, as the save holds it.
+    static ChildSlot savedChild(int kind, int x, int y, double born, double tired, double unko, int state)
+    {
+        ChildSlot slot;
+        slot.pomvi = kind;
+        slot.x = x;
+        slot.y = y;
+        slot.born_time = dayAt(born);
+        slot.tired_time = dayAt(tired);
+        slot.unko_time = dayAt(unko);
+        slot.born_state = state;
+        return slot;
+    }
+    // Writes the slot to the row of the key as the garden writes it.
+    static bool writeChild(int key, ChildSlot slot)
+    {
+        slot.key = key;
+        slot.dirty = true;
+        SqlStatement update(sql::kUpdateChild);
+        return MainLayer::saveChildRow(slot, update);
+    }
+    // Every children row the file holds, as "key kind x y born tired unko state" with the dates as
+    // saved ("-" for none), read as a process that starts next would read them.
+    static std::vector<std::string> savedRows(const std::string& path)
+    {
+        return savedTexts(path,
+            "select key || ' ' || pomvi || ' ' || x || ' ' || y || ' ' || ifnull(born_time, '-') || ' ' || "
+            "ifnull(tired_time, '-') || ' ' || ifnull(unko_time, '-') || ' ' || born_state from children order by key");
+    }
+    // The food the file holds: "kind state begin end", the dates as saved ("-" for none).
+    static std::string savedMeal(const std::string& path)
+    {
+        const std::vector<std::string> meal = savedTexts(path,
+            "select gohan || ' ' || gohan_state || ' ' || ifnull(gohan_begin_time, '-') || ' ' || "
+            "ifnull(gohan_end_time, '-') from common");
+        return meal.empty() ? "" : meal.front();
+    }
+    // The first column of every row of the query on the file, through a read-only connection of
+    // its own.
+    static std::vector<std::string> savedTexts(const std::string& path, const char* sql)
+    {
+        std::vector<std::string> texts;
+        sqlite3* connection = nullptr;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+            && sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                const unsigned char* text = sqlite3_column_text(statement, 0);
+                texts.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "NULL");
+            }
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(connection);
+        return texts;
+    }
 
     // A change whose "?" take these times, seconds from the start day, as Julian days.
     static bool runAt(const std::string& sql, std::initializer_list<double> seconds)

@@ -195,6 +195,40 @@ TEST_F(ShippingTest, AFlickSellsTheChildrenAndTheDroppingItSelectedForTheirPrice
     EXPECT_EQ(queryInt("select qty from pomvi where key = 3"), 0);
 }
 
+// A sale empties its slots of kind and dates only: each keeps its place, where a sold dropping lay
+// (pushed from where it was saved), so the slot's next child is born there; a living child's slot
+// keeps none.
+TEST_F(ShippingTest, ASoldSlotKeepsItsPlaceAndItsNextChildIsBornWhereTheDroppingLay)
+{
+    const CaseGame game;
+    MainLayer* garden = gardenOfAChildAndADropping();
+    // A living child's place is not kept, as at its birth.
+    garden->slots[0].x = -1;
+    garden->slots[0].y = -1;
+    garden->slots[0].dirty = true;
+    ASSERT_TRUE(garden->saveChildren());
+    const GxPoint pushed(230.0f, 210.0f);
+    garden->children[1]->getDisplayNode()->setPosition(pushed);
+    swipeAndFlick({over(kTwoPlaces[0]), over(pushed)});
+    EXPECT_EQ(saved("select gold from common"), 858);
+    const std::vector<std::string> rows = savedRows(gameFile());
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 2),
+        (std::vector<std::string>{"0 -1 -1 -1 - - - 0", "1 -1 230 210 - - - 0"}));
+    runSeconds(1.5);
+    ASSERT_FALSE(garden->inputLocked);
+    ASSERT_GE(garden->slots[1].pomvi, 0) << "planned anew";
+
+    // Every planned birth comes due; slot 1's child appears where the dropping lay.
+    setClock((garden->slots[1].born_time - kGardenStartDay) * kSecondsPerDay + 1.0);
+    for (int frame = 0; !garden->children[1] && frame < 120; ++frame) {
+        runFrames(1);
+    }
+    ASSERT_TRUE(garden->children[1]);
+    EXPECT_TRUE(garden->children[1]->getDisplayNode()->getPosition().equals(pushed));
+    EXPECT_EQ(garden->slots[1].x, -1) << "a living child's place is not kept";
+}
+
 TEST_F(ShippingTest, RunsWithoutAChildSoldEndAtTheLastFlightWithoutReward)
 {
     const struct {

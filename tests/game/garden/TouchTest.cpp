@@ -132,13 +132,18 @@ TEST_F(TouchTest, AFoodLiftedHighOrFlickedUpIsServedAndTheParentsEatIt)
     const struct {
         float liftedTo;
         std::vector<float> rises;
+        // The save refuses the serving's write.
+        bool refused;
         bool served;
     } cases[] = {
-        {kWindowHeight - 150.0f, {}, true},
-        {kWindowHeight - 151.0f, {}, false},
+        {kWindowHeight - 150.0f, {}, false, true},
+        {kWindowHeight - 151.0f, {}, false, false},
         // (7 x 2 + 3 x 20) / 10 is above the border; (8 x 2 + 2 x 3) / 10 below it.
-        {200.0f, {20.0f, 20.0f, 20.0f}, true},
-        {200.0f, {3.0f, 3.0f}, false},
+        {200.0f, {20.0f, 20.0f, 20.0f}, false, true},
+        {200.0f, {3.0f, 3.0f}, false, false},
+        // A meal the save does not hold would end at its first gauge read, and the waiting food
+        // with it: the food waits where it was let go.
+        {kWindowHeight - 150.0f, {}, true, false},
     };
     // The audio engine names a missing sound file once.
     std::string sounds;
@@ -164,14 +169,23 @@ TEST_F(TouchTest, AFoodLiftedHighOrFlickedUpIsServedAndTheParentsEatIt)
             moveBy({c.liftedTo - finger.y});
         }
         moveBy(c.rises);
+        if (c.refused) {
+            ASSERT_TRUE(run("create trigger refuse before update on common begin select raise(abort, 'no'); end;"));
+        }
         testing::internal::CaptureStdout();
         fingerUp(finger);
         runFrames(1);
         EXPECT_FALSE(garden->foodGrabbed);
         EXPECT_EQ(garden->gohanState, c.served ? 2 : 1);
         if (!c.served) {
+            runSeconds(0.2);
             sounds += testing::internal::GetCapturedStdout();
+            ASSERT_TRUE(!c.refused || run("drop trigger refuse"));
             EXPECT_EQ(queryInt("select gohan_state from common"), 1);
+            EXPECT_EQ(garden->gohanState, 1);
+            EXPECT_TRUE(garden->spFood->isVisible());
+            EXPECT_NE(garden->spFood->getParent(), garden->layerGohan.get());
+            EXPECT_TRUE(child->tired) << "no meal rests the children";
             continue;
         }
         EXPECT_EQ(queryInt("select gohan_state from common"), 2);

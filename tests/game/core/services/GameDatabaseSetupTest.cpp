@@ -179,9 +179,9 @@ TEST_F(GameDatabaseSetupTest, TimesAreStoredWithWholeSecondsAndMissingTimesReadA
 TEST_F(GameDatabaseSetupTest, TheGameClockIsTheDatabaseClock)
 {
     Common* common = Common::getInstance();
-    EXPECT_DOUBLE_EQ(common->getJulianNow(), kTestJulianDay);
+    EXPECT_DOUBLE_EQ(common->getJulianNow().value_or(-1.0), kTestJulianDay);
     SqlTestClock::setJulianDay(kTestJulianDay + 0.5);
-    EXPECT_DOUBLE_EQ(common->getJulianNow(), kTestJulianDay + 0.5);
+    EXPECT_DOUBLE_EQ(common->getJulianNow().value_or(-1.0), kTestJulianDay + 0.5);
 }
 
 // Start-up over a played save whose tables are as this version makes them, or missing, or of

@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,12 +87,13 @@ inline void writePlayedSave(const picojson::value& config)
     }
     ASSERT_TRUE(runBound(sql::kInsertGarden, {PlayedSave::kBoughtGarden, 1}));
     ASSERT_TRUE(runBound(sql::kUpdateFullAdCount, {PlayedSave::kFullAdTimes, 1}));
-    const double now = Common::getInstance()->getJulianNow();
+    const std::optional<double> now = Common::getInstance()->getJulianNow();
+    ASSERT_TRUE(now.has_value());
     for (int key = 0; key < PlayedSave::kChildren; ++key) {
         SqlStatement child(sql::kInsertWaitingChild);
         child.bindInt(key);
         child.bindInt(key);
-        child.bindDouble(now);
+        child.bindDouble(*now);
         child.bindInt(1);
         ASSERT_TRUE(child.execute());
     }

@@ -212,7 +212,7 @@ TEST_F(SqlDatabaseTest, AFileThatCannotBeOpenedIsTriedOncePerStartAndEveryStatem
     EXPECT_FALSE(database.isOpen());
     EXPECT_EQ(queryInt("select 1"), -1);
     EXPECT_FALSE(run("create table t(a INTEGER);"));
-    EXPECT_DOUBLE_EQ(Common::getInstance()->getJulianNow(), -1.0);
+    EXPECT_FALSE(Common::getInstance()->getJulianNow().has_value());
     EXPECT_FALSE(database.reopen()) << "a flush does not try again";
     const std::string output = testing::internal::GetCapturedStdout();
     database.setProblemHandler(nullptr);
@@ -1126,7 +1126,7 @@ TEST_F(SqlDatabaseTest, AStatementThatFailsEveryFrameOnASaveAnotherProgramHoldsI
     constexpr int kFrames = 120;
     testing::internal::CaptureStdout();
     for (int frame = 0; frame < kFrames; ++frame) {
-        EXPECT_EQ(Common::getInstance()->getJulianNow(), -1.0);
+        EXPECT_FALSE(Common::getInstance()->getJulianNow().has_value());
     }
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(countOf(output, "gx: sqlError:select julianday('now')\n"), 1) << output;
@@ -1150,7 +1150,7 @@ TEST_F(SqlDatabaseTest, AStatementThatFailsEveryFrameOnASaveAnotherProgramHoldsI
         }
         EXPECT_FALSE(database.isOpen());
         c.before();
-        EXPECT_DOUBLE_EQ(Common::getInstance()->getJulianNow(), kTestJulianDay);
+        EXPECT_DOUBLE_EQ(Common::getInstance()->getJulianNow().value_or(-1.0), kTestJulianDay);
         EXPECT_TRUE(database.isOpen());
         testing::internal::GetCapturedStdout();
     }

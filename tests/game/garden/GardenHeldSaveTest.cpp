@@ -1,0 +1,210 @@
+// The garden while another program holds its save: a garden that cannot read its save changes
+// nothing it would later write, and goes on from what the save holds once it answers again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/game/core/services/UnsavedRunSupport.h"
+#include "tests/game/garden/GardenTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+class GardenHeldSaveTest : public GardenTest {
+protected:
+    // The file the game saves to.
+    static std::string gameFile() { return sqlite3_db_filename(Common::getInstance()->database.connection(), "main"); }
+    // Every slot of the garden is as it was: kind, dates and state.
+    static void expectSlotsAsBefore(const MainLayer* garden, const std::vector<ChildSlot>& before)
+    {
+        ASSERT_EQ(garden->slots.size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(garden->slots[i].pomvi, before[i].pomvi);
+            EXPECT_DOUBLE_EQ(garden->slots[i].born_time, before[i].born_time);
+            EXPECT_DOUBLE_EQ(garden->slots[i].tired_time, before[i].tired_time);
+            EXPECT_DOUBLE_EQ(garden->slots[i].unko_time, before[i].unko_time);
+            EXPECT_EQ(garden->slots[i].born_state, before[i].born_state);
+        }
+    }
+};
+
+// A played garden (living children, a tired one, droppings; or a garden full of droppings) whose save
+// another program holds while the game goes to the background and back: the flush fails and leaves
+// the file closed, the garden plays on for a while, the other program lets go and the game goes to
+// the background again. Every child and dropping is kept with its dates, the meal being eaten with
+// it, and nothing is planned that the clock did not give. Then the garden goes on from what the
+// save holds: the meal ends when its end comes.
+TEST_F(GardenHeldSaveTest, AGardenHeldAcrossATripToTheBackgroundKeepsEveryChildDroppingAndMeal)
+{
+    const ChildSlot kChild = savedChild(1, -1, -1, -3600.0, 3600.0, 7200.0, 1);
+    const ChildSlot kTired = savedChild(2, -1, -1, -7200.0, -600.0, 2400.0, 2);
+    const ChildSlot kYoung = savedChild(0, -1, -1, -1800.0, 1800.0, 3000.0, 1);
+    auto dropping = [](int kind, int x, int y) { return savedChild(kind, x, y, -10800.0, -7200.0, -3600.0, 3); };
+    const struct {
+        const char* name;
+        std::vector<ChildSlot> children;
+        bool eating;
+        // The garden plays with the save held before the trip, the file still open.
+        bool framesBeforeTheTrip;
+        std::vector<int> shown;
+        std::vector<std::string> rows;
+        const char* meal;
+        // The meal once the clock has passed its end.
+        const char* mealLater;
+    } cases[] = {
+        {"the parents eating", {kChild, kTired, kYoung, dropping(3, 220, 200), dropping(4, 120, 150), dropping(5, 70, 300)},
+            true, false, {1, 2, 0, 3, 4, 5},
+            {"0 1 -1 -1 2013-06-01 11:00:00 2013-06-01 13:00:00 2013-06-01 14:00:00 1",
+                "1 2 -1 -1 2013-06-01 10:00:00 2013-06-01 11:50:00 2013-06-01 12:40:00 2",
+                "2 0 -1 -1 2013-06-01 11:30:00 2013-06-01 12:30:00 2013-06-01 12:50:00 1",
+                "3 3 220 200 2013-06-01 09:00:00 2013-06-01 10:00:00 2013-06-01 11:00:00 3",
+                "4 4 120 150 2013-06-01 09:00:00 2013-06-01 10:00:00 2013-06-01 11:00:00 3",
+                "5 5 70 300 2013-06-01 09:00:00 2013-06-01 10:00:00 2013-06-01 11:00:00 3"},
+            "0 2 2013-06-01 11:50:00 2013-06-01 12:20:00", "-1 0 - -"},
+        {"a garden full of droppings, played with the save held first",
+            {dropping(0, 100, 200), dropping(1, 160, 200), dropping(2, 220, 200), dropping(3, 100, 300),
+                dropping(4, 160, 300), dropping(5, 220, 300)},
+            false, true, {0, 1, 2, 3, 4, 5},
+            {"0 0 100 200 2013-06-01 09:00:00 2013-06-01 10:00:00 2013-06-01 11:00:00 3",
+                "1 1 160 200 2013-06-01 09:00:00 2013-06-01 10:00:00 2013-06-01 11:00:00 3",
+                "2 2 220 200 2013-06-01 09:00:00 2013-06-01 10:00:00 2013-06-01 11:00:00 3",
+                "3 3 100 300 2013-06-01 09:00:00 2013-06-01 10:00:00 2013-06-01 11:00:00 3",
+                "4 4 160 300 2013-06-01 09:00:00 2013-06-01 10:00:00 2013-06-01 11:00:00 3",
+                "5 5 220 300 2013-06-01 09:00:00 2013-06-01 10:00:00 2013-06-01 11:00:00 3"},
+            "-1 0 - -", "-1 0 - -"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (m_director->getRunningScene() != nullptr) {
+            leaveGardens();
+        }
+        setClock(0.0);
+        const CaseGame game;
+        const std::string path = gameFile();
+        // The table made for the slots, then the played garden written into it.
+        MainLayer::create();
+        ASSERT_TRUE(run("update common set tutorial = 1"));
+        for (size_t key = 0; key < c.children.size(); ++key) {
+            ASSERT_TRUE(writeChild(static_cast<int>(key), c.children[key]));
+        }
+        if (c.eating) {
+            ASSERT_TRUE(runAt("update common set gohan = 0, gohan_state = 2, gohan_begin_time = datetime(?), "
+                              "gohan_end_time = datetime(?)",
+                {-600.0, 1200.0}));
+        } else {
+            ASSERT_TRUE(run("update common set gohan = -1, gohan_state = 0, gohan_begin_time = null, "
+                            "gohan_end_time = null"));
+        }
+        MainLayer* garden = makeGarden();
+        runFrames(2);
+        ASSERT_TRUE(garden->saveChildren());
+        ASSERT_EQ(savedRows(path), c.rows) << "the save holds the garden";
+        ASSERT_EQ(savedMeal(path), c.meal);
+        ASSERT_EQ(shownKinds(garden), c.shown);
+        const std::vector<ChildSlot> before = garden->slots;
+        const int love = garden->loveLevel;
+
+        SaveHeldByAnother other(path);
+        ASSERT_TRUE(other.held());
+        if (c.framesBeforeTheTrip) {
+            runFrames(10);
+        }
+        garden->didEnterBackground();
+        EXPECT_FALSE(Common::getInstance()->database.isOpen()) << "the flush met the lock and left the file closed";
+        garden->willEnterForeground();
+        runFrames(30);
+        // The garden held still: nothing planned, cancelled or ended.
+        EXPECT_EQ(shownKinds(garden), c.shown);
+        expectSlotsAsBefore(garden, before);
+        EXPECT_EQ(garden->gohanState, c.eating ? 2 : 0);
+        EXPECT_EQ(garden->spFood->isVisible(), c.eating) << "the meal is still on screen";
+        EXPECT_EQ(garden->loveLevel, love);
+
+        other.release();
+        runFrames(5);
+        garden->didEnterBackground();
+        garden->willEnterForeground();
+        EXPECT_TRUE(Common::getInstance()->database.isOpen());
+        EXPECT_EQ(savedRows(path), c.rows);
+        EXPECT_EQ(savedMeal(path), c.meal);
+        expectSlotsAsBefore(garden, before);
+
+        // The garden goes on from what the save holds.
+        setClock(1300.0);
+        runFrames(2);
+        EXPECT_EQ(savedMeal(path), c.mealLater);
+        EXPECT_FALSE(garden->spFood->isVisible());
+        EXPECT_EQ(shownKinds(garden), c.shown);
+    }
+}
+
+// A garden entered while another program holds the save cannot read its children or its state: it
+// shows, plans and sells nothing, not even a gold it did not read. Once the other program lets go, it
+// reads them (the save's own child and droppings, where they lie) and sells exactly what the save
+// holds: the gold and the shipped count of the rows it empties.
+TEST_F(GardenHeldSaveTest, AGardenEnteredWhileTheSaveIsHeldSellsAndPlansNothingUntilItHasReadTheSave)
+{
+    prepareDatabase();
+    MainLayer::create();
+    ASSERT_TRUE(run("update common set tutorial = 1, gold = 834"));
+    ASSERT_TRUE(run("update children set pomvi = -1, x = -1, y = -1, born_time = null, tired_time = null, "
+                    "unko_time = null, born_state = 0"));
+    const GxPoint places[] = {{160.0f, 200.0f}, {220.0f, 200.0f}, {100.0f, 200.0f}};
+    ASSERT_TRUE(writeChild(0, savedChild(1, 160, 200, -3600.0, 3600.0, 7200.0, 1)));
+    ASSERT_TRUE(writeChild(1, savedChild(3, 220, 200, -10800.0, -7200.0, -3600.0, 3)));
+    ASSERT_TRUE(writeChild(2, savedChild(4, 100, 200, -10800.0, -7200.0, -3600.0, 3)));
+    const std::vector<std::string> rows = savedRows(databasePath());
+    useMasterData(R"({"pomvi_born": [{"time": 360000, "count": 1}, {"time": 360000, "count": 1},
+        {"time": 360000, "count": 1}, {"time": 360000, "count": 1}]})");
+
+    SaveHeldByAnother other(databasePath());
+    ASSERT_TRUE(other.held());
+    MainLayer* garden = makeGarden();
+    runFrames(5);
+    swipeAndFlick({over(places[2]), over(places[0]), over(places[1])});
+    runFrames(5);
+    EXPECT_TRUE(garden->waitingForSave);
+    EXPECT_FALSE(garden->childrenTableRead);
+    EXPECT_EQ(shownKinds(garden), (std::vector<int>{-1, -1, -1, -1, -1, -1}));
+    for (const ChildSlot& slot : garden->slots) {
+        EXPECT_EQ(slot.pomvi, -1) << "nothing planned in slot " << slot.key;
+        EXPECT_DOUBLE_EQ(slot.born_time, -1.0) << slot.key;
+    }
+    EXPECT_FALSE(garden->goldNumber->isVisible()) << "no gold that was not read";
+    EXPECT_FALSE(garden->inputLocked) << "nothing sent off";
+
+    other.release();
+    EXPECT_EQ(savedRows(databasePath()), rows) << "nothing was sold";
+    EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 834);
+    runFrames(1);
+    EXPECT_FALSE(garden->waitingForSave);
+    EXPECT_EQ(shownKinds(garden), (std::vector<int>{1, 3, 4, -1, -1, -1}));
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(garden->children[i]->getDisplayNode()->getPosition().equals(places[i])) << i;
+    }
+    EXPECT_TRUE(garden->goldNumber->isVisible());
+    EXPECT_EQ(garden->goldNumber->getNumber(), 834);
+
+    // A child of kind 1 (20) and droppings of kinds 3 (4) and 4 (5): their rows are emptied, each
+    // keeping its place (the first dropping's where the swipe left it).
+    swipeAndFlick({over(places[2]), over(places[0]), over(places[1])});
+    EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 863);
+    EXPECT_EQ(queryFileInt(databasePath(), "select sum(qty) from pomvi"), 1);
+    EXPECT_EQ(queryFileInt(databasePath(), "select qty from pomvi where key = 1"), 1);
+    EXPECT_EQ(savedRows(databasePath()),
+        (std::vector<std::string>{"0 -1 160 200 - - - 0", "1 -1 220 200 - - - 0", "2 -1 107 200 - - - 0",
+            "3 -1 -1 -1 - - - 0", "4 -1 -1 -1 - - - 0", "5 -1 -1 -1 - - - 0"}));
+    runSeconds(0.3);
+    EXPECT_EQ(garden->goldNumber->getNumber(), 863) << "shown as the sold reach the box";
+
+    MainLayer* next = reenterGarden(garden);
+    runFrames(2);
+    EXPECT_EQ(shownKinds(next), (std::vector<int>{-1, -1, -1, -1, -1, -1})) << "what was sold is not back";
+    EXPECT_EQ(next->goldNumber->getNumber(), 863);
+    EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 863);
+}
+
+}  // namespace
+}  // namespace gx::test
