@@ -11,7 +11,6 @@
 // of the first food, and the gacha's run button and its Yes. Each action is timed frame by frame,
 // from the finger's last move to the frames the game answers in (a sale, a purchase, a refusal);
 // going to the background is timed too, where the game may wait to get the save out.
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -36,9 +35,11 @@
 #include "game/screens/gacha/GachaLayer.h"
 #include "game/screens/shop/ShopDetailLayer.h"
 #include "game/screens/shop/ShopLayer.h"
+#include "tests/support/OtherProgramsLock.h"
 #include "tools/session/GameSession.h"
 
 using gx::GxPoint;
+using gx::test::OtherProgramsLock;
 
 namespace {
 
@@ -96,26 +97,6 @@ public:
 
 private:
     std::string m_path;
-};
-
-// Another program's connection holding the save's lock while it lives: no connection can read or
-// write the file meanwhile.
-class OtherProgramsLock {
-public:
-    explicit OtherProgramsLock(const std::string& path)
-    {
-        m_held = sqlite3_open_v2(path.c_str(), &m_connection, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                 sqlite3_exec(m_connection, "begin exclusive;", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~OtherProgramsLock() { sqlite3_close(m_connection); }
-    OtherProgramsLock(const OtherProgramsLock&) = delete;
-    OtherProgramsLock& operator=(const OtherProgramsLock&) = delete;
-
-    bool held() const { return m_held; }
-
-private:
-    sqlite3* m_connection = nullptr;
-    bool m_held = false;
 };
 
 bool run(const char* sql)

@@ -327,7 +327,7 @@ TEST_F(BirthsOnScreenTest, WhileTheSaveIsHeldNoBirthIsShownOrPlannedAndBothComeO
     expectDay(garden->slots[0].born_time, kHour, "slot 0 is born first");
     const std::vector<ChildSlot> planned = garden->slots;
 
-    SaveHeldByAnother other(databasePath());
+    OtherProgramsLock other(databasePath());
     ASSERT_TRUE(other.held());
     setClock(kHour + kMinute);
     runFrames(10);

@@ -106,7 +106,7 @@ TEST_F(GardenHeldSaveTest, AGardenHeldAcrossATripToTheBackgroundKeepsEveryChildD
         const std::vector<ChildSlot> before = garden->slots;
         const int love = garden->loveLevel;
 
-        SaveHeldByAnother other(path);
+        OtherProgramsLock other(path);
         ASSERT_TRUE(other.held());
         if (c.framesBeforeTheTrip) {
             runFrames(10);
@@ -159,7 +159,7 @@ TEST_F(GardenHeldSaveTest, AGardenEnteredWhileTheSaveIsHeldSellsAndPlansNothingU
     useMasterData(R"({"pomvi_born": [{"time": 360000, "count": 1}, {"time": 360000, "count": 1},
         {"time": 360000, "count": 1}, {"time": 360000, "count": 1}]})");
 
-    SaveHeldByAnother other(databasePath());
+    OtherProgramsLock other(databasePath());
     ASSERT_TRUE(other.held());
     MainLayer* garden = makeGarden();
     runFrames(5);

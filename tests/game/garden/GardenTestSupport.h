@@ -46,6 +46,7 @@
 #include "tests/engine/render/TextureTestSupport.h"
 #include "tests/game/core/services/FreshGameState.h"
 #include "tests/support/ImageTestSupport.h"
+#include "tests/support/OtherProgramsLock.h"
 #include "tests/support/SqlTestClock.h"
 #include "tools/fabagen/FabaWriter.h"
 #include "tools/gxbigen/GxbiJson.h"
@@ -133,35 +134,6 @@ inline const char* gardenMasterData()
   "fullad": [{"times": 1}, {"times": 1}, {"times": 1}, {"times": 1}]
 })";
 }
-
-// Another program holding the save, as a second copy of the game or a backup would: a connection of
-// its own in an exclusive transaction from its making until it is released (or ends). The game's
-// connection can neither read nor write the file meanwhile.
-class SaveHeldByAnother {
-public:
-    explicit SaveHeldByAnother(const std::string& path)
-    {
-        if (sqlite3_open_v2(path.c_str(), &m_other, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            m_held = sqlite3_exec(m_other, "begin exclusive;", nullptr, nullptr, nullptr) == SQLITE_OK;
-        }
-    }
-    ~SaveHeldByAnother() { release(); }
-    SaveHeldByAnother(const SaveHeldByAnother&) = delete;
-    SaveHeldByAnother& operator=(const SaveHeldByAnother&) = delete;
-
-    bool held() const { return m_held; }
-    // Closed, the connection rolls its transaction back and lets go of the file.
-    void release()
-    {
-        sqlite3_close(m_other);
-        m_other = nullptr;
-        m_held = false;
-    }
-
-private:
-    sqlite3* m_other = nullptr;
-    bool m_held = false;
-};
 
 class GardenTest : public SceneTestOn<DrawingTest> {
 protected:

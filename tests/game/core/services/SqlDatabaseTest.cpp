@@ -21,6 +21,7 @@
 #include "tests/game/core/services/SavedGameSupport.h"
 #include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/support/NotAFileSupport.h"
+#include "tests/support/OtherProgramsLock.h"
 #include "tests/support/Watchdog.h"
 
 namespace gx::test {
@@ -964,42 +965,6 @@ TEST_F(SqlDatabaseTest, ASaveTheGameMayNotReadIsLeftAsItIsAndThePlayerToldSoNotT
     }
 }
 
-// Another program's connection to the save, holding a lock on it until it is released or ends:
-// "exclusive" keeps every other connection out, "shared" (a read under way) lets them read but not
-// write.
-class OtherProgramsLock {
-public:
-    OtherProgramsLock(const std::string& path, const char* lock)
-    {
-        sqlite3_open_v2(path.c_str(), &m_connection, SQLITE_OPEN_READWRITE, nullptr);
-        if (std::string(lock) == "exclusive") {
-            m_held = sqlite3_exec(m_connection, "begin exclusive;", nullptr, nullptr, nullptr) == SQLITE_OK;
-        } else {
-            // The read's lock lasts while its statement is open.
-            m_held = sqlite3_prepare_v2(m_connection, "select 1 from sqlite_master", -1, &m_reading, nullptr) ==
-                         SQLITE_OK &&
-                     sqlite3_step(m_reading) == SQLITE_ROW;
-        }
-    }
-    ~OtherProgramsLock() { release(); }
-    OtherProgramsLock(const OtherProgramsLock&) = delete;
-    OtherProgramsLock& operator=(const OtherProgramsLock&) = delete;
-
-    bool held() const { return m_held; }
-    void release()
-    {
-        sqlite3_finalize(m_reading);
-        m_reading = nullptr;
-        sqlite3_close(m_connection);
-        m_connection = nullptr;
-    }
-
-private:
-    sqlite3* m_connection = nullptr;
-    sqlite3_stmt* m_reading = nullptr;
-    bool m_held = false;
-};
-
 TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentOnlyWhereNoFrameIsDrawnThenToldAsInUse)
 {
     ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
@@ -1013,7 +978,7 @@ TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentOnlyWhereNoFra
     // The other program lets go a tenth of the wait after the write began: a write that waits is
     // kept, one that does not is refused before the lock is gone.
     const auto writeWhileHeldAMoment = [&path](const char* write) {
-        OtherProgramsLock other(path, "exclusive");
+        OtherProgramsLock other(path);
         EXPECT_TRUE(other.held());
         std::thread releaser([&other] {
             std::this_thread::sleep_for(std::chrono::milliseconds(SqlDatabase::kBusyWaitMs / 10));
@@ -1048,7 +1013,7 @@ TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentOnlyWhereNoFra
         SCOPED_TRACE("a lock held past the wait at a start");
         const std::string file = readFile(path);
         NativeAccessObjC::getInstance()->requestLog().clear();
-        OtherProgramsLock other(path, "exclusive");
+        OtherProgramsLock other(path);
         ASSERT_TRUE(other.held());
         testing::internal::CaptureStdout();
         openAsNextRun();
@@ -1067,7 +1032,7 @@ TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentOnlyWhereNoFra
         ASSERT_TRUE(database.canSave());
         Problems told;
         database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
-        OtherProgramsLock other(path, "shared");
+        OtherProgramsLock other(path, OtherProgramsLock::Kind::kShared);
         ASSERT_TRUE(other.held());
         testing::internal::CaptureStdout();
         EXPECT_FALSE(run("update common set gold = 2;"));
@@ -1090,7 +1055,7 @@ TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentOnlyWhereNoFra
         SCOPED_TRACE("a flush while another program holds the save");
         Problems told;
         database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
-        OtherProgramsLock other(path, "exclusive");
+        OtherProgramsLock other(path);
         ASSERT_TRUE(other.held());
         testing::internal::CaptureStdout();
         EXPECT_FALSE(database.reopen());
@@ -1118,7 +1083,7 @@ TEST_F(SqlDatabaseTest, AStatementThatFailsEveryFrameOnASaveAnotherProgramHoldsI
     const CaseSave save;
     ASSERT_TRUE(database.reopen());
     writePlayedSave(Common::getInstance()->config);
-    OtherProgramsLock other(save.path(), "exclusive");
+    OtherProgramsLock other(save.path());
     ASSERT_TRUE(other.held());
     testing::internal::CaptureStdout();
     EXPECT_FALSE(database.reopen());
@@ -1144,7 +1109,7 @@ TEST_F(SqlDatabaseTest, AStatementThatFailsEveryFrameOnASaveAnotherProgramHoldsI
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStdout();
         {
-            OtherProgramsLock again(save.path(), "exclusive");
+            OtherProgramsLock again(save.path());
             ASSERT_TRUE(again.held());
             database.reopen();
         }

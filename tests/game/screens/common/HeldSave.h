@@ -1,5 +1,4 @@
-// Another program holding the game's save, as a second copy of the game or a backup does: a
-// connection of its own to the file the game has open, holding an exclusive lock (no read or write
+// Another program holding the save the game has open (OtherProgramsLock, exclusive: no read or write
 // of the game's gets through) from its making until it lets go or ends. A second copy that only
 // writes, between two of the player's taps, is `writeAsAnotherCopy`.
 #pragma once
@@ -9,28 +8,15 @@
 #include <string>
 
 #include "game/core/services/Common.h"
+#include "tests/support/OtherProgramsLock.h"
 
 namespace gx::test {
 
-class HeldSave {
+class HeldSave : public OtherProgramsLock {
 public:
     HeldSave()
+        : OtherProgramsLock(gameFile())
     {
-        if (sqlite3_open_v2(gameFile().c_str(), &m_connection, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            m_held = sqlite3_exec(m_connection, "begin exclusive;", nullptr, nullptr, nullptr) == SQLITE_OK;
-        }
-    }
-    ~HeldSave() { letGo(); }
-    HeldSave(const HeldSave&) = delete;
-    HeldSave& operator=(const HeldSave&) = delete;
-
-    bool held() const { return m_held; }
-    // The other program closes: the save is the game's again, as it was.
-    void letGo()
-    {
-        sqlite3_close_v2(m_connection);
-        m_connection = nullptr;
-        m_held = false;
     }
 
     // The file of the game's open connection.
@@ -51,9 +37,6 @@ public:
         return written;
     }
 
-private:
-    sqlite3* m_connection = nullptr;
-    bool m_held = false;
 };
 
 }  // namespace gx::test

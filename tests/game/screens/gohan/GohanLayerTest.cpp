@@ -546,7 +546,7 @@ TEST_F(GohanLayerTest, OpenedWhileTheSaveIsHeldItPlacesOnlyFromWhatTheSaveHoldsO
             // Still held: the row cannot say the clover is held, so its tap opens the popup.
             tapRow(screen, 0);
         }
-        other.letGo();
+        other.release();
         if (c.step == Step::kBuyInThePopup) {
             ShopDetailLayer* popup = nullptr;
             for (GxObject* child : *screen->getChildren()) {

@@ -538,7 +538,7 @@ TEST_F(ParentsLayerTest, OpenedWhileTheSaveIsHeldItWritesOnlyWhatThePlayerChoseA
         ASSERT_NE(listFigure(screen, 2), nullptr);
         EXPECT_EQ(listFigure(screen, 2)->getMotion(), Pomvi::kMotionSecret);
 
-        other.letGo();
+        other.release();
         if (c.left >= 0) {
             tapKind(screen, c.left);
             EXPECT_EQ(label(screen, "txtMaleName"), "kind" + std::to_string(c.left));

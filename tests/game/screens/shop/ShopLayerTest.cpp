@@ -304,7 +304,7 @@ TEST_F(ShopLayerTest, TheCounterShowsTheGoldLeftAtOnceAndTheLastGoldKnownWhileTh
     const std::string output = testing::internal::GetCapturedStdout();
     ASSERT_NE(shop, nullptr) << output;
     EXPECT_EQ(std::string(shop->goldLabel()->getString()), "220") << output;
-    other.letGo();
+    other.release();
     // The gardens it could not read are read when a card is touched: the one owned is not offered.
     shop->openItemDetail(0);
     EXPECT_EQ(popupOf(shop), nullptr) << "garden 0 is owned";
