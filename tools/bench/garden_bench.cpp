@@ -38,6 +38,7 @@
 #include "game/core/services/masterData.h"
 #include "game/garden/MainLayer.h"
 #include "tools/fabagen/FabaWriter.h"
+#include "tools/bench/TemporaryFolder.h"
 #include "tools/garden/GardenHarness.h"
 
 namespace {
@@ -110,29 +111,6 @@ bool readFrames(const char* text, long* out)
     *out = value;
     return true;
 }
-
-// A temporary folder removed with the run.
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "gx-garden-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            m_path = pattern;
-        }
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty()) {
-            fs::remove_all(m_path, ignored);
-        }
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 // The stand-in of a creature animation: eight parts of one picture moving about for thirty frames.
 bool writeStandIn(const fs::path& file)
@@ -268,8 +246,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    TemporaryFolder resources;
-    TemporaryFolder data;
+    TemporaryFolder resources("gx-garden-bench");
+    TemporaryFolder data("gx-garden-bench");
     if (resources.path().empty() || data.path().empty()) {
         std::fprintf(stderr, "garden bench: no temporary folder\n");
         return 1;

@@ -11,7 +11,6 @@
 // of the first food, and the gacha's run button and its Yes. Each action is timed frame by frame,
 // from the finger's last move to the frames the game answers in (a sale, a purchase, a refusal);
 // going to the background is timed too, where the game may wait to get the save out.
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +35,7 @@
 #include "game/screens/shop/ShopDetailLayer.h"
 #include "game/screens/shop/ShopLayer.h"
 #include "tests/support/OtherProgramsLock.h"
+#include "tools/bench/TemporaryFolder.h"
 #include "tools/session/GameSession.h"
 
 using gx::GxPoint;
@@ -75,29 +75,6 @@ double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-// A temporary folder removed with the run.
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "gx-held-save-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            m_path = pattern;
-        }
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty()) {
-            fs::remove_all(m_path, ignored);
-        }
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 bool run(const char* sql)
 {
@@ -382,7 +359,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: gx_held_save_bench [rounds 1-%d]\n", kMaxRounds);
         return 2;
     }
-    TemporaryFolder data;
+    TemporaryFolder data("gx-held-save-bench");
     if (data.path().empty()) {
         std::fprintf(stderr, "held-save bench: no temporary folder\n");
         return 1;
