@@ -11,6 +11,14 @@ if(GX_SANITIZE)
   target_compile_options(gx_build_settings INTERFACE ${gx_sanitize_flags})
   target_link_options(gx_build_settings INTERFACE ${gx_sanitize_flags})
 endif()
+# The linker: lld (tools/packages.txt) links the big test programs several times faster than the
+# system's default one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld GX_HAVE_LLD)
+if(GX_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(GX_FUZZ)
   # Coverage for the fuzzers in every object a fuzz target may link; only the fuzz targets link
   # libFuzzer's main. A target no fuzz target links (the test suites and what only they use) sets
