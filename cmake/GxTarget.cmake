@@ -10,7 +10,26 @@ if(GX_SANITIZE)
   set(gx_sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_compile_options(gx_build_settings INTERFACE ${gx_sanitize_flags})
   target_link_options(gx_build_settings INTERFACE ${gx_sanitize_flags})
+  # The sanitized programs are linked at a fixed address: as position-independent executables they
+  # carried most of a million relocations (the sanitizers' descriptions of every global), which
+  # every test's process applied again before its first line ran.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
+
+# Optimisation and debug information. Line tables give a failing test's backtrace, a sanitizer's
+# report and valgrind's their files and lines (and, from clang, the inlined calls); the full
+# description of every type and variable was a good part of each compile and is only needed for
+# stepping through a debugger, which a build of one's own can ask for with CMAKE_CXX_FLAGS.
+# The sanitizer build (Debug) optimises its code at -O1: the sanitized code runs several times
+# faster than at -O0 and its reports still point at the same lines. Its test suites (GX_TEST_SUITE)
+# stay at -O0, where they compile in half the time; the code under test is in the libraries.
+if(GX_SANITIZE)
+  target_compile_options(gx_build_settings INTERFACE -gline-tables-only
+    $<$<AND:$<CONFIG:Debug>,$<NOT:$<BOOL:$<TARGET_PROPERTY:GX_TEST_SUITE>>>>:-O1>)
+else()
+  target_compile_options(gx_build_settings INTERFACE $<$<CONFIG:RelWithDebInfo>:-g1>)
+endif()
+
 # The linker: lld (tools/packages.txt) links the big test programs several times faster than the
 # system's default one.
 include(CheckLinkerFlag)
@@ -60,7 +79,7 @@ function(gx_add_test_suite target)
   endforeach()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE gx_build_settings ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
-  set_target_properties(${target} PROPERTIES GX_FUZZ_COVERAGE OFF)
+  set_target_properties(${target} PROPERTIES GX_FUZZ_COVERAGE OFF GX_TEST_SUITE ON)
   # Reading GoogleTest and the standard library is about half of what the compiler does for a test
   # source in the sanitizer build and a good part of it in the normal one, so a suite of several
   # sources reads them once, into a precompiled header (for one or two sources making it costs more
@@ -81,12 +100,10 @@ function(gx_add_test_suite target)
       target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Xclang;-fno-pch-timestamp>)
     endif()
   endif()
-  # In the normal build (RelWithDebInfo) full debug information is a quarter of a test source's
-  # compile time; line tables still give a failing test's backtrace its files and lines, and the
-  # sanitizer build (Debug) keeps everything for stepping through a test. The test sources are
-  # also optimised less (-O1 for -O2): that halves what is left of their compile time, while the
-  # code under test, in the libraries, keeps the build's optimisation.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1 -O1>)
+  # The test sources are optimised less than the code under test, in the libraries, which keeps
+  # the build's optimisation: in the normal build (RelWithDebInfo) -O1 for -O2 halves their compile
+  # time, and the sanitizer build leaves them at -O0 (see the optimisation above).
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "GX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
