@@ -39,14 +39,15 @@ if(GX_HAVE_LLD)
 endif()
 
 if(GX_FUZZ)
-  # Coverage for the fuzzers in every object a fuzz target may link; only the fuzz targets link
-  # libFuzzer's main. A target no fuzz target links (the test suites and what only they use) sets
-  # GX_FUZZ_COVERAGE to OFF: the instrumentation would only make it slower to build and to run.
+  # Coverage for the fuzzers in every object a fuzz target links (GX_FUZZ_COVERAGE, set on them
+  # by gx_mark_fuzz_coverage once every target is known); only the fuzz targets link libFuzzer's
+  # main. The rest (the test suites, the screens, the tools and what only they use) go without:
+  # the instrumentation would only make them slower to build and to run.
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "GX_FUZZ needs clang")
   endif()
   target_compile_options(gx_build_settings INTERFACE
-    $<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:GX_FUZZ_COVERAGE>,OFF>>:-fsanitize=fuzzer-no-link>)
+    $<$<BOOL:$<TARGET_PROPERTY:GX_FUZZ_COVERAGE>>:-fsanitize=fuzzer-no-link>)
 endif()
 
 # gx_add_layer(<target> DIRECTORY <dir> [DEPENDS <libs...>])
@@ -79,7 +80,7 @@ function(gx_add_test_suite target)
   endforeach()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE gx_build_settings ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
-  set_target_properties(${target} PROPERTIES GX_FUZZ_COVERAGE OFF GX_TEST_SUITE ON)
+  set_target_properties(${target} PROPERTIES GX_TEST_SUITE ON)
   # Reading GoogleTest and the standard library is about half of what the compiler does for a test
   # source in the sanitizer build and a good part of it in the normal one, so a suite of several
   # sources reads them once, into a precompiled header (for one or two sources making it costs more
@@ -149,6 +150,7 @@ function(gx_add_fuzz_target name)
     target_link_libraries(${name} PRIVATE gx_build_settings ${ARG_DEPENDS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    set_property(GLOBAL APPEND PROPERTY GX_FUZZ_TARGETS ${name})
   endif()
   if(ARG_VALGRIND AND NOT GX_SANITIZE)
     add_executable(${name}_inputs ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/inputRunner.cpp)
@@ -160,4 +162,32 @@ function(gx_add_fuzz_target name)
         ${PROJECT_SOURCE_DIR}/tests/fuzz/seeds/${name} ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
     endforeach()
   endif()
+endfunction()
+
+# gx_mark_fuzz_coverage(): sets GX_FUZZ_COVERAGE on every fuzz target and on every target of the
+# project it links, directly or through others; called once every target is defined.
+function(gx_mark_fuzz_coverage)
+  get_property(pending GLOBAL PROPERTY GX_FUZZ_TARGETS)
+  while(pending)
+    list(POP_FRONT pending target)
+    get_target_property(marked ${target} GX_FUZZ_COVERAGE)
+    get_target_property(imported ${target} IMPORTED)
+    if(marked OR imported)
+      continue()
+    endif()
+    set_target_properties(${target} PROPERTIES GX_FUZZ_COVERAGE ON)
+    get_target_property(type ${target} TYPE)
+    set(links)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} LINK_LIBRARIES)
+    endif()
+    get_target_property(interface_links ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS links interface_links)
+      # A static library's private links reach its users as $<LINK_ONLY:...>.
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(TARGET "${link}")
+        list(APPEND pending ${link})
+      endif()
+    endforeach()
+  endwhile()
 endfunction()
