@@ -81,15 +81,16 @@ function(gx_add_test_suite target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE gx_build_settings ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
   set_target_properties(${target} PROPERTIES GX_TEST_SUITE ON)
-  # Reading GoogleTest and the standard library is about half of what the compiler does for a test
-  # source in the sanitizer build and a good part of it in the normal one, so a suite of several
-  # sources reads them once, into a precompiled header (for one or two sources making it costs more
-  # than it saves). Only these system headers go in: CMake marks whatever its precompiled header
-  # includes as a system header, which would silence the warnings of our own test headers, and those
-  # are not all written to be included together. A source still includes what it uses; a build with
-  # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON shows one that does not.
+  # Reading GoogleTest and the standard library is about half of what clang does for a test source
+  # of the sanitizer build, so there a suite of several sources reads them once, into a precompiled
+  # header (for one or two sources making it costs more than it saves). GCC, the normal build's
+  # compiler, reads its precompiled header about as slowly as the headers themselves, so it goes
+  # without. Only these system headers go in: CMake marks whatever its precompiled header includes
+  # as a system header, which would silence the warnings of our own test headers, and those are not
+  # all written to be included together. A source still includes what it uses; the normal build,
+  # or one with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON, shows one that does not.
   list(LENGTH sources source_count)
-  if(source_count GREATER 2)
+  if(source_count GREATER 2 AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_precompile_headers(${target} PRIVATE
       <gtest/gtest.h> <algorithm> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
       <fstream> <functional> <map> <memory> <set> <sstream> <string> <thread> <vector>)
@@ -98,13 +99,13 @@ function(gx_add_test_suite target)
     if(CCACHE_PROGRAM)
       set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
         "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
-      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Xclang;-fno-pch-timestamp>)
+      target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
     endif()
   endif()
-  # The test sources are optimised less than the code under test, in the libraries, which keeps
-  # the build's optimisation: in the normal build (RelWithDebInfo) -O1 for -O2 halves their compile
-  # time, and the sanitizer build leaves them at -O0 (see the optimisation above).
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  # The test sources are not optimised: the code under test, in the libraries, keeps the build's
+  # optimisation, and a test source of the normal build (RelWithDebInfo) compiles in a fifth less
+  # time at -O0 than at -O1; the sanitizer build leaves them at -O0 too (see the optimisation above).
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "GX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
