@@ -10,16 +10,44 @@ if(GX_SANITIZE)
   set(gx_sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_compile_options(gx_build_settings INTERFACE ${gx_sanitize_flags})
   target_link_options(gx_build_settings INTERFACE ${gx_sanitize_flags})
+  # The sanitized programs are linked at a fixed address: as position-independent executables they
+  # carried most of a million relocations (the sanitizers' descriptions of every global), which
+  # every test's process applied again before its first line ran.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
+
+# Optimisation and debug information. Line tables give a failing test's backtrace, a sanitizer's
+# report and valgrind's their files and lines (and, from clang, the inlined calls); the full
+# description of every type and variable was a good part of each compile and is only needed for
+# stepping through a debugger, which a build of one's own can ask for with CMAKE_CXX_FLAGS.
+# The sanitizer build (Debug) optimises its code at -O1: the sanitized code runs several times
+# faster than at -O0 and its reports still point at the same lines. Its test suites (GX_TEST_SUITE)
+# stay at -O0, where they compile in half the time; the code under test is in the libraries.
+if(GX_SANITIZE)
+  target_compile_options(gx_build_settings INTERFACE -gline-tables-only
+    $<$<AND:$<CONFIG:Debug>,$<NOT:$<BOOL:$<TARGET_PROPERTY:GX_TEST_SUITE>>>>:-O1>)
+else()
+  target_compile_options(gx_build_settings INTERFACE $<$<CONFIG:RelWithDebInfo>:-g1>)
+endif()
+
+# The linker: lld (tools/packages.txt) links the big test programs several times faster than the
+# system's default one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld GX_HAVE_LLD)
+if(GX_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(GX_FUZZ)
-  # Coverage for the fuzzers in every object a fuzz target may link; only the fuzz targets link
-  # libFuzzer's main. A target no fuzz target links (the test suites and what only they use) sets
-  # GX_FUZZ_COVERAGE to OFF: the instrumentation would only make it slower to build and to run.
+  # Coverage for the fuzzers in every object a fuzz target links (GX_FUZZ_COVERAGE, set on them
+  # by gx_mark_fuzz_coverage once every target is known); only the fuzz targets link libFuzzer's
+  # main. The rest (the test suites, the screens, the tools and what only they use) go without:
+  # the instrumentation would only make them slower to build and to run.
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "GX_FUZZ needs clang")
   endif()
   target_compile_options(gx_build_settings INTERFACE
-    $<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:GX_FUZZ_COVERAGE>,OFF>>:-fsanitize=fuzzer-no-link>)
+    $<$<BOOL:$<TARGET_PROPERTY:GX_FUZZ_COVERAGE>>:-fsanitize=fuzzer-no-link>)
 endif()
 
 # gx_add_layer(<target> DIRECTORY <dir> [DEPENDS <libs...>])
@@ -52,16 +80,17 @@ function(gx_add_test_suite target)
   endforeach()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE gx_build_settings ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
-  set_target_properties(${target} PROPERTIES GX_FUZZ_COVERAGE OFF)
-  # Reading GoogleTest and the standard library is about half of what the compiler does for a test
-  # source in the sanitizer build and a good part of it in the normal one, so a suite of several
-  # sources reads them once, into a precompiled header (for one or two sources making it costs more
-  # than it saves). Only these system headers go in: CMake marks whatever its precompiled header
-  # includes as a system header, which would silence the warnings of our own test headers, and those
-  # are not all written to be included together. A source still includes what it uses; a build with
-  # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON shows one that does not.
+  set_target_properties(${target} PROPERTIES GX_TEST_SUITE ON)
+  # Reading GoogleTest and the standard library is about half of what clang does for a test source
+  # of the sanitizer build, so there a suite of several sources reads them once, into a precompiled
+  # header (for one or two sources making it costs more than it saves). GCC, the normal build's
+  # compiler, reads its precompiled header about as slowly as the headers themselves, so it goes
+  # without. Only these system headers go in: CMake marks whatever its precompiled header includes
+  # as a system header, which would silence the warnings of our own test headers, and those are not
+  # all written to be included together. A source still includes what it uses; the normal build,
+  # or one with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON, shows one that does not.
   list(LENGTH sources source_count)
-  if(source_count GREATER 2)
+  if(source_count GREATER 2 AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_precompile_headers(${target} PRIVATE
       <gtest/gtest.h> <algorithm> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
       <fstream> <functional> <map> <memory> <set> <sstream> <string> <thread> <vector>)
@@ -70,15 +99,13 @@ function(gx_add_test_suite target)
     if(CCACHE_PROGRAM)
       set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
         "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
-      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Xclang;-fno-pch-timestamp>)
+      target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
     endif()
   endif()
-  # In the normal build (RelWithDebInfo) full debug information is a quarter of a test source's
-  # compile time; line tables still give a failing test's backtrace its files and lines, and the
-  # sanitizer build (Debug) keeps everything for stepping through a test. The test sources are
-  # also optimised less (-O1 for -O2): that halves what is left of their compile time, while the
-  # code under test, in the libraries, keeps the build's optimisation.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1 -O1>)
+  # The test sources are not optimised: the code under test, in the libraries, keeps the build's
+  # optimisation, and a test source of the normal build (RelWithDebInfo) compiles in a fifth less
+  # time at -O0 than at -O1; the sanitizer build leaves them at -O0 too (see the optimisation above).
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "GX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
@@ -125,6 +152,7 @@ function(gx_add_fuzz_target name)
     target_link_libraries(${name} PRIVATE gx_build_settings ${ARG_DEPENDS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    set_property(GLOBAL APPEND PROPERTY GX_FUZZ_TARGETS ${name})
   endif()
   if(ARG_VALGRIND AND NOT GX_SANITIZE)
     add_executable(${name}_inputs ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/inputRunner.cpp)
@@ -136,4 +164,32 @@ function(gx_add_fuzz_target name)
         ${PROJECT_SOURCE_DIR}/tests/fuzz/seeds/${name} ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
     endforeach()
   endif()
+endfunction()
+
+# gx_mark_fuzz_coverage(): sets GX_FUZZ_COVERAGE on every fuzz target and on every target of the
+# project it links, directly or through others; called once every target is defined.
+function(gx_mark_fuzz_coverage)
+  get_property(pending GLOBAL PROPERTY GX_FUZZ_TARGETS)
+  while(pending)
+    list(POP_FRONT pending target)
+    get_target_property(marked ${target} GX_FUZZ_COVERAGE)
+    get_target_property(imported ${target} IMPORTED)
+    if(marked OR imported)
+      continue()
+    endif()
+    set_target_properties(${target} PROPERTIES GX_FUZZ_COVERAGE ON)
+    get_target_property(type ${target} TYPE)
+    set(links)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} LINK_LIBRARIES)
+    endif()
+    get_target_property(interface_links ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS links interface_links)
+      # A static library's private links reach its users as $<LINK_ONLY:...>.
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(TARGET "${link}")
+        list(APPEND pending ${link})
+      endif()
+    endforeach()
+  endwhile()
 endfunction()

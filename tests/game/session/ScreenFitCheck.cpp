@@ -4,11 +4,13 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <typeinfo>
@@ -155,43 +157,122 @@ std::string fontBaseName(const std::string& fontName)
     return name.substr(0, name.find_last_of('.'));
 }
 
-// Reads textures back (OpenGL ES 2.0 reads only framebuffers: each texture is attached to one),
-// each once per look at a screen.
+// The least alpha that counts as drawn: a soft shadow (a quarter opaque) or the fringe of a blur
+// may cross a frame's edge, what is drawn at more than a third may not.
+constexpr uint8_t kInkAlpha = 96;
+
+// A rectangle of a texture's texels, [left, right) x [top, bottom), rows counted from its top.
+struct TexelBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool isEmpty() const { return left >= right || top >= bottom; }
+    int width() const { return right - left; }
+    auto key() const { return std::make_tuple(left, top, right, bottom); }
+};
+
+// The first texel of a row of RGBA texels from `from` up to `to` drawn with ink; `to` when none is.
+int firstInk(const uint8_t* row, int from, int to)
+{
+    int x = from;
+    while (x < to && row[static_cast<size_t>(x) * 4 + 3] < kInkAlpha) {
+        ++x;
+    }
+    return x;
+}
+
+// One past the last texel of a row from `from` up to `to` drawn with ink; `from` when none is.
+int endOfInk(const uint8_t* row, int from, int to)
+{
+    int x = to;
+    while (x > from && row[static_cast<size_t>(x - 1) * 4 + 3] < kInkAlpha) {
+        --x;
+    }
+    return x;
+}
+
+// The texels with ink of `rows` (RGBA, `width` texels each, `height` of them): the smallest box
+// that holds them all, empty when none has ink. The first and last rows with ink are found first,
+// then the columns: each row between is read only where it could widen what the rows before it
+// found (a picture is mostly ink inside its edges).
+TexelBox inkOf(const uint8_t* rows, int width, int height)
+{
+    const auto row = [&](int y) { return rows + static_cast<size_t>(y) * static_cast<size_t>(width) * 4; };
+    TexelBox ink;
+    ink.top = 0;
+    while (ink.top < height && firstInk(row(ink.top), 0, width) == width) {
+        ++ink.top;
+    }
+    if (ink.top >= height) {
+        return TexelBox();
+    }
+    ink.bottom = height;
+    while (firstInk(row(ink.bottom - 1), 0, width) == width) {
+        --ink.bottom;
+    }
+    ink.left = width;
+    ink.right = 0;
+    for (int y = ink.top; y < ink.bottom; ++y) {
+        ink.left = firstInk(row(y), 0, ink.left);
+        ink.right = endOfInk(row(y), ink.right, width);
+    }
+    return ink;
+}
+
+// Reads the ink of rectangles of textures back (OpenGL ES 2.0 reads only framebuffers: the
+// texture is attached to one). Only a rectangle's own texels are read, each rectangle once per look
+// at a screen: a sprite's picture is a small part of its atlas, and many sprites show the same one.
 class TextureReader {
 public:
-    // RGBA rows from the texture's top; null when the texture cannot be read.
-    const std::vector<uint8_t>* pixels(GxTexture2D* texture)
+    // Where the box of the texture has ink, as a box of the same texels; null when the texture
+    // cannot be read.
+    std::optional<TexelBox> ink(GxTexture2D* texture, const TexelBox& box)
     {
-        const auto found = m_read.find(texture);
-        if (found != m_read.end()) {
-            return found->second.empty() ? nullptr : &found->second;
+        const auto key = std::make_tuple(texture, box.key());
+        const auto found = m_ink.find(key);
+        if (found != m_ink.end()) {
+            return found->second;
         }
-        std::vector<uint8_t>& pixels = m_read[texture];
-        const auto width = static_cast<GLsizei>(texture->getPixelsWide());
-        const auto height = static_cast<GLsizei>(texture->getPixelsHigh());
+        std::optional<TexelBox>& ink = m_ink[key];
+        if (!read(texture, box)) {
+            return ink;
+        }
+        TexelBox inked = box.isEmpty() ? TexelBox() : inkOf(m_pixels.data(), box.width(), box.bottom - box.top);
+        if (!inked.isEmpty()) {
+            inked = {box.left + inked.left, box.top + inked.top, box.left + inked.right, box.top + inked.bottom};
+        }
+        ink = inked;
+        return ink;
+    }
+
+private:
+    // The box's texels into m_pixels; false when the texture cannot be read.
+    bool read(GxTexture2D* texture, const TexelBox& box)
+    {
         GLint previous = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
         GLuint framebuffer = 0;
         glGenFramebuffers(1, &framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getGLName(), 0);
-        if (width > 0 && height > 0 && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-            pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        const bool readable = texture->getPixelsWide() > 0 && texture->getPixelsHigh() > 0 &&
+                              glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (readable && !box.isEmpty()) {
+            m_pixels.resize(static_cast<size_t>(box.width()) * static_cast<size_t>(box.bottom - box.top) * 4);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            glReadPixels(box.left, box.top, box.width(), box.bottom - box.top, GL_RGBA, GL_UNSIGNED_BYTE,
+                m_pixels.data());
         }
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
         glDeleteFramebuffers(1, &framebuffer);
-        return pixels.empty() ? nullptr : &pixels;
+        return readable;
     }
 
-private:
-    std::map<GxTexture2D*, std::vector<uint8_t>> m_read;
+    std::map<std::tuple<GxTexture2D*, std::tuple<int, int, int, int>>, std::optional<TexelBox>> m_ink;
+    std::vector<uint8_t> m_pixels;
 };
-
-// The least alpha that counts as drawn: a soft shadow (a quarter opaque) or the fringe of a blur
-// may cross a frame's edge, what is drawn at more than a third may not.
-constexpr uint8_t kInkAlpha = 96;
 
 // Where a sprite's picture has ink, in the sprite's own points: the quad without the clear margins
 // of its texture rectangle. The whole quad when the texture cannot be read or lies turned.
@@ -201,39 +282,28 @@ GxRect spriteInk(GxSprite* sprite, TextureReader& reader)
     const GxPoint& offset = sprite->getOffsetPosition();
     const GxRect quad(offset.x, offset.y, rect.size.width, rect.size.height);
     GxTexture2D* texture = sprite->getTexture();
-    const std::vector<uint8_t>* pixels = texture != nullptr ? reader.pixels(texture) : nullptr;
-    if (pixels == nullptr || sprite->isTextureRectRotated() || texture->getContentSize().width <= 0.0f) {
+    if (texture == nullptr || sprite->isTextureRectRotated() || texture->getContentSize().width <= 0.0f) {
         return quad;
     }
     const int wide = static_cast<int>(texture->getPixelsWide());
     const int high = static_cast<int>(texture->getPixelsHigh());
     const float scale = static_cast<float>(wide) / texture->getContentSize().width;
-    const int left = std::max(0, static_cast<int>(std::lround(rect.minX() * scale)));
-    const int top = std::max(0, static_cast<int>(std::lround(rect.minY() * scale)));
-    const int right = std::min(wide, static_cast<int>(std::lround(rect.maxX() * scale)));
-    const int bottom = std::min(high, static_cast<int>(std::lround(rect.maxY() * scale)));
-    int inkLeft = right;
-    int inkRight = left;
-    int inkTop = bottom;
-    int inkBottom = top;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            if ((*pixels)[(static_cast<size_t>(y) * wide + x) * 4 + 3] >= kInkAlpha) {
-                inkLeft = std::min(inkLeft, x);
-                inkRight = std::max(inkRight, x + 1);
-                inkTop = std::min(inkTop, y);
-                inkBottom = std::max(inkBottom, y + 1);
-            }
-        }
+    const TexelBox box{std::max(0, static_cast<int>(std::lround(rect.minX() * scale))),
+        std::max(0, static_cast<int>(std::lround(rect.minY() * scale))),
+        std::min(wide, static_cast<int>(std::lround(rect.maxX() * scale))),
+        std::min(high, static_cast<int>(std::lround(rect.maxY() * scale)))};
+    const std::optional<TexelBox> ink = reader.ink(texture, box);
+    if (!ink) {
+        return quad;
     }
-    if (inkLeft >= inkRight || inkTop >= inkBottom) {
+    if (ink->isEmpty()) {
         return GxRect();
     }
     // In the quad's points, x from its left and y up from its bottom (the texture's rows run down).
-    float x0 = static_cast<float>(inkLeft - left) / scale;
-    float x1 = static_cast<float>(inkRight - left) / scale;
-    float y0 = static_cast<float>(bottom - inkBottom) / scale;
-    float y1 = static_cast<float>(bottom - inkTop) / scale;
+    float x0 = static_cast<float>(ink->left - box.left) / scale;
+    float x1 = static_cast<float>(ink->right - box.left) / scale;
+    float y0 = static_cast<float>(box.bottom - ink->bottom) / scale;
+    float y1 = static_cast<float>(box.bottom - ink->top) / scale;
     if (sprite->isFlipX()) {
         std::tie(x0, x1) = std::make_pair(quad.size.width - x1, quad.size.width - x0);
     }
@@ -434,29 +504,49 @@ void checkLanguage(GxLabelTTF* label, ScreenLanguage language, std::vector<std::
     }
 }
 
+// WCAG's linear value of an sRGB component of 0..255.
+double linearComponent(double component)
+{
+    const double c = component / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// WCAG's relative luminance of a colour of linear components.
+double luminanceOfLinear(double red, double green, double blue)
+{
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue;
+}
+
 // WCAG's relative luminance of an sRGB colour of 0..255 components.
 double luminance(double red, double green, double blue)
 {
-    const auto linear = [](double component) {
-        const double c = component / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+    return luminanceOfLinear(linearComponent(red), linearComponent(green), linearComponent(blue));
 }
 
 // The median luminance of the backdrop under a rectangle of points (an outline or a shadow line
 // under a text does not count for much); -1 when none of it is on the backdrop.
 double backdropLuminance(const Backdrop& backdrop, const GxRect& rect, float scale)
 {
+    // The linear value of every component, worked out once for the many pixels under each text.
+    static const std::array<double, 256> linear = [] {
+        std::array<double, 256> values{};
+        for (size_t i = 0; i < values.size(); ++i) {
+            values[i] = linearComponent(static_cast<double>(i));
+        }
+        return values;
+    }();
     const int left = std::max(0, static_cast<int>(std::floor(rect.minX() * scale)));
     const int right = std::min(backdrop.width, static_cast<int>(std::ceil(rect.maxX() * scale)));
     const int bottom = std::max(0, static_cast<int>(std::floor(rect.minY() * scale)));
     const int top = std::min(backdrop.height, static_cast<int>(std::ceil(rect.maxY() * scale)));
     std::vector<double> luminances;
+    if (left < right && bottom < top) {
+        luminances.reserve(static_cast<size_t>(right - left) * static_cast<size_t>(top - bottom));
+    }
     for (int y = bottom; y < top; ++y) {
-        for (int x = left; x < right; ++x) {
-            const uint8_t* pixel = &backdrop.pixels[(static_cast<size_t>(y) * backdrop.width + x) * 4];
-            luminances.push_back(luminance(pixel[0], pixel[1], pixel[2]));
+        const uint8_t* pixel = backdrop.pixels.data() + (static_cast<size_t>(y) * backdrop.width + left) * 4;
+        for (int x = left; x < right; ++x, pixel += 4) {
+            luminances.push_back(luminanceOfLinear(linear[pixel[0]], linear[pixel[1]], linear[pixel[2]]));
         }
     }
     if (luminances.empty()) {

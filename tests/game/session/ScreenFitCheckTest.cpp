@@ -1,7 +1,8 @@
 // The screen check itself, on small screens made for each fault a tester met: a count label whose
-// text needs more than its box, a name wider than its card, a close button past the screen's
-// edge, a question mark alone on its line, a Japanese phrase broken across two lines, white text
-// on cream, an English word in the Japanese game; and screens that fit, which it passes.
+// text needs more than its box, a name wider than its card, a close button past the screen's edge
+// (a picture's clear margin may lie past it), a question mark alone on its line, a Japanese phrase
+// broken across two lines, white text on cream, an English word in the Japanese game; and screens
+// that fit, which it passes.
 #include "tests/game/session/ScreenFitCheck.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,20 @@ constexpr gxColor3B kWhite = {255, 255, 255};
 constexpr const char* kTwoPhrases = "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A "
                                     "\xE3\x81\x8B\xE3\x81\x8D\xE3\x81\x8F\xE3\x81\x91\xE3\x81\x93";
 
-// A card of one opaque colour, its bottom-left corner at the point.
-GxSprite* card(const GxRect& rect)
+// A card of one opaque colour, its bottom-left corner at the point, inside a clear margin of its
+// picture that many pixels wide.
+GxSprite* card(const GxRect& rect, int clearMargin = 0)
 {
-    const std::vector<uint32_t> pixels(static_cast<size_t>(rect.size.width * rect.size.height), 0xFFE0F6FFu);
+    const int width = static_cast<int>(rect.size.width);
+    const int height = static_cast<int>(rect.size.height);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width * height), 0xFFE0F6FFu);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (x < clearMargin || y < clearMargin || x >= width - clearMargin || y >= height - clearMargin) {
+                pixels[static_cast<size_t>(y * width + x)] = 0;
+            }
+        }
+    }
     auto* texture = new GxTexture2D();
     texture->initWithData(pixels.data(), kGxTexturePixelFormatRGBA8888, static_cast<uint32_t>(rect.size.width),
         static_cast<uint32_t>(rect.size.height), rect.size);
@@ -115,6 +126,14 @@ TEST_F(ScreenFitCheckTest, EachFaultATesterMetIsFoundAndAScreenThatFitsPasses)
             ""},
         {"a button past the screen's right edge", ScreenLanguage::kOther,
             [](GxNode* screen) { screen->addChild(card(GxRect(300, 400, 40, 40))); }, "leaves the screen"},
+        {"pictures whose clear margins alone lie past the screen's corners", ScreenLanguage::kOther,
+            [](GxNode* screen) {
+                screen->addChild(card(GxRect(290, 450, 40, 40), 12));
+                screen->addChild(card(GxRect(-10, -10, 40, 40), 12));
+            },
+            ""},
+        {"a picture whose drawn part, inside its clear margin, lies past the screen's edge", ScreenLanguage::kOther,
+            [](GxNode* screen) { screen->addChild(card(GxRect(300, 400, 40, 40), 12)); }, "leaves the screen"},
         {"a question mark alone on its last line", ScreenLanguage::kJapanese,
             [](GxNode* screen) {
                 screen->addChild(label("\xE3\x81\x82\xE3\x81\x84\xEF\xBC\x9F\xEF\xBC\x9F\xEF\xBC\x9F", 20,

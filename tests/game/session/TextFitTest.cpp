@@ -6,6 +6,7 @@
 // node on none of them belongs to the picture it hangs on, or to the screen.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,13 @@ struct FitCase {
     int width;
     int height;
 };
+
+// The test's name shows the case, not the record's bytes (which hold an address that changes from
+// run to run, so CTest could not recognise the test to schedule it by its last time).
+void PrintTo(const FitCase& fit, std::ostream* out)
+{
+    *out << fit.language << " " << fit.width << "x" << fit.height;
+}
 
 const FitCase kCases[] = {
     {"ja", 640, 1136},
