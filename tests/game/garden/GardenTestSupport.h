@@ -268,6 +268,18 @@ protected:
     }
     // Frames until the seconds have passed.
     void runSeconds(double seconds) { runFrames(static_cast<int>(seconds * 60.0) + 1); }
+    // The same frames with the running scene hidden, so that they draw nothing: a long wait no
+    // one looks at (drawing is nearly all of a frame's time in software).
+    void runSecondsUnseen(double seconds)
+    {
+        GxScene* scene = m_director->getRunningScene();
+        ASSERT_NE(scene, nullptr);
+        scene->retain();
+        scene->setVisible(false);
+        runSeconds(seconds);
+        scene->setVisible(true);
+        scene->release();
+    }
 
     // A finger down on each point in turn (two frames on each), then moved up `rises` times by
     // `rise` points within one frame, lifted, and one more frame: a swipe ended by a flick.

@@ -350,24 +350,24 @@ TEST_F(TouchTest, WithoutATouchTheHintGrowsInAfterFifteenSecondsAndGoesFifteenSe
 {
     MainLayer* garden = quietGarden();
     EXPECT_FALSE(garden->tutorialSprite);
-    runSeconds(14.9);
+    runSecondsUnseen(14.9);
     EXPECT_FALSE(garden->tutorialSprite);
-    runSeconds(0.2);
+    runSecondsUnseen(0.2);
     ASSERT_TRUE(garden->tutorialSprite);
-    runSeconds(15.0);
+    runSecondsUnseen(15.0);
     EXPECT_FALSE(garden->tutorialSprite);
-    runSeconds(30.0);
+    runSecondsUnseen(30.0);
     EXPECT_FALSE(garden->tutorialSprite) << "it comes only once";
 
     // A tap takes a hint away, and it does not come back.
     MainLayer* tapped = quietGarden();
-    runSeconds(15.3);
+    runSecondsUnseen(15.3);
     ASSERT_TRUE(tapped->tutorialSprite);
     fingerDown({160.0f, 240.0f});
     fingerUp({160.0f, 240.0f});
     runFrames(1);
     EXPECT_FALSE(tapped->tutorialSprite);
-    runSeconds(40.0);
+    runSecondsUnseen(40.0);
     EXPECT_FALSE(tapped->tutorialSprite);
 }
 
