@@ -4,7 +4,9 @@
 // under it (a button's face, a plate, a card); a text on no rectangle stays on the picture itself.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,14 +45,24 @@ std::string readFile(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The value of an attribute, ` name="value"`, of an element's opening tag. Found with plain
+// searches: the test reads a few attributes of every element of every picture, and a pattern
+// compiled for each read was most of its time.
 std::optional<std::string> attribute(const std::string& element, const std::string& name)
 {
-    const std::regex pattern("\\s" + name + "=\"([^\"]*)\"");
-    std::smatch match;
-    if (!std::regex_search(element, match, pattern)) {
-        return std::nullopt;
+    const std::string key = name + "=\"";
+    for (size_t at = element.find(key); at != std::string::npos; at = element.find(key, at + 1)) {
+        if (at == 0 || std::isspace(static_cast<unsigned char>(element[at - 1])) == 0) {
+            continue;
+        }
+        const size_t start = at + key.size();
+        const size_t end = element.find('"', start);
+        if (end == std::string::npos) {
+            return std::nullopt;
+        }
+        return element.substr(start, end - start);
     }
-    return match[1].str();
+    return std::nullopt;
 }
 
 float number(const std::string& element, const std::string& name, float fallback)
