@@ -226,6 +226,13 @@ TexelBox inkOf(const uint8_t* rows, int width, int height)
 // at a screen: a sprite's picture is a small part of its atlas, and many sprites show the same one.
 class TextureReader {
 public:
+    // `pixels` holds the texels read; kept by the caller from one walk to the next, it is written
+    // over instead of allocated again for every screen.
+    explicit TextureReader(std::vector<uint8_t>& pixels)
+        : m_pixels(pixels)
+    {
+    }
+
     // Where the box of the texture has ink, as a box of the same texels; null when the texture
     // cannot be read.
     std::optional<TexelBox> ink(GxTexture2D* texture, const TexelBox& box)
@@ -271,7 +278,7 @@ private:
     }
 
     std::map<std::tuple<GxTexture2D*, std::tuple<int, int, int, int>>, std::optional<TexelBox>> m_ink;
-    std::vector<uint8_t> m_pixels;
+    std::vector<uint8_t>& m_pixels;
 };
 
 // Where a sprite's picture has ink, in the sprite's own points: the quad without the clear margins
@@ -559,9 +566,10 @@ double backdropLuminance(const Backdrop& backdrop, const GxRect& rect, float sca
 
 class ScreenWalk {
 public:
-    ScreenWalk(const std::vector<PictureAreas>& areas, const GxSize& screen)
+    ScreenWalk(const std::vector<PictureAreas>& areas, const GxSize& screen, std::vector<uint8_t>& texels)
         : m_areas(areas)
         , m_screen(0.0f, 0.0f, screen.width, screen.height)
+        , m_reader(texels)
     {
     }
 
@@ -772,7 +780,7 @@ void checkPlacement(const std::vector<Shown>& shown, const Shown& item, const Gx
 
 // Every label's colour against what lies behind its text, drawn without the labels. A text under
 // a popup's veil waits behind the popup: it is read when the popup has gone.
-void checkContrast(const std::vector<Shown>& shown, const std::function<Backdrop()>& drawBackdrop,
+void checkContrast(const std::vector<Shown>& shown, const std::function<const Backdrop&()>& drawBackdrop,
     std::vector<std::string>* faults)
 {
     std::vector<GxLabelTTF*> labels;
@@ -789,7 +797,7 @@ void checkContrast(const std::vector<Shown>& shown, const std::function<Backdrop
     for (GxLabelTTF* label : labels) {
         label->setVisible(false);
     }
-    const Backdrop backdrop = drawBackdrop();
+    const Backdrop& backdrop = drawBackdrop();
     for (GxLabelTTF* label : labels) {
         label->setVisible(true);
     }
@@ -815,15 +823,13 @@ void checkContrast(const std::vector<Shown>& shown, const std::function<Backdrop
 
 }  // namespace
 
-Backdrop readBackdrop(int width, int height)
+void readBackdrop(Backdrop& backdrop, int width, int height)
 {
-    Backdrop backdrop;
     backdrop.width = width;
     backdrop.height = height;
     backdrop.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, backdrop.pixels.data());
-    return backdrop;
 }
 
 ScreenFitCheck::ScreenFitCheck(std::vector<PictureAreas> areas)
@@ -832,9 +838,9 @@ ScreenFitCheck::ScreenFitCheck(std::vector<PictureAreas> areas)
 }
 
 std::vector<std::string> ScreenFitCheck::faults(const std::vector<GxNode*>& roots, const GxSize& screen,
-    ScreenLanguage language, const std::function<Backdrop()>& drawBackdrop) const
+    ScreenLanguage language, const std::function<const Backdrop&()>& drawBackdrop) const
 {
-    ScreenWalk walk(m_areas, screen);
+    ScreenWalk walk(m_areas, screen, m_texels);
     for (GxNode* root : roots) {
         walk.walk(root, walk.screen(), nullptr);
         walk.nextRoot();

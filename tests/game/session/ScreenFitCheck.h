@@ -46,8 +46,10 @@ struct Backdrop {
     std::vector<uint8_t> pixels;
 };
 
-// The frame the bound surface holds now, `width` x `height` pixels from its bottom-left corner.
-Backdrop readBackdrop(int width, int height);
+// The frame the bound surface holds now, `width` x `height` pixels from its bottom-left corner,
+// into `backdrop`. A caller that reads many frames keeps one Backdrop for them all: its pixels are
+// then written over, where a new buffer for every frame cost a tour most of its reading time.
+void readBackdrop(Backdrop& backdrop, int width, int height);
 
 // The language the game plays in, as the texts on the screen should show.
 enum class ScreenLanguage { kJapanese, kOther };
@@ -66,10 +68,12 @@ public:
     // size in points, in a game playing in that language, one line each. `drawBackdrop` draws a
     // frame with the labels hidden and reads it back; without one the colours are not checked.
     std::vector<std::string> faults(const std::vector<GxNode*>& roots, const GxSize& screen, ScreenLanguage language,
-        const std::function<Backdrop()>& drawBackdrop) const;
+        const std::function<const Backdrop&()>& drawBackdrop) const;
 
 private:
     std::vector<PictureAreas> m_areas;
+    // The texels of the last texture read, kept for the next check's reads.
+    mutable std::vector<uint8_t> m_texels;
 };
 
 }  // namespace gx::test

@@ -82,10 +82,13 @@ protected:
         drawFrame();
         drawFrame();
         const ScreenFitCheck check({});
-        return check.faults({scene}, GxSize(kTestSurfaceWidth, kTestSurfaceHeight), language, [this] {
-            drawFrame();
-            return readBackdrop(kTestSurfaceWidth, kTestSurfaceHeight);
-        });
+        Backdrop backdrop;
+        return check.faults({scene}, GxSize(kTestSurfaceWidth, kTestSurfaceHeight), language,
+            [this, &backdrop]() -> const Backdrop& {
+                drawFrame();
+                readBackdrop(backdrop, kTestSurfaceWidth, kTestSurfaceHeight);
+                return backdrop;
+            });
     }
 
     void drawFrame()
