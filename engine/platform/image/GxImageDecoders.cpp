@@ -66,6 +66,15 @@ void premultiplyAlpha(uint8_t* pixels, size_t pixelCount)
     for (size_t i = 0; i < pixelCount; ++i) {
         uint8_t* pixel = pixels + i * kImageBytesPerPixel;
         const unsigned alpha = pixel[3];
+        // Most texels of a sprite are opaque, where nothing changes, or clear, where the colour
+        // goes: both are settled without the arithmetic, which is the same for them.
+        if (alpha == 255) {
+            continue;
+        }
+        if (alpha == 0) {
+            pixel[0] = pixel[1] = pixel[2] = 0;
+            continue;
+        }
         for (int c = 0; c < 3; ++c) {
             pixel[c] = static_cast<uint8_t>((pixel[c] * alpha + 127) / 255);
         }
