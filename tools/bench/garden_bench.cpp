@@ -40,6 +40,7 @@
 #include "tools/fabagen/FabaWriter.h"
 #include "tools/bench/TemporaryFolder.h"
 #include "tools/garden/GardenHarness.h"
+#include "tools/common/CommandLine.h"
 
 namespace {
 
@@ -101,16 +102,6 @@ int refillEmptySlots(MainLayer* garden, int kinds)
     return filled;
 }
 
-bool readFrames(const char* text, long* out)
-{
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || value < 1 || value > kMaxFrames) {
-        return false;
-    }
-    *out = value;
-    return true;
-}
 
 // The stand-in of a creature animation: eight parts of one picture moving about for thirty frames.
 bool writeStandIn(const fs::path& file)
@@ -237,7 +228,7 @@ int main(int argc, char** argv)
             flick = true;
         } else if (!framesGiven) {
             framesGiven = true;
-            understood = readFrames(argv[i], &frames);
+            understood = gxtool::readWholeNumber(argv[i], 1, kMaxFrames, &frames);
         } else {
             understood = false;
         }

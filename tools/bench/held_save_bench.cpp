@@ -37,6 +37,7 @@
 #include "tests/support/OtherProgramsLock.h"
 #include "tools/bench/TemporaryFolder.h"
 #include "tools/session/GameSession.h"
+#include "tools/common/CommandLine.h"
 
 using gx::GxPoint;
 using gx::test::OtherProgramsLock;
@@ -341,9 +342,8 @@ void reportAll(const char* heading, const Timings& timings)
 
 bool readRounds(const char* text, int* out)
 {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || value < 1 || value > kMaxRounds) {
+    long value = 0;
+    if (!gxtool::readWholeNumber(text, 1, kMaxRounds, &value)) {
         return false;
     }
     *out = static_cast<int>(value);

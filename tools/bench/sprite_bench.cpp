@@ -42,6 +42,7 @@
 #include "engine/render/sprites/GxSpriteBatchNode.h"
 #include "engine/render/textures/GxTexture2D.h"
 #include "engine/render/textures/GxTextureAtlas.h"
+#include "tools/common/CommandLine.h"
 
 namespace {
 
@@ -354,13 +355,7 @@ void printTable(const Options& options, const std::vector<Result>& results)
 
 bool readCount(const char* text, long max, long* out)
 {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || value < 1 || value > max) {
-        return false;
-    }
-    *out = value;
-    return true;
+    return gxtool::readWholeNumber(text, 1, max, out);
 }
 
 // Narrows a choice to the one value of that name; "both" leaves it as it is, any other name is

@@ -16,6 +16,7 @@
 #include "tools/fontgen/BMFontGenerator.h"
 #include "tools/fontgen/FontFace.h"
 #include "tools/fontgen/GlyphStripGenerator.h"
+#include "tools/common/CommandLine.h"
 
 namespace {
 
@@ -47,13 +48,7 @@ bool readOptions(int argc, char** argv, Options* options)
 
 bool parseNumber(const std::string& text, long min, long max, long* out)
 {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < min || value > max) {
-        return false;
-    }
-    *out = value;
-    return true;
+    return gxtool::readWholeNumber(text.c_str(), min, max, out);
 }
 
 bool intOption(const Options& options, const char* name, long min, long max, int* out)

@@ -20,6 +20,7 @@
 
 #include "tools/common/PngFile.h"
 #include "tools/sheetgen/SpriteSheetBuilder.h"
+#include "tools/common/CommandLine.h"
 
 namespace {
 
@@ -103,9 +104,8 @@ constexpr long kMaxPackWidth = 2048;
 
 bool readWidth(const char* text, int* width)
 {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || value < 1 || value > kMaxPackWidth) {
+    long value = 0;
+    if (!gxtool::readWholeNumber(text, 1, kMaxPackWidth, &value)) {
         return false;
     }
     *width = static_cast<int>(value);
