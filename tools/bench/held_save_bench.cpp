@@ -46,8 +46,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDefaultRounds = 5;
-constexpr int kMaxRounds = 100;
+constexpr long kDefaultRounds = 5;
+constexpr long kMaxRounds = 100;
 // The frames an action is followed for after its finger lets go: the game answers within them.
 constexpr int kAnswerFrames = 6;
 // The title's open ground (a tap there enters the garden), the middle of the screen (a tap there
@@ -340,23 +340,13 @@ void reportAll(const char* heading, const Timings& timings)
     report("going to the background (may wait for the save)", timings.background);
 }
 
-bool readRounds(const char* text, int* out)
-{
-    long value = 0;
-    if (!gxtool::readWholeNumber(text, 1, kMaxRounds, &value)) {
-        return false;
-    }
-    *out = static_cast<int>(value);
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    int rounds = kDefaultRounds;
-    if (argc > 2 || (argc == 2 && !readRounds(argv[1], &rounds))) {
-        std::fprintf(stderr, "usage: gx_held_save_bench [rounds 1-%d]\n", kMaxRounds);
+    long rounds = kDefaultRounds;
+    if (argc > 2 || (argc == 2 && !gxtool::readWholeNumber(argv[1], 1, kMaxRounds, &rounds))) {
+        std::fprintf(stderr, "usage: gx_held_save_bench [rounds 1-%ld]\n", kMaxRounds);
         return 2;
     }
     TemporaryFolder data("gx-held-save-bench");
@@ -387,7 +377,7 @@ int main(int argc, char** argv)
     }
     Timings free;
     Timings held;
-    for (int i = 0; i < rounds; ++i) {
+    for (long i = 0; i < rounds; ++i) {
         if (!bench.round(false, &free) || !bench.round(true, &held)) {
             return 1;
         }

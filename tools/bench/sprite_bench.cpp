@@ -353,11 +353,6 @@ void printTable(const Options& options, const std::vector<Result>& results)
     }
 }
 
-bool readCount(const char* text, long max, long* out)
-{
-    return gxtool::readWholeNumber(text, 1, max, out);
-}
-
 // Narrows a choice to the one value of that name; "both" leaves it as it is, any other name is
 // refused.
 template <class Choice>
@@ -381,7 +376,7 @@ bool readOptions(int argc, char** argv, Options* options)
         const std::string argument = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : "";
         if (argument == "--frames") {
-            if (!readCount(value, kMaxFrames, &options->frames)) {
+            if (!gxtool::readWholeNumber(value, 1, kMaxFrames, &options->frames)) {
                 return false;
             }
             ++i;
@@ -397,7 +392,7 @@ bool readOptions(int argc, char** argv, Options* options)
             ++i;
         } else {
             long count = 0;
-            if (!readCount(argv[i], kMaxSprites, &count)) {
+            if (!gxtool::readWholeNumber(argv[i], 1, kMaxSprites, &count)) {
                 return false;
             }
             options->counts.push_back(count);
