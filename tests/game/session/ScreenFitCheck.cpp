@@ -780,8 +780,8 @@ void checkPlacement(const std::vector<Shown>& shown, const Shown& item, const Gx
 
 // Every label's colour against what lies behind its text, drawn without the labels. A text under
 // a popup's veil waits behind the popup: it is read when the popup has gone.
-void checkContrast(const std::vector<Shown>& shown, const std::function<const Backdrop&()>& drawBackdrop,
-    std::vector<std::string>* faults)
+void checkContrast(const std::vector<Shown>& shown, const std::function<void(Backdrop&)>& drawBackdrop,
+    Backdrop& backdrop, std::vector<std::string>* faults)
 {
     std::vector<GxLabelTTF*> labels;
     int lastVeil = -1;
@@ -797,7 +797,7 @@ void checkContrast(const std::vector<Shown>& shown, const std::function<const Ba
     for (GxLabelTTF* label : labels) {
         label->setVisible(false);
     }
-    const Backdrop& backdrop = drawBackdrop();
+    drawBackdrop(backdrop);
     for (GxLabelTTF* label : labels) {
         label->setVisible(true);
     }
@@ -838,7 +838,7 @@ ScreenFitCheck::ScreenFitCheck(std::vector<PictureAreas> areas)
 }
 
 std::vector<std::string> ScreenFitCheck::faults(const std::vector<GxNode*>& roots, const GxSize& screen,
-    ScreenLanguage language, const std::function<const Backdrop&()>& drawBackdrop) const
+    ScreenLanguage language, const std::function<void(Backdrop&)>& drawBackdrop) const
 {
     ScreenWalk walk(m_areas, screen, m_texels);
     for (GxNode* root : roots) {
@@ -861,7 +861,7 @@ std::vector<std::string> ScreenFitCheck::faults(const std::vector<GxNode*>& root
         checkPlacement(shown, item, walk.screen(), &faults);
     }
     if (drawBackdrop) {
-        checkContrast(shown, drawBackdrop, &faults);
+        checkContrast(shown, drawBackdrop, m_backdrop, &faults);
     }
     return faults;
 }

@@ -47,8 +47,8 @@ struct Backdrop {
 };
 
 // The frame the bound surface holds now, `width` x `height` pixels from its bottom-left corner,
-// into `backdrop`. A caller that reads many frames keeps one Backdrop for them all: its pixels are
-// then written over, where a new buffer for every frame cost a tour most of its reading time.
+// into `backdrop`, whose pixels are written over (a new buffer for every frame was most of a
+// tour's reading time).
 void readBackdrop(Backdrop& backdrop, int width, int height);
 
 // The language the game plays in, as the texts on the screen should show.
@@ -66,14 +66,17 @@ public:
 
     // The faults of what the roots show (the running scene, then the overlay) on a screen of that
     // size in points, in a game playing in that language, one line each. `drawBackdrop` draws a
-    // frame with the labels hidden and reads it back; without one the colours are not checked.
+    // frame with the labels hidden and reads it into the backdrop it is given (readBackdrop);
+    // without one the colours are not checked.
     std::vector<std::string> faults(const std::vector<GxNode*>& roots, const GxSize& screen, ScreenLanguage language,
-        const std::function<const Backdrop&()>& drawBackdrop) const;
+        const std::function<void(Backdrop&)>& drawBackdrop) const;
 
 private:
     std::vector<PictureAreas> m_areas;
-    // The texels of the last texture read, kept for the next check's reads.
+    // What the last check read, the texels of a texture and the frame behind the labels, kept
+    // to be written over by the next one's reads.
     mutable std::vector<uint8_t> m_texels;
+    mutable Backdrop m_backdrop;
 };
 
 }  // namespace gx::test

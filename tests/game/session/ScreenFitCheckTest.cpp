@@ -82,12 +82,10 @@ protected:
         drawFrame();
         drawFrame();
         const ScreenFitCheck check({});
-        Backdrop backdrop;
         return check.faults({scene}, GxSize(kTestSurfaceWidth, kTestSurfaceHeight), language,
-            [this, &backdrop]() -> const Backdrop& {
+            [this](Backdrop& backdrop) {
                 drawFrame();
                 readBackdrop(backdrop, kTestSurfaceWidth, kTestSurfaceHeight);
-                return backdrop;
             });
     }
 

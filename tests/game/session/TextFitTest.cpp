@@ -93,12 +93,11 @@ bool isOthersText(const std::string& stop, const std::string& fault)
 }
 
 // A frame drawn with the labels hidden, read back from the surface into `backdrop`.
-const Backdrop& drawBackdrop(GameSession& session, Backdrop& backdrop)
+void drawBackdrop(GameSession& session, Backdrop& backdrop)
 {
     session.runFramesToRead(1);
     const GxSize pixels = GxDirector::getInstance()->getWinSizeInPixels();
     readBackdrop(backdrop, static_cast<int>(pixels.width), static_cast<int>(pixels.height));
-    return backdrop;
 }
 
 class TextFitTest : public ::testing::TestWithParam<FitCase> {};
@@ -123,12 +122,11 @@ TEST_P(TextFitTest, EveryLabelAndPictureOfEveryScreenFitsItsFrameAndReads)
     const ScreenFitCheck check(kPictureAreas);
     const ScreenLanguage language = japanese ? ScreenLanguage::kJapanese : ScreenLanguage::kOther;
     std::string faults;
-    Backdrop backdrop;
     SessionTour tour(session);
     const bool reached = tour.run([&](const std::string& stop) {
         const std::vector<GxNode*> roots = {GxDirector::getInstance()->getRunningScene(), NativeOverlay::root()};
         const std::vector<std::string> found = check.faults(roots, session.designSize(), language,
-            [&]() -> const Backdrop& { return drawBackdrop(session, backdrop); });
+            [&](Backdrop& backdrop) { drawBackdrop(session, backdrop); });
         for (const std::string& fault : found) {
             if (!isOthersText(stop, fault)) {
                 faults += stop + ": " + fault + "\n";
