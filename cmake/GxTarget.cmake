@@ -81,28 +81,17 @@ function(gx_add_test_suite target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE gx_build_settings ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
   set_target_properties(${target} PROPERTIES GX_TEST_SUITE ON)
-  # Reading GoogleTest and the standard library is a large part of what the compiler does for a
-  # test source, so a suite of several sources reads them once, into a precompiled header (for one
-  # or two sources making it costs more than it saves): the normal build's test sources compile in
-  # about a third less time with it. Only these system headers go in: CMake marks
-  # whatever its precompiled header includes as a system header, which would silence the warnings
-  # of our own test headers, and those are not all written to be included together. A source
-  # still includes what it uses; a build with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON shows one that
-  # does not.
-  list(LENGTH sources source_count)
-  if(source_count GREATER 2)
-    target_precompile_headers(${target} PRIVATE
-      <gtest/gtest.h> <algorithm> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
-      <fstream> <functional> <map> <memory> <set> <sstream> <string> <thread> <vector>)
-    # ccache takes a compile that reads a precompiled header only when told not to check it for
-    # macros and time stamps; the header's hash still stands for its contents.
-    if(CCACHE_PROGRAM)
-      set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-        "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
-      if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
-      endif()
-    endif()
+  # A test source is mostly the headers it reads and the GoogleTest code its checks expand to,
+  # which the compiler makes again for every source that uses them. Compiled sixteen to a compile,
+  # a suite's sources share that work: the test sources build in about a quarter of the time, and
+  # a precompiled header of GoogleTest and the standard library would save less than it costs to
+  # make. The sources of a suite therefore keep distinct names for what they declare at namespace
+  # scope (the helpers shared by several live in the suite's support headers); one source's
+  # constant or helper would otherwise stand in for a header's under the same name in the sources
+  # after it. A build with -DGX_UNITY_TEST_SUITES=OFF compiles each source alone, which shows one
+  # that does not include what it uses.
+  if(GX_UNITY_TEST_SUITES)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
   # The test sources are not optimised: the code under test, in the libraries, keeps the build's
   # optimisation, and a test source of the normal build (RelWithDebInfo) compiles in a fifth less

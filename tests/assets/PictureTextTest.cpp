@@ -19,6 +19,7 @@
 
 #include "engine/platform/image/GxFont.h"
 #include "engine/platform/image/GxTextLayout.h"
+#include "tests/engine/platform/FileTestSupport.h"
 
 namespace gx::test {
 namespace {
@@ -38,12 +39,6 @@ struct Rect {
     float height = 0;
     bool contains(float px, float py) const { return px >= x && px <= x + width && py >= y && py <= y + height; }
 };
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The value of an attribute, ` name="value"`, of an element's opening tag. Found with plain
 // searches: the test reads a few attributes of every element of every picture, and a pattern

@@ -16,6 +16,13 @@ namespace gx::test {
 using Bytes = std::vector<uint8_t>;
 using Pixel = std::array<uint8_t, 4>;
 
+// Opaque colours as a drawing reads back.
+constexpr Pixel kRed = {255, 0, 0, 255};
+constexpr Pixel kGreen = {0, 255, 0, 255};
+constexpr Pixel kBlue = {0, 0, 255, 255};
+constexpr Pixel kBlack = {0, 0, 0, 255};
+constexpr Pixel kWhite = {255, 255, 255, 255};
+
 struct ReleaseObject {
     void operator()(GxObject* object) const { object->release(); }
 };

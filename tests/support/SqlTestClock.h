@@ -6,6 +6,8 @@
 
 namespace gx::test {
 
+constexpr double kSecondsPerDay = 86400.0;
+
 class SqlTestClock {
 public:
     // Makes the test clock SQLite's default; connections opened from then on use it.

@@ -95,10 +95,6 @@ public:
     std::function<void(FAPlayer*, int)> onReport;
 };
 
-constexpr Pixel kRed = {255, 0, 0, 255};
-constexpr Pixel kGreen = {0, 255, 0, 255};
-constexpr Pixel kBlue = {0, 0, 255, 255};
-
 class FAPlayerTest : public DirectorFixture<GLTest> {
 protected:
     // A sixtieth of a second, in microseconds.

@@ -58,6 +58,18 @@ inline gxbi::Fields floats(std::initializer_list<float> values)
     return fields;
 }
 
+// The child at this index of a node.
+inline GxNode* childAt(GxNode* node, uint32_t index)
+{
+    return static_cast<GxNode*>(node->getChildren()->at(index));
+}
+
+// A node's "tag" property.
+inline gxbi::Property tagProperty(int tag)
+{
+    return property(extension::kGxBPropertyKindInteger, "tag", {gxbi::signedField(tag)});
+}
+
 // Two floats and a type: the value of Position, Size and Scale properties.
 inline gxbi::Fields pairWithType(float x, float y, uint32_t type)
 {

@@ -15,17 +15,20 @@
 
 #include "engine/core/director/GxDirector.h"
 #include "engine/core/scene/GxScene.h"
+#include "engine/extensions/widgets/GxScrollView.h"
 #include "engine/platform/image/GxImage.h"
 #include "engine/render/layers/GxLayerColor.h"
 #include "engine/render/textures/GxTexture2D.h"
 #include "tests/engine/core/EngineTestSupport.h"
+#include "tests/support/ImageTestSupport.h"
 
 namespace gx::test {
 
 using Colour = std::array<uint8_t, 4>;
 
-// The clear colour the director sets.
-constexpr Colour kBlack = {0, 0, 0, 255};
+// The two directions a scroll view moves in.
+constexpr int32_t kHorizontal = extension::kScrollViewDirectionHorizontal;
+constexpr int32_t kVertical = extension::kScrollViewDirectionVertical;
 
 class WidgetTest : public DirectorGLTest {
 protected:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,9 @@
 #include "tests/engine/core/CoreTestSupport.h"
 
 namespace gx::test {
+
+// A file's bytes, or a buffer's.
+using Bytes = std::vector<uint8_t>;
 
 class TemporaryDirectory {
 public:

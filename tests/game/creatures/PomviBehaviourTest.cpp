@@ -12,7 +12,7 @@
 namespace gx::test {
 namespace {
 
-constexpr unsigned kSeed = 20131;
+constexpr unsigned kBehaviourSeed = 20131;
 constexpr float kFrame = 1.0f / 60.0f;
 // The whole test surface is the walk area.
 const GxRect kGarden(0.0f, 0.0f, 320.0f, 480.0f);
@@ -53,7 +53,7 @@ TEST_F(PomviBehaviourTest, IdlingOnGetsLessLikelyWithEachRepeatAndTheChanceRetur
     creature->walkArea = kGarden;
     // Chance of idling on after 0, 1, 2 and 3 repeats.
     const double chances[] = {0.8, 0.5, 0.2, -0.1};
-    const std::vector<double> draws = drawsAfterSeed(kSeed, 400);
+    const std::vector<double> draws = drawsAfterSeed(kBehaviourSeed, 400);
     int repeats = 0;
     int sawRepeatAfterTwo = 0;
     int sawWalks = 0;
@@ -122,7 +122,7 @@ TEST_F(PomviBehaviourTest, WalkGoesToARandomPointOfTheWalkAreaAtTheSpeedOfItsSta
     const GxPoint start(100.0f, 50.0f);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tired ? "tired" : "rested");
-        const std::vector<double> draws = drawsAfterSeed(kSeed, 2);
+        const std::vector<double> draws = drawsAfterSeed(kBehaviourSeed, 2);
         RetainRef<TestCreature> creature = child(start);
         creature->tired = c.tired;
         creature->walkArea = area;
@@ -451,7 +451,7 @@ TEST_F(PomviBehaviourTest, ShippingByChanceFirstTumblesPartOfTheWayBelowTheBoxAn
 
     RetainRef<TestCreature> creature = pickedUp({100.0f, 100.0f});
     creature->motionChanges = 0;
-    const std::vector<double> draws = drawsAfterSeed(kSeed, 2);
+    const std::vector<double> draws = drawsAfterSeed(kBehaviourSeed, 2);
     ASSERT_TRUE(creature->ship(target, tumbled));
     EXPECT_EQ(creature->getMotion(), 18);
     EXPECT_EQ(creature->motionChanges, 2) << "the tumble's length is taken on the way";

@@ -17,7 +17,7 @@ namespace {
 using extension::FAData;
 using extension::FAPlayer;
 
-constexpr unsigned kSeed = 4242;
+constexpr unsigned kMotionSeed = 4242;
 
 const char* const kSettings =
     "\"FA_EXT\": \".faba\", \"POMVI_BASE_SCALE\": 0.5, \"POMVI_PARENT_SCALE\": 0.75, "
@@ -229,7 +229,7 @@ TEST_F(PomviFATest, EffectsPlayOnceInTheirOwnPlayerAboveTheMotionAndClearingHide
     creature->clearEffect();
     EXPECT_FALSE(creature->effectPlayer) << "clearing makes no player";
 
-    const std::vector<double> draws = drawsAfterSeed(kSeed, 1);
+    const std::vector<double> draws = drawsAfterSeed(kMotionSeed, 1);
     creature->playBornEffect();
     ASSERT_TRUE(creature->effectPlayer);
     FAPlayer* effect = creature->effectPlayer.get();

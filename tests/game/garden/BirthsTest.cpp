@@ -9,7 +9,6 @@
 namespace gx::test {
 namespace {
 
-constexpr double kHour = 3600.0;
 constexpr double kMinute = 60.0;
 // Within a millisecond, in days.
 constexpr double kDayTolerance = 1e-3 / kSecondsPerDay;

@@ -15,8 +15,6 @@
 namespace gx::test {
 namespace {
 
-constexpr double kHour = 3600.0;
-
 class GardenPlayTest : public GardenTest {
 protected:
     void SetUp() override

@@ -55,7 +55,7 @@ namespace gx::test {
 
 // 2013-06-01 12:00:00 UTC as a Julian day number.
 constexpr double kGardenStartDay = 2456445.0;
-constexpr double kSecondsPerDay = 86400.0;
+constexpr double kHour = 3600.0;
 // The garden box of the test data: 80 points above the bottom, 100 below the top.
 constexpr float kGardenBottom = 80.0f;
 constexpr float kGardenTop = 380.0f;

@@ -8,8 +8,6 @@
 namespace gx::test {
 namespace {
 
-constexpr double kHour = 3600.0;
-
 class ParentsTest : public GardenTest {
 protected:
     // A child of the kind in the slot, a little right of the previous slot's, born, with its dates.

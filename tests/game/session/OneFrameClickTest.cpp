@@ -23,13 +23,13 @@ namespace {
 constexpr GxPoint kTitleGround(160.0f, 284.0f);
 constexpr GxPoint kScreenMiddle(160.0f, 284.0f);
 // The draws of every run of this test.
-constexpr uint32_t kSeed = 20131u;
+constexpr uint32_t kClickSeed = 20131u;
 
 class OneFrameClickTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Common::seedRandom(kSeed);
+        Common::seedRandom(kClickSeed);
         GameSession::Options options;
         options.resources = GX_TEST_BUILT_ASSETS_DIR;
         options.data = data.path();

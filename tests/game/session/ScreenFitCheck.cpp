@@ -38,7 +38,7 @@ namespace gx::test {
 namespace {
 
 // Rounding of the renderer's whole pixels and of the transforms.
-constexpr float kTolerance = 0.5f;
+constexpr float kFitTolerance = 0.5f;
 // Characters that close a sentence or a quotation; a line holding nothing else is a stray.
 constexpr char32_t kClosingPunctuation[] = U"?!.,:;)]}\"'\u2026\u3001\u3002\u300d\u300f\u3011\uff09\uff01\uff1f"
                                            U"\uff0c\uff0e\uff1a\uff1b\u201d\u2019";
@@ -108,8 +108,8 @@ std::string describe(GxNode* node, const GxRect& rect)
 
 bool contains(const GxRect& outer, const GxRect& inner, float inset)
 {
-    return inner.minX() >= outer.minX() + inset - kTolerance && inner.maxX() <= outer.maxX() - inset + kTolerance &&
-           inner.minY() >= outer.minY() + inset - kTolerance && inner.maxY() <= outer.maxY() - inset + kTolerance;
+    return inner.minX() >= outer.minX() + inset - kFitTolerance && inner.maxX() <= outer.maxX() - inset + kFitTolerance &&
+           inner.minY() >= outer.minY() + inset - kFitTolerance && inner.maxY() <= outer.maxY() - inset + kFitTolerance;
 }
 
 GxRect intersection(const GxRect& a, const GxRect& b)
@@ -437,12 +437,12 @@ void checkLabelText(GxLabelTTF* label, const Measure& measure, std::vector<std::
         faults->push_back(describe(label, GxRect()) + ": its font cannot be loaded");
         return;
     }
-    if (measure.box.height > 0.0f && measure.needed.height > measure.box.height + kTolerance) {
+    if (measure.box.height > 0.0f && measure.needed.height > measure.box.height + kFitTolerance) {
         std::snprintf(line, sizeof line, ": the text needs %.0f points of height, its box has %.0f",
             measure.needed.height / measure.scale, measure.box.height / measure.scale);
         faults->push_back(describe(label, GxRect()) + line);
     }
-    if (measure.box.width > 0.0f && measure.needed.width > measure.box.width + kTolerance) {
+    if (measure.box.width > 0.0f && measure.needed.width > measure.box.width + kFitTolerance) {
         std::snprintf(line, sizeof line, ": the text needs %.0f points of width, its box has %.0f",
             measure.needed.width / measure.scale, measure.box.width / measure.scale);
         faults->push_back(describe(label, GxRect()) + line);
@@ -673,7 +673,7 @@ private:
             return nullptr;
         }
         for (const PictureAreas& entry : m_areas) {
-            if (entry.height > 0.0f && std::fabs(entry.height - node->getContentSize().height) > kTolerance) {
+            if (entry.height > 0.0f && std::fabs(entry.height - node->getContentSize().height) > kFitTolerance) {
                 continue;
             }
             if (GxTextureCache::getInstance()->loadTexture(entry.picture) == sprite->getTexture()) {
@@ -747,7 +747,7 @@ void checkPlacement(const std::vector<Shown>& shown, const Shown& item, const Gx
         return;
     }
     const GxRect onShow = intersection(item.rect, item.clip);
-    if (onShow.size.width <= kTolerance || onShow.size.height <= kTolerance) {
+    if (onShow.size.width <= kFitTolerance || onShow.size.height <= kFitTolerance) {
         return;
     }
     // What a list shows only in part is being scrolled through (a page longer than the list, the

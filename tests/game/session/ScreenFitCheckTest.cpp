@@ -23,7 +23,7 @@ namespace {
 
 constexpr gxColor4B kCream = {255, 246, 224, 255};
 constexpr gxColor3B kInk = {90, 60, 30};
-constexpr gxColor3B kWhite = {255, 255, 255};
+constexpr gxColor3B kWhiteText = {255, 255, 255};
 // "あいうえお かきくけこ": two phrases of five kana, a space between them.
 constexpr const char* kTwoPhrases = "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A "
                                     "\xE3\x81\x8B\xE3\x81\x8D\xE3\x81\x8F\xE3\x81\x91\xE3\x81\x93";
@@ -152,7 +152,7 @@ TEST_F(ScreenFitCheckTest, EachFaultATesterMetIsFoundAndAScreenThatFitsPasses)
             },
             ""},
         {"white text on cream", ScreenLanguage::kOther,
-            [](GxNode* screen) { screen->addChild(label("Living here", 18, GxSize(0, 0), kWhite, GxPoint(160, 240))); },
+            [](GxNode* screen) { screen->addChild(label("Living here", 18, GxSize(0, 0), kWhiteText, GxPoint(160, 240))); },
             "its colour stands out from what lies behind it"},
         {"an English word in the Japanese game", ScreenLanguage::kJapanese,
             [](GxNode* screen) { screen->addChild(label("TAP TO START", 20, GxSize(0, 0), kInk, GxPoint(160, 240))); },

@@ -41,7 +41,6 @@ constexpr int kLongestStepKillMs = 1500;
 // Limits for a program that does not get there, far above what it takes.
 constexpr int kStepTimeoutMs = 180000;
 // A later day for each start: the garden has grown and soiled meanwhile.
-constexpr double kFirstDay = 2456445.0;
 constexpr double kDaysBetweenStarts = 0.1;
 
 int killCount()

@@ -13,6 +13,9 @@
 
 namespace gx::test {
 
+// The day a session test's first start plays on: 2013-06-01 12:00:00 UTC as a Julian day number.
+constexpr double kFirstDay = 2456445.0;
+
 // The whole of a file the program wrote ("" when there is none).
 inline std::string readAll(const std::string& path)
 {

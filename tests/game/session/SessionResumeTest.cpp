@@ -16,8 +16,6 @@
 namespace gx::test {
 namespace {
 
-constexpr double kFirstDay = 2456445.0;
-
 // Runs one statement on the saved game; false when it does not.
 bool change(const std::string& database, const std::string& sql)
 {

@@ -19,6 +19,7 @@
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/game/core/services/SavedGameSupport.h"
 #include "tests/native/shell/ProgramRunner.h"
+#include "tests/support/ImageTestSupport.h"
 #include "tests/support/PngFileSupport.h"
 #include "tools/gxbi/GxbiWriter.h"
 #include "tools/gxbigen/GxbiJson.h"
@@ -27,12 +28,12 @@ namespace native::test {
 namespace {
 
 using gx::test::countOf;
+using gx::test::kBlack;
+using gx::test::Pixel;
 using gx::test::queryFileInt;
 using gx::test::readFile;
 using gx::test::TemporaryDirectory;
-using Pixel = std::array<uint8_t, 4>;
 
-constexpr Pixel kBlack = {0, 0, 0, 255};
 // The colour of the test's own title.
 constexpr Pixel kFixtureColour = {200, 40, 120, 255};
 

@@ -8,14 +8,14 @@
 namespace soundgen {
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kLoudnessRate = 44100;
 
 std::vector<float> sine(double amplitude, double seconds, double silenceAfter = 0.0)
 {
-    std::vector<float> samples(static_cast<size_t>((seconds + silenceAfter) * kRate), 0.0f);
-    const auto sounding = static_cast<size_t>(seconds * kRate);
+    std::vector<float> samples(static_cast<size_t>((seconds + silenceAfter) * kLoudnessRate), 0.0f);
+    const auto sounding = static_cast<size_t>(seconds * kLoudnessRate);
     for (size_t index = 0; index < sounding; ++index) {
-        samples[index] = static_cast<float>(amplitude * std::sin(2.0 * 3.14159265358979 * 450.0 * index / kRate));
+        samples[index] = static_cast<float>(amplitude * std::sin(2.0 * 3.14159265358979 * 450.0 * index / kLoudnessRate));
     }
     return samples;
 }
@@ -31,11 +31,11 @@ TEST(LoudnessTest, TheLoudestWindowOfKnownSignals)
         {sine(0.5, 1.0), -9.03},
         // 50 ms of sound fills half of a window: 3 dB less.
         {sine(1.0, 0.05, 0.5), -6.02},
-        {std::vector<float>(kRate, 0.0f), kSilenceDb},
+        {std::vector<float>(kLoudnessRate, 0.0f), kSilenceDb},
         {std::vector<float>(), kSilenceDb},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(loudestWindowDb(c.samples.data(), c.samples.size(), kRate), c.db, 0.02) << c.samples.size();
+        EXPECT_NEAR(loudestWindowDb(c.samples.data(), c.samples.size(), kLoudnessRate), c.db, 0.02) << c.samples.size();
     }
 }
 
@@ -54,11 +54,11 @@ TEST(LoudnessTest, TheLevellingGainStopsAtTheCeiling)
     };
     for (const Case& c : cases) {
         const std::vector<float> samples = sine(c.amplitude, 1.0);
-        EXPECT_NEAR(levellingGain(samples.data(), samples.size(), kRate, c.target, 0.891), c.gain, 0.002)
+        EXPECT_NEAR(levellingGain(samples.data(), samples.size(), kLoudnessRate, c.target, 0.891), c.gain, 0.002)
             << c.target;
     }
-    const std::vector<float> silence(kRate, 0.0f);
-    EXPECT_EQ(levellingGain(silence.data(), silence.size(), kRate, -14.0, 0.891), 1.0);
+    const std::vector<float> silence(kLoudnessRate, 0.0f);
+    EXPECT_EQ(levellingGain(silence.data(), silence.size(), kLoudnessRate, -14.0, 0.891), 1.0);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace soundgen {
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kWriterRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
 
 // Two tones under a slow swell, an odd number of samples long, so the end falls inside a block.
@@ -19,7 +19,7 @@ std::vector<float> testSignal()
 {
     std::vector<float> samples(54441);
     for (size_t index = 0; index < samples.size(); ++index) {
-        const double time = static_cast<double>(index) / kRate;
+        const double time = static_cast<double>(index) / kWriterRate;
         const double swell = 0.3 + 0.2 * std::sin(3.0 * time);
         const double tones = std::sin(2.0 * kPi * 330.0 * time) + 0.5 * std::sin(2.0 * kPi * 1250.0 * time);
         samples[index] = static_cast<float>(swell * tones);
@@ -35,7 +35,7 @@ TEST(OggVorbisWriterTest, DecodesToTheSameLengthAndCloseSamples)
     ASSERT_TRUE(OggVorbisWriter::encode(samples, VorbisSettings{}, &bytes, &error)) << error;
     gx::test::DecodedSound decoded;
     ASSERT_TRUE(gx::test::decodeOggVorbis(bytes, &decoded));
-    EXPECT_EQ(decoded.sampleRate, kRate);
+    EXPECT_EQ(decoded.sampleRate, kWriterRate);
     EXPECT_EQ(decoded.channels, 1);
     ASSERT_EQ(decoded.samples.size(), samples.size());
     // Lossy, but in place: a shift of even one sample would cost far more than 20 dB here.

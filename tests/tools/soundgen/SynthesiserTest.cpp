@@ -13,7 +13,7 @@
 namespace soundgen {
 namespace {
 
-constexpr int kRate = kSampleRate;
+constexpr int kSynthRate = kSampleRate;
 
 SoundRecipe recipeOf(const std::string& text)
 {
@@ -33,8 +33,8 @@ std::vector<double> unlevelled(const std::string& text)
 
 double rmsBetween(const std::vector<double>& mix, double from, double to)
 {
-    const auto begin = static_cast<size_t>(from * kRate);
-    const auto end = std::min(mix.size(), static_cast<size_t>(to * kRate));
+    const auto begin = static_cast<size_t>(from * kSynthRate);
+    const auto end = std::min(mix.size(), static_cast<size_t>(to * kSynthRate));
     double energy = 0.0;
     for (size_t index = begin; index < end; ++index) {
         energy += mix[index] * mix[index];
@@ -45,8 +45,8 @@ double rmsBetween(const std::vector<double>& mix, double from, double to)
 // Upward zero crossings per second over [from, to).
 double crossingsPerSecond(const std::vector<double>& mix, double from, double to)
 {
-    const auto begin = static_cast<size_t>(from * kRate);
-    const auto end = std::min(mix.size(), static_cast<size_t>(to * kRate));
+    const auto begin = static_cast<size_t>(from * kSynthRate);
+    const auto end = std::min(mix.size(), static_cast<size_t>(to * kSynthRate));
     int crossings = 0;
     for (size_t index = begin + 1; index < end; ++index) {
         crossings += mix[index - 1] < 0.0 && mix[index] >= 0.0 ? 1 : 0;
@@ -61,9 +61,9 @@ TEST(SynthesiserTest, ALoopsReleaseRingsOnAcrossItsStart)
     // jump from there to silence.
     const std::vector<double> mix = unlevelled(R"({"loop": true, "voices": [{"wave": "sine", "notes": "r:1 C5:1",
         "envelope": {"attack": 0.001, "release": 0.5}}]})");
-    ASSERT_EQ(mix.size(), 2u * kRate);
+    ASSERT_EQ(mix.size(), 2u * kSynthRate);
     EXPECT_GT(std::fabs(mix.back()), 0.5);
-    const double largestStep = 2.0 * 3.14159265 * 523.25 / kRate;
+    const double largestStep = 2.0 * 3.14159265 * 523.25 / kSynthRate;
     EXPECT_LT(std::fabs(mix.front() - mix.back()), largestStep);
     EXPECT_GT(rmsBetween(mix, 0.0, 0.1), 0.4);
     EXPECT_LT(rmsBetween(mix, 0.55, 0.95), 1e-9);
@@ -131,7 +131,7 @@ TEST(SynthesiserTest, LevellingMeetsTheLoudnessUnlessThePeakWouldPassTheCeiling)
         RenderedSound sound;
         std::string error;
         ASSERT_TRUE(Synthesiser().render(recipeOf(c.recipe), &sound, &error)) << error;
-        const double level = loudestWindowDb(sound.samples.data(), sound.samples.size(), kRate);
+        const double level = loudestWindowDb(sound.samples.data(), sound.samples.size(), kSynthRate);
         const double peak = peakOf(sound.samples.data(), sound.samples.size());
         if (c.peak == kPeakCeiling) {
             EXPECT_LT(level, c.loudness) << c.recipe;
@@ -150,7 +150,7 @@ TEST(SynthesiserTest, NoiseIsTheSameOnEveryBuildAndDiffersBetweenHits)
     const std::vector<double> first = unlevelled(recipe);
     const std::vector<double> second = unlevelled(recipe);
     EXPECT_EQ(first, second);
-    const size_t hit = kRate / 10;
+    const size_t hit = kSynthRate / 10;
     ASSERT_GT(first.size(), 2 * hit);
     EXPECT_FALSE(std::equal(first.begin(), first.begin() + hit, first.begin() + hit));
     EXPECT_GT(rmsBetween(first, 0.0, 0.1), 0.4);
@@ -159,7 +159,7 @@ TEST(SynthesiserTest, NoiseIsTheSameOnEveryBuildAndDiffersBetweenHits)
 TEST(SynthesiserTest, AGivenLengthCutsTheSoundWithAShortFade)
 {
     const std::vector<double> mix = unlevelled(R"({"length": 0.1, "voices": [{"wave": "square", "notes": "A4:1"}]})");
-    ASSERT_EQ(mix.size(), static_cast<size_t>(kRate / 10));
+    ASSERT_EQ(mix.size(), static_cast<size_t>(kSynthRate / 10));
     EXPECT_EQ(mix.back(), 0.0);
     EXPECT_LT(std::fabs(mix[mix.size() - 10]), 0.05);
     EXPECT_GT(rmsBetween(mix, 0.02, 0.09), 0.5);
@@ -180,7 +180,7 @@ TEST(SynthesiserTest, AOneShotSoundLastsUntilItsLastReleaseAndEcho)
             "voices": [{"wave": "sine", "notes": "A4:0.2", "envelope": {"release": 0}}]})", 0.9},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(static_cast<double>(unlevelled(c.recipe).size()) / kRate, c.seconds, 0.001) << c.recipe;
+        EXPECT_NEAR(static_cast<double>(unlevelled(c.recipe).size()) / kSynthRate, c.seconds, 0.001) << c.recipe;
     }
 }
 

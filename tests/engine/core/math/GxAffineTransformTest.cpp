@@ -10,17 +10,17 @@
 namespace gx {
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kTransformTolerance = 1e-5f;
 constexpr float kHalfPi = 1.5707964f;
 
 void expectTransform(const GxAffineTransform& actual, const GxAffineTransform& expected, const char* label)
 {
-    EXPECT_NEAR(actual.a, expected.a, kTolerance) << label;
-    EXPECT_NEAR(actual.b, expected.b, kTolerance) << label;
-    EXPECT_NEAR(actual.c, expected.c, kTolerance) << label;
-    EXPECT_NEAR(actual.d, expected.d, kTolerance) << label;
-    EXPECT_NEAR(actual.tx, expected.tx, kTolerance) << label;
-    EXPECT_NEAR(actual.ty, expected.ty, kTolerance) << label;
+    EXPECT_NEAR(actual.a, expected.a, kTransformTolerance) << label;
+    EXPECT_NEAR(actual.b, expected.b, kTransformTolerance) << label;
+    EXPECT_NEAR(actual.c, expected.c, kTransformTolerance) << label;
+    EXPECT_NEAR(actual.d, expected.d, kTransformTolerance) << label;
+    EXPECT_NEAR(actual.tx, expected.tx, kTransformTolerance) << label;
+    EXPECT_NEAR(actual.ty, expected.ty, kTransformTolerance) << label;
 }
 
 TEST(GxAffineTransformTest, ConcatAppliesTheFirstTransformFirst)
@@ -30,8 +30,8 @@ TEST(GxAffineTransformTest, ConcatAppliesTheFirstTransformFirst)
     const GxAffineTransform combined = affineConcat(translation, rotation);
     expectTransform(combined, makeAffineTransform(0, -1, 1, 0, 0, -10), "translate then rotate");
     const GxPoint origin = applyAffineToPoint(GxPoint(0, 0), combined);
-    EXPECT_NEAR(origin.x, 0.0f, kTolerance);
-    EXPECT_NEAR(origin.y, -10.0f, kTolerance);
+    EXPECT_NEAR(origin.x, 0.0f, kTransformTolerance);
+    EXPECT_NEAR(origin.y, -10.0f, kTransformTolerance);
 
     expectTransform(affineConcat(rotation, translation), makeAffineTransform(0, -1, 1, 0, 10, 0), "rotate then translate");
     expectTransform(affineConcat(kAffineIdentity, rotation), rotation, "identity first");
@@ -45,8 +45,8 @@ TEST(GxAffineTransformTest, TranslateAndRotateHappenBeforeTheTransform)
     expectTransform(affineRotate(scale, kHalfPi), makeAffineTransform(0, 3, -2, 0, 5, 7), "rotate");
     // The rotated transform maps (1, 0) first to (0, 1), then scales and moves it.
     const GxPoint mapped = applyAffineToPoint(GxPoint(1, 0), affineRotate(scale, kHalfPi));
-    EXPECT_NEAR(mapped.x, 5.0f, kTolerance);
-    EXPECT_NEAR(mapped.y, 10.0f, kTolerance);
+    EXPECT_NEAR(mapped.x, 5.0f, kTransformTolerance);
+    EXPECT_NEAR(mapped.y, 10.0f, kTransformTolerance);
     expectTransform(affineIdentity(), makeAffineTransform(1, 0, 0, 1, 0, 0), "identity");
 }
 
@@ -66,10 +66,10 @@ TEST(GxAffineTransformTest, ApplyToRectGivesTheBoundsOfTheMappedCorners)
     };
     for (const Case& c : cases) {
         const GxRect mapped = applyAffineToRect(c.rect, c.transform);
-        EXPECT_NEAR(mapped.origin.x, c.expected.origin.x, kTolerance);
-        EXPECT_NEAR(mapped.origin.y, c.expected.origin.y, kTolerance);
-        EXPECT_NEAR(mapped.size.width, c.expected.size.width, kTolerance);
-        EXPECT_NEAR(mapped.size.height, c.expected.size.height, kTolerance);
+        EXPECT_NEAR(mapped.origin.x, c.expected.origin.x, kTransformTolerance);
+        EXPECT_NEAR(mapped.origin.y, c.expected.origin.y, kTransformTolerance);
+        EXPECT_NEAR(mapped.size.width, c.expected.size.width, kTransformTolerance);
+        EXPECT_NEAR(mapped.size.height, c.expected.size.height, kTransformTolerance);
     }
 }
 

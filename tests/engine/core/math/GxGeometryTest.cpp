@@ -8,7 +8,7 @@
 namespace gx {
 namespace {
 
-constexpr float kTolerance = 1e-6f;
+constexpr float kGeometryTolerance = 1e-6f;
 
 TEST(GxGeometryTest, ParsePointAcceptsOnlyOneBracedPairOfTwoParts)
 {
@@ -182,8 +182,8 @@ TEST(GxGeometryTest, PointNormalizeGivesUnitLengthAndTheXAxisForZero)
     };
     for (const Case& c : cases) {
         const GxPoint normal = pointNormalize(c.point);
-        EXPECT_NEAR(normal.x, c.expected.x, kTolerance) << c.point.x << ", " << c.point.y;
-        EXPECT_NEAR(normal.y, c.expected.y, kTolerance) << c.point.x << ", " << c.point.y;
+        EXPECT_NEAR(normal.x, c.expected.x, kGeometryTolerance) << c.point.x << ", " << c.point.y;
+        EXPECT_NEAR(normal.y, c.expected.y, kGeometryTolerance) << c.point.x << ", " << c.point.y;
     }
 }
 
@@ -191,8 +191,8 @@ TEST(GxGeometryTest, PointFunctionsMeasureLengthDistanceAndAngle)
 {
     EXPECT_FLOAT_EQ(pointLength(GxPoint(3, 4)), 5.0f);
     EXPECT_FLOAT_EQ(pointDistance(GxPoint(1, 1), GxPoint(4, 5)), 5.0f);
-    EXPECT_NEAR(pointAngle(GxPoint(0, 1)), 1.5707964f, kTolerance);
-    EXPECT_NEAR(pointAngle(GxPoint(-1, 0)), 3.1415927f, kTolerance);
+    EXPECT_NEAR(pointAngle(GxPoint(0, 1)), 1.5707964f, kGeometryTolerance);
+    EXPECT_NEAR(pointAngle(GxPoint(-1, 0)), 3.1415927f, kGeometryTolerance);
 
     const GxPoint sum = GxPoint(1, 2) + GxPoint(3, 5);
     const GxPoint difference = GxPoint(1, 2) - GxPoint(3, 5);

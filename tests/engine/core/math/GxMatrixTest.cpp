@@ -13,7 +13,7 @@
 namespace gx::test {
 namespace {
 
-constexpr float kTolerance = 2e-6f;
+constexpr float kMatrixTolerance = 2e-6f;
 
 Mat4 matrixOf(const float (&values)[16])
 {
@@ -88,7 +88,7 @@ TEST(GxMatrixTest, InverseTimesMatrixIsTheIdentity)
     const Mat4 scaleAndMove = matrixOf({2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 8, 0, 1, 2, 3, 1});
     Mat4 inverse;
     ASSERT_NE(mat4Inverse(&inverse, &scaleAndMove), nullptr);
-    expectMatrix(inverse, {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0.125f, 0, -0.5f, -0.5f, -0.375f, 1}, kTolerance,
+    expectMatrix(inverse, {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0.125f, 0, -0.5f, -0.5f, -0.375f, 1}, kMatrixTolerance,
         "known inverse");
 }
 
@@ -131,7 +131,7 @@ TEST(GxMatrixTest, PerspectiveUsesTheEnginesDegreeFactor)
     for (const Case& c : cases) {
         Mat4 out = filledWith(9.0f);
         ASSERT_EQ(mat4Perspective(&out, c.fovy, c.aspect, c.zNear, c.zFar), &out);
-        expectMatrix(out, c.expected, kTolerance, "fovy " + std::to_string(c.fovy));
+        expectMatrix(out, c.expected, kMatrixTolerance, "fovy " + std::to_string(c.fovy));
     }
     EXPECT_NEAR(degreesToRadians(180), 3.14154f, 1e-6f);
     EXPECT_EQ(floatSquare(-3), 9.0f);
@@ -188,7 +188,7 @@ TEST(GxMatrixTest, LookAtTurnsTheViewDirectionOntoNegativeZ)
     for (const Case& c : cases) {
         Mat4 out = filledWith(9.0f);
         EXPECT_EQ(mat4LookAt(&out, &c.eye, &c.centre, &c.up), &out);
-        expectMatrix(out, c.expected, kTolerance, "eye " + std::to_string(c.eye.x) + " " + std::to_string(c.eye.z));
+        expectMatrix(out, c.expected, kMatrixTolerance, "eye " + std::to_string(c.eye.x) + " " + std::to_string(c.eye.z));
     }
 }
 
@@ -207,9 +207,9 @@ TEST(GxMatrixTest, Vec3NormalizeKeepsAZeroVectorZero)
     for (const Case& c : cases) {
         Vec3 out;
         EXPECT_EQ(vec3Normalize(&out, &c.v), &out);
-        EXPECT_NEAR(out.x, c.expected.x, kTolerance);
-        EXPECT_NEAR(out.y, c.expected.y, kTolerance);
-        EXPECT_NEAR(out.z, c.expected.z, kTolerance);
+        EXPECT_NEAR(out.x, c.expected.x, kMatrixTolerance);
+        EXPECT_NEAR(out.y, c.expected.y, kMatrixTolerance);
+        EXPECT_NEAR(out.z, c.expected.z, kMatrixTolerance);
     }
 }
 

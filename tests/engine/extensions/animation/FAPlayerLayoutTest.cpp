@@ -19,8 +19,6 @@ namespace {
 
 using extension::FASprite;
 
-constexpr Pixel kBlack = {0, 0, 0, 255};
-
 class FAPlayerLayoutTest : public FAPlayerTest {
 protected:
     void SetUp() override

@@ -18,7 +18,7 @@ namespace {
 using Reports = std::vector<std::string>;
 
 // Frames per second whose frame time, and half of it, are exact in binary.
-constexpr int kRate = 8;
+constexpr int kFrameRate = 8;
 constexpr float kOneFrame = 0.125f;
 constexpr float kHalfFrame = 0.0625f;
 
@@ -32,7 +32,7 @@ protected:
     // A player of numberedFrames reporting to `listener`.
     FAPlayer* numberedPlayer(int frameCount)
     {
-        FAPlayer* player = playerOf(numberedFrames(frameCount, kRate));
+        FAPlayer* player = playerOf(numberedFrames(frameCount, kFrameRate));
         if (player != nullptr) {
             player->setListener(&listener);
         }
@@ -222,7 +222,7 @@ private:
 
 TEST_F(FAPlayerPlaybackTest, ListenerMayDropTheLastReferenceDuringAnUpdate)
 {
-    writeAnimation("test.faba", numberedFrames(4, kRate));
+    writeAnimation("test.faba", numberedFrames(4, kFrameRate));
     const std::shared_ptr<const FAData> data = FAPlayer::readDataFile("test.faba", nullptr);
     ASSERT_NE(data, nullptr);
     int destroyed = 0;
@@ -298,7 +298,7 @@ TEST_F(FAPlayerPlaybackTest, UnreadableOrDamagedFilesMakeNoPlayer)
 TEST_F(FAPlayerPlaybackTest, FilesAndImagesAreFoundBehindTheDirectory)
 {
     writeImage("motions/red.png", 8, 8, {kRed});
-    writeAnimation("motions/walk.faba", numberedFrames(2, kRate));
+    writeAnimation("motions/walk.faba", numberedFrames(2, kFrameRate));
     testing::internal::CaptureStdout();
     FAPlayer* player = FAPlayer::createWithFile("walk.faba", "motions/");
     EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 0);

@@ -9,6 +9,7 @@
 #include "engine/extensions/widgets/GxControlButton.h"
 #include "engine/extensions/widgets/GxScale9Sprite.h"
 #include "tests/engine/extensions/LoaderTestSupport.h"
+#include "tests/support/ImageTestSupport.h"
 
 namespace gx::test {
 namespace {
@@ -24,7 +25,6 @@ using extension::kControlStateHighlighted;
 using extension::kControlStateNormal;
 
 constexpr GxControlState kStates[] = {kControlStateNormal, kControlStateHighlighted, kControlStateDisabled};
-constexpr Colour kWhite = {255, 255, 255, 255};
 
 // The per-state names and the state each suffix selects.
 struct StateName {

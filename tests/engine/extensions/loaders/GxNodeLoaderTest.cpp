@@ -19,16 +19,6 @@ namespace {
 
 using namespace extension;
 
-gxbi::Property tagProperty(int tag)
-{
-    return property(kGxBPropertyKindInteger, "tag", {gxbi::signedField(tag)});
-}
-
-GxNode* childAt(GxNode* node, uint32_t index)
-{
-    return static_cast<GxNode*>(node->getChildren()->at(index));
-}
-
 // Notes every handler record its nodes are given.
 class HandlerLoader : public GxNodeLoader {
 public:

@@ -7,14 +7,13 @@
 #include "engine/core/base/GxDictionary.h"
 #include "engine/extensions/widgets/GxScale9Sprite.h"
 #include "tests/engine/extensions/LoaderTestSupport.h"
+#include "tests/support/ImageTestSupport.h"
 
 namespace gx::test {
 namespace {
 
 using extension::GxScale9Sprite;
 using extension::GxScale9SpriteLoader;
-
-constexpr Colour kWhite = {255, 255, 255, 255};
 
 using GxScale9SpriteLoaderTest = OneLoaderTest<GxScale9SpriteLoader, GxScale9Sprite>;
 

@@ -57,11 +57,6 @@ enum Kind : int {
     kScaledFloat = 26,
 };
 
-gxbi::Property tagProperty(int tag)
-{
-    return property(kInteger, "tag", {signedField(tag)});
-}
-
 gxbi::Property frameProperty(const char* name, const char* image)
 {
     return property(kSpriteFrame, name, {stringField(""), stringField(image)});

@@ -8,6 +8,7 @@
 #include "engine/render/layers/GxMenuItemImage.h"
 #include "engine/render/sprites/GxSprite.h"
 #include "tests/engine/extensions/LoaderTestSupport.h"
+#include "tests/support/ImageTestSupport.h"
 
 namespace gx::test {
 namespace {
@@ -16,10 +17,6 @@ using extension::GxBCallbackRecord;
 using extension::GxBFlip;
 using extension::GxMenuItemImageLoader;
 using extension::GxSpriteLoader;
-
-constexpr Colour kRed = {255, 0, 0, 255};
-constexpr Colour kGreen = {0, 255, 0, 255};
-constexpr Colour kBlue = {0, 0, 255, 255};
 
 // Counts the calls of its menu handler.
 class TapCounter : public GxObject {

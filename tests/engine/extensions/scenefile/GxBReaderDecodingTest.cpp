@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "tests/engine/extensions/SceneFileTestSupport.h"
+#include "tests/engine/platform/FileTestSupport.h"
 
 namespace gx::test {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 class GxBReaderDecodingTest : public DirectorTest {
 protected:

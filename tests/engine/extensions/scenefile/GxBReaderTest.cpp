@@ -23,11 +23,6 @@ using extension::GxBAnimationManager;
 using extension::GxBKeyframe;
 using extension::GxBSequence;
 
-gxbi::Property tagProperty(int tag)
-{
-    return property(extension::kGxBPropertyKindInteger, "tag", {gxbi::signedField(tag)});
-}
-
 gxbi::Node taggedNode(const std::string& className, int tag, std::vector<gxbi::Node> children = {})
 {
     gxbi::Node node = nodeRecord(className, {tagProperty(tag)});
@@ -43,11 +38,6 @@ std::vector<std::string> textsOf(GxObject* value)
         texts.push_back(static_cast<GxString*>(element)->text());
     }
     return texts;
-}
-
-GxNode* childAt(GxNode* node, uint32_t index)
-{
-    return static_cast<GxNode*>(node->getChildren()->at(index));
 }
 
 // A document with something in every section, for the damage tests.

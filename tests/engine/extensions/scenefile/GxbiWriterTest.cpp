@@ -14,14 +14,14 @@ namespace {
 using gxbi::Bytes;
 using gxbi::Encoder;
 
-struct IntegerCase {
+struct EncodingCase {
     int64_t value;
     Bytes bytes;
 };
 
 TEST(GxbiWriterTest, UnsignedIntegersMatchTheFormatExamples)
 {
-    const IntegerCase cases[] = {
+    const EncodingCase cases[] = {
         {0, {0x01}},
         {1, {0x02}},
         {2, {0x06}},
@@ -31,7 +31,7 @@ TEST(GxbiWriterTest, UnsignedIntegersMatchTheFormatExamples)
         {127, {0x80, 0x00}},
         {300, {0x00, 0x69, 0x01}},
     };
-    for (const IntegerCase& c : cases) {
+    for (const EncodingCase& c : cases) {
         Encoder encoder;
         encoder.writeUnsigned(static_cast<uint32_t>(c.value));
         EXPECT_EQ(encoder.bytes(), c.bytes) << c.value;
@@ -40,7 +40,7 @@ TEST(GxbiWriterTest, UnsignedIntegersMatchTheFormatExamples)
 
 TEST(GxbiWriterTest, SignedIntegersMatchTheFormatExamples)
 {
-    const IntegerCase cases[] = {
+    const EncodingCase cases[] = {
         {0, {0x01}},
         {-1, {0x02}},
         {1, {0x06}},
@@ -48,7 +48,7 @@ TEST(GxbiWriterTest, SignedIntegersMatchTheFormatExamples)
         {2, {0x14}},
         {-1000, {0x00, 0x7C, 0x01}},
     };
-    for (const IntegerCase& c : cases) {
+    for (const EncodingCase& c : cases) {
         Encoder encoder;
         encoder.writeSigned(static_cast<int32_t>(c.value));
         EXPECT_EQ(encoder.bytes(), c.bytes) << c.value;

@@ -21,6 +21,7 @@
 #include "tests/engine/extensions/WidgetTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/engine/render/SpriteTestSupport.h"
+#include "tests/support/ImageTestSupport.h"
 
 namespace gx::test {
 namespace {
@@ -34,9 +35,6 @@ using extension::kControlStateHighlighted;
 using extension::kControlStateNormal;
 
 constexpr GxPoint kButtonCentre(160, 240);
-constexpr Colour kRed = {255, 0, 0, 255};
-constexpr Colour kBlue = {0, 0, 255, 255};
-constexpr Colour kGreen = {0, 255, 0, 255};
 constexpr Colour kYellow = {255, 255, 0, 255};
 
 // A label of a fixed size, filled with its colour, that keeps the text it is given.

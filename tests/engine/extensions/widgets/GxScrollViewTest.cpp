@@ -19,8 +19,6 @@ using extension::GxScrollView;
 using extension::GxScrollViewDelegate;
 using Log = std::vector<std::string>;
 
-constexpr int32_t kHorizontal = extension::kScrollViewDirectionHorizontal;
-constexpr int32_t kVertical = extension::kScrollViewDirectionVertical;
 constexpr int32_t kBoth = extension::kScrollViewDirectionBoth;
 
 class Recorder : public GxScrollViewDelegate {

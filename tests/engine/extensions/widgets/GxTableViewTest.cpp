@@ -24,8 +24,6 @@ using extension::GxTableView;
 using extension::GxTableViewCell;
 using Log = std::vector<std::string>;
 
-constexpr int32_t kHorizontal = extension::kScrollViewDirectionHorizontal;
-constexpr int32_t kVertical = extension::kScrollViewDirectionVertical;
 constexpr int32_t kTopDown = extension::kTableViewFillTopDown;
 constexpr int32_t kBottomUp = extension::kTableViewFillBottomUp;
 

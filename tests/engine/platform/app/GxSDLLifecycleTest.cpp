@@ -7,17 +7,10 @@
 
 #include "engine/platform/app/GxApplication.h"
 #include "engine/platform/view/GxSDLGLView.h"
+#include "tests/engine/platform/SdlEventSupport.h"
 
 namespace gx::test {
 namespace {
-
-SDL_Event windowEvent(SDL_WindowEventID id)
-{
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = static_cast<Uint8>(id);
-    return event;
-}
 
 SDL_Event appEvent(SDL_EventType type)
 {

@@ -20,8 +20,6 @@
 namespace gx::test {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 // A compact text of a converted tree: {key=value,...}, [a,b], strings bare.
 std::string describe(const GxObject* object)
 {

@@ -19,8 +19,6 @@
 namespace gx::test {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 struct Member {
     const char* name;
     std::string data;

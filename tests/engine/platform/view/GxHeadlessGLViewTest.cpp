@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/image/GxPngWriter.h"
+#include "tests/support/ImageTestSupport.h"
 #include "tests/support/PngFileSupport.h"
 
 #if defined(__has_feature)
@@ -25,10 +26,6 @@
 
 namespace gx::test {
 namespace {
-
-using Pixel = std::array<uint8_t, 4>;
-constexpr Pixel kRed = {255, 0, 0, 255};
-constexpr Pixel kGreen = {0, 255, 0, 255};
 
 TEST(GxHeadlessGLViewTest, ScreenshotIsTheLastFrameWithItsTopRowFirst)
 {

@@ -9,7 +9,7 @@ namespace {
 
 constexpr double kPeriod = GxRefreshClock::kRefreshPeriod;
 constexpr double kStart = 100.0;
-constexpr double kTolerance = 1e-9;
+constexpr double kClockTolerance = 1e-9;
 
 // Time that moves only when the clock sleeps or the test advances it.
 class FakeTime : public GxMonotonicTime {
@@ -33,9 +33,9 @@ TEST(GxRefreshClockTest, WithoutPresentsTheClockSleepsToEachRefreshAndCountsTheO
     GxRefreshClock clock(&time);
     EXPECT_EQ(clock.waitForRefreshes(), 1);
     EXPECT_EQ(clock.waitForRefreshes(), 1);
-    EXPECT_NEAR(time.current, kStart + 2 * kPeriod, kTolerance);
+    EXPECT_NEAR(time.current, kStart + 2 * kPeriod, kClockTolerance);
     ASSERT_EQ(time.sleeps.size(), 2u);
-    EXPECT_NEAR(time.sleeps[0], kStart + kPeriod, kTolerance);
+    EXPECT_NEAR(time.sleeps[0], kStart + kPeriod, kClockTolerance);
 
     // A frame that took three and a half refreshes: three passed, and the next one is due on
     // the display's step, half a refresh later.
@@ -43,7 +43,7 @@ TEST(GxRefreshClockTest, WithoutPresentsTheClockSleepsToEachRefreshAndCountsTheO
     EXPECT_EQ(clock.waitForRefreshes(), 3);
     EXPECT_EQ(time.sleeps.size(), 2u) << "refreshes already past need no sleep";
     EXPECT_EQ(clock.waitForRefreshes(), 1);
-    EXPECT_NEAR(time.current, kStart + 6 * kPeriod, kTolerance);
+    EXPECT_NEAR(time.current, kStart + 6 * kPeriod, kClockTolerance);
 }
 
 TEST(GxRefreshClockTest, APresentThatWaitedForTheBlankIsTheRefreshAndTheClockCountsOnFromIt)
@@ -59,7 +59,7 @@ TEST(GxRefreshClockTest, APresentThatWaitedForTheBlankIsTheRefreshAndTheClockCou
     EXPECT_EQ(time.sleeps.size(), sleepsBefore) << "the blank already happened";
     // The next refresh is due a period after the blank, not after the clock's own step.
     EXPECT_EQ(clock.waitForRefreshes(), 1);
-    EXPECT_NEAR(time.current, kStart + 1.9 * kPeriod + kPeriod, kTolerance);
+    EXPECT_NEAR(time.current, kStart + 1.9 * kPeriod + kPeriod, kClockTolerance);
 
     // A slow frame whose present waited for the third blank counts all three.
     time.current += 2.95 * kPeriod;
@@ -77,7 +77,7 @@ TEST(GxRefreshClockTest, APresentThatDidNotWaitLeavesThePacingToTheClock)
         clock.notePresentInStepWithDisplay();
         EXPECT_EQ(clock.waitForRefreshes(), 1);
     }
-    EXPECT_NEAR(time.current, kStart + 4 * kPeriod, kTolerance);
+    EXPECT_NEAR(time.current, kStart + 4 * kPeriod, kClockTolerance);
     EXPECT_EQ(time.sleeps.size(), 4u);
 }
 
@@ -96,7 +96,7 @@ TEST(GxRefreshClockTest, AnEarlyWakeSleepsAgainUntilTheRefreshIsDue)
     GxRefreshClock clock(&time);
     EXPECT_EQ(clock.waitForRefreshes(), 1);
     EXPECT_EQ(time.sleeps.size(), 3u);
-    EXPECT_NEAR(time.current, kStart + kPeriod, kTolerance);
+    EXPECT_NEAR(time.current, kStart + kPeriod, kClockTolerance);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/input/GxTouchDelegate.h"
 #include "engine/platform/view/GxEGLViewProtocol.h"
 #include "tests/engine/core/CoreTestSupport.h"
+#include "tests/engine/platform/SdlEventSupport.h"
 
 namespace gx::test {
 namespace {
@@ -45,14 +46,6 @@ SDL_Event motionEvent(Sint32 x, Sint32 y, Uint32 which = 0)
     event.motion.which = which;
     event.motion.x = x;
     event.motion.y = y;
-    return event;
-}
-
-SDL_Event windowEvent(Uint8 what)
-{
-    SDL_Event event{};
-    event.window.type = SDL_WINDOWEVENT;
-    event.window.event = what;
     return event;
 }
 

@@ -12,26 +12,25 @@
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/render/DrawnTextureSupport.h"
 #include "tests/engine/render/LayerTestSupport.h"
+#include "tests/support/ImageTestSupport.h"
 
 namespace gx::test {
 namespace {
 
-constexpr float kTolerance = 1e-5f;
-constexpr Rgba kBlack = {0, 0, 0, 255};
-constexpr Rgba kRed = {255, 0, 0, 255};
+constexpr float kQuadTolerance = 1e-5f;
 
 // The centre of the test surface, where the emitters sit.
 constexpr float kCentreX = 160;
 constexpr float kCentreY = 240;
 
-struct TexCoords {
+struct EdgeTexCoords {
     float left;
     float right;
     float top;
     float bottom;
 };
 
-void expectTexCoords(const gxSpriteQuad& quad, const TexCoords& expected, const std::string& what)
+void expectEdgeTexCoords(const gxSpriteQuad& quad, const EdgeTexCoords& expected, const std::string& what)
 {
     const struct {
         const gxTexturedVertex& vertex;
@@ -45,8 +44,8 @@ void expectTexCoords(const gxSpriteQuad& quad, const TexCoords& expected, const 
         {quad.tr, expected.right, expected.top, "top-right"},
     };
     for (const auto& c : corners) {
-        EXPECT_NEAR(c.vertex.texCoords.u, c.u, kTolerance) << what << ", " << c.corner;
-        EXPECT_NEAR(c.vertex.texCoords.v, c.v, kTolerance) << what << ", " << c.corner;
+        EXPECT_NEAR(c.vertex.texCoords.u, c.u, kQuadTolerance) << what << ", " << c.corner;
+        EXPECT_NEAR(c.vertex.texCoords.v, c.v, kQuadTolerance) << what << ", " << c.corner;
     }
 }
 
@@ -172,10 +171,10 @@ TEST_F(GxParticleSystemQuadTest, TextureRectangleIsWhatEveryParticleShows)
     };
     TextureRef texture = rgbaTexture(4, 2, pixels);
     GxParticleSystemQuad* system = singleParticle(texture.get(), {1, 1, 1, 1}, 20);
-    expectTexCoords(system->getTextureAtlas()->getQuads()[149], {0, 1, 0, 1}, "the whole texture, every quad");
+    expectEdgeTexCoords(system->getTextureAtlas()->getQuads()[149], {0, 1, 0, 1}, "the whole texture, every quad");
 
     system->setTextureWithRect(texture.get(), GxRect(2, 0, 1, 1));
-    expectTexCoords(system->getTextureAtlas()->getQuads()[0], {0.5f, 0.75f, 0, 0.5f}, "the blue texel");
+    expectEdgeTexCoords(system->getTextureAtlas()->getQuads()[0], {0.5f, 0.75f, 0, 0.5f}, "the blue texel");
     system->update(0.5f);
     drawAlone(system);
     EXPECT_EQ(pixelAt(160, 240), (Rgba{0, 0, 255, 255}));
@@ -183,7 +182,7 @@ TEST_F(GxParticleSystemQuadTest, TextureRectangleIsWhatEveryParticleShows)
     // Points become pixels by the content scale factor.
     m_director->setContentScaleFactor(2);
     system->setTexCoordsFromRect(GxRect(0.5f, 0, 0.5f, 0.5f));
-    expectTexCoords(system->getTextureAtlas()->getQuads()[0], {0.25f, 0.5f, 0, 0.5f}, "scale 2");
+    expectEdgeTexCoords(system->getTextureAtlas()->getQuads()[0], {0.25f, 0.5f, 0, 0.5f}, "scale 2");
     m_director->setContentScaleFactor(1);
 }
 
@@ -257,7 +256,7 @@ TEST_F(GxParticleSystemQuadTest, GrowingTheTotalClearsTheParticlesAndTexturesThe
     system->setTotalParticles(200);
     EXPECT_EQ(system->getTotalParticles(), 200u);
     EXPECT_EQ(system->getTextureAtlas()->getCapacity(), 200u);
-    expectTexCoords(system->getTextureAtlas()->getQuads()[199], {0.5f, 1, 0, 1}, "a new quad");
+    expectEdgeTexCoords(system->getTextureAtlas()->getQuads()[199], {0.5f, 1, 0, 1}, "a new quad");
     system->setEmissionRate(0);
     system->update(0.5f);
     EXPECT_EQ(system->getParticleCount(), 0u) << "every particle ends with the change";

@@ -15,7 +15,7 @@ namespace {
 
 // The game seeds the generator with all bits set.
 constexpr unsigned kGameSeed = 4294967295u;
-constexpr float kTolerance = 1e-4f;
+constexpr float kParticleTolerance = 1e-4f;
 
 // What the system asked to draw for one live particle.
 struct DrawnParticle {
@@ -52,16 +52,16 @@ public:
 
 void expectPoint(const GxPoint& point, float x, float y, const std::string& what)
 {
-    EXPECT_NEAR(point.x, x, kTolerance) << what;
-    EXPECT_NEAR(point.y, y, kTolerance) << what;
+    EXPECT_NEAR(point.x, x, kParticleTolerance) << what;
+    EXPECT_NEAR(point.y, y, kParticleTolerance) << what;
 }
 
 void expectColor(const gxColor4F& color, const gxColor4F& expected, const std::string& what)
 {
-    EXPECT_NEAR(color.r, expected.r, kTolerance) << what;
-    EXPECT_NEAR(color.g, expected.g, kTolerance) << what;
-    EXPECT_NEAR(color.b, expected.b, kTolerance) << what;
-    EXPECT_NEAR(color.a, expected.a, kTolerance) << what;
+    EXPECT_NEAR(color.r, expected.r, kParticleTolerance) << what;
+    EXPECT_NEAR(color.g, expected.g, kParticleTolerance) << what;
+    EXPECT_NEAR(color.b, expected.b, kParticleTolerance) << what;
+    EXPECT_NEAR(color.a, expected.a, kParticleTolerance) << what;
 }
 
 class GxParticleSystemTest : public DirectorTest {
@@ -151,7 +151,7 @@ TEST_F(GxParticleSystemTest, EmitsAtItsRateWithinTheTotalAndTheDuration)
             EXPECT_EQ(system->getParticleCount(), c.counts[i]) << what;
             EXPECT_EQ(system->getParticleIndex(), c.counts[i]) << what;
             EXPECT_EQ(system->drawn.size(), c.counts[i]) << what;
-            EXPECT_NEAR(system->getEmitCounter(), c.emitCounters[i], kTolerance) << what;
+            EXPECT_NEAR(system->getEmitCounter(), c.emitCounters[i], kParticleTolerance) << what;
             EXPECT_EQ(system->isActive(), c.active[i]) << what;
         }
     }
@@ -206,8 +206,8 @@ TEST_F(GxParticleSystemTest, NewParticleDrawsEveryPropertyAroundItsConfiguredVal
     // Start (0.65258, 0.03542, 0.74700, 0.60640), end (0.13374, 0.13120, 0.27529, 0.18948).
     expectColor(particle.color, {0.39316f, 0.08331f, 0.51114f, 0.39794f}, "colour");
     // Sizes 8.33588 to 20.20897, spins 37.94024 to -0.93550.
-    EXPECT_NEAR(particle.size, 14.27242f, kTolerance);
-    EXPECT_NEAR(particle.rotation, 18.50237f, kTolerance);
+    EXPECT_NEAR(particle.size, 14.27242f, kParticleTolerance);
+    EXPECT_NEAR(particle.rotation, 18.50237f, kParticleTolerance);
 }
 
 struct MotionCase {
@@ -271,8 +271,8 @@ TEST_F(GxParticleSystemTest, ColourSizeAndSpinFadeTowardsTheirEndValues)
     fading->step(1);
     ASSERT_EQ(fading->drawn.size(), 1u);
     expectColor(fading->drawn[0].color, {0.5f, 0, 0.5f, 0.5f}, "half-way colour");
-    EXPECT_NEAR(fading->drawn[0].size, 20, kTolerance);
-    EXPECT_NEAR(fading->drawn[0].rotation, 45, kTolerance);
+    EXPECT_NEAR(fading->drawn[0].size, 20, kParticleTolerance);
+    EXPECT_NEAR(fading->drawn[0].rotation, 45, kParticleTolerance);
 
     RecordingSystem* steady = emitter(2, 1, 3);
     steady->setStartSize(10);
@@ -281,7 +281,7 @@ TEST_F(GxParticleSystemTest, ColourSizeAndSpinFadeTowardsTheirEndValues)
     steady->step(1);
     steady->step(1);
     ASSERT_EQ(steady->drawn.size(), 1u);
-    EXPECT_NEAR(steady->drawn[0].size, 10, kTolerance) << "end size -1 keeps the start size";
+    EXPECT_NEAR(steady->drawn[0].size, 10, kParticleTolerance) << "end size -1 keeps the start size";
 }
 
 TEST_F(GxParticleSystemTest, RotationFromDirectionFacesTheFlight)
@@ -292,7 +292,7 @@ TEST_F(GxParticleSystemTest, RotationFromDirectionFacesTheFlight)
     system->setAngle(90);
     system->step(1);
     ASSERT_EQ(system->drawn.size(), 1u);
-    EXPECT_NEAR(system->drawn[0].rotation, -90, kTolerance);
+    EXPECT_NEAR(system->drawn[0].rotation, -90, kParticleTolerance);
 }
 
 struct PositionTypeCase {
@@ -356,7 +356,7 @@ TEST_F(GxParticleSystemTest, ResetEmitsAgainAndEndsEveryLiveParticleAtTheNextSte
     }
     ASSERT_FALSE(system->isActive());
     ASSERT_EQ(system->getParticleCount(), 5u);
-    EXPECT_NEAR(system->getElapsed(), 1, kTolerance) << "held at the duration";
+    EXPECT_NEAR(system->getElapsed(), 1, kParticleTolerance) << "held at the duration";
 
     system->resetSystem();
     EXPECT_TRUE(system->isActive());

@@ -20,7 +20,7 @@ constexpr float kQuadSize = 100;
 constexpr float kQuadX = 10;
 constexpr float kQuadY = 20;
 
-struct Probe {
+struct ProgramProbe {
     int x;
     int y;
     Rgba expected;
@@ -39,7 +39,7 @@ struct DrawCase {
     float uv0;
     TextureSpec texture;
     std::function<void(GxGLProgram*)> setUniforms;
-    std::vector<Probe> probes;
+    std::vector<ProgramProbe> probes;
 };
 
 GLint uniformLocation(const GxGLProgram* program, const char* name)
@@ -48,8 +48,8 @@ GLint uniformLocation(const GxGLProgram* program, const char* name)
 }
 
 constexpr Rgba kClear = {0, 0, 0, 0};
-const Probe kOutsideBelow = {5, 5, kClear};
-const Probe kOutsideRight = {112, 70, kClear};
+const ProgramProbe kOutsideBelow = {5, 5, kClear};
+const ProgramProbe kOutsideRight = {112, 70, kClear};
 
 using GxGLProgramTest = RenderTest;
 
@@ -97,10 +97,10 @@ TEST_F(GxGLProgramTest, EveryBuiltinProgramDrawsWithItsOwnRule)
         const Quad quad = square(kQuadSize, c.vertexColor, c.uv0, c.uv0, 1, 1);
         drawVertices(c.attributes, quad.data(), GL_TRIANGLE_STRIP, 4);
         EXPECT_EQ(glErrorNow(), static_cast<unsigned>(GL_NO_ERROR)) << "type " << c.type;
-        std::vector<Probe> probes = c.probes;
+        std::vector<ProgramProbe> probes = c.probes;
         probes.push_back(kOutsideBelow);
         probes.push_back(kOutsideRight);
-        for (const Probe& probe : probes) {
+        for (const ProgramProbe& probe : probes) {
             EXPECT_EQ(pixelAt(probe.x, probe.y), probe.expected) << "type " << c.type << " at " << probe.x << ", "
                                                                  << probe.y;
         }

@@ -15,15 +15,15 @@ namespace {
 using Calls = std::vector<std::string>;
 
 // One request to the cache and the GL calls it must cause.
-struct Step {
+struct CacheStep {
     const char* what;
     std::function<void()> request;
     Calls expected;
 };
 
-void runSteps(const std::vector<Step>& steps)
+void runSteps(const std::vector<CacheStep>& steps)
 {
-    for (const Step& step : steps) {
+    for (const CacheStep& step : steps) {
         clearGLCalls();
         step.request();
         EXPECT_EQ(glCalls(), step.expected) << step.what;

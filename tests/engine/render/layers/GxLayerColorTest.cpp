@@ -8,16 +8,16 @@
 namespace gx::test {
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kColourTolerance = 1e-5f;
 
 void expectCornerColors(const GxLayerColor* layer, const gxColor4F& expected)
 {
     for (int i = 0; i < GxLayerColor::kCornerCount; ++i) {
         const gxColor4F& corner = layer->getSquareColors()[i];
-        EXPECT_NEAR(corner.r, expected.r, kTolerance) << "corner " << i;
-        EXPECT_NEAR(corner.g, expected.g, kTolerance) << "corner " << i;
-        EXPECT_NEAR(corner.b, expected.b, kTolerance) << "corner " << i;
-        EXPECT_NEAR(corner.a, expected.a, kTolerance) << "corner " << i;
+        EXPECT_NEAR(corner.r, expected.r, kColourTolerance) << "corner " << i;
+        EXPECT_NEAR(corner.g, expected.g, kColourTolerance) << "corner " << i;
+        EXPECT_NEAR(corner.b, expected.b, kColourTolerance) << "corner " << i;
+        EXPECT_NEAR(corner.a, expected.a, kColourTolerance) << "corner " << i;
     }
 }
 

@@ -7,7 +7,7 @@
 namespace gx::test {
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kGradientTolerance = 1e-5f;
 constexpr gxColor4B kOpaqueRed = {255, 0, 0, 255};
 constexpr gxColor4B kOpaqueBlue = {0, 0, 255, 255};
 
@@ -66,10 +66,10 @@ TEST_F(GxLayerGradientTest, CornersTakeTheStartColourByTheirPlaceAlongTheVector)
         layer->setCompressedInterpolation(c.compressed);
         for (int i = 0; i < GxLayerColor::kCornerCount; ++i) {
             const gxColor4F& corner = layer->getSquareColors()[i];
-            EXPECT_NEAR(corner.r, c.startShare[i], kTolerance) << "corner " << i;
-            EXPECT_NEAR(corner.g, 0, kTolerance) << "corner " << i;
-            EXPECT_NEAR(corner.b, 1 - c.startShare[i], kTolerance) << "corner " << i;
-            EXPECT_NEAR(corner.a, 1, kTolerance) << "corner " << i;
+            EXPECT_NEAR(corner.r, c.startShare[i], kGradientTolerance) << "corner " << i;
+            EXPECT_NEAR(corner.g, 0, kGradientTolerance) << "corner " << i;
+            EXPECT_NEAR(corner.b, 1 - c.startShare[i], kGradientTolerance) << "corner " << i;
+            EXPECT_NEAR(corner.a, 1, kGradientTolerance) << "corner " << i;
         }
         layer->release();
     }
@@ -88,13 +88,13 @@ TEST_F(GxLayerGradientTest, EndOpacitiesAreScaledByTheLayersOpacity)
         {0, 1, 0, 0}, {0, 1, 0, 0}, {1, 1, 1, 0.50196f}, {1, 1, 1, 0.50196f}};
     for (int i = 0; i < GxLayerColor::kCornerCount; ++i) {
         const gxColor4F& corner = layer->getSquareColors()[i];
-        EXPECT_NEAR(corner.r, expected[i].r, kTolerance) << "corner " << i;
-        EXPECT_NEAR(corner.g, expected[i].g, kTolerance) << "corner " << i;
-        EXPECT_NEAR(corner.b, expected[i].b, kTolerance) << "corner " << i;
-        EXPECT_NEAR(corner.a, expected[i].a, kTolerance) << "corner " << i;
+        EXPECT_NEAR(corner.r, expected[i].r, kGradientTolerance) << "corner " << i;
+        EXPECT_NEAR(corner.g, expected[i].g, kGradientTolerance) << "corner " << i;
+        EXPECT_NEAR(corner.b, expected[i].b, kGradientTolerance) << "corner " << i;
+        EXPECT_NEAR(corner.a, expected[i].a, kGradientTolerance) << "corner " << i;
     }
     layer->setStartOpacity(51);
-    EXPECT_NEAR(layer->getSquareColors()[3].a, 0.10039f, kTolerance) << "51/255 x 128/255";
+    EXPECT_NEAR(layer->getSquareColors()[3].a, 0.10039f, kGradientTolerance) << "51/255 x 128/255";
 }
 
 TEST_F(GxLayerGradientTest, DrawnGradientRunsFromStartToEndAcrossTheLayer)

@@ -13,6 +13,7 @@
 #include "engine/render/sprites/GxSpriteFrameCache.h"
 #include "tests/engine/render/SheetTestSupport.h"
 #include "tests/engine/render/SpriteTestSupport.h"
+#include "tests/support/ImageTestSupport.h"
 
 namespace gx::test {
 namespace {
@@ -20,19 +21,16 @@ namespace {
 constexpr int kSheetWidth = 32;
 constexpr int kSheetHeight = 16;
 // Every picture is 8 x 6 upright: red over blue on the left, green over yellow on the right.
-constexpr int kPictureWidth = 8;
-constexpr int kPictureHeight = 6;
+constexpr int kSheetPictureWidth = 8;
+constexpr int kSheetPictureHeight = 6;
 
-constexpr Pixel kRed = {255, 0, 0, 255};
-constexpr Pixel kGreen = {0, 255, 0, 255};
-constexpr Pixel kBlue = {0, 0, 255, 255};
 constexpr Pixel kYellow = {255, 255, 0, 255};
 
 // The upright picture at column x of row y (row 0 at the top).
 Pixel pictureAt(int x, int y)
 {
-    const bool top = y < kPictureHeight / 2;
-    const bool left = x < kPictureWidth / 2;
+    const bool top = y < kSheetPictureHeight / 2;
+    const bool left = x < kSheetPictureWidth / 2;
     return top ? (left ? kRed : kGreen) : (left ? kBlue : kYellow);
 }
 
@@ -44,14 +42,14 @@ Bytes sheetPixels()
     const auto put = [&](int x, int y, Pixel colour) {
         std::copy(colour.begin(), colour.end(), pixels.begin() + (y * kSheetWidth + x) * 4);
     };
-    for (int y = 0; y < kPictureHeight; ++y) {
-        for (int x = 0; x < kPictureWidth; ++x) {
+    for (int y = 0; y < kSheetPictureHeight; ++y) {
+        for (int x = 0; x < kSheetPictureWidth; ++x) {
             const Pixel colour = pictureAt(x, y);
             put(x, y, colour);
             put(14 + x, y, colour);
             // Turned clockwise, the picture's bottom row becomes the stored left column.
-            put(8 + (kPictureHeight - 1 - y), x, colour);
-            put(22 + (kPictureHeight - 1 - y), x, colour);
+            put(8 + (kSheetPictureHeight - 1 - y), x, colour);
+            put(22 + (kSheetPictureHeight - 1 - y), x, colour);
         }
     }
     return pixels;
@@ -114,13 +112,13 @@ const Placement kPlacements[] = {
     {"m-turned-trimmed", {110, 50}, true, false},
 };
 
-struct PixelProbe {
+struct SheetProbe {
     int x;
     int y;
     Pixel expected;
 };
 // Each placed picture's four quadrants, and a pixel of a trimmed box outside its picture.
-const PixelProbe kProbes[] = {
+const SheetProbe kProbes[] = {
     {17, 21, kRed}, {22, 21, kGreen}, {17, 18, kBlue}, {22, 18, kYellow},
     {47, 21, kRed}, {52, 21, kGreen}, {47, 18, kBlue}, {52, 18, kYellow},
     {76, 23, kRed}, {81, 23, kGreen}, {76, 19, kBlue}, {81, 19, kYellow}, {74, 16, {0, 0, 0, 0}},
@@ -195,7 +193,7 @@ protected:
 
     static void expectProbes(const char* what)
     {
-        for (const PixelProbe& probe : kProbes) {
+        for (const SheetProbe& probe : kProbes) {
             const Rgba expected = {probe.expected[0], probe.expected[1], probe.expected[2], probe.expected[3]};
             EXPECT_EQ(pixelAt(probe.x, probe.y), expected) << what << " at " << probe.x << "," << probe.y;
         }

@@ -42,15 +42,6 @@ struct Parsed {
     const BMFontCharacterSet* set = nullptr;
 };
 
-int countLogLines(const std::string& output)
-{
-    int lines = 0;
-    for (size_t at = output.find("gx: "); at != std::string::npos; at = output.find("gx: ", at + 1)) {
-        ++lines;
-    }
-    return lines;
-}
-
 using GxBMFontConfigurationTest = PoolTest;
 
 TEST_F(GxBMFontConfigurationTest, EveryLineKindIsReadIntoItsField)

@@ -17,7 +17,7 @@ namespace {
 
 using LabelRef = std::unique_ptr<GxLabelAtlas, ReleaseObject>;
 
-constexpr float kTolerance = 1e-6f;
+constexpr float kAtlasTolerance = 1e-6f;
 
 class GxLabelAtlasTest : public LayerTest {
 protected:
@@ -39,7 +39,7 @@ protected:
     }
 };
 
-struct CellCase {
+struct GlyphCase {
     const char* text;
     uint32_t quad;
     float left;
@@ -51,7 +51,7 @@ struct CellCase {
 // The strip is 256 x 32 with 12 x 32 cells: 21 cells a row, '.' in cell 0.
 TEST_F(GxLabelAtlasTest, EachByteSelectsTheCellOfItsCodeFromTheFirstCharacter)
 {
-    const CellCase cases[] = {
+    const GlyphCase cases[] = {
         {"00.0", 0, 0.09375f, 0.140625f, 0, 1},  // cell 2
         {"00.0", 1, 0.09375f, 0.140625f, 0, 1},
         {"00.0", 2, 0, 0.046875f, 0, 1},  // cell 0
@@ -61,18 +61,18 @@ TEST_F(GxLabelAtlasTest, EachByteSelectsTheCellOfItsCodeFromTheFirstCharacter)
         {" ", 0, 0.515625f, 0.5625f, 11, 12},
     };
     TextureRef strip = statsStripTexture();
-    for (const CellCase& c : cases) {
+    for (const GlyphCase& c : cases) {
         LabelRef label = statsLabel(strip.get(), c.text);
         const gxSpriteQuad& quad = label->getTextureAtlas()->getQuads()[c.quad];
         const std::string what = std::string("\"") + c.text + "\", quad " + std::to_string(c.quad);
-        EXPECT_NEAR(quad.tl.texCoords.u, c.left, kTolerance) << what;
-        EXPECT_NEAR(quad.tl.texCoords.v, c.top, kTolerance) << what;
-        EXPECT_NEAR(quad.tr.texCoords.u, c.right, kTolerance) << what;
-        EXPECT_NEAR(quad.tr.texCoords.v, c.top, kTolerance) << what;
-        EXPECT_NEAR(quad.bl.texCoords.u, c.left, kTolerance) << what;
-        EXPECT_NEAR(quad.bl.texCoords.v, c.bottom, kTolerance) << what;
-        EXPECT_NEAR(quad.br.texCoords.u, c.right, kTolerance) << what;
-        EXPECT_NEAR(quad.br.texCoords.v, c.bottom, kTolerance) << what;
+        EXPECT_NEAR(quad.tl.texCoords.u, c.left, kAtlasTolerance) << what;
+        EXPECT_NEAR(quad.tl.texCoords.v, c.top, kAtlasTolerance) << what;
+        EXPECT_NEAR(quad.tr.texCoords.u, c.right, kAtlasTolerance) << what;
+        EXPECT_NEAR(quad.tr.texCoords.v, c.top, kAtlasTolerance) << what;
+        EXPECT_NEAR(quad.bl.texCoords.u, c.left, kAtlasTolerance) << what;
+        EXPECT_NEAR(quad.bl.texCoords.v, c.bottom, kAtlasTolerance) << what;
+        EXPECT_NEAR(quad.br.texCoords.u, c.right, kAtlasTolerance) << what;
+        EXPECT_NEAR(quad.br.texCoords.v, c.bottom, kAtlasTolerance) << what;
         // Quad i covers (12 i, 0) to (12 i + 12, 32).
         const float x = 12.0f * static_cast<float>(c.quad);
         EXPECT_EQ(quad.bl.position.x, x) << what;
@@ -102,9 +102,9 @@ TEST_F(GxLabelAtlasTest, CellsMeasuredInPointsCoverTheirPixelsAtTheContentScaleF
     for (const ScaleCase& c : cases) {
         LabelRef label = statsLabel(strip.get(), "0", c.inPixels);
         const gxSpriteQuad& quad = label->getTextureAtlas()->getQuads()[0];
-        EXPECT_NEAR(quad.bl.texCoords.u, c.left, kTolerance) << "in pixels " << c.inPixels;
-        EXPECT_NEAR(quad.br.texCoords.u, c.right, kTolerance) << "in pixels " << c.inPixels;
-        EXPECT_NEAR(quad.bl.texCoords.v, c.bottom, kTolerance) << "in pixels " << c.inPixels;
+        EXPECT_NEAR(quad.bl.texCoords.u, c.left, kAtlasTolerance) << "in pixels " << c.inPixels;
+        EXPECT_NEAR(quad.br.texCoords.u, c.right, kAtlasTolerance) << "in pixels " << c.inPixels;
+        EXPECT_NEAR(quad.bl.texCoords.v, c.bottom, kAtlasTolerance) << "in pixels " << c.inPixels;
         EXPECT_FLOAT_EQ(label->getContentSize().width, 12);
         EXPECT_FLOAT_EQ(label->getContentSize().height, 32);
     }

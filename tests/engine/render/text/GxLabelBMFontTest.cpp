@@ -231,11 +231,11 @@ TEST_F(GxLabelBMFontTest, EveryLayoutSetterLaysTheLabelOutAgain)
 {
     GxLabelBMFont* label = gridLabel("ab");
     ASSERT_NE(label, nullptr);
-    struct Step {
+    struct Setter {
         const char* what;
         void (*apply)(GxLabelBMFont*);
     };
-    const Step steps[] = {
+    const Setter steps[] = {
         {"same width", [](GxLabelBMFont* l) { l->setWidth(l->getWidth()); }},
         {"same alignment", [](GxLabelBMFont* l) { l->setAlignment(l->getAlignment()); }},
         {"same breaking", [](GxLabelBMFont* l) { l->setLineBreakWithoutSpace(false); }},
@@ -245,7 +245,7 @@ TEST_F(GxLabelBMFontTest, EveryLayoutSetterLaysTheLabelOutAgain)
         {"anchor", [](GxLabelBMFont* l) { l->setAnchorPoint(GxPoint(0, 0)); }},
         {"text", [](GxLabelBMFont* l) { l->setString("ab"); }},
     };
-    for (const Step& step : steps) {
+    for (const Setter& step : steps) {
         character(label, 1)->setPosition(GxPoint(500, 500));
         step.apply(label);
         EXPECT_TRUE(character(label, 1)->getPosition().equals(GxPoint(18, 10))) << step.what;

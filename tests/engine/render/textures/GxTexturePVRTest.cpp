@@ -51,10 +51,6 @@ Bytes concat(std::initializer_list<Bytes> parts)
     return all;
 }
 
-constexpr Pixel kRed = {0xFF, 0x00, 0x00, 0xFF};
-constexpr Pixel kGreen = {0x00, 0xFF, 0x00, 0xFF};
-constexpr Pixel kBlue = {0x00, 0x00, 0xFF, 0xFF};
-
 class GxTexturePVRTest : public TextureTest {
 protected:
     GxTexture2D* load(const std::string& name) { return GxTextureCache::getInstance()->loadTexture(name.c_str()); }

@@ -20,11 +20,11 @@
 namespace gx::test {
 namespace {
 
-constexpr gxColor4B kRed = {220, 30, 30, 255};
-constexpr gxColor4B kGreen = {30, 200, 60, 255};
+constexpr gxColor4B kPaintRed = {220, 30, 30, 255};
+constexpr gxColor4B kPaintGreen = {30, 200, 60, 255};
 constexpr Rgba kRedPixel = {220, 30, 30, 255};
 constexpr Rgba kGreenPixel = {30, 200, 60, 255};
-constexpr Rgba kClearPixel = {0, 0, 0, 255};
+constexpr Rgba kBlackPixel = {0, 0, 0, 255};
 
 class GxRenderTextureTest : public LayerTest {
 protected:
@@ -40,8 +40,8 @@ protected:
     static GxScene* picture()
     {
         GxScene* scene = GxScene::create();
-        scene->addChild(rectangle(kRed, 10, 20, 100, 60));
-        scene->addChild(rectangle(kGreen, 200, 250, 50, 200));
+        scene->addChild(rectangle(kPaintRed, 10, 20, 100, 60));
+        scene->addChild(rectangle(kPaintGreen, 200, 250, 50, 200));
         return scene;
     }
     static std::vector<uint8_t> surface()
@@ -101,7 +101,7 @@ TEST_F(GxRenderTextureTest, CaptureShowsTheSamePixelsAsADirectRenderTheRightWayU
         texture->visit();
         EXPECT_EQ(pixelAt(50, 40), kRedPixel);
         EXPECT_EQ(pixelAt(220, 400), kGreenPixel);
-        EXPECT_EQ(pixelAt(50, 400), kClearPixel);
+        EXPECT_EQ(pixelAt(50, 400), kBlackPixel);
         EXPECT_TRUE(surface() == direct) << "every pixel as drawn directly";
     }
 }
@@ -244,11 +244,11 @@ TEST_F(GxRenderTextureTest, VisitDrawsOnlyTheSpriteAndCapturesAddUp)
 {
     GxRenderTexture* texture = windowTexture();
     ASSERT_NE(texture, nullptr);
-    texture->addChild(rectangle(kGreen, -160, -240, 320, 480));
+    texture->addChild(rectangle(kPaintGreen, -160, -240, 320, 480));
     GxScene* left = GxScene::create();
-    left->addChild(rectangle(kRed, 0, 0, 100, 480));
+    left->addChild(rectangle(kPaintRed, 0, 0, 100, 480));
     GxScene* right = GxScene::create();
-    right->addChild(rectangle(kGreen, 220, 0, 100, 480));
+    right->addChild(rectangle(kPaintGreen, 220, 0, 100, 480));
 
     texture->beginCapture();
     left->visit();
@@ -260,12 +260,12 @@ TEST_F(GxRenderTextureTest, VisitDrawsOnlyTheSpriteAndCapturesAddUp)
     texture->visit();
     EXPECT_EQ(pixelAt(50, 240), kRedPixel) << "nothing clears the texture between captures";
     EXPECT_EQ(pixelAt(270, 240), kGreenPixel);
-    EXPECT_EQ(pixelAt(160, 240), kClearPixel) << "the other child is not drawn";
+    EXPECT_EQ(pixelAt(160, 240), kBlackPixel) << "the other child is not drawn";
 
     texture->setVisible(false);
     clearSurface();
     texture->visit();
-    EXPECT_EQ(pixelAt(50, 240), kClearPixel);
+    EXPECT_EQ(pixelAt(50, 240), kBlackPixel);
 }
 
 TEST_F(GxRenderTextureTest, QuadsHeldForJoiningAreDrawnOnTheTargetTheirNodeWasVisitedFor)
@@ -275,7 +275,7 @@ TEST_F(GxRenderTextureTest, QuadsHeldForJoiningAreDrawnOnTheTargetTheirNodeWasVi
     const std::vector<uint8_t> texels(4 * 4, 0);
     std::vector<uint8_t> redTexels;
     for (int i = 0; i < 4; ++i) {
-        redTexels.insert(redTexels.end(), {kRed.r, kRed.g, kRed.b, kRed.a});
+        redTexels.insert(redTexels.end(), {kPaintRed.r, kPaintRed.g, kPaintRed.b, kPaintRed.a});
     }
     auto* image = new GxImage();
     ASSERT_TRUE(image->initWithRawData(redTexels.data(), redTexels.size(), 2, 2, 8));
@@ -303,11 +303,11 @@ TEST_F(GxRenderTextureTest, QuadsHeldForJoiningAreDrawnOnTheTargetTheirNodeWasVi
     texture->endCapture();
     GxQuadBatcher::leaveVisit();
     EXPECT_EQ(pixelAt(50, 50), kRedPixel) << "drawn on the window before the capture";
-    EXPECT_EQ(pixelAt(250, 300), kClearPixel) << "drawn into the texture only";
+    EXPECT_EQ(pixelAt(250, 300), kBlackPixel) << "drawn into the texture only";
     clearSurface();
     texture->visit();
     EXPECT_EQ(pixelAt(250, 300), kRedPixel);
-    EXPECT_EQ(pixelAt(50, 50), kClearPixel) << "the capture holds only what was visited inside it";
+    EXPECT_EQ(pixelAt(50, 50), kBlackPixel) << "the capture holds only what was visited inside it";
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ namespace gx::test {
 
 // 2013-06-01 12:00:00 UTC as a Julian day number.
 constexpr double kTestJulianDay = 2456445.0;
-constexpr double kSecondsPerDay = 86400.0;
 
 class GameStateTest : public PoolTest {
 protected:
@@ -31,7 +30,6 @@ protected:
         freshGameState();
         SqlTestClock::setJulianDay(kTestJulianDay);
     }
-
 
     std::string databasePath() const { return documents.path() + "sqlite.db"; }
 
