@@ -88,11 +88,15 @@ function(gx_add_test_suite target)
   # make. The sources of a suite therefore keep distinct names for what they declare at namespace
   # scope (the helpers shared by several live in the suite's support headers); one source's
   # constant or helper would otherwise stand in for a header's under the same name in the sources
-  # after it. A build with -DGX_UNITY_TEST_SUITES=OFF compiles each source alone, which shows one
-  # that does not include what it uses.
+  # after it; TestNames.<suite> (tools/check-test-names) finds such a name. A build with
+  # -DGX_UNITY_TEST_SUITES=OFF compiles each source alone, which shows one that does not include
+  # what it uses.
   if(GX_UNITY_TEST_SUITES)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
+  file(RELATIVE_PATH suite_directory ${PROJECT_SOURCE_DIR}/tests ${ARG_DIRECTORY})
+  add_test(NAME TestNames.${target}
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/check-test-names ${PROJECT_SOURCE_DIR}/tests ${suite_directory})
   # The test sources are not optimised: the code under test, in the libraries, keeps the build's
   # optimisation, and a test source of the normal build (RelWithDebInfo) compiles in a fifth less
   # time at -O0 than at -O1; the sanitizer build leaves them at -O0 too (see the optimisation above).

@@ -40,7 +40,7 @@ struct GameSounds {
 };
 
 // The effect names of the game and of the master data's reward table, with its extensions.
-GameSounds soundsOf(const picojson::value& master)
+GameSounds gameSoundsOf(const picojson::value& master)
 {
     GameSounds sounds;
     const picojson::value& settings = masterMember(master, "config");
@@ -78,7 +78,7 @@ protected:
 TEST_F(GameSoundsTest, EverySoundTheGameNamesResolvesAndPlaysOnTheSilentDevice)
 {
     for (const GameLookup& lookup : gameLookups()) {
-        const GameSounds sounds = soundsOf(masterData(lookup.masterData));
+        const GameSounds sounds = gameSoundsOf(masterData(lookup.masterData));
         EXPECT_EQ(sounds.effectExtension, ".ogg") << lookup.masterData;
         EXPECT_EQ(sounds.musicExtension, ".ogg") << lookup.masterData;
         useLookup(lookup);
@@ -102,7 +102,7 @@ TEST_F(GameSoundsTest, EverySoundTheGameNamesResolvesAndPlaysOnTheSilentDevice)
 
 TEST_F(GameSoundsTest, EffectsAreShortDistinctAndAtOneLevel)
 {
-    const GameSounds sounds = soundsOf(masterData("config.json"));
+    const GameSounds sounds = gameSoundsOf(masterData("config.json"));
     std::map<std::string, DecodedSound> decoded;
     for (const std::string& effect : sounds.effects) {
         const DecodedSound sound = decodedResource(effect + sounds.effectExtension);

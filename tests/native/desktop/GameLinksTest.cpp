@@ -33,7 +33,7 @@ namespace {
 
 using gx::test::readFile;
 
-constexpr const char* kBuiltAssets = GX_TEST_BUILT_ASSETS_DIR;
+constexpr const char* kBuiltResources = GX_TEST_BUILT_ASSETS_DIR;
 
 struct Language {
     const char* masterData;
@@ -97,7 +97,7 @@ protected:
             chooseResourceLayout(gx::GxSize(640, 1136), gx::kTargetPhone, language.japanese);
         files->setSearchPaths(layout.searchPaths);
         files->setResolutionDirectories(layout.resolutionDirectories);
-        ASSERT_TRUE(Common::getInstance()->parseConfig(readFile(std::string(kBuiltAssets) + "/" + language.masterData)))
+        ASSERT_TRUE(Common::getInstance()->parseConfig(readFile(std::string(kBuiltResources) + "/" + language.masterData)))
             << Common::getInstance()->configError;
     }
 
@@ -119,13 +119,13 @@ protected:
         const std::string scheme = "file://";
         ASSERT_EQ(opened.compare(0, scheme.size(), scheme), 0) << what << ": " << opened;
         const std::string path = opened.substr(scheme.size(), opened.find('#') - scheme.size());
-        const std::string folder = std::filesystem::canonical(kBuiltAssets).string() + "/" + language.folder;
+        const std::string folder = std::filesystem::canonical(kBuiltResources).string() + "/" + language.folder;
         EXPECT_EQ(path.compare(0, folder.size(), folder), 0) << what << ": " << path;
         EXPECT_TRUE(endsWith(path, ".html")) << what << ": " << path;
         EXPECT_TRUE(std::filesystem::is_regular_file(path)) << what << ": " << path;
     }
 
-    gx::test::ScopedSetting resourceRoot{gx::GxFileUtilsIOS::kResourceRootSetting, std::string(kBuiltAssets) + "/"};
+    gx::test::ScopedSetting resourceRoot{gx::GxFileUtilsIOS::kResourceRootSetting, std::string(kBuiltResources) + "/"};
     BrowserRecorder* browser = nullptr;
 };
 

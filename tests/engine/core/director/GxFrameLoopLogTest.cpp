@@ -165,7 +165,7 @@ struct TouchReport {
     float y;
 };
 
-std::vector<std::string> readLines(const std::string& path)
+std::vector<std::string> logFileLines(const std::string& path)
 {
     std::vector<std::string> lines;
     std::ifstream file(path);
@@ -253,7 +253,7 @@ TEST_F(GxFrameLoopLogTest, SequenceAndInjectedTouchesOverAHundredAndTwentyFrames
     for (const std::string& line : log.lines) {
         std::printf("%s\n", line.c_str());
     }
-    const std::vector<std::string> expected = readLines(sourcePath(kExpectedLog));
+    const std::vector<std::string> expected = logFileLines(sourcePath(kExpectedLog));
     ASSERT_FALSE(expected.empty()) << "cannot read " << kExpectedLog;
     for (size_t i = 0; i < std::min(expected.size(), log.lines.size()); ++i) {
         if (log.lines[i] != expected[i]) {

@@ -70,7 +70,7 @@ gxbi::Node node(const char* className, std::vector<gxbi::Property> properties, s
 }
 
 // A nine-slice panel of the red image.
-gxbi::Document panelDocument()
+gxbi::Document panelSceneDocument()
 {
     gxbi::Document document;
     document.root = node("GxScale9Sprite", {
@@ -81,7 +81,7 @@ gxbi::Document panelDocument()
 }
 
 // A colour layer holding one node of each other engine class, tagged 1 to 7.
-gxbi::Document screenDocument()
+gxbi::Document screenSceneDocument()
 {
     gxbi::Document document;
     document.root = node("GxLayerColor",
@@ -144,8 +144,8 @@ protected:
     {
         LoaderTest::SetUp();
         m_root.writePng("red.png", 4, 4, {255, 0, 0, 255});
-        m_root.write("panel.gxbi", gxbi::writeDocument(panelDocument()));
-        m_root.write("screen.gxbi", gxbi::writeDocument(screenDocument()));
+        m_root.write("panel.gxbi", gxbi::writeDocument(panelSceneDocument()));
+        m_root.write("screen.gxbi", gxbi::writeDocument(screenSceneDocument()));
     }
 
     // The root of the file, read by a reader over the shared library.

@@ -72,7 +72,7 @@ constexpr size_t kLocalUncompressedSize = 22;
 constexpr size_t kCentralChecksum = 16;
 constexpr size_t kCentralUncompressedSize = 24;
 
-void putLittleEndian32(Bytes* bytes, size_t offset, uint32_t value)
+void storeLittleEndian32(Bytes* bytes, size_t offset, uint32_t value)
 {
     for (size_t i = 0; i < 4; ++i) {
         (*bytes)[offset + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -88,8 +88,8 @@ size_t find(const Bytes& bytes, const uint8_t (&signature)[4])
 // Writes the same value into a field of the first member's local and central header.
 Bytes patched(Bytes bytes, size_t localField, size_t centralField, uint32_t value)
 {
-    putLittleEndian32(&bytes, find(bytes, kLocalSignature) + localField, value);
-    putLittleEndian32(&bytes, find(bytes, kCentralSignature) + centralField, value);
+    storeLittleEndian32(&bytes, find(bytes, kLocalSignature) + localField, value);
+    storeLittleEndian32(&bytes, find(bytes, kCentralSignature) + centralField, value);
     return bytes;
 }
 

@@ -80,7 +80,7 @@ InkBox inkOf(const GxImage& image)
     return box;
 }
 
-Bytes bytesOf(const GxImage& image)
+Bytes pixelBytesOf(const GxImage& image)
 {
     return Bytes(image.getData(), image.getData() + image.getWidth() * image.getHeight() * 4);
 }
@@ -333,14 +333,14 @@ TEST(GxImageTextTest, UnknownFontNamesFallBackToTheSystemFont)
 {
     TextOptions options;
     options.fontName = "";
-    const Bytes system = bytesOf(*rendered("Hamburgefonts", options));
+    const Bytes system = pixelBytesOf(*rendered("Hamburgefonts", options));
     for (const char* name : {"NoSuchFontAnywhere", "fonts/NoSuchFont.ttf", "NoSuchFont.otf"}) {
         options.fontName = name;
-        EXPECT_EQ(bytesOf(*rendered("Hamburgefonts", options)), system) << name;
+        EXPECT_EQ(pixelBytesOf(*rendered("Hamburgefonts", options)), system) << name;
     }
     for (const char* name : {"DejaVu Serif", "fonts/DejaVu Serif.ttf", "DejaVuSans-Bold"}) {
         options.fontName = name;
-        EXPECT_NE(bytesOf(*rendered("Hamburgefonts", options)), system) << name;
+        EXPECT_NE(pixelBytesOf(*rendered("Hamburgefonts", options)), system) << name;
     }
 
     struct Case {
