@@ -102,7 +102,6 @@ int refillEmptySlots(MainLayer* garden, int kinds)
     return filled;
 }
 
-
 // The stand-in of a creature animation: eight parts of one picture moving about for thirty frames.
 bool writeStandIn(const fs::path& file)
 {

@@ -108,8 +108,9 @@ std::string describe(GxNode* node, const GxRect& rect)
 
 bool contains(const GxRect& outer, const GxRect& inner, float inset)
 {
-    return inner.minX() >= outer.minX() + inset - kFitTolerance && inner.maxX() <= outer.maxX() - inset + kFitTolerance &&
-           inner.minY() >= outer.minY() + inset - kFitTolerance && inner.maxY() <= outer.maxY() - inset + kFitTolerance;
+    const float margin = inset - kFitTolerance;
+    return inner.minX() >= outer.minX() + margin && inner.maxX() <= outer.maxX() - margin &&
+           inner.minY() >= outer.minY() + margin && inner.maxY() <= outer.maxY() - margin;
 }
 
 GxRect intersection(const GxRect& a, const GxRect& b)

@@ -152,7 +152,9 @@ TEST_F(ScreenFitCheckTest, EachFaultATesterMetIsFoundAndAScreenThatFitsPasses)
             },
             ""},
         {"white text on cream", ScreenLanguage::kOther,
-            [](GxNode* screen) { screen->addChild(label("Living here", 18, GxSize(0, 0), kWhiteText, GxPoint(160, 240))); },
+            [](GxNode* screen) {
+                screen->addChild(label("Living here", 18, GxSize(0, 0), kWhiteText, GxPoint(160, 240)));
+            },
             "its colour stands out from what lies behind it"},
         {"an English word in the Japanese game", ScreenLanguage::kJapanese,
             [](GxNode* screen) { screen->addChild(label("TAP TO START", 20, GxSize(0, 0), kInk, GxPoint(160, 240))); },

@@ -97,7 +97,8 @@ protected:
             chooseResourceLayout(gx::GxSize(640, 1136), gx::kTargetPhone, language.japanese);
         files->setSearchPaths(layout.searchPaths);
         files->setResolutionDirectories(layout.resolutionDirectories);
-        ASSERT_TRUE(Common::getInstance()->parseConfig(readFile(std::string(kBuiltResources) + "/" + language.masterData)))
+        const std::string masterData = std::string(kBuiltResources) + "/" + language.masterData;
+        ASSERT_TRUE(Common::getInstance()->parseConfig(readFile(masterData)))
             << Common::getInstance()->configError;
     }
 

@@ -15,7 +15,8 @@ std::vector<float> sine(double amplitude, double seconds, double silenceAfter = 
     std::vector<float> samples(static_cast<size_t>((seconds + silenceAfter) * kLoudnessRate), 0.0f);
     const auto sounding = static_cast<size_t>(seconds * kLoudnessRate);
     for (size_t index = 0; index < sounding; ++index) {
-        samples[index] = static_cast<float>(amplitude * std::sin(2.0 * 3.14159265358979 * 450.0 * index / kLoudnessRate));
+        const double phase = 2.0 * 3.14159265358979 * 450.0 * index / kLoudnessRate;
+        samples[index] = static_cast<float>(amplitude * std::sin(phase));
     }
     return samples;
 }

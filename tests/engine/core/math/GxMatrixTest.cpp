@@ -188,7 +188,8 @@ TEST(GxMatrixTest, LookAtTurnsTheViewDirectionOntoNegativeZ)
     for (const Case& c : cases) {
         Mat4 out = filledWith(9.0f);
         EXPECT_EQ(mat4LookAt(&out, &c.eye, &c.centre, &c.up), &out);
-        expectMatrix(out, c.expected, kMatrixTolerance, "eye " + std::to_string(c.eye.x) + " " + std::to_string(c.eye.z));
+        expectMatrix(out, c.expected, kMatrixTolerance,
+            "eye " + std::to_string(c.eye.x) + " " + std::to_string(c.eye.z));
     }
 }
 
