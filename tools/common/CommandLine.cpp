@@ -5,12 +5,12 @@
 
 namespace gxtool {
 
-bool readWholeNumber(const char* text, long least, long most, long* out)
+bool readWholeNumber(const std::string& text, long least, long most, long* out)
 {
     char* end = nullptr;
     errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || errno == ERANGE || value < least || value > most) {
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || value < least || value > most) {
         return false;
     }
     *out = value;

@@ -20,6 +20,8 @@
 
 namespace {
 
+using gxtool::readWholeNumber;
+
 constexpr uint32_t kLastCodePoint = 0x10FFFF;
 constexpr int kMaxPixels = 8192;
 
@@ -46,16 +48,11 @@ bool readOptions(int argc, char** argv, Options* options)
     return true;
 }
 
-bool parseNumber(const std::string& text, long min, long max, long* out)
-{
-    return gxtool::readWholeNumber(text.c_str(), min, max, out);
-}
-
 bool intOption(const Options& options, const char* name, long min, long max, int* out)
 {
     const auto found = options.find(name);
     long value = 0;
-    if (found == options.end() || !parseNumber(found->second, min, max, &value)) {
+    if (found == options.end() || !readWholeNumber(found->second, min, max, &value)) {
         std::fprintf(stderr, "fontgen: --%s needs a number from %ld to %ld\n", name, min, max);
         return false;
     }
@@ -84,8 +81,8 @@ bool sizeOption(const Options& options, const char* name, int* width, int* heigh
     const size_t x = text.find('x');
     long w = 0;
     long h = 0;
-    if (x == std::string::npos || !parseNumber(text.substr(0, x), 1, kMaxPixels, &w) ||
-        !parseNumber(text.substr(x + 1), 1, kMaxPixels, &h)) {
+    if (x == std::string::npos || !readWholeNumber(text.substr(0, x), 1, kMaxPixels, &w) ||
+        !readWholeNumber(text.substr(x + 1), 1, kMaxPixels, &h)) {
         std::fprintf(stderr, "fontgen: --%s needs WIDTHxHEIGHT\n", name);
         return false;
     }
@@ -108,9 +105,9 @@ bool charactersOption(const Options& options, std::vector<uint32_t>* out)
         long first = 0;
         long last = 0;
         const bool valid = dash == std::string::npos
-            ? parseNumber(range, 0, kLastCodePoint, &first) && parseNumber(range, 0, kLastCodePoint, &last)
-            : parseNumber(range.substr(0, dash), 0, kLastCodePoint, &first) &&
-                parseNumber(range.substr(dash + 1), first, kLastCodePoint, &last);
+            ? readWholeNumber(range, 0, kLastCodePoint, &first) && readWholeNumber(range, 0, kLastCodePoint, &last)
+            : readWholeNumber(range.substr(0, dash), 0, kLastCodePoint, &first) &&
+                readWholeNumber(range.substr(dash + 1), first, kLastCodePoint, &last);
         if (!valid) {
             std::fprintf(stderr, "fontgen: \"%s\" is not a code point or range\n", range.c_str());
             return false;
