@@ -82,6 +82,14 @@ bool kindIsOwned(int kind, bool* answered)
     return row;
 }
 
+// Writes the kind into `pomvi` as found and new; false when the write was not kept.
+bool recordFoundKind(int kind)
+{
+    SqlStatement found(sql::kInsertFoundKind);
+    found.bindInt(kind);
+    return found.execute();
+}
+
 }  // namespace
 
 const MainLayer::ChildDays& MainLayer::childDays()
@@ -258,14 +266,16 @@ bool MainLayer::bornChild(int slotIndex, double now)
         return false;
     }
     const bool birth = !droppedUnseen && slot.born_state == ChildSlot::kWaiting;
-    bool owned = true;
+    bool found = false;
     if (birth) {
         bool answered = false;
-        owned = kindIsOwned(slot.pomvi, &answered);
-        if (!answered) {
-            // Born without it, a new kind would never be found: the birth waits for the save.
+        const bool owned = kindIsOwned(slot.pomvi, &answered);
+        // Born without it, a new kind would never be found, and shown as found while the save does
+        // not hold it, its sales would count for no kind: the birth waits for the save either way.
+        if (!answered || (!owned && !recordFoundKind(slot.pomvi))) {
             return false;
         }
+        found = !owned;
     }
     Pomvi* creature = new PomviFA(slot.pomvi, droppedUnseen ? Pomvi::kMotionUnko : Pomvi::kMotionImpassive);
     children[i] = creature;
@@ -292,10 +302,7 @@ bool MainLayer::bornChild(int slotIndex, double now)
     slot.dirty = true;
     creature->playAdvent();
     Common::getInstance()->playSE("born");
-    if (!owned) {
-        SqlStatement found(sql::kInsertFoundKind);
-        found.bindInt(creature->getKind());
-        found.execute();
+    if (found) {
         queueNewKindDialog(creature);
         Common::getInstance()->nodeHook(btDictionary.get());
     }

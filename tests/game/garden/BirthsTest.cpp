@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/render/sprites/GxSpriteBatchNode.h"
+#include "tests/game/core/services/SaveProblemSupport.h"
+#include "tests/game/core/services/UnsavedRunSupport.h"
+#include "tests/game/screens/common/HeldSave.h"
 #include "tests/game/garden/GardenTestSupport.h"
 
 namespace gx::test {
@@ -12,6 +16,13 @@ namespace {
 constexpr double kMinute = 60.0;
 // Within a millisecond, in days.
 constexpr double kDayTolerance = 1e-3 / kSecondsPerDay;
+// Master data under which every child born is of kind 5, which no save starts with.
+constexpr const char* kOnlyKind5 = R"({"child_rate": [[{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}],
+    [{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}],
+    [{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}],
+    [{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}],
+    [{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}],
+    [{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}]]})";
 
 class BirthsTest : public GardenTest {
 protected:
@@ -316,12 +327,7 @@ TEST_F(BirthsOnScreenTest, WhileTheSaveIsHeldNoBirthIsShownOrPlannedAndBothComeO
     ASSERT_TRUE(run("update common set tutorial = 1"));
     ASSERT_TRUE(run("update children set pomvi = -1"));
     // Every birth is of kind 5, never found.
-    useMasterData(R"({"child_rate": [[{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}],
-        [{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}],
-        [{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}],
-        [{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}],
-        [{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}],
-        [{"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}, {"5": 1}]]})");
+    useMasterData(kOnlyKind5);
     MainLayer* garden = makeGarden();
     expectDay(garden->slots[0].born_time, kHour, "slot 0 is born first");
     const std::vector<ChildSlot> planned = garden->slots;
@@ -352,6 +358,61 @@ TEST_F(BirthsOnScreenTest, WhileTheSaveIsHeldNoBirthIsShownOrPlannedAndBothComeO
     // Planned again for the love of now: the births still to come an hour after now, two at a time.
     expectDay(garden->slots[2].born_time, 2 * kHour + kMinute, "slot 2");
     expectDay(garden->slots[4].born_time, 3 * kHour + kMinute, "slot 4");
+}
+
+// A new kind is found as it is born. While the save takes no write (another program reads it, the
+// disk is full) its finding would not be kept: shown as found, the kind would stay out of the
+// collection book and its sales would count for no kind. So its birth waits, with no "New!", and
+// comes, found, once the save takes the write.
+TEST_F(BirthsOnScreenTest, ANewKindIsNotBornWhileItsFindingCannotBeWrittenAndIsFoundOnceItCan)
+{
+    enum class Hold { kOtherProgramReading, kDiskFull };
+    const struct {
+        const char* name;
+        Hold hold;
+    } cases[] = {
+        {"another program reading the save", Hold::kOtherProgramReading},
+        {"the disk full", Hold::kDiskFull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (m_director->getRunningScene() != nullptr) {
+            leaveGardens();
+        }
+        setClock(0.0);
+        const CaseGame game;
+        RetainRef<MainLayer> first = constructGarden(6);
+        ASSERT_TRUE(run("update common set tutorial = 1"));
+        ASSERT_TRUE(run("update children set pomvi = -1"));
+        // Every birth is of kind 5, never found; the first comes an hour after entry.
+        useMasterData(kOnlyKind5);
+        MainLayer* garden = makeGarden();
+        runFrames(2);
+        ASSERT_EQ(shownKinds(garden), (std::vector<int>{-1, -1, -1, -1, -1, -1}));
+        const std::string path = HeldSave::gameFile();
+
+        {
+            std::optional<OtherProgramsLock> reading;
+            std::optional<ScopedFileSizeLimit> full;
+            if (c.hold == Hold::kOtherProgramReading) {
+                reading.emplace(path, OtherProgramsLock::Kind::kShared);
+                ASSERT_TRUE(reading->held());
+            } else {
+                full.emplace(4096);
+            }
+            setClock(kHour + kMinute);
+            runFrames(10);
+            EXPECT_EQ(shownKinds(garden), (std::vector<int>{-1, -1, -1, -1, -1, -1})) << "the birth waits";
+            EXPECT_EQ(garden->slots[0].born_state, 0);
+            EXPECT_TRUE(garden->shareQueue.empty());
+            EXPECT_TRUE(shareDialogs(garden).empty()) << "no \"New!\" for a kind not found";
+        }
+        runFrames(1);
+        EXPECT_EQ(shownKinds(garden), (std::vector<int>{5, -1, -1, -1, -1, -1}));
+        EXPECT_EQ(garden->slots[0].born_state, 1);
+        EXPECT_EQ(queryFileInt(path, "select new from pomvi where key = 5"), 1) << "found at its birth";
+        EXPECT_EQ(garden->shareQueue.size() + shareDialogs(garden).size(), 1u);
+    }
 }
 
 TEST_F(BirthsOnScreenTest, LowerChildrenAreLargerAndDrawnInFront)
