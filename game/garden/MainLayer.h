@@ -19,7 +19,8 @@
 // A read of the save that fails is never taken for a value, so nothing read from it is written
 // back: while the save does not answer (another program holds it, a flush left the file closed)
 // no birth is planned, cancelled or shown and no meal ends, and without a clock (the file closed)
-// no child ages either; the garden goes on from what it holds once the save answers again. A garden
+// no child ages, nor is one selected to be sold as it stood; the garden goes on from what it holds
+// once the save answers again. A new kind is born only once its finding is written. A garden
 // whose children or state could not be read at entry shows, plans and sells nothing, and reads
 // them again each frame until the save answers.
 //

@@ -173,8 +173,10 @@ bool MainLayer::ageChild(size_t index, double now, bool* newDropping)
 void MainLayer::hideParents(float dt, const gx::GxPoint* finger)
 {
     // Without a clock the garden holds still: nothing is born, no child ages and the love stays, so
-    // nothing is written that the clock did not give; the children shown can still be swiped.
+    // nothing is written that the clock did not give. Nor does the finger select a child: shown
+    // behind its dates, a child whose dropping time has passed would be sold as a living one.
     const std::optional<double> now = Common::getInstance()->getJulianNow();
+    const gx::GxPoint* selecting = now ? finger : nullptr;
     bool full = true;
     bool occupied = false;
     bool newDropping = false;
@@ -197,7 +199,7 @@ void MainLayer::hideParents(float dt, const gx::GxPoint* finger)
             full = false;
         }
         applyChildScale(creature);
-        selected = swipeChild(creature, dt, finger) || selected;
+        selected = swipeChild(creature, dt, selecting) || selected;
     }
     if (newDropping) {
         keepPoopsInGarden();

@@ -2,7 +2,9 @@
 // nothing it would later write, and goes on from what the save holds once it answers again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/game/core/services/UnsavedRunSupport.h"
@@ -204,6 +206,61 @@ TEST_F(GardenHeldSaveTest, AGardenEnteredWhileTheSaveIsHeldSellsAndPlansNothingU
     EXPECT_EQ(shownKinds(next), (std::vector<int>{-1, -1, -1, -1, -1, -1})) << "what was sold is not back";
     EXPECT_EQ(next->goldNumber->getNumber(), 863);
     EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 863);
+}
+
+// A garden whose clock cannot be read (a flush met another program's lock and left the file closed)
+// holds still: a child whose dropping time passes meanwhile is still shown as the child it was. So a
+// finger over it selects nothing, and a flick once the other program has let go sells no living child
+// where the save's dates hold a dropping. The first frame with a clock turns it into its dropping,
+// which then sells for a dropping's gold and counts no child shipped.
+TEST_F(GardenHeldSaveTest, AChildWhoseDroppingTimePassedWhileTheClockWasUnreadIsNotSoldAsAChild)
+{
+    prepareDatabase();
+    MainLayer::create();
+    ASSERT_TRUE(run("update common set tutorial = 1, gold = 834"));
+    ASSERT_TRUE(run("update children set pomvi = -1, x = -1, y = -1, born_time = null, tired_time = null, "
+                    "unko_time = null, born_state = 0"));
+    // Kind 1 (a child 20 gold, a dropping 2), tired in five minutes and a dropping in ten.
+    const GxPoint place(160.0f, 200.0f);
+    ASSERT_TRUE(writeChild(0, savedChild(1, 160, 200, -3600.0, 300.0, 600.0, 1)));
+    useMasterData(R"({"pomvi_born": [{"time": 360000, "count": 1}, {"time": 360000, "count": 1},
+        {"time": 360000, "count": 1}, {"time": 360000, "count": 1}]})");
+    MainLayer* garden = makeGarden();
+    runFrames(2);
+    ASSERT_EQ(shownKinds(garden), (std::vector<int>{1, -1, -1, -1, -1, -1}));
+    ASSERT_NE(garden->children[0]->getMotion(), Pomvi::kMotionUnko);
+
+    OtherProgramsLock other(databasePath());
+    ASSERT_TRUE(other.held());
+    garden->didEnterBackground();
+    garden->willEnterForeground();
+    ASSERT_FALSE(Common::getInstance()->database.isOpen());
+    setClock(1200.0);
+    runFrames(3);
+    EXPECT_NE(garden->children[0]->getMotion(), Pomvi::kMotionUnko) << "no clock, no dropping";
+    const GxPoint finger = swipeToFlick({over(place)});
+    EXPECT_FALSE(garden->children[0]->selected) << "a child shown behind its dates is not selected";
+    other.release();
+    letGoOfFlick(finger);
+    runSeconds(1.0);
+    // The frame of the flick may have read the clock again already, and sold the dropping it showed.
+    const int gold = queryFileInt(databasePath(), "select gold from common");
+    EXPECT_TRUE(gold == 834 || gold == 836) << "sold for " << gold - 834 << " gold";
+    EXPECT_EQ(queryFileInt(databasePath(), "select coalesce(sum(qty), 0) from pomvi"), 0) << "no child shipped";
+
+    // The file is opened again within a quarter of a second; the next frame reads the clock.
+    const auto reopened = std::chrono::steady_clock::now() + std::chrono::milliseconds(SqlDatabase::kReopenEveryMs);
+    while (std::chrono::steady_clock::now() < reopened) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    runFrames(2);
+    if (garden->children[0]) {
+        EXPECT_EQ(garden->children[0]->getMotion(), Pomvi::kMotionUnko);
+        swipeAndFlick({over(garden->children[0]->getDisplayNode()->getPosition())});
+        runSeconds(1.0);
+    }
+    EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 836) << "sold as the dropping it is";
+    EXPECT_EQ(queryFileInt(databasePath(), "select coalesce(sum(qty), 0) from pomvi"), 0) << "no child shipped";
 }
 
 }  // namespace
