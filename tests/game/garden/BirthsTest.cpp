@@ -376,9 +376,7 @@ TEST_F(BirthsOnScreenTest, ANewKindIsNotBornWhileItsFindingCannotBeWrittenAndIsF
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (m_director->getRunningScene() != nullptr) {
-            leaveGardens();
-        }
+        leaveGardens();
         setClock(0.0);
         const CaseGame game;
         RetainRef<MainLayer> first = constructGarden(6);

@@ -79,9 +79,7 @@ TEST_F(GardenHeldSaveTest, AGardenHeldAcrossATripToTheBackgroundKeepsEveryChildD
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (m_director->getRunningScene() != nullptr) {
-            leaveGardens();
-        }
+        leaveGardens();
         setClock(0.0);
         const CaseGame game;
         const std::string path = gameFile();

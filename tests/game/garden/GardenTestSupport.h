@@ -382,9 +382,12 @@ protected:
         }
         return statement.execute();
     }
-    // Replaces the running scene by an empty one, so no garden runs any more.
+    // Replaces the running scene, if one runs, by an empty one, so no garden runs any more.
     void leaveGardens()
     {
+        if (m_director->getRunningScene() == nullptr) {
+            return;
+        }
         m_director->replaceScene(GxScene::create());
         nextFrame();
     }

@@ -29,9 +29,7 @@ protected:
     Sale sellKind3(const std::string& savedGold, const std::string& price, const std::string& unko, bool dropping)
     {
         Sale sale;
-        if (m_director->getRunningScene() != nullptr) {
-            leaveGardens();
-        }
+        leaveGardens();
         prepareDatabase();
         EXPECT_TRUE(run("update common set gold = " + savedGold));
         testing::internal::CaptureStdout();
@@ -438,9 +436,7 @@ TEST_F(ShippingTest, AChildIsCreditedOnceWhateverTheMomentTheGardenIsLeftOrTheGa
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (m_director->getRunningScene() != nullptr) {
-            leaveGardens();
-        }
+        leaveGardens();
         prepareDatabase();
         ASSERT_TRUE(run("update common set gold = 0"));
         ASSERT_TRUE(run("update pomvi set qty = 0"));
@@ -500,9 +496,7 @@ TEST_F(ShippingTest, WhileTheGameCannotSaveAFlickSellsNothingAndSaysWhy)
     writePicturesNamedIn("Dialog");
     for (const UnsavedRunCase& unsaved : kUnsavedRuns) {
         SCOPED_TRACE(unsaved.name);
-        if (m_director->getRunningScene() != nullptr) {
-            leaveGardens();
-        }
+        leaveGardens();
         const CaseGame game;
         MainLayer* garden = gardenOfAChildAndADropping();
         testing::internal::CaptureStdout();
@@ -546,9 +540,7 @@ TEST_F(ShippingTest, AFlickWhoseSaleCannotBeWrittenSellsNothingAndSaysWhy)
     writePicturesNamedIn("Dialog");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (m_director->getRunningScene() != nullptr) {
-            leaveGardens();
-        }
+        leaveGardens();
         const CaseGame game;
         MainLayer* garden = gardenOfAChildAndADropping();
         const GxPoint finger = swipeToFlick({over(kTwoPlaces[0]), over(kTwoPlaces[1])});

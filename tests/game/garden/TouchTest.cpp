@@ -149,9 +149,7 @@ TEST_F(TouchTest, AFoodLiftedHighOrFlickedUpIsServedAndTheParentsEatIt)
     std::string sounds;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.liftedTo);
-        if (m_director->getRunningScene() != nullptr) {
-            leaveGardens();
-        }
+        leaveGardens();
         prepareDatabase();
         ASSERT_TRUE(run("update common set gohan = 0, gohan_state = 1, gohan_begin_time = '', gohan_end_time = ''"));
         MainLayer* garden = quietGarden();
