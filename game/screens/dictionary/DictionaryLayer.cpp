@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "engine/core/base/GxArray.h"
 #include "engine/core/base/GxLog.h"
@@ -122,16 +123,7 @@ DictionaryLayer::~DictionaryLayer()
 void DictionaryLayer::onEnterScene()
 {
     GxBaseLayer::onEnterScene();
-    {
-        SqlStatement kinds(sql::kSelectKindsAndNew);
-        while (kinds.step()) {
-            const int key = kinds.getIntAt(0);
-            foundKinds.insert(key);
-            if (kinds.getIntAt(1) == 1) {
-                newKinds.insert(key);
-            }
-        }
-    }
+    readKinds();
     GxTableView* table = GxTableView::create(this, gx::GxSize(kPageWidth, kPageHeight));
     if (table == nullptr) {
         gx::engineLog("DictionaryLayer: the page table cannot be made");
@@ -147,6 +139,27 @@ void DictionaryLayer::onEnterScene()
     holder->addChild(table);
     table->reloadCells();
     table->setContainerOffset(GxPoint(-(pageWidth() * static_cast<float>(getTag())), 0.0f), false);
+}
+
+bool DictionaryLayer::readKinds()
+{
+    std::set<int> found;
+    std::set<int> fresh;
+    SqlStatement kinds(sql::kSelectKindsAndNew);
+    while (kinds.step()) {
+        const int key = kinds.getIntAt(0);
+        found.insert(key);
+        if (kinds.getIntAt(1) == 1) {
+            fresh.insert(key);
+        }
+    }
+    if (kinds.hasFailed()) {
+        return false;
+    }
+    foundKinds = std::move(found);
+    newKinds = std::move(fresh);
+    kindsRead = true;
+    return true;
 }
 
 float DictionaryLayer::pageWidth() const
@@ -351,6 +364,10 @@ std::string DictionaryLayer::categoryTitle(uint32_t page) const
 
 void DictionaryLayer::onCellTouched(GxTableView* /*table*/, GxTableViewCell* cell)
 {
+    // Kinds the save could not tell at the entry are read first: the tap then opens what it holds.
+    if (!kindsRead && readKinds()) {
+        reloadCellsInPlace(tableView.get());
+    }
     const int h = static_cast<int>((layerTable ? layerTable->getContentSize().height : getContentSize().height) / 2.0f);
     const GxPoint point = cell->touchPoint();
     for (int slot = 0; slot < kKindsPerPage; ++slot) {
