@@ -1,6 +1,7 @@
 #include "game/screens/dictionary/DictionaryLayer.h"
 
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
 #include "game/core/ui/screenBinding.h"
+#include "game/screens/common/foundKinds.h"
 #include "game/screens/common/screenLabel.h"
 #include "game/screens/scrollPaging.h"
 
@@ -143,21 +145,12 @@ void DictionaryLayer::onEnterScene()
 
 bool DictionaryLayer::readKinds()
 {
-    std::set<int> found;
-    std::set<int> fresh;
-    SqlStatement kinds(sql::kSelectKindsAndNew);
-    while (kinds.step()) {
-        const int key = kinds.getIntAt(0);
-        found.insert(key);
-        if (kinds.getIntAt(1) == 1) {
-            fresh.insert(key);
-        }
-    }
-    if (kinds.hasFailed()) {
+    std::optional<FoundKinds> kinds = readFoundKinds();
+    if (!kinds) {
         return false;
     }
-    foundKinds = std::move(found);
-    newKinds = std::move(fresh);
+    foundKinds = std::move(kinds->found);
+    newKinds = std::move(kinds->fresh);
     kindsRead = true;
     return true;
 }
