@@ -357,12 +357,14 @@ std::string DictionaryLayer::categoryTitle(uint32_t page) const
 
 void DictionaryLayer::onCellTouched(GxTableView* /*table*/, GxTableViewCell* cell)
 {
+    // Taken before the pages are filled again below, which may give the cell another page.
+    const GxPoint point = cell->touchPoint();
+    const int page = static_cast<int>(cell->cellIndex());
     // Kinds the save could not tell at the entry are read first: the tap then opens what it holds.
     if (!kindsRead && readKinds()) {
         reloadCellsInPlace(tableView.get());
     }
     const int h = static_cast<int>((layerTable ? layerTable->getContentSize().height : getContentSize().height) / 2.0f);
-    const GxPoint point = cell->touchPoint();
     for (int slot = 0; slot < kKindsPerPage; ++slot) {
         const Slot& place = kSlots[slot];
         const gx::GxRect rect(place.touchX, static_cast<float>(h) - place.touchBelowHalf, place.touchWidth,
@@ -370,7 +372,7 @@ void DictionaryLayer::onCellTouched(GxTableView* /*table*/, GxTableViewCell* cel
         if (!rect.containsPoint(point)) {
             continue;
         }
-        const int kind = slot + kKindsPerPage * static_cast<int>(cell->cellIndex());
+        const int kind = slot + kKindsPerPage * page;
         if (foundKinds.count(kind) == 0) {
             continue;
         }
