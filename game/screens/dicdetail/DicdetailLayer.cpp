@@ -82,12 +82,14 @@ void DicdetailLayer::onEnterScene()
     if (!record.is<picojson::object>()) {
         gx::engineLog("DicdetailLayer: the master data has no kind %d", key);
     }
-    int shipped = 0;
+    // A count the save could not tell (another program holding it) is shown as nothing, not as none.
+    std::string shippedText;
     {
         SqlStatement qty(sql::kSelectKindQtyForDetail);
         qty.bindInt(key);
-        if (qty.step()) {
-            shipped = qty.getIntAt(0);
+        const int shipped = qty.step() ? qty.getIntAt(0) : 0;
+        if (!qty.hasFailed()) {
+            shippedText = std::to_string(shipped) + common->getConfigString("DICDETAIL_SALE_UNIT");
         }
     }
     const struct {
@@ -101,7 +103,7 @@ void DicdetailLayer::onEnterScene()
         {txtPoint.get(), priceText(common->getRowNumber(kKindTable, key, "price"))
                              + common->getConfigString("DICDETAIL_POINT_UNIT")},
         {txtSaleLabel.get(), common->getConfigString("DICDETAIL_SALE_LABEL")},
-        {txtSale.get(), std::to_string(shipped) + common->getConfigString("DICDETAIL_SALE_UNIT")},
+        {txtSale.get(), shippedText},
         {txtMessageLabel.get(), common->getConfigString("DICDETAIL_MESSAGE_LABEL")},
         {txtMessage.get(), common->getConfigString("DICDETAIL_MESSAGE_BEGIN") + firstLine(fieldText(record, "message"))
                                + common->getConfigString("DICDETAIL_MESSAGE_END")},

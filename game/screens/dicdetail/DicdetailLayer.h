@@ -1,8 +1,9 @@
 // DicdetailLayer: the collection's detail page of one found creature kind, the root layer of the
 // scene file "Dicdetail", opened by the collection book with the kind as its tag. It shows the
 // kind's animated creature in its impassive pose, its name, birth text, sale price, how many of
-// it the player has shipped or drawn in the gacha (both count), its message and a comment; the
-// texts' places and fonts come from the scene file. A touch on the back area ("spBack") returns to the collection book on the kind's page, once.
+// it the player has shipped or drawn in the gacha (both count; nothing while another program holds
+// the save), its message and a comment; the texts' places and fonts come from the scene file. A
+// touch on the back area ("spBack") returns to the collection book on the kind's page, once.
 #pragma once
 
 #include <string>

@@ -1,7 +1,9 @@
 #include "game/screens/dictionary/DictionaryLayer.h"
 
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/base/GxArray.h"
 #include "engine/core/base/GxLog.h"
@@ -12,6 +14,7 @@
 #include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
 #include "game/core/ui/screenBinding.h"
+#include "game/screens/common/foundKinds.h"
 #include "game/screens/common/screenLabel.h"
 #include "game/screens/scrollPaging.h"
 
@@ -122,16 +125,7 @@ DictionaryLayer::~DictionaryLayer()
 void DictionaryLayer::onEnterScene()
 {
     GxBaseLayer::onEnterScene();
-    {
-        SqlStatement kinds(sql::kSelectKindsAndNew);
-        while (kinds.step()) {
-            const int key = kinds.getIntAt(0);
-            foundKinds.insert(key);
-            if (kinds.getIntAt(1) == 1) {
-                newKinds.insert(key);
-            }
-        }
-    }
+    readKinds();
     GxTableView* table = GxTableView::create(this, gx::GxSize(kPageWidth, kPageHeight));
     if (table == nullptr) {
         gx::engineLog("DictionaryLayer: the page table cannot be made");
@@ -147,6 +141,18 @@ void DictionaryLayer::onEnterScene()
     holder->addChild(table);
     table->reloadCells();
     table->setContainerOffset(GxPoint(-(pageWidth() * static_cast<float>(getTag())), 0.0f), false);
+}
+
+bool DictionaryLayer::readKinds()
+{
+    std::optional<FoundKinds> kinds = readFoundKinds();
+    if (!kinds) {
+        return false;
+    }
+    foundKinds = std::move(kinds->found);
+    newKinds = std::move(kinds->fresh);
+    kindsRead = true;
+    return true;
 }
 
 float DictionaryLayer::pageWidth() const
@@ -351,8 +357,14 @@ std::string DictionaryLayer::categoryTitle(uint32_t page) const
 
 void DictionaryLayer::onCellTouched(GxTableView* /*table*/, GxTableViewCell* cell)
 {
-    const int h = static_cast<int>((layerTable ? layerTable->getContentSize().height : getContentSize().height) / 2.0f);
+    // Taken before the pages are filled again below, which may give the cell another page.
     const GxPoint point = cell->touchPoint();
+    const int page = static_cast<int>(cell->cellIndex());
+    // Kinds the save could not tell at the entry are read first: the tap then opens what it holds.
+    if (!kindsRead && readKinds()) {
+        reloadCellsInPlace(tableView.get());
+    }
+    const int h = static_cast<int>((layerTable ? layerTable->getContentSize().height : getContentSize().height) / 2.0f);
     for (int slot = 0; slot < kKindsPerPage; ++slot) {
         const Slot& place = kSlots[slot];
         const gx::GxRect rect(place.touchX, static_cast<float>(h) - place.touchBelowHalf, place.touchWidth,
@@ -360,7 +372,7 @@ void DictionaryLayer::onCellTouched(GxTableView* /*table*/, GxTableViewCell* cel
         if (!rect.containsPoint(point)) {
             continue;
         }
-        const int kind = slot + kKindsPerPage * static_cast<int>(cell->cellIndex());
+        const int kind = slot + kKindsPerPage * page;
         if (foundKinds.count(kind) == 0) {
             continue;
         }

@@ -2,13 +2,14 @@
 // the menu bar). Every creature kind of the master data has its place, four to a page, in a
 // sideways table that snaps to whole pages; each page is titled by its entry of the category list
 // "pomvi_category", and a page the list does not name (a short, missing or damaged list, reported
-// once) by the secret category text instead. A kind the player has found
-// (it has a row in table `pomvi`) shows its animated creature in the impassive pose and its name,
-// with the "new" mark while its row is flagged new; a kind not yet found shows its secret picture
-// and a placeholder name, and a page without a found kind hides its category name too. Tapping a
-// found kind clears its new flag and opens its detail page ("Dicdetail"), which returns here on the
-// same page; the screen's tag is the page shown first. Cells are recycled with their creatures, so
-// scrolling makes no new creatures once each visible page exists.
+// once) by the secret category text instead. A kind the player has found (it has a row in table
+// `pomvi`) shows its animated creature in the impassive pose and its name, with the "new" mark while
+// its row is flagged new; a kind not yet found shows its secret picture and a placeholder name, and
+// a page without a found kind hides its category name too. Kinds the save could not tell at the
+// entry (another program holding it) show hidden, and are read again at the next tap on a page.
+// Tapping a found kind clears its new flag and opens its detail page ("Dicdetail"), which returns
+// here on the same page; the screen's tag is the page shown first. Cells are recycled with their
+// creatures, so scrolling makes no new creatures once each visible page exists.
 #pragma once
 
 #include <picojson.h>
@@ -104,6 +105,9 @@ private:
     // (makeScreenLabel), so every label keeps its place among the page's children.
     static gx::GxNode* makeLabel(const char* placeholder, const char* fontKey, const char* sizeKey,
         const gx::GxPoint& position);
+    // The found and new kinds of the save; false, with what the book shows left as it was, when it
+    // cannot be read.
+    bool readKinds();
     // The width of a page of the table.
     float pageWidth() const;
     // Slides the table, animated, to the offset of n page widths (n is 0 or negative), unless it
@@ -119,6 +123,8 @@ private:
     std::vector<gx::RetainRef<PomviFA>> pomviIcons;
     std::set<int> foundKinds;
     std::set<int> newKinds;
+    // The kinds above are what the save held: their read came back.
+    bool kindsRead = false;
     bool sceneChanging = false;
 };
 

@@ -480,6 +480,10 @@ void GohanLayer::onCellTouched(GxTableView* /*table*/, GxTableViewCell* cell)
     }
     flashRow(cellParts(cell));
     if (m_tab != kTabFoods) {
+        // Until the save tells which gardens are owned none is chosen, nor sold again.
+        if (!m_holdingsRead) {
+            return;
+        }
         if (!ownsGarden(index)) {
             openItemPopup(kGardenTable, index);
             return;

@@ -14,8 +14,9 @@
 // placed or moved: Pick up refuses first and says why (SaveGuard), and the food stays held, as the
 // list shows. What the player holds that could not be read at the entry (another program holding
 // the save) shows as nothing said, neither held nor not; it is read again at the next row tap,
-// purchase or Pick up, and nothing is placed or moved until it reads. Each visit leaves once. Whatever the master data
-// lacks shows as an empty text or no picture, with one log line.
+// purchase or Pick up, and nothing is placed or moved until it reads (a garden row's tap neither
+// chooses the garden nor offers it for sale meanwhile). Each visit leaves once. Whatever the master
+// data lacks shows as an empty text or no picture, with one log line.
 #pragma once
 
 #include <picojson.h>

@@ -19,6 +19,7 @@
 #include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
 #include "game/core/ui/screenBinding.h"
+#include "game/screens/common/foundKinds.h"
 #include "game/screens/scrollPaging.h"
 
 using gx::GxPoint;
@@ -206,21 +207,12 @@ void ParentsLayer::onEnterScene()
 
 bool ParentsLayer::readKinds()
 {
-    std::set<int> owned;
-    std::set<int> fresh;
-    SqlStatement kinds(sql::kSelectKindsAndNew);
-    while (kinds.step()) {
-        const int kind = kinds.getInt("key");
-        owned.insert(kind);
-        if (kinds.getInt("new") == 1) {
-            fresh.insert(kind);
-        }
-    }
-    if (kinds.hasFailed()) {
+    std::optional<FoundKinds> kinds = readFoundKinds();
+    if (!kinds) {
         return false;
     }
-    m_ownedKinds = std::move(owned);
-    m_newKinds = std::move(fresh);
+    m_ownedKinds = std::move(kinds->found);
+    m_newKinds = std::move(kinds->fresh);
     m_kindsRead = true;
     return true;
 }

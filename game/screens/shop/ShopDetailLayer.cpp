@@ -93,7 +93,7 @@ ShopDetailLayer* ShopDetailLayer::create()
 {
     auto* popup = new ShopDetailLayer();
     // The last gold known while the save cannot be read: the purchase reads it again.
-    popup->m_gold = Gold::known().value_or(0);
+    popup->m_gold = Gold::known();
     return gx::gxFinishCreate(popup, popup->init());
 }
 
@@ -120,8 +120,17 @@ void ShopDetailLayer::setItem(const std::string& category, int itemKey, bool sho
         }
         if (txtGold) {
             txtGold->setVisible(true);
-            txtGold->setString(std::to_string(m_gold).c_str());
         }
+        showKnownGold();
+    }
+}
+
+void ShopDetailLayer::showKnownGold()
+{
+    // A gold that could not be read is shown as nothing, never as none.
+    if (txtGold && txtGold->isVisible()) {
+        const std::string shown = m_gold ? std::to_string(*m_gold) : std::string();
+        txtGold->setString(shown.c_str());
     }
 }
 
@@ -250,9 +259,15 @@ void ShopDetailLayer::touchEnded(gx::GxTouch* /*touch*/, gx::GxEvent* /*event*/)
 
 void ShopDetailLayer::tappedInc(gx::GxObject* /*sender*/)
 {
+    // A gold the popup could not read is read again; one still unread holds the count to nothing
+    // but the most, since the purchase checks the gold it spends.
+    if (!m_gold) {
+        m_gold = Gold::known();
+        showKnownGold();
+    }
     // In 64 bits: a price near the top of an int times a count would overflow an int.
     const int64_t total = static_cast<int64_t>(m_unitPrice) * (m_buyCount + 1);
-    if (m_buyCount >= kMaxBuyCount || total > m_gold) {
+    if (m_buyCount >= kMaxBuyCount || (m_gold && total > *m_gold)) {
         return;
     }
     ++m_buyCount;
@@ -344,11 +359,9 @@ void ShopDetailLayer::buyForGold()
     }
     Common::getInstance()->database.reopen();
     // The gold left shows at once, under the thanks.
-    if (txtGold && txtGold->isVisible()) {
-        txtGold->setString(std::to_string(m_gold).c_str());
-    }
+    showKnownGold();
     if (m_delegate != nullptr) {
-        m_delegate->onPurchaseKept(this, m_gold);
+        m_delegate->onPurchaseKept(this, gold());
     }
     showMessage(kThanks, this, this);
 }
@@ -368,7 +381,7 @@ bool ShopDetailLayer::writeGoldPurchase(bool* enoughGold)
         return false;
     }
     m_gold = *held;
-    *enoughGold = total <= m_gold;
+    *enoughGold = total <= *held;
     if (!*enoughGold) {
         return false;
     }
@@ -378,12 +391,12 @@ bool ShopDetailLayer::writeGoldPurchase(bool* enoughGold)
         return false;
     }
     // The total is at most the gold held, so what is left is inside the range of gold.
-    const int64_t left = m_gold - total;
+    const int64_t left = *held - total;
     if (!Gold::write(left, "the gold left after a purchase") || !purchase.commit()) {
         return false;
     }
     m_gold = static_cast<int>(left);
-    Gold::remember(m_gold);
+    Gold::remember(*m_gold);
     return true;
 }
 
@@ -423,7 +436,9 @@ void ShopDetailLayer::purchaseFinished(bool ok)
         return;
     }
     // The game has credited the purchase (GoldCredits) before the store side reported it.
-    m_gold = Gold::known().value_or(m_gold);
+    if (const std::optional<int> known = Gold::known()) {
+        m_gold = known;
+    }
     // Over the opener, so that it stays when the popup goes.
     showMessage(kThanks, nullptr, getParent());
     if (!reportAndClose(m_buyCount)) {

@@ -20,6 +20,7 @@
 #include <picojson.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/extensions/scenefile/GxBMemberVariableAssigner.h"
@@ -50,7 +51,7 @@ public:
     static constexpr const char* kSingleBackImage = "shopDetail-back-single.png";
 
     // Creation: made by the scene-file loader; reads the held gold (the last gold known while the
-    // save cannot be read).
+    // save cannot be read, none when no gold is known: it is read again at the next +).
     static ShopDetailLayer* create();
     ~ShopDetailLayer() override;
 
@@ -93,7 +94,8 @@ public:
     int buyCount() const { return m_buyCount; }
     int haveCount() const { return m_haveCount; }
     int unitPrice() const { return m_unitPrice; }
-    int gold() const { return m_gold; }
+    // The gold the popup knows; 0 while it knows none.
+    int gold() const { return m_gold.value_or(0); }
     // True from a store purchase's start until the store answers.
     bool isWaitingForStore() const { return m_waitingForStore; }
     gx::GxMenuItem* closeButton() const { return btClose.get(); }
@@ -116,6 +118,8 @@ private:
     // the most a count holds.
     bool writeFoodCount();
     void purchaseFinished(bool ok);
+    // The gold known into its label, when shown; an empty text while none is known.
+    void showKnownGold();
     void setStoreButtonsEnabled(bool enabled);
     // Tells the delegate and removes the popup when it answers 1 (or when there is none); true
     // when removed.
@@ -146,7 +150,8 @@ private:
     int m_buyCount = 1;
     int m_haveCount = 0;
     int m_unitPrice = 0;
-    int m_gold = 0;
+    // Nullopt while the popup knows no gold: it is never shown or counted as none.
+    std::optional<int> m_gold;
     bool m_waitingForStore = false;
 };
 

@@ -474,11 +474,11 @@ void ShopLayer::openItemDetail(int index)
         return;
     }
     // Gardens the save could not tell at the entry are read again: an owned one shows its mark
-    // and is not offered.
+    // and is not offered, and none is offered while the save cannot tell which are owned.
     if (!m_gardensRead && readOwnedGardens()) {
         reloadCellsInPlace(m_tableView.get());
     }
-    if (m_currentOwned != nullptr && m_currentOwned->count(index) != 0) {
+    if (m_currentOwned != nullptr && (!m_gardensRead || m_currentOwned->count(index) != 0)) {
         return;
     }
     auto* popup = dynamic_cast<ShopDetailLayer*>(Common::getInstance()->loadLayer(ShopDetailLayer::kSceneFile, this));

@@ -6,7 +6,8 @@
 // (ShopDetailLayer, "ShopDetail") over the shop; a purchase refreshes the gold and the cards in
 // place (the gold of a purchase for gold as soon as it is kept, under the thanks), and after a garden the shop asks whether to move there at once ("update common set
 // garden = ?"); a move that is not written is told as such, and while the game cannot save it is
-// refused with the reason (SaveGuard). Owned gardens show the sold mark and cannot be opened. The
+// refused with the reason (SaveGuard). Owned gardens show the sold mark and cannot be opened; while
+// the save cannot tell which gardens are owned (another program holding it) no garden opens. The
 // screen writes nothing else; the popup writes the purchases. The counter shows the gold of the
 // save, and while the save cannot be read (another program holding it) the last gold known.
 #pragma once
@@ -73,7 +74,8 @@ public:
     void refreshGold();
     // The page buttons after the table's offset: none back on the first page, none on to the last.
     void updatePageButtons();
-    // Opens the item popup over the shop; nothing past the list or on an owned garden.
+    // Opens the item popup over the shop; nothing past the list, on an owned garden, or on any garden
+    // while the save cannot tell which are owned.
     void openItemDetail(int index);
 
     // The popup's report: a purchase refreshes the gold and the cards (keeping the page) and, for

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "game/screens/dicdetail/DicdetailLayer.h"
 #include "game/screens/dictionary/DictionaryLayer.h"
+#include "tests/game/screens/common/HeldSave.h"
 #include "tests/game/screens/dictionary/CollectionScreenTest.h"
 
 namespace gx::test {
@@ -52,6 +54,40 @@ TEST_F(DicdetailLayerTest, ThePageShowsTheKindsTextsAndShippedCount)
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(text(detail, "txtSale"), "0 sold");
     EXPECT_EQ(text(detail, "txtPoint"), "1900 G");
+}
+
+// A count the save could not tell (another program holds it) is shown as nothing, never as none
+// shipped; the kind's own texts come from the master data all the same.
+TEST_F(DicdetailLayerTest, AShippedCountTheSaveCannotTellIsNotShownAsNone)
+{
+    ASSERT_TRUE(run("insert into pomvi(key, qty, new) values(5, 3, 0)"));
+    const struct {
+        const char* name;
+        bool held;
+        int kind;
+        const char* sale;
+        const char* kindName;
+    } cases[] = {
+        {"read, three shipped", false, 5, "3 sold", "Name 5"},
+        {"read, no row", false, 9, "0 sold", "Name 9"},
+        {"held, three shipped", true, 5, "", "Name 5"},
+        {"held, no row", true, 9, "", "Name 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<HeldSave> other;
+        if (c.held) {
+            other.emplace();
+            ASSERT_TRUE(other->held());
+        }
+        testing::internal::CaptureStdout();
+        DicdetailLayer* detail = openDetail(c.kind);
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(text(detail, "txtSale"), c.sale);
+        EXPECT_EQ(text(detail, "txtName"), c.kindName);
+        EXPECT_EQ(text(detail, "txtSaleLabel"), "Shipped");
+    }
 }
 
 TEST_F(DicdetailLayerTest, PricesAndMessagesAreWrittenAsThePageShowsThem)

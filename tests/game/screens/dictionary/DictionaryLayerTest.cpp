@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/core/base/GxArray.h"
 #include "engine/render/text/GxLabelTTF.h"
 #include "game/screens/dicdetail/DicdetailLayer.h"
 #include "game/screens/dictionary/DictionaryLayer.h"
+#include "tests/game/screens/common/HeldSave.h"
 #include "tests/game/screens/dictionary/CollectionScreenTest.h"
 
 namespace gx::test {
@@ -250,6 +252,60 @@ TEST_F(DictionaryLayerTest, TappingAFoundKindClearsItsNewMarkAndOpensItsPageOnce
     EXPECT_EQ(again->currentPage(), 1);
     EXPECT_EQ(again->getNewKinds().count(5), 0u);
     EXPECT_EQ(again->getFoundKinds().count(5), 1u);
+}
+
+// A book opened while another program holds the save cannot tell which kinds were found: every kind
+// is hidden, and the book reads them again at the next tap on a page, so a found kind opens its page
+// once the other program lets go. A tap the save cannot answer opens nothing; one on a kind the book
+// showed found opens its page even while the save is held, its new mark kept for a later visit.
+TEST_F(DictionaryLayerTest, AKindTheBookCouldNotReadIsReadAgainAtTheNextTap)
+{
+    const struct {
+        const char* name;
+        bool heldAtEntry;
+        bool heldAtTap;
+        // The tap on kind 5 opens its page; its new flag afterwards; what its slot shows then.
+        bool opens;
+        int newAfter;
+        const char* shownName;
+    } cases[] = {
+        {"held at the entry, let go before the tap", true, false, true, 0, "Name 5"},
+        {"held at the entry and at the tap", true, true, false, 1, "???"},
+        {"taken after the entry, before the tap", false, true, true, 1, "Name 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(run("delete from pomvi where key = 5"));
+        ASSERT_TRUE(run("insert into pomvi(key, qty, new) values(5, 2, 1)"));
+        std::optional<HeldSave> other;
+        if (c.heldAtEntry) {
+            other.emplace();
+            ASSERT_TRUE(other->held());
+        }
+        testing::internal::CaptureStdout();
+        DictionaryLayer* book = openBook(1);
+        ASSERT_NE(book, nullptr);
+        GxNode* page = pageBackground(book, 1);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(creatureOf(page, 1)->getMotion(), c.heldAtEntry ? Pomvi::kMotionSecret : Pomvi::kMotionImpassive);
+        if (c.heldAtTap && !other) {
+            other.emplace();
+            ASSERT_TRUE(other->held());
+        } else if (!c.heldAtTap && other) {
+            other->release();
+        }
+        tapPoint(slotPoint(1));
+        other.reset();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(book->isSceneChanging(), c.opens);
+        EXPECT_EQ(textOf(pageBackground(book, 1), 1 * 2 + 1), c.shownName);
+        EXPECT_EQ(kindRow(5), std::make_pair(2, c.newAfter));
+        if (c.opens) {
+            DicdetailLayer* detail = screenAfterFade<DicdetailLayer>();
+            ASSERT_NE(detail, nullptr);
+            EXPECT_EQ(detail->getTag(), 5);
+        }
+    }
 }
 
 TEST_F(DictionaryLayerTest, ArrowsStepOnePageAndWaitForASlideToEnd)

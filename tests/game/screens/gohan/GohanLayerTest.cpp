@@ -579,6 +579,53 @@ TEST_F(GohanLayerTest, OpenedWhileTheSaveIsHeldItPlacesOnlyFromWhatTheSaveHoldsO
     }
 }
 
+// On the garden tab of a picker opened while another program holds the save, a row cannot tell
+// whether the garden is owned: until the save answers a tap neither chooses it nor offers it for
+// sale (an owned garden would be sold again); once it answers, the tap reads the save first.
+TEST_F(GohanLayerTest, AGardenRowThePickerCouldNotReadIsNeitherChosenNorSoldUntilTheSaveAnswers)
+{
+    extension::GxNodeLoaderLibrary::getInstance()->registerLoader(
+        "ShopDetailLayer", layer_loaders::ShopDetailLayerLoader::create());
+    const struct {
+        const char* name;
+        // The meadow (0) is lived in, the volcano (2) owned, the forest (1) not.
+        int row;
+        bool heldAtTap;
+        int selection;
+        bool popup;
+    } cases[] = {
+        {"an owned garden, still held", 2, true, -1, false},
+        {"a garden not owned, still held", 1, true, -1, false},
+        {"an owned garden, let go", 2, false, 2, false},
+        {"a garden not owned, let go", 1, false, -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseGame game;
+        holdFoodsAndGardens();
+        testing::internal::CaptureStdout();
+        HeldSave other;
+        ASSERT_TRUE(other.held());
+        GohanLayer* screen = enter();
+        ASSERT_NE(screen, nullptr);
+        screen->tappedOniwa(nullptr);
+        EXPECT_EQ(text(row(screen, c.row).count), "");
+        if (!c.heldAtTap) {
+            other.release();
+        }
+        tapRow(screen, c.row);
+        other.release();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(screen->selection(), c.selection);
+        bool popupOpen = false;
+        for (GxObject* child : *screen->getChildren()) {
+            popupOpen = popupOpen || dynamic_cast<ShopDetailLayer*>(child) != nullptr;
+        }
+        EXPECT_EQ(popupOpen, c.popup);
+        runSeconds(0.5);
+    }
+}
+
 TEST_F(GohanLayerTest, AWindowOtherThan480PointsHighGetsTheLongList)
 {
     m_view.setDesignResolutionSize(320.0f, 568.0f, kResolutionShowAll);

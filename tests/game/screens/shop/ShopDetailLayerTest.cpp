@@ -12,6 +12,7 @@
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/UnsavedRunSupport.h"
+#include "tests/game/screens/common/HeldSave.h"
 #include "tests/game/screens/shop/ShopTestSupport.h"
 
 namespace gx::test {
@@ -164,6 +165,54 @@ TEST_F(ShopDetailLayerTest, TheCountStopsAtWhatTheGoldPaysAndAtNinetyNine)
             tapNode(popup->decButton());
         }
         EXPECT_EQ(popup->buyCount(), 1) << "never below one";
+    }
+}
+
+// Opened from the food picker while another program holds the save and no gold is known (a gold
+// write that was not kept forgets it), the popup shows no gold rather than none, and the count is
+// not held to a gold it could not read: once the save is let go, the next + reads the gold again.
+TEST_F(ShopDetailLayerTest, AGoldThePopupCouldNotReadIsNeitherShownNorCountedAsNone)
+{
+    const struct {
+        const char* name;
+        // Whether a gold is known when the popup opens under the lock.
+        bool goldKnown;
+        const char* shownWhileHeld;
+    } cases[] = {
+        {"the last gold known", true, "250"},
+        {"no gold known", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseGame game;
+        setGold(250);
+        m_shop = openShop(ShopLayer::kTabGohan);
+        ASSERT_NE(m_shop, nullptr);
+        testing::internal::CaptureStdout();
+        HeldSave other;
+        ASSERT_TRUE(other.held());
+        if (!c.goldKnown) {
+            ASSERT_FALSE(Gold::write(250, "a gold write the lock keeps out"));
+        }
+        auto* popup = dynamic_cast<ShopDetailLayer*>(Common::getInstance()->loadLayer(ShopDetailLayer::kSceneFile, m_shop));
+        ASSERT_NE(popup, nullptr);
+        popup->setItem(ShopDetailLayer::kCategoryGohan, 0, true);
+        m_shop->addChild(popup);
+        nextFrame();
+        EXPECT_EQ(text(popup, "txtGold"), c.shownWhileHeld);
+
+        other.release();
+        for (int i = 0; i < 2; ++i) {
+            tapNode(popup->incButton());
+        }
+        EXPECT_EQ(text(popup, "txtGold"), "250");
+        EXPECT_EQ(popup->buyCount(), 3);
+        EXPECT_EQ(text(popup, "txtTotalPrice"), "90G");
+        tapNode(popup->buyButton());
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gold(), 160) << output;
+        EXPECT_EQ(queryInt("select qty from gohan where key = 0"), 3);
+        EXPECT_EQ(text(popup, "txtGold"), "160");
     }
 }
 

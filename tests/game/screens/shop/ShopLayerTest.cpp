@@ -311,6 +311,46 @@ TEST_F(ShopLayerTest, TheCounterShowsTheGoldLeftAtOnceAndTheLastGoldKnownWhileTh
     EXPECT_TRUE(childrenOf<GxSprite>(cardAt(shop, 0, 0)).back()->isVisible());
 }
 
+// A shop opened while another program holds the save cannot tell which gardens are owned: no garden
+// card opens its popup until the save answers, so one the player owns is never offered for sale (a
+// purchase that could only fail). Foods are sold whatever the player holds.
+TEST_F(ShopLayerTest, AGardenTheShopCouldNotTellIsNotOfferedUntilTheSaveAnswers)
+{
+    const struct {
+        const char* name;
+        int tab;
+        int item;
+        bool heldAtTap;
+        bool opens;
+    } cases[] = {
+        {"an owned garden, still held", ShopLayer::kTabGarden, 0, true, false},
+        {"a garden not owned, still held", ShopLayer::kTabGarden, 1, true, false},
+        {"an owned garden, let go", ShopLayer::kTabGarden, 0, false, false},
+        {"a garden not owned, let go", ShopLayer::kTabGarden, 1, false, true},
+        {"a food, still held", ShopLayer::kTabGohan, 0, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseGame game;
+        setGold(1000);
+        testing::internal::CaptureStdout();
+        HeldSave other;
+        ASSERT_TRUE(other.held());
+        ShopLayer* shop = openShop(c.tab);
+        ASSERT_NE(shop, nullptr);
+        if (!c.heldAtTap) {
+            other.release();
+        }
+        shop->openItemDetail(c.item);
+        nextFrame();
+        other.release();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(popupOf(shop) != nullptr, c.opens);
+        EXPECT_EQ(queryInt("select count(*) from garden"), 1);
+        EXPECT_EQ(gold(), 1000);
+    }
+}
+
 TEST_F(ShopLayerTest, PricesAreShownAsWholeNumbersAtAnySize)
 {
     useItems(itemList("Food", 3, {30, 1000000, 99.9}, "gohan00.png"), itemList("Garden", 1, {1e9}, "garden00.png"));
