@@ -132,6 +132,13 @@ PurchaseCreditor::Credit GoldCredits::creditPurchase(const std::string& transact
         gx::engineLog("GoldCredits: no master data to credit transaction %s from; it waits", transaction.c_str());
         return Credit::NotNow;
     }
+    // Under the rule of every write: while the save is held or the disk full the credit waits, and
+    // once the save answers it is written at once, also when a flush left the file closed (a
+    // statement alone opens it again only every so often).
+    if (!Common::getInstance()->database.canSaveNow()) {
+        gx::engineLog("GoldCredits: the game cannot save; transaction %s waits", transaction.c_str());
+        return Credit::NotNow;
+    }
     SqlTransaction writes;
     if (!writes.isActive()) {
         gx::engineLog("GoldCredits: transaction %s cannot be credited now; it waits", transaction.c_str());

@@ -16,9 +16,10 @@
 // the lookup, the mend's copy and the carry all read it so, and a record that reads as an id
 // counts as that transaction credited.
 //
-// Whatever cannot be checked or written (no master data, a database that refuses the writes, a
-// record table that cannot answer) credits nothing and answers NotNow: the purchase then stays in
-// the store for the next start. A product no "gold" row sells has no worth the game knows: it
+// Whatever cannot be checked or written (no master data, a game that cannot save now, as the
+// player's actions ask it (SqlDatabase::canSaveNow), a database that refuses the writes, a record
+// table that cannot answer) credits nothing and answers NotNow: the purchase then stays in the
+// store for the next start. A product no "gold" row sells has no worth the game knows: it
 // credits and records nothing, with a log line, and answers UnknownProduct, so the purchase stays
 // in the store until a master data that sells it is there. The application shell hands the
 // shared instance to the store side at start-up; main thread only.

@@ -586,6 +586,7 @@ bool SqlDatabase::open(const std::string& fileName)
         m_whyCannotSave = Problem::CannotSave;
         m_passing.reset();
         m_damaged = false;
+        m_waitingWrites = nullptr;
         m_failureLog.forget();
     } else if (m_openFailed) {
         // Once per start: the log has said why, and trying again would only say it again.
@@ -1057,16 +1058,31 @@ bool SqlDatabase::canSaveNow()
     if (m_cannotSave) {
         return false;
     }
-    if (!m_passing) {
-        return true;
+    if (m_passing) {
+        if (m_connection == nullptr && !openDefault()) {
+            return false;
+        }
+        if (tryOneWrite() == SQLITE_OK) {
+            endPassing();
+        }
     }
-    if (m_connection == nullptr && !openDefault()) {
-        return false;
-    }
-    if (tryOneWrite() == SQLITE_OK) {
-        endPassing();
+    if (canSave()) {
+        writeWaiting();
     }
     return canSave();
+}
+
+void SqlDatabase::writeWaiting()
+{
+    if (!m_waitingWrites) {
+        return;
+    }
+    // Taken first: the writes run statements of their own, which may ask again.
+    std::function<bool()> writes = std::move(m_waitingWrites);
+    m_waitingWrites = nullptr;
+    if (!writes()) {
+        m_waitingWrites = std::move(writes);
+    }
 }
 
 int SqlDatabase::tryOneWrite()

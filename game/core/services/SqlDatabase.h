@@ -202,8 +202,14 @@ public:
     // holds, one write that changes no value (the file's own user version written again, in a
     // transaction, which still writes its page) is tried first, opening the file again when a flush
     // left it closed, and waiting for a lock only where a LockWait lives; kept, it ends the
-    // problem. False under a problem that lasts the run.
+    // problem. False under a problem that lasts the run. Once the game can save, the writes start-up
+    // left waiting (writeWhenSaving) are made first, before the caller goes on.
     bool canSaveNow();
+    // For start-up, when what it had to write (the game's tables, their first rows) was refused by a
+    // problem that passes: the writes are made when canSaveNow next finds that the game can save, and
+    // again at each later ask until they return true, so that the first action once the save answers
+    // writes on a save that holds what the game needs.
+    void writeWhenSaving(std::function<bool()> writes) { m_waitingWrites = std::move(writes); }
     // True once the file in use was found damaged in this run; it is no longer written on.
     bool isDamaged() const { return m_damaged; }
     // Why the game cannot save (CannotSave, CannotRead, InUse, LeftForLater, DiskFull or
@@ -292,6 +298,8 @@ private:
     void beginPassing(Problem problem);
     // A write was kept: the passing problem is over, and statements wait for a lock again.
     void endPassing();
+    // Makes the writes start-up left waiting, once; kept waiting when they were not all made.
+    void writeWaiting();
     // The file in use is damaged: nothing more is written on it in this run.
     void markDamaged(const std::string& reason);
     // Makes the connection refuse every write while the file is not to be written on: damaged,
@@ -334,4 +342,6 @@ private:
     SqlFailureLog m_failureLog;
     bool m_damaged = false;
     std::function<void(Problem)> m_problemHandler;
+    // What start-up could not write for a passing problem; null when nothing waits.
+    std::function<bool()> m_waitingWrites;
 };

@@ -438,6 +438,44 @@ std::string reasonToSetAside(const TableSurvey& survey, const TableNames& bookke
     return reason;
 }
 
+// The tables missing from the save and those the game never empties found without a row: what
+// start-up gives its first rows again.
+TableNames tablesToRefill(const TableNames& missing)
+{
+    TableNames refilled = missing;
+    for (const char* table : kNeverEmptyTables) {
+        if (!contains(refilled, table) && hasNoRows(table)) {
+            refilled.push_back(table);
+        }
+    }
+    return refilled;
+}
+
+// What start-up could not write for a problem that passes (a full disk, another program's lock) is
+// written once the save answers, before the first action that asks whether it can save: the tables
+// still missing then, and those the game never empties still without a row, get their first rows.
+// Played on without them, the save would keep nothing of what the player does (every write of the
+// gold or the tutorial needs the common row). What a lasting problem refused waits for the next
+// start.
+void writeOnceSaving(const picojson::value& config)
+{
+    SqlDatabase& database = Common::getInstance()->database;
+    if (database.canSave() || !SqlDatabase::passes(database.whyCannotSave())) {
+        return;
+    }
+    database.writeWhenSaving([config] {
+        const TableNames refilled = tablesToRefill(surveyTables().missing);
+        if (refilled.empty()) {
+            return true;
+        }
+        if (!writeFirstRows(refilled, config)) {
+            return false;
+        }
+        gx::engineLog("gameDatabase: the tables start-up could not write are written now: %s", joined(refilled).c_str());
+        return true;
+    });
+}
+
 }  // namespace
 
 bool createGameTables()
@@ -491,22 +529,22 @@ GameDatabaseCheck prepareGameDatabase(const picojson::value& config)
         [&survey](const GameTable& table) { return contains(survey.missing, table.name) || hasNoRows(table.name); });
     if (fresh) {
         // A new save, or one whose first start ended before its first rows.
-        createGameTables();
-        writeFirstLaunchRows(config);
+        const bool created = createGameTables();
+        if (!writeFirstLaunchRows(config) || !created) {
+            writeOnceSaving(config);
+        }
     } else {
         // The missing tables, and those found without the rows the game never takes away, get
         // their first rows on their own, so that they never meet the rows the other tables hold.
-        TableNames refilled = survey.missing;
-        for (const char* table : kNeverEmptyTables) {
-            if (!contains(refilled, table) && hasNoRows(table)) {
-                refilled.push_back(table);
-            }
-        }
+        const TableNames refilled = tablesToRefill(survey.missing);
         if (!refilled.empty()) {
-            gx::engineLog(writeFirstRows(refilled, config)
-                              ? "gameDatabase: tables missing or without their rows given their first rows again: %s"
-                              : "gameDatabase: the first rows of the tables %s were not written",
+            const bool written = writeFirstRows(refilled, config);
+            gx::engineLog(written ? "gameDatabase: tables missing or without their rows given their first rows again: %s"
+                                  : "gameDatabase: the first rows of the tables %s were not written",
                 joined(refilled).c_str());
+            if (!written) {
+                writeOnceSaving(config);
+            }
             // A save begun by this start or by one whose carry waited holds nothing of the player's
             // yet: what it lacks is the carry's to fill, and what the carry cannot fill is told
             // from its outcome.

@@ -9,7 +9,10 @@
 // table missing from a save that has the others is made again with its own first rows only, in the
 // same transaction; `common`, `garden` and `pomvi` found without a row (the game never takes their
 // first rows away, and every write of the gold and the tutorial needs the common row) are given
-// their first rows again; the player is told when what was missing held what they had. A table
+// their first rows again; the player is told when what was missing held what they had. What a
+// start could not write for a problem that passes (a full disk, another program's lock) is written
+// once the save answers, before the first action that asks whether it can save, so that the run
+// does not play on a save that keeps nothing (SqlDatabase::writeWhenSaving). A table
 // of another shape, which the game would read and write as its own, makes the whole save be set
 // aside untouched (with the note that it was for the shape, not damage) and a new one begun;
 // then, as after any damaged save set aside at the start,

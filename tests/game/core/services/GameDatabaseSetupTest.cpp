@@ -542,6 +542,55 @@ TEST_F(GameTableCheckTest, ACarryTheNewSaveCannotTakeIsLeftToTheNextStart)
     EXPECT_FALSE(std::filesystem::exists(note));
 }
 
+// A start that cannot write what the save lacks for want of space (a first start: every table and
+// its first rows; a played save: a table missing) tells the player the disk is full. Once space is
+// freed, the first action that asks whether it can save writes them before it goes on, so that what
+// the player does from then on is kept, and a second start finds nothing missing.
+TEST_F(GameTableCheckTest, WhatAStartOnAFullDiskCouldNotWriteIsWrittenOnceSpaceIsFreed)
+{
+    const struct {
+        const char* name;
+        // The played save is changed so before the start; null for a first start, without a save.
+        const char* change;
+        std::vector<std::string> told;
+        std::vector<Expected> expected;
+    } cases[] = {
+        {"a first start", nullptr, {"MESSAGE_SAVE_DISK_FULL"},
+            {{"select count(*) from common", 1}, {"select gold from common", 40}, {"select pomvi2 from common", 3},
+                {"select count(*) from pomvi", 4}, {"select count(*) from garden", 1}, {"select count(*) from fullad", 2}}},
+        {"a played save without its foods' table", "drop table gohan;",
+            {"Missing, begun again: foods.", "MESSAGE_SAVE_DISK_FULL"},
+            {{"select count(*) from gohan", 0}, {"select gold from common", 40}, {"select count(*) from pomvi", 6},
+                {"select count(*) from children", PlayedSave::kChildren}}},
+    };
+    SqlDatabase& database = Common::getInstance()->database;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaseSave save;
+        if (c.change != nullptr) {
+            writeChangedSave(c.change);
+        }
+        std::string output;
+        {
+            // No file may grow: nothing can be written.
+            const ScopedFileSizeLimit full(0);
+            output = startAgain();
+        }
+        EXPECT_EQ(alertsShown(), c.told) << output;
+        EXPECT_FALSE(database.canSave());
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(database.canSaveNow()) << "space freed";
+        const bool goldKept = Gold::write(40, "the test's gold");
+        output = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(goldKept) << output;
+        for (const Expected& expected : c.expected) {
+            EXPECT_EQ(queryFileInt(save.path(), expected.query), expected.value) << expected.query << "\n" << output;
+        }
+        EXPECT_EQ(startAgain(), "") << "the next start finds nothing missing";
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{});
+    }
+}
+
 // The note says why the save was set aside, so a start that carries for a run that ended tells
 // the player the same as that run would have: a save of another shape is not called damaged.
 TEST_F(GameTableCheckTest, ACarryResumedForASaveOfAnotherShapeIsToldAsSuch)

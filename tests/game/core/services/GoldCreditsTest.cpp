@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/core/services/gameDatabaseSetup.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/game/core/services/GameStateTestSupport.h"
+#include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/SavedGameSupport.h"
+#include "tests/support/OtherProgramsLock.h"
 
 namespace gx::test {
 namespace {
@@ -240,6 +244,68 @@ TEST_F(GoldCreditsTest, WhatCannotBeCheckedOrWrittenCreditsNothing)
     Common::getInstance()->configError.clear();
     EXPECT_EQ(credit("7", "gold.pack1"), Credit::Credited);
     EXPECT_EQ(gold(), 524);
+}
+
+// A purchase the store reports while another program holds the save or the disk is full credits
+// nothing and waits in the store; reported again once the save answers, it is credited once, at
+// once, also when a flush left the file closed and a frame tried to open it just before the other
+// program let go.
+TEST_F(GoldCreditsTest, APurchaseThatArrivesWhileTheSaveCannotBeWrittenIsCreditedOnceItAnswers)
+{
+    SqlDatabase& database = Common::getInstance()->database;
+    const std::string path = databasePath();
+    // What keeps the save from being written, made as the purchase arrives and ended before it is
+    // reported again.
+    using Problem = std::function<std::shared_ptr<void>()>;
+    const struct {
+        const char* name;
+        Problem make;
+    } cases[] = {
+        {"another program holds the save",
+            [&path] { return std::make_shared<OtherProgramsLock>(path); }},
+        {"another program reads the save (the commit is refused)",
+            [&path] { return std::make_shared<OtherProgramsLock>(path, OtherProgramsLock::Kind::kShared); }},
+        // Smaller than the save already is: nothing more can be written.
+        {"the disk is full", [] { return std::make_shared<ScopedFileSizeLimit>(4096); }},
+        {"another program holds the save and a flush left it closed",
+            [&path, &database] {
+                auto other = std::make_shared<OtherProgramsLock>(path);
+                EXPECT_FALSE(database.reopen());
+                EXPECT_FALSE(database.isOpen());
+                return other;
+            }},
+    };
+    ASSERT_TRUE(run("create table if not exists store_credited(transaction_id TEXT PRIMARY KEY);"));
+    const auto saved = [&path](const std::string& id) {
+        return std::to_string(queryFileInt(path, "select gold from common")) + " G, " +
+               std::to_string(queryFileInt(path, "select count(*) from store_credited where transaction_id = '" + id +
+                                                     "'")) +
+               " record";
+    };
+    int transaction = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(database.canSaveNow());
+        ASSERT_TRUE(run("update common set gold = 100;"));
+        ASSERT_TRUE(database.reopen());
+        const std::string id = std::to_string(++transaction);
+        std::vector<Credit> answers;
+        testing::internal::CaptureStdout();
+        {
+            const std::shared_ptr<void> problem = c.make();
+            answers.push_back(credit(id, "gold.pack1"));
+            // A frame's read tries the closed file while the other program still holds it.
+            Common::getInstance()->getJulianNow();
+        }
+        const std::string afterProblem = saved(id);
+        answers.push_back(credit(id, "gold.pack1"));
+        answers.push_back(credit(id, "gold.pack1"));
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(afterProblem, "100 G, 0 record") << "nothing credited";
+        EXPECT_EQ(answers, (std::vector<Credit>{Credit::NotNow, Credit::Credited, Credit::AlreadyCredited})) << output;
+        EXPECT_EQ(saved(id), "400 G, 1 record") << "credited once, once the save answers";
+        EXPECT_TRUE(database.canSave());
+    }
 }
 
 }  // namespace
