@@ -55,16 +55,6 @@ void Gold::remember(int gold)
     s_lastKnown = gold;
 }
 
-int Gold::read(const char* select)
-{
-    return held(select).value_or(0);
-}
-
-int Gold::read()
-{
-    return read(sql::kSelectGold);
-}
-
 bool Gold::write(int64_t amount, const char* what)
 {
     // A write that finds no row of the gold, reported as done, would take a credit or a price as

@@ -23,11 +23,8 @@ public:
     // The amount inside 0..kMax; one log line naming `what` ("the garden's gold") when it was not.
     // `what` also names the amount in the log lines of write and add.
     static int clamp(int64_t amount, const char* what);
-    // The gold of the save, inside 0..kMax; 0 without a row. `select` is the statement that reads
-    // it (its first column).
-    static int read(const char* select);
-    static int read();
-    // The same, but nullopt when the statement failed or the save holds no row of the gold.
+    // The gold of the save, inside 0..kMax; nullopt when the statement failed or the save holds no
+    // row of the gold.
     static std::optional<int> held();
     // The gold to show: the save's when it reads, else the last gold known in this run (read, or
     // left by a change that was kept); nullopt when none is known. A change written and not yet
@@ -44,6 +41,7 @@ public:
     static bool add(int64_t change, const char* what);
 
 private:
+    // The same, read by `select` (its first column).
     static std::optional<int> held(const char* select);
 
     static std::optional<int> s_lastKnown;
