@@ -184,7 +184,7 @@ CarriedTable StoreJournal::carriedTable()
 bool StoreJournal::open()
 {
     if (m_opened) {
-        return *m_opened;
+        return true;
     }
     bool opened = false;
     {
@@ -195,10 +195,17 @@ bool StoreJournal::open()
                  && failInterrupted() && transaction.commit();
     }
     if (!opened) {
-        gx::engineLog("store: the transaction journal cannot be used");
+        // Tried again at the next use: a save problem that passes (another program holding the
+        // save, a full disk) keeps the journal shut only while it lasts. No payment of this run is
+        // in the journal before it opens, so the interrupted ones failed then are an earlier run's.
+        if (!m_toldUnusable) {
+            gx::engineLog("store: the transaction journal cannot be used");
+        }
+        m_toldUnusable = true;
+        return false;
     }
-    m_opened = opened;
-    return opened;
+    m_opened = true;
+    return true;
 }
 
 std::optional<StoreTransaction> StoreJournal::add(const std::string& productIdentifier)

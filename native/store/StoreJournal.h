@@ -27,9 +27,10 @@ public:
     static constexpr const char* kTable = "store_journal";
     // Creates (or mends) the table, keeps its counter of ids above every recorded credit, and fails
     // the payments an earlier run left waiting for the player (they were never confirmed, so
-    // nothing was paid), with the reason in the player's language. Runs once (later calls give the
-    // first result): the store makes one journal per run. False with a log line when the database
-    // cannot be used.
+    // nothing was paid), with the reason in the player's language. Runs once it has succeeded
+    // (later calls answer true at once): the store makes one journal per run. False when the
+    // database cannot be used, with a log line the first time; each later call tries again, so the
+    // journal opens once a save problem that passes has passed.
     bool open();
 
     // A new transaction of the product, purchasing; nullopt when it could not be written (the
@@ -46,5 +47,7 @@ public:
     static CarriedTable carriedTable();
 
 private:
-    std::optional<bool> m_opened;
+    bool m_opened = false;
+    // The journal was found unusable and the log has said so.
+    bool m_toldUnusable = false;
 };

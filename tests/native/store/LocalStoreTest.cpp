@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "native/store/StoreJournal.h"
 #include "tests/engine/core/CoreTestSupport.h"
+#include "tests/game/core/services/SaveProblemSupport.h"
+#include "tests/game/screens/common/HeldSave.h"
 #include "tests/native/store/StoreTestSupport.h"
 
 namespace native::test {
@@ -325,6 +328,48 @@ TEST_F(LocalStoreTest, APaymentTheJournalCannotRecordFailsWithoutAskingAndIsFini
     store.addTransactionObserver(&third);
     frame();
     EXPECT_TRUE(third.batches.empty());
+}
+
+// The journal is first opened as the store reports to its first observer. A save problem that
+// passes met there (another program holding the save; a full disk before the journal's table is
+// made) passes for the journal too: once a write is kept again in the same run, the next payment
+// is recorded and put to the player rather than failed as unrecorded for the rest of the run.
+TEST_F(LocalStoreTest, AJournalFirstOpenedDuringAProblemThatPassedRecordsTheNextPayment)
+{
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<void>()> problem;
+    } cases[] = {
+        {"held by another program", [] { return std::make_shared<gx::test::HeldSave>(); }},
+        {"a full disk before the table is made",
+            [] {
+                return run("drop table if exists store_journal") ? std::make_shared<gx::test::ScopedFileSizeLimit>(4096)
+                                                                 : nullptr;
+            }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalStore store(LocalStore::Mode::Ask);
+        Recorder recorder;
+        testing::internal::CaptureStdout();
+        {
+            const std::shared_ptr<void> problem = c.problem();
+            ASSERT_NE(problem, nullptr);
+            store.addTransactionObserver(&recorder);
+            frame();
+            EXPECT_FALSE(Common::getInstance()->database.canSave()) << "the journal met the problem";
+        }
+        // As the shop's Buy asks before the store is.
+        EXPECT_TRUE(Common::getInstance()->database.canSaveNow());
+        store.addPayment(*LocalStore::productFor("gold.pack1"));
+        frame();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gx::test::countOf(output, "could not be recorded"), 0) << output;
+        EXPECT_EQ(store.paymentsAwaitingPlayer().size(), 1u) << "put to the player";
+        EXPECT_EQ(journalRows(), 1);
+        EXPECT_EQ(recorder.batches, std::vector<std::string>{"gold.pack1:0"}) << "purchasing while it asks";
+        dismissAlerts();
+    }
 }
 
 TEST_F(LocalStoreTest, AConfirmationThatOutlivesItsStoreDoesNothing)
