@@ -114,9 +114,14 @@ int AppController::run()
         if (started) {
             becomeActive();
             loop.run(surface.eventPump(), m_options.frames);
-            // However the run ended, the game saves as when it goes to the background.
-            pause();
-            terminate();
+            {
+                // However the run ended, the game saves as when it goes to the background. One wait
+                // for another program's lock covers the whole quit: once a statement has met it,
+                // the rest fail at once.
+                const SqlDatabase::LockWait quitting(common->database);
+                pause();
+                terminate();
+            }
             // The surface still holds the last frame: the director has not shut down yet.
             if (!m_options.screenshotPath.empty() && !surface.writeScreenshot(m_options.screenshotPath)) {
                 exitCode = kExitFailure;
@@ -172,7 +177,12 @@ void AppController::applicationWillEnterForeground()
 
 void AppController::terminate()
 {
-    Common::getInstance()->database.reopen();
+    SqlDatabase& database = Common::getInstance()->database;
+    // A save problem that passes and has passed (the other program let go, space was freed) is
+    // found over by a kept write, also when the quit itself had nothing to write: the exit code
+    // then tells that what the player did is saved, and what start-up left waiting is written.
+    database.canSaveNow();
+    database.reopen();
 }
 
 void AppController::didReceiveMemoryWarning()

@@ -64,7 +64,8 @@ public:
     // work, a promotion wall dismissed).
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
-    // The database flush of a quitting application.
+    // The database flush of a quitting application, after the one write that tells whether a save
+    // problem that passes is over (SqlDatabase::canSaveNow).
     void terminate();
     // The platform's memory pressure (none on the desktop): the director's caches are purged and
     // the running screen releases its own.

@@ -1,14 +1,19 @@
 // The game's application shell: the colour format the master data asks for, pause and resume told
 // to the game once each, the memory warning, and a whole headless run in the shell's order of
-// launch steps, ended through pause and the flush.
+// launch steps, ended through pause and the flush, with the exit code of a quit during or after a
+// save problem that passes.
 #include "native/shell/AppController.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/director/GxDirector.h"
+#include "engine/core/director/GxScheduler.h"
 #include "engine/platform/app/GxApplication.h"
 #include "engine/platform/files/GxFileUtils.h"
 #include "engine/platform/files/GxFileUtilsIOS.h"
@@ -20,6 +25,8 @@
 #include "tests/engine/core/EngineTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/game/core/services/FreshGameState.h"
+#include "tests/game/core/services/SaveProblemSupport.h"
+#include "tests/game/screens/common/HeldSave.h"
 
 namespace native::test {
 namespace {
@@ -192,6 +199,83 @@ TEST_F(AppControllerRunTest, AHeadlessRunTakesTheLaunchStepsInOrderAndEndsThroug
     SqlStatement saved("select count(*) from fullad where times = 1");
     ASSERT_TRUE(saved.step());
     EXPECT_EQ(saved.getIntAt(0), 1) << "the title's count of its ad placement is in the file";
+}
+
+// Does its step on one frame of the run the shell drives, counted from the first.
+class FrameStep : public gx::GxObject {
+public:
+    FrameStep(int frame, std::function<void()> step)
+        : m_frame(frame)
+        , m_step(std::move(step))
+    {
+        gx::GxDirector::getInstance()->getScheduler()->scheduleFrameUpdate(this, 0, false);
+    }
+    ~FrameStep() override { gx::GxDirector::getInstance()->getScheduler()->unscheduleFrameUpdate(this); }
+    void update(float /*dt*/) override
+    {
+        if (++m_seen == m_frame) {
+            m_step();
+        }
+    }
+
+private:
+    int m_frame;
+    int m_seen = 0;
+    std::function<void()> m_step;
+};
+
+// A save problem that passes (another program holding the save, a full disk) met during play: the
+// exit code says the game could not save only when the quit could not get the save out. One that
+// has passed before the window closes, with nothing left for the quit to write, ends with 0; one
+// that still holds ends with 4.
+TEST_F(AppControllerRunTest, AQuitAfterASaveProblemPassedEndsWithSuccessAndDuringItWithNotSaved)
+{
+    enum class Problem { kHeld, kFull };
+    const struct {
+        const char* name;
+        Problem problem;
+        // The frame the problem ends on; 0 for never in the run.
+        int endsOn;
+        int exitCode;
+    } cases[] = {
+        {"held, let go before the quit", Problem::kHeld, 6, 0},
+        {"a full disk, space freed before the quit", Problem::kFull, 6, 0},
+        {"held through the quit", Problem::kHeld, 0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gx::test::freshGameState();
+        gx::GxFileUtils::destroyInstance();
+        std::shared_ptr<gx::test::HeldSave> held;
+        std::shared_ptr<gx::test::ScopedFileSizeLimit> full;
+        // A write of play meets the problem, and the player is told.
+        const FrameStep begins(3, [&] {
+            if (c.problem == Problem::kHeld) {
+                held = std::make_shared<gx::test::HeldSave>();
+            } else {
+                full = std::make_shared<gx::test::ScopedFileSizeLimit>(4096);
+            }
+            EXPECT_FALSE(SqlStatement("update common set gold = gold + 1").execute());
+            EXPECT_FALSE(Common::getInstance()->database.canSave());
+        });
+        const FrameStep ends(c.endsOn, [&] {
+            held.reset();
+            full.reset();
+        });
+        PlayOptions options;
+        options.headless = true;
+        options.frames = 10;
+        options.mode = *gx::findScreenMode(640, 1136);
+        testing::internal::CaptureStdout();
+        const int exitCode = AppController(options).run();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(exitCode, c.exitCode) << output;
+        held.reset();
+        full.reset();
+        SqlStatement gold("select gold from common");
+        ASSERT_TRUE(gold.step());
+        EXPECT_EQ(gold.getIntAt(0), 0) << "the refused write was never kept";
+    }
 }
 
 TEST_F(AppControllerRunTest, MasterDataThatDoesNotParseEndsTheRunWithItsOwnCode)
