@@ -188,7 +188,17 @@ void TextADAlertView::show()
         return;
     }
     const size_t chosen = m_environment.choose ? m_environment.choose(due.size()) : randomIndex(due.size());
-    m_recommend = *due[chosen < due.size() ? chosen : 0];
+    const Recommendation& recommend = *due[chosen < due.size() ? chosen : 0];
+    // Noted before it opens, and opened only once the note is kept: an alert whose time a full
+    // disk refused would come back at every start instead of once its interval has passed.
+    m_defaults->set(kLastRecommendKey, picojson::value(static_cast<double>(current)));
+    if (!m_defaults->synchronize()) {
+        // Nor does a later write of the defaults keep the time of an alert never shown.
+        m_defaults->set(kLastRecommendKey, picojson::value(*last));
+        gx::engineLog("recommend: the time of the alert cannot be kept, so it is not shown");
+        return;
+    }
+    m_recommend = recommend;
     const AlertButtons buttons = buttonsOf(*m_recommend);
     const int opensLink = buttons.opensLink;
     const std::optional<std::string> link = m_recommend->link;
@@ -198,6 +208,4 @@ void TextADAlertView::show()
             Browser::open(*link);
         }
     });
-    m_defaults->set(kLastRecommendKey, picojson::value(static_cast<double>(current)));
-    m_defaults->synchronize();
 }

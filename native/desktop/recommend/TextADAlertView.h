@@ -5,7 +5,8 @@
 // offers one due entry of the stored list in an alert drawn in the game with two buttons, the
 // second opening the entry's link in the browser. An entry is due when at least its interval in
 // days has passed since the last alert, or the clock is before it; the first time a list is found
-// only the time is noted. A downloaded list that breaks the rules of recommendList.h is dropped
+// only the time is noted. The time of an alert is kept in the user defaults before it opens, and an
+// alert whose time cannot be kept (a full disk) is not shown. A downloaded list that breaks the rules of recommendList.h is dropped
 // with one log line and changes nothing stored. The work runs on the main thread in the frame
 // loop's updates (the scheduler keeps the object alive until its queued steps have run); the
 // alert keeps nothing of this object, so the object may go while its alert is still up.

@@ -11,6 +11,7 @@
 #include "engine/core/base/RetainRef.h"
 #include "native/desktop/storage/UserDefaults.h"
 #include "game/platform/views/AlertView.h"
+#include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/native/desktop/DesktopTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -244,6 +245,37 @@ TEST_F(TextADAlertViewTest, TheFirstListFoundOnlyNotesTheTimeAndTheChoiceIsAmong
     defaults.set(TextADAlertView::kListKey, picojson::value(picojson::array()));
     activate(kNoon + 120, &defaults);
     EXPECT_EQ(AlertView::topmost(), nullptr) << "an empty list shows nothing";
+}
+
+// The alert is an ad: its time is noted before it opens, and it opens only once the note is kept.
+// On a disk too full to keep it, it would come back at every start instead of once its interval
+// has passed; once space is freed it is shown and noted.
+TEST_F(TextADAlertViewTest, AnAlertWhoseTimeCannotBeKeptIsNotShownUntilItCanBe)
+{
+    UserDefaults defaults(defaultsPath());
+    const picojson::object entry{{"interval", picojson::value(1.0)}, {"title", picojson::value("Due")}};
+    defaults.set(TextADAlertView::kListKey, picojson::value(picojson::array{picojson::value(entry)}));
+    defaults.set(TextADAlertView::kLastRecommendKey, picojson::value(static_cast<double>(kNoon)));
+    ASSERT_TRUE(defaults.synchronize());
+    {
+        const gx::test::ScopedFileSizeLimit full(16);
+        testing::internal::CaptureStdout();
+        activate(kNoon + kDay, &defaults);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(AlertView::topmost(), nullptr) << "its time was not kept";
+        dismissAlerts();
+    }
+    EXPECT_EQ(UserDefaults(defaultsPath()).number(TextADAlertView::kLastRecommendKey), std::optional<double>(kNoon));
+    // A later write of the defaults writes no time of an alert that was never shown.
+    defaults.set("other", picojson::value(1.0));
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(defaultsPath()).number(TextADAlertView::kLastRecommendKey), std::optional<double>(kNoon));
+
+    activate(kNoon + kDay + 60, &defaults);
+    EXPECT_NE(AlertView::topmost(), nullptr) << "space freed";
+    EXPECT_EQ(UserDefaults(defaultsPath()).number(TextADAlertView::kLastRecommendKey),
+        std::optional<double>(kNoon + kDay + 60));
+    dismissAlerts();
 }
 
 }  // namespace
