@@ -119,7 +119,17 @@ int AppController::run()
                 // for another program's lock covers the whole quit: once a statement has met it,
                 // the rest fail at once.
                 const SqlDatabase::LockWait quitting(common->database);
+                // A quit that comes while the game is in the background has the running screen
+                // save nothing now: what it could not write then stays unwritten.
+                const bool screenSaves = !m_isBackground;
                 pause();
+                if (screenSaves) {
+                    // A save problem that passes and has passed (the other program let go, space
+                    // was freed) is found over by a kept write, also when the screen had nothing
+                    // to write: the exit code then tells that what the player did is saved, and
+                    // what start-up left waiting is written.
+                    common->database.canSaveNow();
+                }
                 terminate();
             }
             // The surface still holds the last frame: the director has not shut down yet.
@@ -177,12 +187,7 @@ void AppController::applicationWillEnterForeground()
 
 void AppController::terminate()
 {
-    SqlDatabase& database = Common::getInstance()->database;
-    // A save problem that passes and has passed (the other program let go, space was freed) is
-    // found over by a kept write, also when the quit itself had nothing to write: the exit code
-    // then tells that what the player did is saved, and what start-up left waiting is written.
-    database.canSaveNow();
-    database.reopen();
+    Common::getInstance()->database.reopen();
 }
 
 void AppController::didReceiveMemoryWarning()

@@ -5,7 +5,8 @@
 // window being minimised or hidden is `pause` (the game saves and stops drawing), its restoring
 // `resume`, each told to the game once; closing the window, Ctrl-C, SIGTERM and the end of a
 // counted run all go through `pause` and then `terminate` (the database flush), so quitting never
-// loses what the player did. Master data that did not parse starts no game: its alert is shown
+// loses what the player did; a save problem that passes and has passed by then is found over by
+// one write, so that the exit code says the game saved. Master data that did not parse starts no game: its alert is shown
 // (in the window, or as one log line headless) and the exit code says so; so does it when the game
 // could not save what the player did.
 #pragma once
@@ -64,8 +65,7 @@ public:
     // work, a promotion wall dismissed).
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
-    // The database flush of a quitting application, after the one write that tells whether a save
-    // problem that passes is over (SqlDatabase::canSaveNow).
+    // The database flush of a quitting application.
     void terminate();
     // The platform's memory pressure (none on the desktop): the director's caches are purged and
     // the running screen releases its own.
