@@ -119,17 +119,21 @@ int AppController::run()
                 // for another program's lock covers the whole quit: once a statement has met it,
                 // the rest fail at once.
                 const SqlDatabase::LockWait quitting(common->database);
-                // A quit that comes while the game is in the background has the running screen
-                // save nothing now: what it could not write then stays unwritten.
-                const bool screenSaves = !m_isBackground;
+                const bool inBackground = m_isBackground;
                 pause();
-                if (screenSaves) {
-                    // A save problem that passes and has passed (the other program let go, space
-                    // was freed) is found over by a kept write, also when the screen had nothing
-                    // to write: the exit code then tells that what the player did is saved, and
-                    // what start-up left waiting is written.
-                    common->database.canSaveNow();
+                if (inBackground && !common->database.canSave()) {
+                    // A quit that comes while the game is in the background, after the trip there
+                    // could not get the save out: the running screen writes again what it could
+                    // not write then (the garden's children), now that the problem may have passed.
+                    if (GxBaseLayer* screen = runningScreen()) {
+                        screen->didEnterBackground();
+                    }
                 }
+                // A save problem that passes and has passed (the other program let go, space was
+                // freed) is found over by a kept write, also when the screen had nothing to write:
+                // the exit code then tells that what the player did is saved, and what start-up
+                // left waiting is written.
+                common->database.canSaveNow();
                 terminate();
             }
             // The surface still holds the last frame: the director has not shut down yet.

@@ -227,7 +227,8 @@ private:
 // A save problem that passes (another program holding the save, a full disk) met during play: the
 // exit code says the game could not save only when the quit could not get the save out. One that
 // has passed before the window closes, with nothing left for the quit to write, ends with 0; one
-// that still holds ends with 4.
+// that still holds ends with 4. So too for a window closed while the game is in the background,
+// whose trip there met the problem: the quit writes again what the trip could not.
 TEST_F(AppControllerRunTest, AQuitAfterASaveProblemPassedEndsWithSuccessAndDuringItWithNotSaved)
 {
     enum class Problem { kHeld, kFull };
@@ -236,11 +237,16 @@ TEST_F(AppControllerRunTest, AQuitAfterASaveProblemPassedEndsWithSuccessAndDurin
         Problem problem;
         // The frame the problem ends on; 0 for never in the run.
         int endsOn;
+        // The game goes to the background as the problem begins, and is there at the quit (its
+        // frames then move nothing: a problem that ends there ends in the same step).
+        bool background;
         int exitCode;
     } cases[] = {
-        {"held, let go before the quit", Problem::kHeld, 6, 0},
-        {"a full disk, space freed before the quit", Problem::kFull, 6, 0},
-        {"held through the quit", Problem::kHeld, 0, 4},
+        {"held, let go before the quit", Problem::kHeld, 6, false, 0},
+        {"a full disk, space freed before the quit", Problem::kFull, 6, false, 0},
+        {"held through the quit", Problem::kHeld, 0, false, 4},
+        {"held at a trip to the background, let go there", Problem::kHeld, 3, true, 0},
+        {"held through a trip to the background and the quit", Problem::kHeld, 0, true, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,6 +254,11 @@ TEST_F(AppControllerRunTest, AQuitAfterASaveProblemPassedEndsWithSuccessAndDurin
         gx::GxFileUtils::destroyInstance();
         std::shared_ptr<gx::test::HeldSave> held;
         std::shared_ptr<gx::test::ScopedFileSizeLimit> full;
+        PlayOptions options;
+        options.headless = true;
+        options.frames = 10;
+        options.mode = *gx::findScreenMode(640, 1136);
+        AppController controller(options);
         // A write of play meets the problem, and the player is told.
         const FrameStep begins(3, [&] {
             if (c.problem == Problem::kHeld) {
@@ -257,17 +268,19 @@ TEST_F(AppControllerRunTest, AQuitAfterASaveProblemPassedEndsWithSuccessAndDurin
             }
             EXPECT_FALSE(SqlStatement("update common set gold = gold + 1").execute());
             EXPECT_FALSE(Common::getInstance()->database.canSave());
+            if (c.background) {
+                controller.applicationDidEnterBackground();
+                if (c.endsOn == 3) {
+                    held.reset();
+                }
+            }
         });
         const FrameStep ends(c.endsOn, [&] {
             held.reset();
             full.reset();
         });
-        PlayOptions options;
-        options.headless = true;
-        options.frames = 10;
-        options.mode = *gx::findScreenMode(640, 1136);
         testing::internal::CaptureStdout();
-        const int exitCode = AppController(options).run();
+        const int exitCode = controller.run();
         const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_EQ(exitCode, c.exitCode) << output;
         held.reset();
