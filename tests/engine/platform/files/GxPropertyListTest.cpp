@@ -155,6 +155,39 @@ Bytes binaryDictionaryWithKey(const Bytes& key)
     return bytes;
 }
 
+// A binary property list of one array holding `references` references to one object of text or
+// data: its marker (0x5F ASCII, 0x6F UTF-16, 0x4F data) and `units` units of "a". One-byte
+// references, four-byte offsets.
+Bytes binarySharedObject(uint8_t marker, uint32_t units, uint32_t references)
+{
+    const auto bigEndian32 = [](Bytes& bytes, uint32_t value) {
+        bytes.insert(bytes.end(), {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                                      static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+    };
+    Bytes bytes = bytesOf("bplist00");
+    bytes.insert(bytes.end(), {0xAF, 0x12});
+    bigEndian32(bytes, references);
+    bytes.insert(bytes.end(), references, 1);
+    const auto objectOffset = static_cast<uint32_t>(bytes.size());
+    bytes.insert(bytes.end(), {marker, 0x12});
+    bigEndian32(bytes, units);
+    const Bytes unit = marker == 0x6F ? Bytes{0, 'a'} : Bytes{'a'};
+    for (uint32_t i = 0; i < units; ++i) {
+        bytes.insert(bytes.end(), unit.begin(), unit.end());
+    }
+    const auto table = static_cast<uint32_t>(bytes.size());
+    bigEndian32(bytes, 8);
+    bigEndian32(bytes, objectOffset);
+    bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 4, 1});
+    const uint64_t fields[] = {2, 0, table};
+    for (const uint64_t field : fields) {
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            bytes.push_back(static_cast<uint8_t>(field >> shift));
+        }
+    }
+    return bytes;
+}
+
 std::string nestedXmlArrays(int depth)
 {
     std::string xml = "<plist version=\"1.0\">";
@@ -332,6 +365,43 @@ TEST_F(GxPropertyListTest, BinaryDictionaryKeysAreTextWithoutZeroCharacters)
             EXPECT_EQ(dictionary, nullptr) << c.what;
             gxSafeRelease(dictionary);
         }
+    }
+}
+
+// libplist copies an object's text or data once for each reference to it: a file of 40 KB made 800
+// MB of copies. What the references copy is bounded by the size an XML file may have, 1 MiB.
+TEST_F(GxPropertyListTest, SharedTextAndDataExpandAtMostToTheFileSizeLimit)
+{
+    const struct {
+        const char* what;
+        uint8_t marker;
+        uint32_t units;
+        uint32_t references;
+        // The elements read; 0 for a refused list.
+        uint32_t elements;
+    } cases[] = {
+        {"ASCII, 16 x 65536 bytes", 0x5F, 65536, 16, 16},
+        {"ASCII, 17 x 65536 bytes", 0x5F, 65536, 17, 0},
+        {"ASCII, 20000 x 20000 bytes", 0x5F, 20000, 20000, 0},
+        {"UTF-16, 16 x 21845 units, 3 bytes each", 0x6F, 21845, 16, 16},
+        {"UTF-16, 16 x 21846 units, 3 bytes each", 0x6F, 21846, 16, 0},
+        {"data, 17 x 65536 bytes", 0x4F, 65536, 17, 0},
+    };
+    for (const auto& c : cases) {
+        const Bytes bytes = binarySharedObject(c.marker, c.units, c.references);
+        testing::internal::CaptureStdout();
+        GxArray* array = GxPropertyList::arrayFromMemory(bytes.data(), bytes.size());
+        const std::string log = testing::internal::GetCapturedStdout();
+        if (c.elements == 0) {
+            EXPECT_EQ(array, nullptr) << c.what;
+            EXPECT_EQ(log, "gx: property list: its text and data expand beyond 1048576 bytes\n") << c.what;
+            gxSafeRelease(array);
+            continue;
+        }
+        ASSERT_NE(array, nullptr) << c.what << ": " << log;
+        EXPECT_EQ(array->count(), c.elements) << c.what;
+        EXPECT_EQ(static_cast<const GxString*>(array->at(0))->text(), std::string(c.units, 'a')) << c.what;
+        array->release();
     }
 }
 
