@@ -548,6 +548,46 @@ TEST(GxImageDamageTest, ACompressedStripRunningPastTheEndIsRefused)
     }
 }
 
+// libjpeg decodes a progressive JPEG strip into coefficients of the whole strip, 2 bytes a sample,
+// beside the strip's buffer: one strip of 4096 x 4096 RGB took 48 MiB and 96 MiB from 98 KB.
+TEST(GxImageDamageTest, JpegStripsOfMoreThan16MiBAreRefused)
+{
+    const struct {
+        uint16_t side;
+        // The bytes of a refused strip; 0 for one that is read.
+        uint32_t refusedStripBytes;
+    } cases[] = {
+        {2048, 0},
+        {2304, 0},
+        {2432, 17743872},
+        {4096, 50331648},
+    };
+    for (const auto& c : cases) {
+        const Bytes jpeg = progressiveGreyJpeg(c.side);
+        const Bytes tiff = tiffFromTags({{kTiffImageWidth, kTiffShort, c.side}, {kTiffImageLength, kTiffShort, c.side},
+                                            {kTiffBitsPerSample, kTiffShort, 8}, {kTiffCompression, kTiffShort, 7},
+                                            {kTiffPhotometric, kTiffShort, 2}, {kTiffStripOffsets, kTiffLong, kTiffHeaderSize},
+                                            {kTiffSamplesPerPixel, kTiffShort, 3}, {kTiffRowsPerStrip, kTiffShort, c.side},
+                                            {kTiffStripByteCounts, kTiffLong, static_cast<uint32_t>(jpeg.size())}},
+            jpeg);
+        ImageRef image = newImage();
+        ::testing::internal::CaptureStdout();
+        const bool decoded =
+            image->initWithMemory(tiff.data(), static_cast<int32_t>(tiff.size()), kGxImageFormatTIFF, 0, 0, 8);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        if (c.refusedStripBytes != 0) {
+            EXPECT_FALSE(decoded) << c.side;
+            EXPECT_EQ(log, "gx: TIFF image refused: a JPEG strip of " + std::to_string(c.refusedStripBytes) +
+                               " bytes, more than 16777216\n")
+                << c.side;
+            continue;
+        }
+        ASSERT_TRUE(decoded) << c.side << ": " << log;
+        EXPECT_EQ(image->getWidth(), c.side);
+        expectNear(pixelOf(*image, c.side - 1, c.side - 1), {128, 128, 128, 255}, 1, "last pixel");
+    }
+}
+
 // A JBIG strip's header (its "BIH"): one plane, the stated width and height, one stripe of the
 // whole height, no options.
 Bytes jbigHeader(uint32_t width, uint32_t height)
