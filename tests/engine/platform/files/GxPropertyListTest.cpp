@@ -89,6 +89,22 @@ Bytes bytesOf(const std::string& text)
     return Bytes(text.begin(), text.end());
 }
 
+void appendBigEndian(Bytes& bytes, uint64_t value, int width)
+{
+    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<uint8_t>(value >> shift));
+    }
+}
+
+// The trailer of a binary property list whose root is object 0.
+void appendTrailer(Bytes& bytes, uint8_t offsetSize, uint8_t referenceSize, uint64_t objects, uint64_t table)
+{
+    bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, offsetSize, referenceSize});
+    for (const uint64_t field : {objects, uint64_t{0}, table}) {
+        appendBigEndian(bytes, field, 8);
+    }
+}
+
 // A binary property list of arrays: object i holds references to the listed objects; an object
 // without references is the one-character string "x". Two-byte references, four-byte offsets.
 Bytes binaryArrays(const std::vector<std::vector<uint16_t>>& objects)
@@ -103,22 +119,14 @@ Bytes binaryArrays(const std::vector<std::vector<uint16_t>>& objects)
         }
         bytes.push_back(static_cast<uint8_t>(0xA0 | references.size()));
         for (const uint16_t reference : references) {
-            bytes.insert(bytes.end(), {static_cast<uint8_t>(reference >> 8), static_cast<uint8_t>(reference)});
+            appendBigEndian(bytes, reference, 2);
         }
     }
     const auto table = static_cast<uint32_t>(bytes.size());
     for (const uint32_t offset : offsets) {
-        bytes.insert(bytes.end(), {static_cast<uint8_t>(offset >> 24), static_cast<uint8_t>(offset >> 16),
-                                      static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset)});
+        appendBigEndian(bytes, offset, 4);
     }
-    const Bytes trailer = {0, 0, 0, 0, 0, 0, 4, 2};
-    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
-    const uint64_t fields[] = {objects.size(), 0, table};
-    for (const uint64_t field : fields) {
-        for (int shift = 56; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<uint8_t>(field >> shift));
-        }
-    }
+    appendTrailer(bytes, 4, 2, objects.size(), table);
     return bytes;
 }
 
@@ -145,13 +153,7 @@ Bytes binaryDictionaryWithKey(const Bytes& key)
     bytes.insert(bytes.end(), {0x51, 'x'});
     const auto table = static_cast<uint8_t>(bytes.size());
     bytes.insert(bytes.end(), {8, keyOffset, valueOffset});
-    bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 1, 1});
-    const uint64_t fields[] = {3, 0, table};
-    for (const uint64_t field : fields) {
-        for (int shift = 56; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<uint8_t>(field >> shift));
-        }
-    }
+    appendTrailer(bytes, 1, 1, 3, table);
     return bytes;
 }
 
@@ -160,31 +162,21 @@ Bytes binaryDictionaryWithKey(const Bytes& key)
 // references, four-byte offsets.
 Bytes binarySharedObject(uint8_t marker, uint32_t units, uint32_t references)
 {
-    const auto bigEndian32 = [](Bytes& bytes, uint32_t value) {
-        bytes.insert(bytes.end(), {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                                      static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
-    };
     Bytes bytes = bytesOf("bplist00");
     bytes.insert(bytes.end(), {0xAF, 0x12});
-    bigEndian32(bytes, references);
+    appendBigEndian(bytes, references, 4);
     bytes.insert(bytes.end(), references, 1);
     const auto objectOffset = static_cast<uint32_t>(bytes.size());
     bytes.insert(bytes.end(), {marker, 0x12});
-    bigEndian32(bytes, units);
+    appendBigEndian(bytes, units, 4);
     const Bytes unit = marker == 0x6F ? Bytes{0, 'a'} : Bytes{'a'};
     for (uint32_t i = 0; i < units; ++i) {
         bytes.insert(bytes.end(), unit.begin(), unit.end());
     }
     const auto table = static_cast<uint32_t>(bytes.size());
-    bigEndian32(bytes, 8);
-    bigEndian32(bytes, objectOffset);
-    bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 4, 1});
-    const uint64_t fields[] = {2, 0, table};
-    for (const uint64_t field : fields) {
-        for (int shift = 56; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<uint8_t>(field >> shift));
-        }
-    }
+    appendBigEndian(bytes, 8, 4);
+    appendBigEndian(bytes, objectOffset, 4);
+    appendTrailer(bytes, 4, 1, 2, table);
     return bytes;
 }
 
