@@ -60,8 +60,8 @@ PlistNode parse(const void* data, size_t size)
     const auto* bytes = static_cast<const char*>(data);
     const auto length = static_cast<uint32_t>(size);
     if (plist_is_binary(bytes, length) != 0 &&
-        !binaryPlistIsBounded(static_cast<const uint8_t*>(data), size, GxPropertyList::kMaxDepth,
-            GxPropertyList::kMaxNodes)) {
+        !binaryPlistIsBounded(static_cast<const uint8_t*>(data), size,
+            {GxPropertyList::kMaxDepth, GxPropertyList::kMaxNodes, GxPropertyList::kMaxBytes})) {
         return nullptr;
     }
     plist_t root = nullptr;

@@ -18,7 +18,8 @@ class GxDictionary;
 class GxPropertyList {
 public:
     // Larger files are refused. It also bounds the nesting an XML file can reach, which libplist
-    // tears down recursively.
+    // tears down recursively, and the text and data a binary file's shared references expand
+    // into, which an XML file holds itself.
     static constexpr size_t kMaxBytes = 1024 * 1024;
     static constexpr int kMaxDepth = 128;
     static constexpr uint64_t kMaxNodes = 262144;

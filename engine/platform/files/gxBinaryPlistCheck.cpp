@@ -24,6 +24,7 @@ constexpr uint8_t kTypeMask = 0xF0;
 constexpr uint8_t kCountMask = 0x0F;
 constexpr uint8_t kCountFollows = 0x0F;
 constexpr uint8_t kTypeInteger = 0x10;
+constexpr uint8_t kTypeData = 0x40;
 constexpr uint8_t kTypeAsciiString = 0x50;
 constexpr uint8_t kTypeUtf16String = 0x60;
 constexpr uint8_t kTypeUtf8String = 0x70;
@@ -33,6 +34,8 @@ constexpr uint8_t kTypeSet = 0xC0;
 constexpr uint8_t kTypeDictionary = 0xD0;
 // An integer object holds 2^n bytes; counts wider than 8 bytes are refused.
 constexpr uint8_t kMaxIntegerPower = 3;
+// libplist hands UTF-16 text out as UTF-8, at most 3 bytes for each 16-bit unit.
+constexpr uint64_t kUtf8BytesPerUtf16Unit = 3;
 
 bool isContainer(uint8_t type)
 {
@@ -42,6 +45,11 @@ bool isContainer(uint8_t type)
 bool isText(uint8_t type)
 {
     return type == kTypeAsciiString || type == kTypeUtf8String || type == kTypeUtf16String;
+}
+
+bool hasCount(uint8_t type)
+{
+    return isText(type) || type == kTypeData || isContainer(type);
 }
 
 // A view of the object area with a sticky error: every read past the end fails and stays failed.
@@ -89,6 +97,15 @@ struct ObjectHeader {
     size_t contents = 0;
 };
 
+// The bytes of text or data libplist copies out of the object, each time a reference reaches it.
+uint64_t copiedBytes(const ObjectHeader& object)
+{
+    if (object.type == kTypeUtf16String) {
+        return object.count > UINT64_MAX / kUtf8BytesPerUtf16Unit ? UINT64_MAX : object.count * kUtf8BytesPerUtf16Unit;
+    }
+    return isText(object.type) || object.type == kTypeData ? object.count : 0;
+}
+
 // Where a container's references lie; an object that is not a container has none. A dictionary's
 // first `keys` references are its keys.
 struct References {
@@ -106,11 +123,12 @@ public:
         , m_state(trailer.objectCount, State::Unvisited)
         , m_depth(trailer.objectCount, 0)
         , m_nodes(trailer.objectCount, 0)
+        , m_bytes(trailer.objectCount, 0)
         , m_keyChecked(trailer.objectCount, false)
     {
     }
 
-    bool run(int maxDepth, uint64_t maxNodes);
+    bool run(const BinaryPlistLimits& limits);
 
 private:
     enum class State : uint8_t { Unvisited, OnPath, Done };
@@ -118,21 +136,23 @@ private:
         uint64_t object;
         References references;
         uint64_t next;
+        uint64_t bytes;
     };
 
     bool header(uint64_t object, ObjectHeader* out);
-    bool references(uint64_t object, References* out);
+    bool references(uint64_t object, const ObjectHeader& container, References* out);
     bool isTextKey(uint64_t object);
     bool enter(uint64_t object, int maxDepth);
-    void finish(const Frame& frame, uint64_t maxNodes);
+    void finish(const Frame& frame, const BinaryPlistLimits& limits);
 
     ByteView m_view;
     size_t m_objectArea;
     Trailer m_trailer;
     std::vector<State> m_state;
     std::vector<int> m_depth;
-    // Saturates just past the limit.
+    // Both saturate just past their limit.
     std::vector<uint64_t> m_nodes;
+    std::vector<uint64_t> m_bytes;
     std::vector<bool> m_keyChecked;
     std::vector<Frame> m_path;
 };
@@ -148,8 +168,8 @@ bool GraphCheck::header(uint64_t object, ObjectHeader* out)
     out->type = marker & kTypeMask;
     out->count = marker & kCountMask;
     out->contents = offset + 1;
-    // Only texts and containers are read here; the low bits of other kinds are no count.
-    if (!(isText(out->type) || isContainer(out->type)) || out->count != kCountFollows) {
+    // Only texts, data and containers are read here; the low bits of other kinds are no count.
+    if (!hasCount(out->type) || out->count != kCountFollows) {
         return true;
     }
     const auto countMarker = static_cast<uint8_t>(m_view.bigEndian(out->contents, 1));
@@ -164,12 +184,8 @@ bool GraphCheck::header(uint64_t object, ObjectHeader* out)
     return !m_view.failed();
 }
 
-bool GraphCheck::references(uint64_t object, References* out)
+bool GraphCheck::references(uint64_t object, const ObjectHeader& container, References* out)
 {
-    ObjectHeader container{};
-    if (!header(object, &container)) {
-        return false;
-    }
     if (!isContainer(container.type)) {
         *out = References{};
         return true;
@@ -220,8 +236,12 @@ bool GraphCheck::enter(uint64_t object, int maxDepth)
         engineLog("property list: nested deeper than %d levels", maxDepth);
         return false;
     }
-    Frame frame{object, {}, 0};
-    if (!references(object, &frame.references)) {
+    ObjectHeader contents{};
+    if (!header(object, &contents)) {
+        return false;
+    }
+    Frame frame{object, {}, 0, copiedBytes(contents)};
+    if (!references(object, contents, &frame.references)) {
         return false;
     }
     m_state[object] = State::OnPath;
@@ -229,22 +249,26 @@ bool GraphCheck::enter(uint64_t object, int maxDepth)
     return true;
 }
 
-void GraphCheck::finish(const Frame& frame, uint64_t maxNodes)
+void GraphCheck::finish(const Frame& frame, const BinaryPlistLimits& limits)
 {
     int depth = 0;
     uint64_t nodes = 1;
+    uint64_t bytes = std::min(frame.bytes, limits.maxCopiedBytes + 1);
     for (uint64_t i = 0; i < frame.references.count; ++i) {
         const uint64_t child = m_view.bigEndian(frame.references.start + i * m_trailer.referenceSize, m_trailer.referenceSize);
         depth = std::max(depth, m_depth[child]);
-        nodes = std::min(nodes + m_nodes[child], maxNodes + 1);
+        nodes = std::min(nodes + m_nodes[child], limits.maxNodes + 1);
+        bytes = std::min(bytes + m_bytes[child], limits.maxCopiedBytes + 1);
     }
     m_depth[frame.object] = depth + 1;
     m_nodes[frame.object] = nodes;
+    m_bytes[frame.object] = bytes;
     m_state[frame.object] = State::Done;
 }
 
-bool GraphCheck::run(int maxDepth, uint64_t maxNodes)
+bool GraphCheck::run(const BinaryPlistLimits& limits)
 {
+    const int maxDepth = limits.maxDepth;
     if (!enter(m_trailer.rootObject, maxDepth)) {
         return false;
     }
@@ -253,7 +277,7 @@ bool GraphCheck::run(int maxDepth, uint64_t maxNodes)
         if (frame.next == frame.references.count) {
             const Frame done = frame;
             m_path.pop_back();
-            finish(done, maxNodes);
+            finish(done, limits);
             continue;
         }
         const uint64_t child = m_view.bigEndian(frame.references.start + frame.next * m_trailer.referenceSize, m_trailer.referenceSize);
@@ -280,8 +304,13 @@ bool GraphCheck::run(int maxDepth, uint64_t maxNodes)
         }
     }
     const uint64_t root = m_trailer.rootObject;
-    if (m_depth[root] > maxDepth || m_nodes[root] > maxNodes) {
-        engineLog("property list: expands beyond %llu nodes", static_cast<unsigned long long>(maxNodes));
+    if (m_depth[root] > maxDepth || m_nodes[root] > limits.maxNodes) {
+        engineLog("property list: expands beyond %llu nodes", static_cast<unsigned long long>(limits.maxNodes));
+        return false;
+    }
+    if (m_bytes[root] > limits.maxCopiedBytes) {
+        engineLog("property list: its text and data expand beyond %llu bytes",
+            static_cast<unsigned long long>(limits.maxCopiedBytes));
         return false;
     }
     return true;
@@ -314,7 +343,7 @@ bool readTrailer(const uint8_t* data, size_t size, Trailer* trailer)
 
 }  // namespace
 
-bool binaryPlistIsBounded(const uint8_t* data, size_t size, int maxDepth, uint64_t maxNodes)
+bool binaryPlistIsBounded(const uint8_t* data, size_t size, const BinaryPlistLimits& limits)
 {
     if (data == nullptr || size < kMagicSize + kTrailerSize || std::memcmp(data, kMagic, kMagicSize) != 0) {
         engineLog("property list: not a binary property list of %zu bytes", size);
@@ -325,7 +354,7 @@ bool binaryPlistIsBounded(const uint8_t* data, size_t size, int maxDepth, uint64
         return false;
     }
     GraphCheck check(data, size, trailer);
-    return check.run(maxDepth, maxNodes);
+    return check.run(limits);
 }
 
 }  // namespace gx

@@ -19,6 +19,12 @@ namespace {
 // A progressive file may hold any number of scans, each one a pass over the whole image; a
 // real file has a dozen or so.
 constexpr int kMaxJpegScans = 256;
+// A file of several scans (every progressive file) is decoded into coefficients of the whole
+// image first, 2 bytes for each sample of each component, before the first row comes out: a
+// 4096 x 4096 picture of three full components takes 96 MiB, from a file of 32 KB. libjpeg's own
+// memory is bounded to as much as the largest bitmap, which every progressive picture of that
+// size whose colour is sampled 2 x 2 (48 MiB) fits.
+constexpr long kMaxJpegDecoderBytes = 64L * 1024 * 1024;
 
 struct JpegSession {
     JpegSession() = default;
@@ -42,6 +48,12 @@ JpegSession* sessionOf(j_common_ptr info)
 [[noreturn]] void jpegErrorExit(j_common_ptr info)
 {
     JpegSession* session = sessionOf(info);
+    // libjpeg's memory manager asks for a backing store once what it may hold is spent.
+    if (info->err->msg_code == JERR_NO_BACKING_STORE) {
+        std::snprintf(session->message, JMSG_LENGTH_MAX, "its decoder would hold more than %ld bytes",
+            kMaxJpegDecoderBytes);
+        std::longjmp(session->jump, 1);
+    }
     (*info->err->format_message)(info, session->message);
     std::longjmp(session->jump, 1);
 }
@@ -112,6 +124,7 @@ bool readJpegSteps(JpegSession& session, GxDecodedImage& image)
 {
     j_decompress_ptr info = &session.decompressor;
     jpeg_create_decompress(info);
+    info->mem->max_memory_to_use = kMaxJpegDecoderBytes;
     info->src = &session.source;
     info->progress = &session.progress;
     jpeg_read_header(info, TRUE);

@@ -19,6 +19,11 @@ namespace {
 // No single allocation libtiff makes for a file's tables and strips may exceed this.
 constexpr tmsize_t kMaxTiffAllocation = 64 * 1024 * 1024;
 constexpr size_t kMaxTiffMessage = 1024;
+// libtiff hands a JPEG strip (or tile) to libjpeg, which decodes a stream of several scans (every
+// progressive one) into coefficients of the whole strip first, 2 bytes for each sample, beside the
+// strip's own buffer: a single strip of 4096 x 4096 RGB took 48 MiB and 96 MiB of coefficients
+// from a file of 98 KB. A JPEG strip may hold this much, its coefficients twice as much.
+constexpr uint64_t kMaxTiffJpegStripBytes = 16 * 1024 * 1024;
 // The compressions read: baseline TIFF's and the common extensions'. libtiff's other codecs hand
 // the strip to libraries that trust the sizes their own headers state (JBIG allocates whatever
 // its header asks for, terabytes included), and no picture of ours uses them.
@@ -165,6 +170,23 @@ bool isReadCompression(TIFF* tiff)
     return false;
 }
 
+// A JPEG strip or tile decodes to at most kMaxTiffJpegStripBytes; other compressions are not bounded here.
+bool jpegStripsAreBounded(TIFF* tiff)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (compression != COMPRESSION_JPEG) {
+        return true;
+    }
+    const uint64_t bytes = TIFFIsTiled(tiff) != 0 ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff);
+    if (bytes <= kMaxTiffJpegStripBytes) {
+        return true;
+    }
+    engineLog("TIFF image refused: a JPEG %s of %llu bytes, more than %llu", TIFFIsTiled(tiff) != 0 ? "tile" : "strip",
+        static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(kMaxTiffJpegStripBytes));
+    return false;
+}
+
 }  // namespace
 
 bool decodeTiff(const uint8_t* bytes, size_t length, GxDecodedImage& image)
@@ -184,7 +206,7 @@ bool decodeTiff(const uint8_t* bytes, size_t length, GxDecodedImage& image)
     if (handles.tiff == nullptr) {
         return refuse(source, "no readable directory");
     }
-    if (!isReadCompression(handles.tiff)) {
+    if (!isReadCompression(handles.tiff) || !jpegStripsAreBounded(handles.tiff)) {
         return false;
     }
     char reason[1024] = {};

@@ -89,6 +89,22 @@ Bytes bytesOf(const std::string& text)
     return Bytes(text.begin(), text.end());
 }
 
+void appendBigEndian(Bytes& bytes, uint64_t value, int width)
+{
+    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<uint8_t>(value >> shift));
+    }
+}
+
+// The trailer of a binary property list whose root is object 0.
+void appendTrailer(Bytes& bytes, uint8_t offsetSize, uint8_t referenceSize, uint64_t objects, uint64_t table)
+{
+    bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, offsetSize, referenceSize});
+    for (const uint64_t field : {objects, uint64_t{0}, table}) {
+        appendBigEndian(bytes, field, 8);
+    }
+}
+
 // A binary property list of arrays: object i holds references to the listed objects; an object
 // without references is the one-character string "x". Two-byte references, four-byte offsets.
 Bytes binaryArrays(const std::vector<std::vector<uint16_t>>& objects)
@@ -103,22 +119,14 @@ Bytes binaryArrays(const std::vector<std::vector<uint16_t>>& objects)
         }
         bytes.push_back(static_cast<uint8_t>(0xA0 | references.size()));
         for (const uint16_t reference : references) {
-            bytes.insert(bytes.end(), {static_cast<uint8_t>(reference >> 8), static_cast<uint8_t>(reference)});
+            appendBigEndian(bytes, reference, 2);
         }
     }
     const auto table = static_cast<uint32_t>(bytes.size());
     for (const uint32_t offset : offsets) {
-        bytes.insert(bytes.end(), {static_cast<uint8_t>(offset >> 24), static_cast<uint8_t>(offset >> 16),
-                                      static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset)});
+        appendBigEndian(bytes, offset, 4);
     }
-    const Bytes trailer = {0, 0, 0, 0, 0, 0, 4, 2};
-    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
-    const uint64_t fields[] = {objects.size(), 0, table};
-    for (const uint64_t field : fields) {
-        for (int shift = 56; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<uint8_t>(field >> shift));
-        }
-    }
+    appendTrailer(bytes, 4, 2, objects.size(), table);
     return bytes;
 }
 
@@ -145,13 +153,30 @@ Bytes binaryDictionaryWithKey(const Bytes& key)
     bytes.insert(bytes.end(), {0x51, 'x'});
     const auto table = static_cast<uint8_t>(bytes.size());
     bytes.insert(bytes.end(), {8, keyOffset, valueOffset});
-    bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 1, 1});
-    const uint64_t fields[] = {3, 0, table};
-    for (const uint64_t field : fields) {
-        for (int shift = 56; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<uint8_t>(field >> shift));
-        }
+    appendTrailer(bytes, 1, 1, 3, table);
+    return bytes;
+}
+
+// A binary property list of one array holding `references` references to one object of text or
+// data: its marker (0x5F ASCII, 0x6F UTF-16, 0x4F data) and `units` units of "a". One-byte
+// references, four-byte offsets.
+Bytes binarySharedObject(uint8_t marker, uint32_t units, uint32_t references)
+{
+    Bytes bytes = bytesOf("bplist00");
+    bytes.insert(bytes.end(), {0xAF, 0x12});
+    appendBigEndian(bytes, references, 4);
+    bytes.insert(bytes.end(), references, 1);
+    const auto objectOffset = static_cast<uint32_t>(bytes.size());
+    bytes.insert(bytes.end(), {marker, 0x12});
+    appendBigEndian(bytes, units, 4);
+    const Bytes unit = marker == 0x6F ? Bytes{0, 'a'} : Bytes{'a'};
+    for (uint32_t i = 0; i < units; ++i) {
+        bytes.insert(bytes.end(), unit.begin(), unit.end());
     }
+    const auto table = static_cast<uint32_t>(bytes.size());
+    appendBigEndian(bytes, 8, 4);
+    appendBigEndian(bytes, objectOffset, 4);
+    appendTrailer(bytes, 4, 1, 2, table);
     return bytes;
 }
 
@@ -332,6 +357,43 @@ TEST_F(GxPropertyListTest, BinaryDictionaryKeysAreTextWithoutZeroCharacters)
             EXPECT_EQ(dictionary, nullptr) << c.what;
             gxSafeRelease(dictionary);
         }
+    }
+}
+
+// libplist copies an object's text or data once for each reference to it: a file of 40 KB made 800
+// MB of copies. What the references copy is bounded by the size an XML file may have, 1 MiB.
+TEST_F(GxPropertyListTest, SharedTextAndDataExpandAtMostToTheFileSizeLimit)
+{
+    const struct {
+        const char* what;
+        uint8_t marker;
+        uint32_t units;
+        uint32_t references;
+        // The elements read; 0 for a refused list.
+        uint32_t elements;
+    } cases[] = {
+        {"ASCII, 16 x 65536 bytes", 0x5F, 65536, 16, 16},
+        {"ASCII, 17 x 65536 bytes", 0x5F, 65536, 17, 0},
+        {"ASCII, 20000 x 20000 bytes", 0x5F, 20000, 20000, 0},
+        {"UTF-16, 16 x 21845 units, 3 bytes each", 0x6F, 21845, 16, 16},
+        {"UTF-16, 16 x 21846 units, 3 bytes each", 0x6F, 21846, 16, 0},
+        {"data, 17 x 65536 bytes", 0x4F, 65536, 17, 0},
+    };
+    for (const auto& c : cases) {
+        const Bytes bytes = binarySharedObject(c.marker, c.units, c.references);
+        testing::internal::CaptureStdout();
+        GxArray* array = GxPropertyList::arrayFromMemory(bytes.data(), bytes.size());
+        const std::string log = testing::internal::GetCapturedStdout();
+        if (c.elements == 0) {
+            EXPECT_EQ(array, nullptr) << c.what;
+            EXPECT_EQ(log, "gx: property list: its text and data expand beyond 1048576 bytes\n") << c.what;
+            gxSafeRelease(array);
+            continue;
+        }
+        ASSERT_NE(array, nullptr) << c.what << ": " << log;
+        EXPECT_EQ(array->count(), c.elements) << c.what;
+        EXPECT_EQ(static_cast<const GxString*>(array->at(0))->text(), std::string(c.units, 'a')) << c.what;
+        array->release();
     }
 }
 

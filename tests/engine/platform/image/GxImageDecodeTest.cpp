@@ -223,6 +223,69 @@ TEST(GxImageJpegTest, DecodesProgressiveFilesUpToAScanLimit)
     expectRefused(manyScans, manyScans.size(), kGxImageFormatJPEG, "316 scans");
 }
 
+// A progressive JPEG written by hand (`side` a multiple of 64): `side` x `side` pixels of three components each sampled 1 x 1,
+// a DC scan of each whose blocks all hold 0 (a code of one bit each), so every pixel is grey 128.
+Bytes progressiveGreyJpeg(uint16_t side)
+{
+    const auto segment = [](Bytes& jpeg, uint8_t marker, const Bytes& body) {
+        const size_t length = body.size() + 2;
+        jpeg.insert(jpeg.end(), {0xFF, marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+        jpeg.insert(jpeg.end(), body.begin(), body.end());
+    };
+    Bytes jpeg = {0xFF, 0xD8};
+    Bytes quantisation(65, 1);
+    quantisation[0] = 0;
+    segment(jpeg, 0xDB, quantisation);
+    const auto high = static_cast<uint8_t>(side >> 8);
+    const auto low = static_cast<uint8_t>(side);
+    segment(jpeg, 0xC2, {8, high, low, high, low, 3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0});
+    Bytes huffman(18, 0);
+    huffman[1] = 1;
+    segment(jpeg, 0xC4, huffman);
+    const size_t blocks = static_cast<size_t>(side / 8) * (side / 8);
+    for (uint8_t component = 1; component <= 3; ++component) {
+        segment(jpeg, 0xDA, {1, component, 0, 0, 0, 0});
+        jpeg.insert(jpeg.end(), (blocks + 7) / 8, 0);
+    }
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    return jpeg;
+}
+
+// Every scan of a progressive file is decoded into coefficients of the whole picture before a row
+// comes out, 2 bytes for each sample: three full components of 4096 x 4096 took 96 MiB from 98 KB.
+TEST(GxImageJpegTest, ProgressiveFilesAreDecodedInAtMost64MiBOfCoefficients)
+{
+    const struct {
+        uint16_t side;
+        bool read;
+    } cases[] = {
+        {2048, true},
+        {3200, true},
+        {3392, false},
+        {4096, false},
+    };
+    for (const auto& c : cases) {
+        const Bytes jpeg = progressiveGreyJpeg(c.side);
+        if (!c.read) {
+            ImageRef image = newImage();
+            ::testing::internal::CaptureStdout();
+            EXPECT_FALSE(
+                image->initWithMemory(jpeg.data(), static_cast<int32_t>(jpeg.size()), kGxImageFormatJPEG, 0, 0, 8))
+                << c.side;
+            EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                "gx: JPEG image refused: its decoder would hold more than 67108864 bytes\n") << c.side;
+            expectEmpty(*image);
+            continue;
+        }
+        ImageRef image = newImage();
+        ASSERT_TRUE(image->initWithMemory(jpeg.data(), static_cast<int32_t>(jpeg.size()), kGxImageFormatJPEG, 0, 0, 8))
+            << c.side;
+        EXPECT_EQ(image->getWidth(), c.side);
+        EXPECT_EQ(image->getHeight(), c.side);
+        expectNear(pixelOf(*image, c.side - 1, c.side - 1), {128, 128, 128, 255}, 1, "last pixel");
+    }
+}
+
 struct TiffCase {
     const char* what;
     TiffAlpha alpha;
@@ -482,6 +545,46 @@ TEST(GxImageDamageTest, ACompressedStripRunningPastTheEndIsRefused)
                                             {kTiffStripByteCounts, kTiffLong, c.byteCount}},
             strip);
         expectRefused(tiff, tiff.size(), kGxImageFormatTIFF, c.what);
+    }
+}
+
+// libjpeg decodes a progressive JPEG strip into coefficients of the whole strip, 2 bytes a sample,
+// beside the strip's buffer: one strip of 4096 x 4096 RGB took 48 MiB and 96 MiB from 98 KB.
+TEST(GxImageDamageTest, JpegStripsOfMoreThan16MiBAreRefused)
+{
+    const struct {
+        uint16_t side;
+        // The bytes of a refused strip; 0 for one that is read.
+        uint32_t refusedStripBytes;
+    } cases[] = {
+        {2048, 0},
+        {2304, 0},
+        {2432, 17743872},
+        {4096, 50331648},
+    };
+    for (const auto& c : cases) {
+        const Bytes jpeg = progressiveGreyJpeg(c.side);
+        const Bytes tiff = tiffFromTags({{kTiffImageWidth, kTiffShort, c.side}, {kTiffImageLength, kTiffShort, c.side},
+                                            {kTiffBitsPerSample, kTiffShort, 8}, {kTiffCompression, kTiffShort, 7},
+                                            {kTiffPhotometric, kTiffShort, 2}, {kTiffStripOffsets, kTiffLong, kTiffHeaderSize},
+                                            {kTiffSamplesPerPixel, kTiffShort, 3}, {kTiffRowsPerStrip, kTiffShort, c.side},
+                                            {kTiffStripByteCounts, kTiffLong, static_cast<uint32_t>(jpeg.size())}},
+            jpeg);
+        ImageRef image = newImage();
+        ::testing::internal::CaptureStdout();
+        const bool decoded =
+            image->initWithMemory(tiff.data(), static_cast<int32_t>(tiff.size()), kGxImageFormatTIFF, 0, 0, 8);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        if (c.refusedStripBytes != 0) {
+            EXPECT_FALSE(decoded) << c.side;
+            EXPECT_EQ(log, "gx: TIFF image refused: a JPEG strip of " + std::to_string(c.refusedStripBytes) +
+                               " bytes, more than 16777216\n")
+                << c.side;
+            continue;
+        }
+        ASSERT_TRUE(decoded) << c.side << ": " << log;
+        EXPECT_EQ(image->getWidth(), c.side);
+        expectNear(pixelOf(*image, c.side - 1, c.side - 1), {128, 128, 128, 255}, 1, "last pixel");
     }
 }
 
