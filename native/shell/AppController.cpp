@@ -119,9 +119,15 @@ int AppController::run()
                 // for another program's lock covers the whole quit: once a statement has met it,
                 // the rest fail at once.
                 const SqlDatabase::LockWait quitting(common->database);
-                const bool inBackground = m_isBackground;
-                pause();
-                if (inBackground && !common->database.canSave()) {
+                // A save problem that passes and has passed (the other program let go, space was
+                // freed) is found over first by one kept write, which also writes what start-up
+                // left waiting: what the screen then writes decides the exit code, since a write of
+                // it that fails is the problem again.
+                const bool couldSave = common->database.canSave();
+                common->database.canSaveNow();
+                if (!m_isBackground) {
+                    pause();
+                } else if (!couldSave) {
                     // A quit that comes while the game is in the background, after the trip there
                     // could not get the save out: the running screen writes again what it could
                     // not write then (the garden's children), now that the problem may have passed.
@@ -129,11 +135,6 @@ int AppController::run()
                         screen->didEnterBackground();
                     }
                 }
-                // A save problem that passes and has passed (the other program let go, space was
-                // freed) is found over by a kept write, also when the screen had nothing to write:
-                // the exit code then tells that what the player did is saved, and what start-up
-                // left waiting is written.
-                common->database.canSaveNow();
                 terminate();
             }
             // The surface still holds the last frame: the director has not shut down yet.
