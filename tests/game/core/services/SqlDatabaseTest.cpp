@@ -302,17 +302,24 @@ TEST_F(SqlDatabaseTest, AFullDiskIsToldOnceAndLosesNothingSaved)
     EXPECT_EQ(queryFileInt(databasePath(), "select count(*) from kept"), 3);
 }
 
+// The table `kept` holding the row 1 on the file, and the problems told from now on noted in `told`.
+void keepOneRowNotingProblems(Problems* told)
+{
+    SqlDatabase& database = Common::getInstance()->database;
+    ASSERT_TRUE(run("create table kept(value INTEGER);"));
+    ASSERT_TRUE(run("insert into kept(value) values(1);"));
+    ASSERT_TRUE(database.reopen());
+    database.setProblemHandler([told](SqlDatabase::Problem problem) { told->push_back(problem); });
+}
+
 // A full disk passes: the first write kept once space is freed ends it in the same run, whether the
 // player's next action tries it (canSaveNow) or any other write of the game makes it; while it
 // holds, canSaveNow tries and fails without a word more, and a disk that fills again is told again.
 TEST_F(SqlDatabaseTest, AFullDiskEndsWithTheFirstWriteKeptOnceSpaceIsFreedAndIsToldAgainWhenItComesBack)
 {
     SqlDatabase& database = Common::getInstance()->database;
-    ASSERT_TRUE(run("create table kept(value INTEGER);"));
-    ASSERT_TRUE(run("insert into kept(value) values(1);"));
-    ASSERT_TRUE(database.reopen());
     Problems told;
-    database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+    keepOneRowNotingProblems(&told);
     const struct {
         const char* name;
         bool (*write)();
@@ -428,11 +435,8 @@ constexpr sqlite3_int64 kOnePageJournal = 512 + 4 + 4096 + 4;
 TEST_F(SqlDatabaseTest, ADiskWithRoomOnlyForTheTestWriteIsToldOnceUntilARealWriteIsKept)
 {
     SqlDatabase& database = Common::getInstance()->database;
-    ASSERT_TRUE(run("create table kept(value INTEGER);"));
-    ASSERT_TRUE(run("insert into kept(value) values(1);"));
-    ASSERT_TRUE(database.reopen());
     Problems told;
-    database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+    keepOneRowNotingProblems(&told);
     testing::internal::CaptureStdout();
     {
         // Room for the journal of one page written again, not for that of a row's page as well.
