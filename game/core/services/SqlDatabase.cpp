@@ -585,6 +585,7 @@ bool SqlDatabase::open(const std::string& fileName)
         m_cannotSave = false;
         m_whyCannotSave = Problem::CannotSave;
         m_passing.reset();
+        m_told.reset();
         m_damaged = false;
         m_waitingWrites = nullptr;
         m_failureLog.forget();
@@ -980,7 +981,7 @@ void SqlDatabase::noteSuccess()
     m_committed = false;
     // Only a commit that wrote to the file shows that a write is kept now: one that changed nothing
     // goes through on a full disk, and would end the problem while every real write still fails.
-    if (m_passing && !m_cannotSave && pagesWritten() > m_pagesAtCommit) {
+    if ((m_passing || m_told) && !m_cannotSave && pagesWritten() > m_pagesAtCommit) {
         endPassing();
     }
 }
@@ -997,7 +998,7 @@ void SqlDatabase::noteFailure(int resultCode)
         return;
     }
     if (isBusyCode(resultCode)) {
-        if (m_passing != Problem::InUseDuringPlay) {
+        if (m_told != Problem::InUseDuringPlay) {
             gx::engineLog("SqlDatabase: %s is held by another program (waited %d ms: %s); what the game does now is "
                           "not saved until a write is kept again",
                 m_path.c_str(), lockWaitMs(), reasonOf(m_connection, resultCode).c_str());
@@ -1009,7 +1010,8 @@ void SqlDatabase::noteFailure(int resultCode)
         return;
     }
     const bool lackOfSpace = isLackOfSpace(m_connection, resultCode);
-    if (lackOfSpace && m_passing == Problem::DiskFull) {
+    if (lackOfSpace && m_told == Problem::DiskFull) {
+        beginPassing(Problem::DiskFull);
         return;
     }
     gx::engineLog("SqlDatabase: %s cannot be saved: %s%s", m_path.c_str(), reasonOf(m_connection, resultCode).c_str(),
@@ -1042,13 +1044,17 @@ void SqlDatabase::beginPassing(Problem problem)
         return;
     }
     m_passing = problem;
-    tell(problem);
+    if (m_told != problem) {
+        m_told = problem;
+        tell(problem);
+    }
 }
 
 void SqlDatabase::endPassing()
 {
     gx::engineLog("SqlDatabase: %s is written again; the game can save", m_path.c_str());
     m_passing.reset();
+    m_told.reset();
     // A statement whose failure comes back with the next problem is told of again.
     m_failureLog.forget();
 }
@@ -1063,7 +1069,8 @@ bool SqlDatabase::canSaveNow()
             return false;
         }
         if (tryOneWrite() == SQLITE_OK) {
-            endPassing();
+            // The player's writes are tried again; the problem ends with the first of them kept.
+            m_passing.reset();
         }
     }
     if (canSave()) {

@@ -331,6 +331,10 @@ private:
     Problem m_whyCannotSave = Problem::CannotSave;
     // The passing problem that holds now, if one does (DiskFull or InUseDuringPlay).
     std::optional<Problem> m_passing;
+    // The passing problem the player was told of and no write of the game has been kept since. The
+    // test write lets the player's writes be tried again without ending it: on a disk with room for
+    // that one page and no more, their writes fail as before, and that is the same problem.
+    std::optional<Problem> m_told;
     // A commit began since the statement stepping now began, and how many pages the connection had
     // written when it began.
     bool m_committed = false;

@@ -302,17 +302,24 @@ TEST_F(SqlDatabaseTest, AFullDiskIsToldOnceAndLosesNothingSaved)
     EXPECT_EQ(queryFileInt(databasePath(), "select count(*) from kept"), 3);
 }
 
+// The table `kept` holding the row 1 on the file, and the problems told from now on noted in `told`.
+void keepOneRowNotingProblems(Problems* told)
+{
+    SqlDatabase& database = Common::getInstance()->database;
+    ASSERT_TRUE(run("create table kept(value INTEGER);"));
+    ASSERT_TRUE(run("insert into kept(value) values(1);"));
+    ASSERT_TRUE(database.reopen());
+    database.setProblemHandler([told](SqlDatabase::Problem problem) { told->push_back(problem); });
+}
+
 // A full disk passes: the first write kept once space is freed ends it in the same run, whether the
 // player's next action tries it (canSaveNow) or any other write of the game makes it; while it
 // holds, canSaveNow tries and fails without a word more, and a disk that fills again is told again.
 TEST_F(SqlDatabaseTest, AFullDiskEndsWithTheFirstWriteKeptOnceSpaceIsFreedAndIsToldAgainWhenItComesBack)
 {
     SqlDatabase& database = Common::getInstance()->database;
-    ASSERT_TRUE(run("create table kept(value INTEGER);"));
-    ASSERT_TRUE(run("insert into kept(value) values(1);"));
-    ASSERT_TRUE(database.reopen());
     Problems told;
-    database.setProblemHandler([&told](SqlDatabase::Problem problem) { told.push_back(problem); });
+    keepOneRowNotingProblems(&told);
     const struct {
         const char* name;
         bool (*write)();
@@ -365,6 +372,93 @@ TEST_F(SqlDatabaseTest, AFullDiskEndsWithTheFirstWriteKeptOnceSpaceIsFreedAndIsT
     EXPECT_EQ(queryFileInt(databasePath(), "select sum(value) from kept"), 27) << "1, then 3, then 20 and 3";
     EXPECT_EQ(queryFileInt(databasePath(), "select count(*) from kept where value in (0, 10)"), 0);
     EXPECT_EQ(queryFileInt(databasePath(), "pragma user_version"), 0) << "the write tried changes nothing";
+}
+
+// While it lives, the save's journal (on every connection opened meanwhile) has room for `bytes`
+// only: a journal write past them fails as on a disk that is full but for those bytes.
+class ScopedJournalRoom {
+public:
+    explicit ScopedJournalRoom(sqlite3_int64 bytes)
+    {
+        s_room = bytes;
+        s_real = sqlite3_vfs_find(nullptr);
+        s_vfs = *s_real;
+        s_vfs.zName = "gx-test-journal-room";
+        s_vfs.pNext = nullptr;
+        s_vfs.xOpen = open;
+        sqlite3_vfs_register(&s_vfs, 1);
+        Common::getInstance()->database.reopen();
+    }
+    ~ScopedJournalRoom()
+    {
+        sqlite3_vfs_register(s_real, 1);
+        sqlite3_vfs_unregister(&s_vfs);
+        Common::getInstance()->database.reopen();
+    }
+    ScopedJournalRoom(const ScopedJournalRoom&) = delete;
+    ScopedJournalRoom& operator=(const ScopedJournalRoom&) = delete;
+
+private:
+    static int open(sqlite3_vfs* /*vfs*/, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        const int result = s_real->xOpen(s_real, name, file, flags, outFlags);
+        if (result == SQLITE_OK && (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0 && file->pMethods != nullptr) {
+            s_journalMethods = file->pMethods;
+            s_methods = *file->pMethods;
+            s_methods.xWrite = write;
+            file->pMethods = &s_methods;
+        }
+        return result;
+    }
+    static int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
+    {
+        if (offset + amount > s_room) {
+            return SQLITE_FULL;
+        }
+        return s_journalMethods->xWrite(file, data, amount, offset);
+    }
+
+    static inline sqlite3_int64 s_room = 0;
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline sqlite3_vfs s_vfs{};
+    static inline const sqlite3_io_methods* s_journalMethods = nullptr;
+    static inline sqlite3_io_methods s_methods{};
+};
+
+// A journal's header and one page's record (its number, the page, its checksum).
+constexpr sqlite3_int64 kOnePageJournal = 512 + 4 + 4096 + 4;
+
+// A disk with room left for the test write (one page written again) but not for any real write (its
+// row's page as well): each action the player tries passes the test write, and its own write fails.
+// That is one full disk, told once; it ends when a write of the game is kept, not when the test
+// write is, which would tell it again at every action while the disk stays as full as it was.
+TEST_F(SqlDatabaseTest, ADiskWithRoomOnlyForTheTestWriteIsToldOnceUntilARealWriteIsKept)
+{
+    SqlDatabase& database = Common::getInstance()->database;
+    Problems told;
+    keepOneRowNotingProblems(&told);
+    testing::internal::CaptureStdout();
+    {
+        // Room for the journal of one page written again, not for that of a row's page as well.
+        ScopedJournalRoom nearlyFull(kOnePageJournal);
+        EXPECT_FALSE(run("update kept set value = value + 10;"));
+        for (int action = 0; action < 3; ++action) {
+            SCOPED_TRACE(action);
+            EXPECT_TRUE(database.canSaveNow()) << "the test write has room";
+            EXPECT_FALSE(run("update kept set value = value + 10;"));
+            EXPECT_FALSE(database.canSave());
+        }
+    }
+    EXPECT_TRUE(database.canSaveNow());
+    EXPECT_TRUE(run("update kept set value = value + 1;"));
+    EXPECT_TRUE(database.canSave());
+    const std::string output = testing::internal::GetCapturedStdout();
+    database.setProblemHandler(nullptr);
+    EXPECT_EQ(told, Problems{SqlDatabase::Problem::DiskFull}) << "told once while the disk stayed full\n" << output;
+    EXPECT_EQ(countOf(output, "gx: SqlDatabase: " + databasePath() + " cannot be saved: "), 1) << output;
+    EXPECT_EQ(countOf(output, "gx: SqlDatabase: " + databasePath() + " is written again; the game can save"), 1)
+        << output;
+    EXPECT_EQ(queryFileInt(databasePath(), "select value from kept"), 2);
 }
 
 // A problem that lasts the run is not ended by space freed nor by a write tried: canSaveNow tries
