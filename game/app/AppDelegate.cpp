@@ -52,9 +52,10 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate()
 {
-    // Nobody is left to tell.
+    // Nobody is left to tell, and a save another program still holds is not started up now.
     SqlDatabase& database = Common::getInstance()->database;
     database.setProblemHandler(nullptr);
+    database.startUpWhenOpened(nullptr);
     // No frame is drawn any more: a moment's lock of another program is waited out.
     const SqlDatabase::LockWait quitting(database);
     if (!database.reopen()) {

@@ -275,6 +275,16 @@ private:
     // The setting's value, or null when it (or the settings table) is missing.
     const picojson::value& setting(const std::string& key) const;
     void tellSaveProblem(SqlDatabase::Problem problem);
+    // What start-up found of the save, set aside, carried or begun again, told; a carry told is
+    // recorded as over.
+    void tellWhatStartUpFound(const GameDatabaseCheck& check);
+    // Start-up's part of a save another program held at the start, once it opens: the save
+    // checked and prepared, and what was found told.
+    void startUpHeldSave();
+    // The problem that keeps the game from saving now, unless it is the one told before.
+    void tellWhyCannotSave(std::optional<SqlDatabase::Problem> toldBefore);
+    // From now on each save problem is told as it begins.
+    void listenForSaveProblems();
     // Counts one occasion of the placement in one transaction, `show` telling whether this is one
     // that shows the ad; false when the count could not be read or kept.
     bool writeFullAdCount(int placement, int every, bool* show);

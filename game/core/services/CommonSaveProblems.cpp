@@ -47,6 +47,48 @@ const char* purchasesLeftMessage(PurchasesLeft left)
 
 void Common::tellSaveProblems(const GameDatabaseCheck& check)
 {
+    tellWhatStartUpFound(check);
+    tellWhyCannotSave(std::nullopt);
+    listenForSaveProblems();
+    if (database.startIsHeld()) {
+        // Another program held the save past the wait: start-up's part is done once it lets go, at
+        // the first statement or action that opens the save, and the run goes on saving.
+        database.startUpWhenOpened([this] { startUpHeldSave(); });
+    }
+}
+
+void Common::startUpHeldSave()
+{
+    // The player was told the save is in use; what start-up finds now is told as at a start, cause
+    // first, and the lock is not told again.
+    const std::optional<SqlDatabase::Problem> toldBefore =
+        database.canSave() ? std::nullopt : std::optional(database.whyCannotSave());
+    database.setProblemHandler(nullptr);
+    const GameDatabaseCheck check = prepareGameDatabase(config);
+    // Still held, it is tried again at the next open, with nothing new to tell.
+    if (!database.startIsHeld()) {
+        tellWhatStartUpFound(check);
+        tellWhyCannotSave(toldBefore);
+    }
+    listenForSaveProblems();
+}
+
+void Common::tellWhyCannotSave(std::optional<SqlDatabase::Problem> toldBefore)
+{
+    if (database.isDamaged()) {
+        tellSaveProblem(SqlDatabase::Problem::DamagedDuringPlay);
+    } else if (!database.canSave() && database.whyCannotSave() != toldBefore) {
+        tellSaveProblem(database.whyCannotSave());
+    }
+}
+
+void Common::listenForSaveProblems()
+{
+    database.setProblemHandler([this](SqlDatabase::Problem problem) { tellSaveProblem(problem); });
+}
+
+void Common::tellWhatStartUpFound(const GameDatabaseCheck& check)
+{
     NativeAccess* const native = NativeAccess::getInstance();
     if (!database.damagedFileKeptAs().empty()) {
         native->showAlert(saveSetAsideMessage(keptSaveMessage(check)));
@@ -67,12 +109,6 @@ void Common::tellSaveProblems(const GameDatabaseCheck& check)
         CarryRecord::noteTold(database.damagedFileKeptAs());
         database.endCarry();
     }
-    if (database.isDamaged()) {
-        tellSaveProblem(SqlDatabase::Problem::DamagedDuringPlay);
-    } else if (!database.canSave()) {
-        tellSaveProblem(database.whyCannotSave());
-    }
-    database.setProblemHandler([this](SqlDatabase::Problem problem) { tellSaveProblem(problem); });
 }
 
 void Common::tellSaveProblem(SqlDatabase::Problem problem)

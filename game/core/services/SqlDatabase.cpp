@@ -588,28 +588,34 @@ bool SqlDatabase::open(const std::string& fileName)
         m_told.reset();
         m_damaged = false;
         m_waitingWrites = nullptr;
+        m_startHeld = false;
+        m_heldStartUp = nullptr;
         m_failureLog.forget();
     } else if (m_openFailed) {
         // Once per start: the log has said why, and trying again would only say it again.
         return false;
     }
     const bool firstOpen = !m_checked;
-    if (firstOpen) {
+    if (firstOpen && !m_startHeld) {
         resumeCarry(path);
     }
     bool held = false;
-    sqlite3* connection = firstOpen ? connectAtStart(path) : connectAgain(path, &held);
-    m_checked = true;
+    sqlite3* connection = firstOpen ? connectAtStart(path, &held) : connectAgain(path, &held);
     if (connection == nullptr && held) {
-        // In play another program's lock passes: the next open tries again.
+        // Another program's lock passes: the next open tries again, with the first open's checks
+        // when they could not run.
+        m_startHeld = firstOpen;
         heldByAnother();
         return false;
     }
+    m_checked = true;
+    m_startHeld = false;
     if (connection == nullptr) {
         m_openFailed = true;
         cannotSave(m_whyCannotSave);
         return false;
     }
+    m_failureLog.succeeded(kOpenAgain);
     if (firstOpen && m_carryResumed) {
         playResumedCarry();
     }
@@ -619,8 +625,9 @@ bool SqlDatabase::open(const std::string& fileName)
     return true;
 }
 
-sqlite3* SqlDatabase::connectAtStart(const std::string& path)
+sqlite3* SqlDatabase::connectAtStart(const std::string& path, bool* held)
 {
+    *held = false;
     // What a crash left of an earlier run's check.
     freeCheckCopyName(path);
     moveUnusableCompanions(path);
@@ -632,7 +639,7 @@ sqlite3* SqlDatabase::connectAtStart(const std::string& path)
         if (!damaged) {
             sqlite3* connection = nullptr;
             result = hasPagesToPlay(path) ? openCheckedOnCopy(path, &connection, &reason)
-                                          : openAndCheck(path, true, kBusyWaitMs, &connection, &reason);
+                                          : openAndCheck(path, true, startLockWaitMs(), &connection, &reason);
             if (result == SQLITE_OK) {
                 return connection;
             }
@@ -640,13 +647,15 @@ sqlite3* SqlDatabase::connectAtStart(const std::string& path)
             damaged = isDamageCode(result);
         }
         if (!damaged || attempt > 0) {
-            gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), reason.c_str());
             // The player's save is there, whole, and is left as it is: only this process may not
-            // read it, or another holds it.
-            if (attempt == 0 && mayNotBeRead(path)) {
+            // read it, or another holds it (told once while it holds, as the file is tried again).
+            const bool mayNotRead = attempt == 0 && mayNotBeRead(path);
+            *held = isBusyCode(result) && !mayNotRead;
+            if (!*held || m_failureLog.isNew(kOpenAgain, reason)) {
+                gx::engineLog("SqlDatabase: cannot open %s: %s", path.c_str(), reason.c_str());
+            }
+            if (mayNotRead) {
                 m_whyCannotSave = Problem::CannotRead;
-            } else if (isBusyCode(result)) {
-                m_whyCannotSave = Problem::InUse;
             }
             break;
         }
@@ -668,7 +677,7 @@ int SqlDatabase::openCheckedOnCopy(const std::string& path, sqlite3** connection
             *reason = "the journal or WAL beside it is not its own and cannot be moved aside";
             return SQLITE_CANTOPEN;
         }
-        return openAndCheck(path, true, kBusyWaitMs, connection, reason);
+        return openAndCheck(path, true, startLockWaitMs(), connection, reason);
     }
     std::string error;
     const std::string copy = copyToCheck(path, path, &error);
@@ -689,13 +698,13 @@ int SqlDatabase::openCheckedOnCopy(const std::string& path, sqlite3** connection
             *reason = "the journal or WAL beside it is not its own and cannot be moved aside";
             return SQLITE_CANTOPEN;
         }
-        return openAndCheck(path, true, kBusyWaitMs, connection, reason);
+        return openAndCheck(path, true, startLockWaitMs(), connection, reason);
     }
     if (result == SQLITE_OK) {
         removeWithCompanions(copy);
         // Sound once played: SQLite plays the journal or WAL into the file itself at its first read,
         // which this check is, as it would have without the copy.
-        return openAndCheck(path, false, kBusyWaitMs, connection, reason);
+        return openAndCheck(path, false, startLockWaitMs(), connection, reason);
     }
     if (isDamageCode(result)) {
         m_checkCopy = copy;
@@ -914,7 +923,7 @@ bool SqlDatabase::setAsideAndStartAgain(const std::string& reason)
         markDamaged(reason);
     }
     bool held = false;
-    sqlite3* const connection = keptAside ? connectAtStart(m_path) : connectAgain(m_path, &held);
+    sqlite3* const connection = keptAside ? connectAtStart(m_path, &held) : connectAgain(m_path, &held);
     if (connection == nullptr) {
         if (held) {
             // Still the start: the game runs without its save.
@@ -1173,7 +1182,23 @@ void SqlDatabase::tell(Problem problem)
 
 bool SqlDatabase::openDefault()
 {
-    return open(kDefaultFileName);
+    const std::string directory = gx::GxFileUtils::getInstance()->getWritablePath();
+    if (!m_startHeld || m_startingUp || directory + kDefaultFileName != m_path) {
+        return open(kDefaultFileName);
+    }
+    // Start-up's part is done on the file before anything else reads or writes it.
+    if (!m_heldStartUp) {
+        return false;
+    }
+    m_startingUp = true;
+    // A copy runs: the start-up may be given again while it does.
+    const std::function<void()> startUp = m_heldStartUp;
+    startUp();
+    m_startingUp = false;
+    if (!m_startHeld) {
+        m_heldStartUp = nullptr;
+    }
+    return isOpen();
 }
 
 sqlite3* SqlDatabase::connectionForStatement()

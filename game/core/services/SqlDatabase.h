@@ -33,7 +33,10 @@
 // kept having changed the file (a commit that wrote to it: space was freed, the lock is gone; one
 // that wrote nothing, as rows written again as they were, goes through on a full disk too) ends
 // it, so that the player's actions work again without a restart; a flush that could not open the
-// file again for the lock leaves it closed, and the next open tries again. Statements wait for
+// file again for the lock leaves it closed, and the next open tries again. A lock held at the first
+// open of the run passes too: the file stays closed, and the next open, once start-up has said
+// what it does with the file (startUpWhenOpened), makes the first open's checks and start-up's part
+// then, before anything is read from or written to it. Statements wait for
 // another program's lock only at the start and on the way to the background (LockWait), never in
 // play, where a frame would wait: the refusal comes at once. An action of the player or a counter of the
 // game asks canSaveNow before it writes, which tries one write that changes nothing when such a
@@ -103,8 +106,10 @@ public:
         // The file (or its journal or WAL) is there but this process may not read it: the game
         // starts without it, leaves it as it is and cannot save.
         CannotRead,
-        // Another program (another copy of the game) held the file's lock past kBusyWaitMs at the
-        // start: the game runs without its save, and nothing it does in this run is saved.
+        // Another program (another copy of the game) held the file's lock past kBusyWaitMs as
+        // start-up opened it again, having set a save of another shape aside: the game runs
+        // without its save, and nothing it does in this run is saved. (Held at the first open, the
+        // lock passes: InUseDuringPlay.)
         InUse,
         // The file was found damaged, or of another shape, at the start and could not be set aside
         // with the note of its carry: it is left as it is for a start that can, and the game cannot
@@ -148,7 +153,12 @@ public:
     // that name in the documents directory; the first open of a file in a run checks it and sets
     // a damaged one aside first. False with a log line when there is no documents directory or the
     // file cannot be opened (a file that failed once is not tried again: false without a word).
+    // Another program's lock passes: a first open it kept out waits up to kBusyWaitMs and is tried
+    // again, checks and all, at a later open, which waits only where a LockWait lives.
     bool open(const std::string& fileName);
+    // The default file. While the first open waits for another program's lock (startIsHeld), the
+    // start-up given to startUpWhenOpened opens it, so that start-up's part is done before anything
+    // else is read from or written to it; false, the file unopened, until one is given.
     bool openDefault();
     // The game's flush: finalises the statements still open, closes the connection and opens the
     // default file again. False with a log line when a transaction is open (nothing changes),
@@ -170,6 +180,13 @@ public:
     // there (gold earned, a purchase credited) would be lost to it; written nowhere, a purchase is
     // refused before any money is taken. The game cannot save meanwhile.
     void waitForCarry();
+    // For start-up, when another program's lock kept the file closed at the first open of the run
+    // (startIsHeld): what start-up does with the file (its checks, its tables, its carry, its word
+    // to the player) is done by `startUp` at the next openDefault, the player's next action or a
+    // statement's, which it opens the file for. Kept until the file has opened.
+    void startUpWhenOpened(std::function<void()> startUp) { m_heldStartUp = std::move(startUp); }
+    // True while the first open of the file in this run waits for another program's lock to go.
+    bool startIsHeld() const { return m_startHeld; }
 
     // True when the path names a regular file (through a symbolic link too): SQLite may open it
     // without blocking, as it would on a named pipe.
@@ -246,7 +263,7 @@ private:
     bool close();
     // The first open of the file in a run: checks it, setting it aside and starting a new one
     // when it is damaged or no regular file; null (logged) when no connection can be made.
-    sqlite3* connectAtStart(const std::string& path);
+    sqlite3* connectAtStart(const std::string& path, bool* held);
     // The first open's check when a journal or WAL lies beside the file: the copy is checked, then
     // the file opened when the copy passed. SQLITE_OK, or the failure with its reason in `reason`;
     // the connection, when one was made, is the caller's to close either way. A damaged copy is
@@ -262,6 +279,9 @@ private:
     void adopt(sqlite3* connection);
     // How long statements wait now for another program's lock (kBusyWaitMs or 0).
     int lockWaitMs() const { return m_lockWaits > 0 && !m_lockMetInWait ? kBusyWaitMs : 0; }
+    // How long the first open of the file waits for another program's lock: kBusyWaitMs at the
+    // start of the run; tried again later, as long as lockWaitMs says.
+    int startLockWaitMs() const { return m_startHeld ? lockWaitMs() : kBusyWaitMs; }
     // Gives the connection in use the wait lockWaitMs says.
     void applyLockWait();
     // The hook SQLite calls as a commit begins; it goes on.
@@ -348,4 +368,9 @@ private:
     std::function<void(Problem)> m_problemHandler;
     // What start-up could not write for a passing problem; null when nothing waits.
     std::function<bool()> m_waitingWrites;
+    // The first open of the file met another program's lock: it is tried again, with its checks,
+    // by the start-up given (running while m_startingUp), once one is.
+    bool m_startHeld = false;
+    bool m_startingUp = false;
+    std::function<void()> m_heldStartUp;
 };

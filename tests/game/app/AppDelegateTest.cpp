@@ -34,6 +34,7 @@
 #include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/SavedGameSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
+#include "tests/support/OtherProgramsLock.h"
 #include "tests/support/SqlTestClock.h"
 #include "tools/gxbi/GxbiWriter.h"
 #include "tools/gxbigen/GxbiJson.h"
@@ -295,6 +296,45 @@ TEST_F(AppDelegateTest, AStartThatCarriesADamagedSaveTellsOfItBeforeAskingForARe
     EXPECT_EQ(told, (std::vector<std::string>{"device showAlert", "review showPrompt"}));
     EXPECT_EQ(alertsShown().size(), 1u);
     EXPECT_NE(alertsShown().front().find("sqlite.db.damaged"), std::string::npos) << "the carry's message";
+}
+
+// The game's own text of a save another program holds, which passes once it lets go, in Japanese.
+constexpr const char* kInUseJapanese = "保存されたデータをほかのプログラムが使っているため（ゲームを2つ開いていませんか？）、"
+                                       "いまの内容は保存できません。これまでに保存した内容は残っています。"
+                                       "もう一方を閉じてから、もう一度おためしください。";
+
+// Another program holds the save past the start's wait: the game starts without it and says so
+// once, as in play; once the other program lets go, the next return from the background starts
+// the save up, and the run reads and saves it without a restart.
+TEST_F(AppDelegateTest, ASaveAnotherProgramHoldsAtTheStartIsPlayedOnOnceItLetsGo)
+{
+    ASSERT_TRUE(createGameTables());
+    ASSERT_TRUE(writeFirstLaunchRows(picojson::value()));
+    ASSERT_TRUE(run("update common set gold = 777"));
+    ASSERT_TRUE(Common::getInstance()->database.reopen());
+    const std::string path = documents.path() + "sqlite.db";
+    const std::string before = readFile(path);
+    OtherProgramsLock other(path);
+    ASSERT_TRUE(other.held());
+    platform().requestLog().clear();
+    const std::unique_ptr<AppDelegate> application = launchOnSave();
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{kInUseJapanese});
+    EXPECT_FALSE(Common::getInstance()->getJulianNow().has_value()) << "nothing is read while it holds";
+    EXPECT_TRUE(readFile(path) == before) << "left as it is";
+
+    other.release();
+    testing::internal::CaptureStdout();
+    application->didEnterBackground();
+    application->willEnterForeground();
+    runFrames(2);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(Common::getInstance()->database.startIsHeld());
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{kInUseJapanese}) << "told once";
+    EXPECT_EQ(queryInt("select gold from common"), 777) << "the save is read";
+    EXPECT_TRUE(Common::getInstance()->database.canSaveNow());
+    EXPECT_TRUE(run("update common set gold = 778"));
+    EXPECT_EQ(queryFileInt(path, "select gold from common"), 778) << "and written";
 }
 
 TEST_F(AppDelegateTest, ASaveThatCannotBeWrittenIsPlayedFromAndThePlayerIsToldOnce)

@@ -35,7 +35,7 @@ constexpr const char* kSavedGameMasterData = R"({
     "MESSAGE_SAVE_KEPT_NOT_CARRIED": "%s, kept as %s; not carried.", "MESSAGE_SAVE_LEFT_CARRY_LATER": "%s, left as it is; carried later.",
     "MESSAGE_SAVE_PART_LOST": "Missing, begun again: %s.", "SAVE_PART_CHILDREN": "children", "MESSAGE_SAVE_PURCHASE_LEFT": "Purchase left.",
     "MESSAGE_SAVE_PURCHASE_UNREAD": "Purchase unread.", "MESSAGE_SAVE_PURCHASE_NOT_CARRIED": "Purchase not carried.", "MESSAGE_SAVE_FAILED": "Disk full.", "MESSAGE_SAVE_UNREADABLE": "Not readable.",
-    "MESSAGE_SAVE_IN_USE": "In use.",
+    "MESSAGE_SAVE_IN_USE": "In use.", "MESSAGE_SAVE_IN_USE_DURING_PLAY": "In use for now.",
     "MESSAGE_SAVE_PART_NOT_CARRIED": "Begun again: %s.", "SAVE_PART_COMMON": "gold", "SAVE_PART_GOLD": "coins",
     "SAVE_PART_PARENTS": "parents", "SAVE_PART_SETTINGS": "settings", "SAVE_PART_POMVI": "book",
     "SAVE_PART_GOHAN": "foods", "SAVE_PART_GARDEN": "gardens", "SAVE_PART_SEPARATOR": " and ",

@@ -1059,7 +1059,7 @@ TEST_F(SqlDatabaseTest, ASaveTheGameMayNotReadIsLeftAsItIsAndThePlayerToldSoNotT
     }
 }
 
-TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentOnlyWhereNoFrameIsDrawnThenToldAsInUse)
+TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentOnlyWhereNoFrameIsDrawnThenToldAsInUseUntilItLetsGo)
 {
     ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
     SqlDatabase& database = Common::getInstance()->database;
@@ -1104,23 +1104,6 @@ TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentOnlyWhereNoFra
         EXPECT_TRUE(database.canSave());
     }
     {
-        SCOPED_TRACE("a lock held past the wait at a start");
-        const std::string file = readFile(path);
-        NativeAccessObjC::getInstance()->requestLog().clear();
-        OtherProgramsLock other(path);
-        ASSERT_TRUE(other.held());
-        testing::internal::CaptureStdout();
-        openAsNextRun();
-        startUpOnSave();
-        const std::string output = testing::internal::GetCapturedStdout();
-        other.release();
-        EXPECT_EQ(alertsShown(), std::vector<std::string>{"In use."}) << output;
-        EXPECT_EQ(database.whyCannotSave(), SqlDatabase::Problem::InUse);
-        EXPECT_EQ(database.damagedFileKeptAs(), "") << "a whole save is not set aside";
-        EXPECT_EQ(namesIn(save.directory.path()), std::vector<std::string>{"sqlite.db"}) << output;
-        EXPECT_TRUE(readFile(path) == file) << "left as it is";
-    }
-    {
         SCOPED_TRACE("a read held past the wait in play, then let go");
         openAsNextRun();
         ASSERT_TRUE(database.canSave());
@@ -1163,6 +1146,81 @@ TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsIsWaitedForAMomentOnlyWhereNoFra
         database.setProblemHandler(nullptr);
         EXPECT_EQ(told, Problems{SqlDatabase::Problem::InUseDuringPlay}) << output;
         EXPECT_EQ(queryFileInt(path, "select gold from common"), 6);
+    }
+}
+
+// Held past the wait at the start, the save is left as it is and the game starts without it; the
+// lock passes as in play: nothing waits for it, and once it is let go, the first open makes the
+// start's checks and start-up's part (a damaged save set aside and carried, told then), and the run
+// saves again without a restart.
+TEST_F(SqlDatabaseTest, ASaveAnotherProgramHoldsAtTheStartIsStartedUpOnceItLetsGo)
+{
+    ASSERT_TRUE(Common::getInstance()->parseConfig(kSavedGameMasterData));
+    SqlDatabase& database = Common::getInstance()->database;
+    const struct {
+        const char* name;
+        bool damaged;
+        std::vector<std::string> namesAfter;
+    } cases[] = {
+        {"a sound save", false, {"sqlite.db"}},
+        {"a save damaged inside", true, {"sqlite.db", "sqlite.db.damaged"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseSave save;
+        const std::string path = save.path();
+        ASSERT_TRUE(database.reopen());
+        writePlayedSave(Common::getInstance()->config);
+        ASSERT_TRUE(database.reopen());
+        if (c.damaged) {
+            ASSERT_TRUE(damageRootPage(path, "children"));
+        }
+        const std::string file = readFile(path);
+        NativeAccessObjC::getInstance()->requestLog().clear();
+        auto other = std::make_unique<OtherProgramsLock>(path);
+        ASSERT_TRUE(other->held());
+        testing::internal::CaptureStdout();
+        openAsNextRun();
+        startUpOnSave();
+        EXPECT_TRUE(database.startIsHeld());
+        EXPECT_FALSE(database.canSaveNow());
+        EXPECT_FALSE(run("update common set gold = 7;"));
+        std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(alertsShown(), std::vector<std::string>{"In use for now."}) << output;
+        EXPECT_EQ(database.whyCannotSave(), SqlDatabase::Problem::InUseDuringPlay);
+        EXPECT_EQ(countOf(output, "gx: SqlDatabase: cannot open " + path), 1) << "told once while it holds\n" << output;
+        EXPECT_TRUE(readFile(path) == file) << "left as it is";
+        EXPECT_EQ(namesIn(save.directory.path()), std::vector<std::string>{"sqlite.db"}) << output;
+
+        // Let go a moment after the write began: the write does not wait for it.
+        other->release();
+        other = std::make_unique<OtherProgramsLock>(path);
+        ASSERT_TRUE(other->held());
+        std::thread releaser([&other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(SqlDatabase::kBusyWaitMs / 10));
+            other->release();
+        });
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(database.canSaveNow());
+        releaser.join();
+        EXPECT_TRUE(database.startIsHeld());
+
+        NativeAccessObjC::getInstance()->requestLog().clear();
+        EXPECT_TRUE(database.canSaveNow()) << "let go: the save is started up and written";
+        EXPECT_FALSE(database.startIsHeld());
+        EXPECT_TRUE(run("update common set gold = 8;"));
+        output = testing::internal::GetCapturedStdout();
+        database.setProblemHandler(nullptr);
+        const std::vector<std::string> carried{"Damaged, kept as " + path + ".damaged; the rest carried."};
+        EXPECT_EQ(alertsShown(), c.damaged ? carried : std::vector<std::string>{})
+            << "the lock is not told again\n" << output;
+        EXPECT_TRUE(database.canSave());
+        EXPECT_EQ(queryFileInt(path, "select gold from common"), 8);
+        EXPECT_EQ(queryFileInt(path, "select count(*) from pomvi"), 6) << "the kinds found, kept or carried";
+        EXPECT_EQ(namesIn(save.directory.path()), c.namesAfter) << output;
+        if (c.damaged) {
+            EXPECT_TRUE(readFile(path + ".damaged") == file) << "set aside as it was";
+        }
     }
 }
 
