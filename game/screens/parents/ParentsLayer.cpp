@@ -669,6 +669,12 @@ bool ParentsLayer::refuseUnsavedPair()
     if (!refusal) {
         return false;
     }
+    showStoredPairWith(*refusal);
+    return true;
+}
+
+void ParentsLayer::showStoredPairWith(const std::string& message)
+{
     // The board goes back to the pair the save holds, the one the garden will show (no one where
     // it could not be read).
     m_leftKind = m_storedLeftKind;
@@ -677,8 +683,7 @@ bool ParentsLayer::refuseUnsavedPair()
     m_rightChosen = false;
     showParentInfo(true);
     showParentInfo(false);
-    Common::getInstance()->showDialog(this, *refusal, false, nullptr);
-    return true;
+    Common::getInstance()->showDialog(this, message, false, nullptr);
 }
 
 void ParentsLayer::tappedOK(gx::GxObject* /*sender*/)
@@ -693,9 +698,14 @@ void ParentsLayer::tappedOK(gx::GxObject* /*sender*/)
     Common* common = Common::getInstance();
     if (!storePair()) {
         gx::engineLog("%s", kUpdateFailedLog);
-        // A write that left the game unable to save is told so: trying again could not help.
-        if (!refuseUnsavedPair()) {
-            common->showDialog(this, common->getConfigString(kUpdateFailedMessage), false, nullptr);
+        // A write that left the game unable to save is told so: trying again could not help. No
+        // write is tried to tell it: on a disk with room for that one and not for the pair's, it
+        // would pass, and the player would be told to try again rather than why.
+        const std::string told = SaveGuard::failedWriteMessage(SaveGuard::Action::ChooseParents, kUpdateFailedMessage);
+        if (!common->database.canSave()) {
+            showStoredPairWith(told);
+        } else {
+            common->showDialog(this, told, false, nullptr);
         }
         return;
     }

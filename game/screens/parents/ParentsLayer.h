@@ -25,6 +25,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/extensions/scenefile/GxBMemberVariableAssigner.h"
@@ -189,6 +190,8 @@ private:
     // True, with the reason shown and the board back on the stored pair, when the game cannot
     // save: a pair chosen now would not be kept.
     bool refuseUnsavedPair();
+    // The board back on the stored pair, under the message.
+    void showStoredPairWith(const std::string& message);
 
     gx::RetainRef<gx::extension::GxTableView> m_tableView;
     gx::RetainRef<gx::GxLayer> layerTable;

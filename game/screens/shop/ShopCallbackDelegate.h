@@ -14,9 +14,10 @@ public:
     // item's index in that master table. Returning 1 asks the popup to remove itself; anything
     // else leaves it open.
     virtual int onShopDetailClosed(ShopDetailLayer* popup, const std::string& category, int itemKey, int count) = 0;
-    // A purchase for gold was kept, leaving this gold, while the popup still thanks the player: an
-    // opener that shows the gold shows it now. Nothing by default.
-    virtual void onPurchaseKept(ShopDetailLayer* /*popup*/, int /*goldLeft*/) {}
+    // A purchase for gold read the gold the save holds, and this is it now: what the purchase left
+    // once kept, or what it found when it was refused (too little, a write that failed), while the
+    // popup still shows its message. An opener that shows the gold shows it now. Nothing by default.
+    virtual void onGoldKnown(ShopDetailLayer* /*popup*/, int /*gold*/) {}
 
 protected:
     // Never deleted through this interface: the opener owns itself.

@@ -343,13 +343,20 @@ void ShopDetailLayer::buyFromStore()
 
 void ShopDetailLayer::buyForGold()
 {
-    bool enoughGold = true;
-    const bool written = writeGoldPurchase(&enoughGold);
-    if (!enoughGold) {
+    const GoldPurchase purchase = writeGoldPurchase();
+    // The gold the purchase read, or left, is what the save holds now: shown at once, under the
+    // message, never the gold of the opening that a refusal for too little would contradict.
+    if (purchase != GoldPurchase::kGoldUnread) {
+        showKnownGold();
+        if (m_delegate != nullptr) {
+            m_delegate->onGoldKnown(this, gold());
+        }
+    }
+    if (purchase == GoldPurchase::kShortOfGold) {
         showMessage(kNoMoney, nullptr, this);
         return;
     }
-    if (!written) {
+    if (purchase != GoldPurchase::kKept) {
         // Nothing was written: the player keeps the gold and is told why the purchase failed and
         // that no gold was used.
         gx::engineLog("ShopDetailLayer: buying %s %d failed; nothing was written", m_category.c_str(), m_itemKey);
@@ -358,46 +365,40 @@ void ShopDetailLayer::buyForGold()
         return;
     }
     Common::getInstance()->database.reopen();
-    // The gold left shows at once, under the thanks.
-    showKnownGold();
-    if (m_delegate != nullptr) {
-        m_delegate->onPurchaseKept(this, gold());
-    }
     showMessage(kThanks, this, this);
 }
 
-bool ShopDetailLayer::writeGoldPurchase(bool* enoughGold)
+ShopDetailLayer::GoldPurchase ShopDetailLayer::writeGoldPurchase()
 {
     const int64_t total = static_cast<int64_t>(m_unitPrice) * m_buyCount;
     SqlTransaction purchase;
     if (!purchase.isActive()) {
-        return false;
+        return GoldPurchase::kGoldUnread;
     }
     // The gold of the database, not of the popup's opening: it may have been credited since. One
     // that cannot be read is no gold at all: nothing is bought, and the player is not told it is
     // too little.
     const std::optional<int> held = Gold::held();
     if (!held) {
-        return false;
+        return GoldPurchase::kGoldUnread;
     }
     m_gold = *held;
-    *enoughGold = total <= *held;
-    if (!*enoughGold) {
-        return false;
+    if (total > *held) {
+        return GoldPurchase::kShortOfGold;
     }
     const bool written = m_category == kCategoryGohan ? writeFoodCount()
                                                       : writePair(sql::kInsertGarden, m_itemKey, m_buyCount);
     if (!written) {
-        return false;
+        return GoldPurchase::kNotWritten;
     }
     // The total is at most the gold held, so what is left is inside the range of gold.
     const int64_t left = *held - total;
     if (!Gold::write(left, "the gold left after a purchase") || !purchase.commit()) {
-        return false;
+        return GoldPurchase::kNotWritten;
     }
     m_gold = static_cast<int>(left);
     Gold::remember(*m_gold);
-    return true;
+    return GoldPurchase::kKept;
 }
 
 bool ShopDetailLayer::writeFoodCount()

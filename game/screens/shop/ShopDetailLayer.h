@@ -8,7 +8,7 @@
 // read there, the food's count or the garden row written and the price taken off as a decrement,
 // all committed together or not at all (a failed write is reported, never thanked for; a gold or a
 // count that cannot be read there buys nothing), and the opener is told the gold left as soon as it
-// is kept (ShopCallbackDelegate::onPurchaseKept). A store
+// is kept, or the gold found when the purchase was refused (ShopCallbackDelegate::onGoldKnown). A store
 // purchase is credited in the game's one place for it (GoldCredits), which the store side has do
 // it before it reports success; the popup then only thanks the player. Then it tells its
 // ShopCallbackDelegate (category, item key, count; 0 when closed without buying) and removes
@@ -111,9 +111,11 @@ private:
     bool hasItem() const { return m_row.is<picojson::object>(); }
     void buyForGold();
     void buyFromStore();
-    // The food's count or the garden's row and the gold, in one database transaction; false when
-    // the gold does not reach or a write fails (nothing is then written).
-    bool writeGoldPurchase(bool* enoughGold);
+    // How a purchase for gold ended: kept, or nothing written since the gold held does not reach
+    // the price, a write failed after the gold was read, or the gold could not be read.
+    enum class GoldPurchase { kKept, kShortOfGold, kNotWritten, kGoldUnread };
+    // The food's count or the garden's row and the gold, in one database transaction.
+    GoldPurchase writeGoldPurchase();
     // The food's new count (its row made for a first purchase); false when it failed or would pass
     // the most a count holds.
     bool writeFoodCount();

@@ -298,9 +298,9 @@ void ShopLayer::showGold(int gold)
     }
 }
 
-void ShopLayer::onPurchaseKept(ShopDetailLayer* /*popup*/, int goldLeft)
+void ShopLayer::onGoldKnown(ShopDetailLayer* /*popup*/, int gold)
 {
-    showGold(goldLeft);
+    showGold(gold);
 }
 
 GxSize ShopLayer::cellSize(GxTableView* table)

@@ -4,9 +4,10 @@
 // shows two item cards per 94-point column, three columns at a time; the page buttons move it a
 // column at a time and ignore taps while it moves. Touching a card opens the item popup
 // (ShopDetailLayer, "ShopDetail") over the shop; a purchase refreshes the gold and the cards in
-// place (the gold of a purchase for gold as soon as it is kept, under the thanks), and after a garden the shop asks whether to move there at once ("update common set
-// garden = ?"); a move that is not written is told as such, and while the game cannot save it is
-// refused with the reason (SaveGuard). Owned gardens show the sold mark and cannot be opened; while
+// place (the gold a purchase for gold read as soon as it reads it: under the thanks, or under a
+// refusal, when another copy of the game has spent it since), and after a garden the shop asks
+// whether to move there at once ("update common set garden = ?"); a move that is not written is
+// told as such, and while the game cannot save it is refused with the reason (SaveGuard). Owned gardens show the sold mark and cannot be opened; while
 // the save cannot tell which gardens are owned (another program holding it) no garden opens. The
 // screen writes nothing else; the popup writes the purchases. The counter shows the gold of the
 // save, and while the save cannot be read (another program holding it) the last gold known.
@@ -81,8 +82,8 @@ public:
     // The popup's report: a purchase refreshes the gold and the cards (keeping the page) and, for
     // a garden, asks about moving there. Always 1: the popup goes.
     int onShopDetailClosed(ShopDetailLayer* popup, const std::string& category, int itemKey, int count) override;
-    // A purchase for gold was kept: the counter shows the gold left at once, under the thanks.
-    void onPurchaseKept(ShopDetailLayer* popup, int goldLeft) override;
+    // A purchase for gold read the gold: the counter shows it at once, under the popup's message.
+    void onGoldKnown(ShopDetailLayer* popup, int gold) override;
     // The moving question: yes moves to the garden in the tag and says so.
     bool onDialogButton(DialogLayer* dialog, int button) override;
 

@@ -1,7 +1,8 @@
 // The places a game cannot save to, for the tests of what the player is told then: a directory or
 // file that cannot be written, also by a superuser (tests may run as root, whom file permissions
-// do not stop), a full disk, made by a limit on the size of the files this process writes, and a
-// file that cannot be removed or replaced while the rest of its directory can be written.
+// do not stop), a full disk, made by a limit on the size of the files this process writes, a disk
+// with room for one page's journal and no more, and a file that cannot be removed or replaced while
+// the rest of its directory can be written.
 #pragma once
 
 #include <linux/capability.h>
@@ -9,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "game/core/services/Common.h"
 
 namespace gx::test {
 
@@ -152,5 +156,60 @@ private:
     rlimit m_saved{};
     sighandler_t m_savedHandler = SIG_DFL;
 };
+
+// While it lives, the save's journal (on every connection opened meanwhile) has room for `bytes`
+// only: a journal write past them fails as on a disk that is full but for those bytes.
+class ScopedJournalRoom {
+public:
+    explicit ScopedJournalRoom(sqlite3_int64 bytes)
+    {
+        s_room = bytes;
+        s_real = sqlite3_vfs_find(nullptr);
+        s_vfs = *s_real;
+        s_vfs.zName = "gx-test-journal-room";
+        s_vfs.pNext = nullptr;
+        s_vfs.xOpen = open;
+        sqlite3_vfs_register(&s_vfs, 1);
+        Common::getInstance()->database.reopen();
+    }
+    ~ScopedJournalRoom()
+    {
+        sqlite3_vfs_register(s_real, 1);
+        sqlite3_vfs_unregister(&s_vfs);
+        Common::getInstance()->database.reopen();
+    }
+    ScopedJournalRoom(const ScopedJournalRoom&) = delete;
+    ScopedJournalRoom& operator=(const ScopedJournalRoom&) = delete;
+
+private:
+    static int open(sqlite3_vfs* /*vfs*/, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        const int result = s_real->xOpen(s_real, name, file, flags, outFlags);
+        if (result == SQLITE_OK && (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0 && file->pMethods != nullptr) {
+            s_journalMethods = file->pMethods;
+            s_methods = *file->pMethods;
+            s_methods.xWrite = write;
+            file->pMethods = &s_methods;
+        }
+        return result;
+    }
+    static int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
+    {
+        if (offset + amount > s_room) {
+            return SQLITE_FULL;
+        }
+        return s_journalMethods->xWrite(file, data, amount, offset);
+    }
+
+    static inline sqlite3_int64 s_room = 0;
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline sqlite3_vfs s_vfs{};
+    static inline const sqlite3_io_methods* s_journalMethods = nullptr;
+    static inline sqlite3_io_methods s_methods{};
+};
+
+// A journal's header and one page's record (its number, the page, its checksum): room for the test
+// write that lets an action try (one page written again), not for a real write (its row's page too).
+constexpr sqlite3_int64 kOnePageJournal = 512 + 4 + 4096 + 4;
 
 }  // namespace gx::test

@@ -374,60 +374,6 @@ TEST_F(SqlDatabaseTest, AFullDiskEndsWithTheFirstWriteKeptOnceSpaceIsFreedAndIsT
     EXPECT_EQ(queryFileInt(databasePath(), "pragma user_version"), 0) << "the write tried changes nothing";
 }
 
-// While it lives, the save's journal (on every connection opened meanwhile) has room for `bytes`
-// only: a journal write past them fails as on a disk that is full but for those bytes.
-class ScopedJournalRoom {
-public:
-    explicit ScopedJournalRoom(sqlite3_int64 bytes)
-    {
-        s_room = bytes;
-        s_real = sqlite3_vfs_find(nullptr);
-        s_vfs = *s_real;
-        s_vfs.zName = "gx-test-journal-room";
-        s_vfs.pNext = nullptr;
-        s_vfs.xOpen = open;
-        sqlite3_vfs_register(&s_vfs, 1);
-        Common::getInstance()->database.reopen();
-    }
-    ~ScopedJournalRoom()
-    {
-        sqlite3_vfs_register(s_real, 1);
-        sqlite3_vfs_unregister(&s_vfs);
-        Common::getInstance()->database.reopen();
-    }
-    ScopedJournalRoom(const ScopedJournalRoom&) = delete;
-    ScopedJournalRoom& operator=(const ScopedJournalRoom&) = delete;
-
-private:
-    static int open(sqlite3_vfs* /*vfs*/, const char* name, sqlite3_file* file, int flags, int* outFlags)
-    {
-        const int result = s_real->xOpen(s_real, name, file, flags, outFlags);
-        if (result == SQLITE_OK && (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0 && file->pMethods != nullptr) {
-            s_journalMethods = file->pMethods;
-            s_methods = *file->pMethods;
-            s_methods.xWrite = write;
-            file->pMethods = &s_methods;
-        }
-        return result;
-    }
-    static int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
-    {
-        if (offset + amount > s_room) {
-            return SQLITE_FULL;
-        }
-        return s_journalMethods->xWrite(file, data, amount, offset);
-    }
-
-    static inline sqlite3_int64 s_room = 0;
-    static inline sqlite3_vfs* s_real = nullptr;
-    static inline sqlite3_vfs s_vfs{};
-    static inline const sqlite3_io_methods* s_journalMethods = nullptr;
-    static inline sqlite3_io_methods s_methods{};
-};
-
-// A journal's header and one page's record (its number, the page, its checksum).
-constexpr sqlite3_int64 kOnePageJournal = 512 + 4 + 4096 + 4;
-
 // A disk with room left for the test write (one page written again) but not for any real write (its
 // row's page as well): each action the player tries passes the test write, and its own write fails.
 // That is one full disk, told once; it ends when a write of the game is kept, not when the test

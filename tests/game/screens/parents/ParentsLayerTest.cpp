@@ -15,6 +15,7 @@
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/core/services/gameStatements.h"
 #include "game/screens/parents/ParentsLayer.h"
+#include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/core/ui/ScreenTestSupport.h"
 #include "tests/game/screens/common/HeldSave.h"
@@ -91,7 +92,8 @@ protected:
     {
         const std::string document = std::string(R"({"config": {)") + kDefaultSettings + ", " + boardPositions
             + R"(, "MESSAGE_PARENTS_ALERT_UPDATE_FAILED": "not stored",
-            "MESSAGE_PARENTS_CANNOT_SAVE": "no save, same parents"},
+            "MESSAGE_PARENTS_CANNOT_SAVE": "no save, same parents", "MESSAGE_CANNOT_SAVE_WITH_HINT": "%s / %s",
+            "SAVE_HINT_DISK_FULL": "Free some space.", "SAVE_HINT_IN_USE": "Close the other one."},
             "fullad": [{"times": 5}, {"times": 5}, {"times": 5}, {"times": 5}],
             "sex": {"m": {"color": "3C78D8", "text": "M"}, "f": {"color": "E06680", "text": "F"},
                     "b": {"color": "808080", "text": ""}, "x": {"color": "00FF00", "text": "X"}},
@@ -449,17 +451,24 @@ TEST_F(ParentsLayerTest, APairThatCannotBeStoredIsToldAndTheScreenStays)
 
 // A pair chosen while the game cannot save would not be kept: the garden would show the old one.
 // OK refuses before writing, also when it is the write that finds the game unable to save, says
-// why, and the board shows the pair the save holds again; the screen stays for Cancel.
+// why (and, for a problem that passes, what to do), and the board shows the pair the save holds
+// again; the screen stays for Cancel. On a disk with room for the write that lets an action try
+// and not for the pair's own, the failed write is the reason told, as the other screens tell it.
 TEST_F(ParentsLayerTest, WhileTheGameCannotSaveOkKeepsTheParentsAndSaysWhy)
 {
+    enum class How { kUnsavedRun, kDamagedByTheWrite, kNearlyFullDisk, kHeldByAnother };
     const struct {
         const char* name;
-        // How the game comes to be unable to save; none: the pair's write finds the save damaged.
-        std::optional<UnsavedRun> unsaved;
+        How how;
+        UnsavedRun unsaved;
+        const char* told;
     } cases[] = {
-        {kUnsavedRuns[0].name, kUnsavedRuns[0].how},
-        {kUnsavedRuns[1].name, kUnsavedRuns[1].how},
-        {"the save found damaged by the pair's write", std::nullopt},
+        {kUnsavedRuns[0].name, How::kUnsavedRun, kUnsavedRuns[0].how, "no save, same parents"},
+        {kUnsavedRuns[1].name, How::kUnsavedRun, kUnsavedRuns[1].how, "no save, same parents"},
+        {"the save found damaged by the pair's write", How::kDamagedByTheWrite, {}, "no save, same parents"},
+        {"a disk with room for the test write only", How::kNearlyFullDisk, {},
+            "no save, same parents / Free some space."},
+        {"the save held by another program", How::kHeldByAnother, {}, "no save, same parents / Close the other one."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,28 +480,43 @@ TEST_F(ParentsLayerTest, WhileTheGameCannotSaveOkKeepsTheParentsAndSaysWhy)
         ASSERT_EQ(screen->leftKind(), 2);
         testing::internal::CaptureStdout();
         SqlDatabase& database = Common::getInstance()->database;
-        if (c.unsaved) {
-            stopSaving(*c.unsaved);
-        } else {
+        std::optional<ScopedJournalRoom> nearlyFull;
+        std::optional<HeldSave> other;
+        switch (c.how) {
+        case How::kUnsavedRun:
+            stopSaving(c.unsaved);
+            break;
+        case How::kDamagedByTheWrite:
             ASSERT_TRUE(database.reopen());
             ASSERT_TRUE(damageRootPage(sqlite3_db_filename(database.connection(), "main"), "common"));
+            break;
+        case How::kNearlyFullDisk:
+            nearlyFull.emplace(kOnePageJournal);
+            break;
+        case How::kHeldByAnother:
+            other.emplace();
+            ASSERT_TRUE(other->held());
+            break;
         }
         screen->tappedOK(nullptr);
+        const bool couldSave = database.canSave();
+        nearlyFull.reset();
+        other.reset();
         const std::string output = testing::internal::GetCapturedStdout();
-        ASSERT_FALSE(database.canSave()) << output;
+        ASSERT_FALSE(couldSave) << output;
         DialogLayer* dialog = nullptr;
         for (GxObject* child : *screen->getChildren()) {
             dialog = dialog != nullptr ? dialog : dynamic_cast<DialogLayer*>(child);
         }
         ASSERT_NE(dialog, nullptr) << output;
-        EXPECT_EQ(std::string(dialog->getMessageLabel()->getString()), "no save, same parents");
+        EXPECT_EQ(std::string(dialog->getMessageLabel()->getString()), c.told) << output;
         EXPECT_FALSE(screen->isLeaving());
         EXPECT_EQ(screen->leftKind(), 0);
         EXPECT_EQ(screen->rightKind(), 1);
         EXPECT_EQ(screen->leftParent()->getKind(), 0);
         EXPECT_EQ(label(screen, "txtMaleName"), "kind0");
         EXPECT_EQ(heartTexture(screen), "common-parents-heart1.png");
-        if (c.unsaved) {
+        if (c.how != How::kDamagedByTheWrite) {
             EXPECT_EQ(queryInt("select pomvi1 * 100 + pomvi2 from common"), 1);
         }
         runSeconds(0.5);

@@ -10,6 +10,7 @@
 
 #include "engine/render/textures/GxTextureCache.h"
 #include "game/screens/scrollPaging.h"
+#include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/screens/common/HeldSave.h"
 #include "tests/game/screens/shop/ShopTestSupport.h"
@@ -309,6 +310,59 @@ TEST_F(ShopLayerTest, TheCounterShowsTheGoldLeftAtOnceAndTheLastGoldKnownWhileTh
     shop->openItemDetail(0);
     EXPECT_EQ(popupOf(shop), nullptr) << "garden 0 is owned";
     EXPECT_TRUE(childrenOf<GxSprite>(cardAt(shop, 0, 0)).back()->isVisible());
+}
+
+// A purchase reads the gold the save holds: when another copy of the game has spent or credited
+// gold since the counter was drawn, the counter (and the gold of a popup that shows its own, as the
+// food picker's does) shows what was read, also when the purchase is refused for it or its write
+// fails, never the gold of the opening that the refusal contradicts.
+TEST_F(ShopLayerTest, TheGoldShownIsTheGoldThePurchaseReadAlsoWhenItIsRefused)
+{
+    const struct {
+        const char* name;
+        int goldLeftElsewhere;
+        bool nearlyFullDisk;
+        const char* told;
+        const char* shown;
+    } cases[] = {
+        {"spent below the price", 20, false, "Not enough gold.", "20"},
+        {"spent, and the purchase's write finds the disk full", 200, true,
+            "No save, so no purchase; no gold used. / Free some space.", "200"},
+        {"credited", 1000, false, "Thank you!", "970"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseGame game;
+        setGold(250);
+        ShopLayer* shop = openShop(ShopLayer::kTabGohan);
+        ASSERT_NE(shop, nullptr);
+        auto* popup = dynamic_cast<ShopDetailLayer*>(Common::getInstance()->loadLayer(ShopDetailLayer::kSceneFile, shop));
+        ASSERT_NE(popup, nullptr);
+        popup->setDelegate(shop);
+        popup->setItem(ShopDetailLayer::kCategoryGohan, 0, true);
+        shop->addChild(popup);
+        nextFrame();
+        ASSERT_EQ(std::string(shop->goldLabel()->getString()), "250");
+        ASSERT_TRUE(HeldSave::writeAsAnotherCopy("update common set gold = " + std::to_string(c.goldLeftElsewhere)));
+        testing::internal::CaptureStdout();
+        {
+            std::optional<ScopedJournalRoom> nearlyFull;
+            if (c.nearlyFullDisk) {
+                nearlyFull.emplace(kOnePageJournal);
+            }
+            tapNode(popup->buyButton());
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(dialogText(popup), c.told) << output;
+        EXPECT_EQ(std::string(shop->goldLabel()->getString()), c.shown) << "under the message";
+        EXPECT_EQ(std::string(popup->label("txtGold")->getString()), c.shown);
+        dialogOf(popup)->tappedYes(nullptr);
+        nextFrame();
+        if (popupOf(shop) != nullptr) {
+            tapNode(popup->closeButton());
+        }
+        EXPECT_EQ(std::string(shop->goldLabel()->getString()), c.shown);
+    }
 }
 
 // A shop opened while another program holds the save cannot tell which gardens are owned: no garden
