@@ -248,12 +248,10 @@ GxData* GxBReader::readDataFile(const std::string& fullPath)
         return nullptr;
     }
     unsigned long size = 0;
-    std::unique_ptr<unsigned char[]> bytes(GxFileUtils::getInstance()->readWholeFile(fullPath.c_str(), "rb", &size));
+    // Refused by its size before it is read, with the file utilities' log line.
+    std::unique_ptr<unsigned char[]> bytes(GxFileUtils::getInstance()->readWholeFileUpTo(fullPath.c_str(), "rb",
+        static_cast<unsigned long>(kMaxFileBytes), &size));
     if (bytes == nullptr) {
-        return nullptr;
-    }
-    if (size > static_cast<unsigned long>(kMaxFileBytes)) {
-        engineLog("GxBReader: refused \"%s\": %lu bytes is more than a scene file may have", fullPath.c_str(), size);
         return nullptr;
     }
     return new GxData(bytes.get(), static_cast<int>(size));

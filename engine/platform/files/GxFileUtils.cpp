@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <new>
 
@@ -331,6 +331,12 @@ bool GxFileUtils::isNotifyMissingFile()
 
 unsigned char* GxFileUtils::readWholeFile(const char* name, const char* mode, unsigned long* outSize)
 {
+    return readWholeFileUpTo(name, mode, kMaxWholeFileBytes, outSize);
+}
+
+unsigned char* GxFileUtils::readWholeFileUpTo(const char* name, const char* mode, unsigned long maxSize,
+    unsigned long* outSize)
+{
     if (outSize != nullptr) {
         *outSize = 0;
     }
@@ -338,7 +344,7 @@ unsigned char* GxFileUtils::readWholeFile(const char* name, const char* mode, un
         engineLog("GxFileUtils: readWholeFile needs a name, a mode and a size");
         return nullptr;
     }
-    return readFileAtPath(resolvePath(name), mode, std::numeric_limits<unsigned long>::max(), outSize);
+    return readFileAtPath(resolvePath(name), mode, std::min(maxSize, kMaxWholeFileBytes), outSize);
 }
 
 unsigned char* GxFileUtils::readFileAtPath(const std::string& path, const char* mode, unsigned long maxSize,

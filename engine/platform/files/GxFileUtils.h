@@ -89,10 +89,17 @@ public:
     virtual bool isNotifyMissingFile();
 
     // Reading
+    // No file is read whole past this many bytes: twice the most texture data the engine takes from
+    // one file, more than any picture within the decoders' bounds holds.
+    static constexpr unsigned long kMaxWholeFileBytes = 256ul * 1024 * 1024;
     // The whole file of the resolved name in a new buffer the caller frees with delete[]; the out
     // size is the count actually read. Null with size 0 when the file cannot be opened, is not a
-    // regular file or is too large to hold.
+    // regular file or cannot be held; a file larger than kMaxWholeFileBytes is refused by its size,
+    // with a log line, before anything is allocated for it or read.
     virtual unsigned char* readWholeFile(const char* name, const char* mode, unsigned long* outSize);
+    // The same for a reader with a tighter bound of its own: a file larger than maxSize (or than
+    // kMaxWholeFileBytes) is refused by its size before anything is allocated for it or read.
+    unsigned char* readWholeFileUpTo(const char* name, const char* mode, unsigned long maxSize, unsigned long* outSize);
     // One member of the zip archive at the path (not resolved), caller-owned like readWholeFile.
     virtual unsigned char* readZipMember(const char* zipPath, const char* memberName, unsigned long* outSize);
     // A new dictionary (one reference, owned by the caller) from the resolved property list, or

@@ -4,10 +4,10 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "engine/core/base/GxLog.h"
 
@@ -17,9 +17,10 @@ namespace {
 
 constexpr int kCaseSensitive = 1;
 constexpr size_t kMemberNameCapacity = 260;
-constexpr unsigned kReadChunk = 16 * 1024;
 // minizip passes a name to its open callback; the memory archive has none.
 constexpr char kMemoryArchiveName[] = "memory";
+// A member is read in one request, whose length minizip takes as unsigned and reports as int.
+static_assert(GxZipMemberReader::kMaxMemberSize <= INT_MAX, "a member within the limit is read in one request");
 
 struct ZipCloser {
     void operator()(void* zip) const { unzClose(zip); }
@@ -89,25 +90,36 @@ int ZCALLBACK errorMemory(voidpf /*opaque*/, voidpf /*stream*/)
     return 0;
 }
 
-// Reads the open current member: never more than the archive yields nor more than the limit.
-bool readCurrentMember(unzFile zip, const char* memberName, std::vector<unsigned char>* data)
+// Reads the open current member straight into one buffer of its stated size, already checked
+// against the limit, so that reading costs the member's own bytes and no more. A member whose data
+// yields fewer or more bytes than it states is refused.
+std::unique_ptr<unsigned char[]> readCurrentMember(unzFile zip, const char* memberName, size_t statedSize)
 {
-    unsigned char chunk[kReadChunk];
-    for (;;) {
-        const int count = unzReadCurrentFile(zip, chunk, kReadChunk);
+    std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[statedSize]);
+    if (!bytes) {
+        engineLog("zip: no memory for member \"%s\" of %zu bytes", memberName, statedSize);
+        return nullptr;
+    }
+    size_t filled = 0;
+    while (filled < statedSize) {
+        const int count = unzReadCurrentFile(zip, bytes.get() + filled, static_cast<unsigned>(statedSize - filled));
         if (count < 0) {
             engineLog("zip: member \"%s\" has damaged data (error %d)", memberName, count);
-            return false;
+            return nullptr;
         }
         if (count == 0) {
-            return true;
+            engineLog("zip: member \"%s\" yields %zu bytes but states %zu", memberName, filled, statedSize);
+            return nullptr;
         }
-        if (data->size() + static_cast<size_t>(count) > GxZipMemberReader::kMaxMemberSize) {
-            engineLog("zip: member \"%s\" yields more than %lu bytes", memberName, GxZipMemberReader::kMaxMemberSize);
-            return false;
-        }
-        data->insert(data->end(), chunk, chunk + count);
+        filled += static_cast<size_t>(count);
     }
+    unsigned char beyond = 0;
+    const int extra = unzReadCurrentFile(zip, &beyond, sizeof beyond);
+    if (extra != 0) {
+        engineLog("zip: member \"%s\" yields more than the %zu bytes it states (%d)", memberName, statedSize, extra);
+        return nullptr;
+    }
+    return bytes;
 }
 
 unsigned char* readMember(unzFile zip, const char* memberName, unsigned long* outSize)
@@ -130,30 +142,19 @@ unsigned char* readMember(unzFile zip, const char* memberName, unsigned long* ou
         engineLog("zip: cannot open member \"%s\"", memberName);
         return nullptr;
     }
-    std::vector<unsigned char> data;
-    const bool read = readCurrentMember(zip, memberName, &data);
+    const size_t statedSize = static_cast<size_t>(info.uncompressed_size);
+    std::unique_ptr<unsigned char[]> bytes = readCurrentMember(zip, memberName, statedSize);
     // Closing checks the checksum once the whole member was read.
     const int closed = unzCloseCurrentFile(zip);
-    if (!read) {
+    if (!bytes) {
         return nullptr;
     }
     if (closed != UNZ_OK) {
         engineLog("zip: member \"%s\" fails its checksum", memberName);
         return nullptr;
     }
-    if (data.size() != info.uncompressed_size) {
-        engineLog("zip: member \"%s\" yields %zu bytes but states %llu", memberName, data.size(),
-            static_cast<unsigned long long>(info.uncompressed_size));
-        return nullptr;
-    }
-    auto* bytes = new (std::nothrow) unsigned char[data.size()];
-    if (bytes == nullptr) {
-        engineLog("zip: no memory for member \"%s\"", memberName);
-        return nullptr;
-    }
-    std::copy(data.begin(), data.end(), bytes);
-    *outSize = static_cast<unsigned long>(data.size());
-    return bytes;
+    *outSize = static_cast<unsigned long>(statedSize);
+    return bytes.release();
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // GxZipMemberReader reads one member of a zip archive into memory through minizip, from a file
 // or from bytes already in memory. The file utilities' readZipMember uses it. Archives are
-// outside input: the member's stated size is checked against a limit but never trusted for the
-// copy; only what the archive really yields is kept, and a member whose data disagrees with its
-// stated size or checksum is refused.
+// outside input: the member's stated size is checked against a limit before its one buffer of that
+// size is allocated, so a read costs at most the limit; a member whose data yields another size than
+// it states, or fails its checksum, is refused.
 #pragma once
 
 #include <cstddef>

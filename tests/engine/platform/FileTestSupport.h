@@ -93,6 +93,45 @@ private:
     std::optional<std::string> m_old;
 };
 
+// How far the memory the process holds resident rose above what it held when this was made, at its
+// highest: the kernel's own peak (VmHWM), which writing 5 to /proc/self/clear_refs brings down to
+// what is resident now. For what reading a file costs at its peak, in bytes.
+class ResidentPeak {
+public:
+    ResidentPeak()
+    {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        m_startKib = statusKib("VmRSS:");
+        m_ready = m_startKib > 0 && statusKib("VmHWM:") >= m_startKib;
+    }
+    // False when the peak cannot be read or brought down here.
+    bool ready() const { return m_ready; }
+    uint64_t riseBytes() const
+    {
+        const uint64_t peakKib = statusKib("VmHWM:");
+        return peakKib > m_startKib ? (peakKib - m_startKib) * 1024 : 0;
+    }
+
+private:
+    // A "<key> <n> kB" line of /proc/self/status; 0 when missing.
+    static uint64_t statusKib(const std::string& key)
+    {
+        std::ifstream status("/proc/self/status");
+        std::string word;
+        while (status >> word) {
+            if (word == key) {
+                uint64_t kib = 0;
+                status >> kib;
+                return kib;
+            }
+        }
+        return 0;
+    }
+
+    uint64_t m_startKib = 0;
+    bool m_ready = false;
+};
+
 // The whole file byte for byte; "" when it cannot be read.
 inline std::string readFile(const std::string& path)
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -400,6 +401,27 @@ TEST_F(GxBReaderTest, LoadFileAppendsTheSuffixUnlessThere)
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->getChildrenCount(), 1u);
     EXPECT_EQ(childAt(scene, 0)->getTag(), 1);
+    reader->release();
+}
+
+// A scene file larger than a scene may be is refused by its size, with one log line, before any of
+// it is read (a sparse file takes no room on the disk and reads as that many zeros).
+TEST_F(GxBReaderTest, SceneFilesLargerThanTheBoundAreRefusedBeforeTheyAreRead)
+{
+    constexpr uint64_t kBound = 16777216;
+    static_assert(GxBReader::kMaxFileBytes == kBound, "the bound the case is built on");
+    constexpr uint64_t kMostResidentRise = 4 * 1024 * 1024;
+    writeScene("large.gxbi", documentOf(taggedNode("GxNode", 1)));
+    std::filesystem::resize_file(resources.path() + "large.gxbi", kBound + 1);
+    auto* reader = new GxBReader(library);
+    const ResidentPeak peak;
+    ASSERT_TRUE(peak.ready());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reader->loadFile("large", nullptr, GxSize(100, 100)), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_LT(peak.riseBytes(), kMostResidentRise);
+    EXPECT_EQ(countLogLines(log), 1) << log;
+    EXPECT_EQ(countOf(log, "16777217 bytes is more than 16777216"), 1) << log;
     reader->release();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -279,6 +280,34 @@ TEST_F(FileUtilsTest, ReadWholeFileReturnsTheBytesActuallyRead)
     EXPECT_EQ(files->readWholeFile("missing.txt", "rb", &size), nullptr);
     EXPECT_EQ(size, 0ul);
     EXPECT_EQ(files->readWholeFile(nullptr, "rb", &size), nullptr);
+}
+
+// A file read whole costs its size, which is the one thing about it a reader cannot check before
+// reading it: a sparse file takes no room on the disk and reads as that many zeros. So a file larger
+// than a whole read may hold is refused by its size, with one log line, before a buffer is allocated
+// or a byte is read.
+TEST_F(FileUtilsTest, FilesLargerThanAWholeReadMayHoldAreRefusedBeforeTheyAreRead)
+{
+    constexpr uint64_t kBound = 268435456;
+    static_assert(GxFileUtils::kMaxWholeFileBytes == kBound, "the bound the cases are built on");
+    constexpr uint64_t kMostResidentRise = 16 * 1024 * 1024;
+    const std::string path = root.write("sparse.bin", "");
+    std::filesystem::resize_file(path, kBound + 1);
+    unsigned long size = 99;
+    const ResidentPeak peak;
+    ASSERT_TRUE(peak.ready());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(files->readWholeFile("sparse.bin", "rb", &size), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_LT(peak.riseBytes(), kMostResidentRise);
+    EXPECT_EQ(size, 0ul);
+    EXPECT_EQ(countLogLines(log), 1) << log;
+    EXPECT_EQ(countOf(log, "268435457 bytes is more than 268435456"), 1) << log;
+
+    std::filesystem::resize_file(path, 8);
+    const std::unique_ptr<unsigned char[]> data(files->readWholeFile("sparse.bin", "rb", &size));
+    EXPECT_NE(data, nullptr);
+    EXPECT_EQ(size, 8ul);
 }
 
 TEST_F(FileUtilsTest, StringsAndDictionariesReadResolvedFiles)

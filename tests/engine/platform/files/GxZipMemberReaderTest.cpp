@@ -162,30 +162,87 @@ TEST_F(GxZipMemberReaderTest, MissingArchivesAndMembersGiveNullAndSizeZero)
         << "a truncated archive";
 }
 
-TEST_F(GxZipMemberReaderTest, StatedSizesAndChecksumsAreNotTrusted)
+TEST_F(GxZipMemberReaderTest, StatedSizesAndChecksumsAreNotTrustedAndEachRefusalLogsOneLine)
 {
     const std::string archive = root.path() + "pack.zip";
-    const Bytes good = makeZip(archive, {{"a.txt", "hello world", 0}});
     struct Case {
         const char* what;
-        Bytes bytes;
+        size_t localField;
+        size_t centralField;
+        uint32_t value;
+        const char* logged;
     };
+    // "hello world" is 11 bytes.
     const Case cases[] = {
-        {"stated size larger than the data", patched(good, kLocalUncompressedSize, kCentralUncompressedSize, 64)},
-        {"stated size smaller than the data", patched(good, kLocalUncompressedSize, kCentralUncompressedSize, 5)},
-        {"stated size over the limit",
-            patched(good, kLocalUncompressedSize, kCentralUncompressedSize,
-                static_cast<uint32_t>(GxZipMemberReader::kMaxMemberSize + 1))},
-        {"wrong checksum", patched(good, kLocalChecksum, kCentralChecksum, 0x12345678)},
+        {"stated size larger than the data", kLocalUncompressedSize, kCentralUncompressedSize, 64,
+            "yields 11 bytes but states 64"},
+        {"stated size smaller than the data", kLocalUncompressedSize, kCentralUncompressedSize, 5,
+            "fails its checksum"},
+        {"stated size over the limit", kLocalUncompressedSize, kCentralUncompressedSize, 67108865,
+            "of 67108865 bytes, more than 67108864"},
+        {"wrong checksum", kLocalChecksum, kCentralChecksum, 0x12345678, "fails its checksum"},
     };
-    for (const Case& c : cases) {
-        const std::string damaged = root.path() + "damaged.zip";
-        writeBytes(damaged, c.bytes);
-        for (const Source& source : kSources) {
-            unsigned long size = 99;
-            EXPECT_EQ(source.read(damaged, c.bytes, "a.txt", &size), nullptr) << c.what << " from " << source.what;
-            EXPECT_EQ(size, 0ul);
+    for (const int method : {0, Z_DEFLATED}) {
+        const Bytes good = makeZip(archive, {{"a.txt", "hello world", method}});
+        for (const Case& c : cases) {
+            const Bytes bytes = patched(good, c.localField, c.centralField, c.value);
+            const std::string damaged = root.path() + "damaged.zip";
+            writeBytes(damaged, bytes);
+            for (const Source& source : kSources) {
+                unsigned long size = 99;
+                testing::internal::CaptureStdout();
+                EXPECT_EQ(source.read(damaged, bytes, "a.txt", &size), nullptr)
+                    << c.what << " from " << source.what << ", method " << method;
+                const std::string log = testing::internal::GetCapturedStdout();
+                EXPECT_EQ(size, 0ul);
+                EXPECT_EQ(countLogLines(log), 1) << c.what << " from " << source.what << ": " << log;
+                EXPECT_EQ(countOf(log, c.logged), 1) << c.what << " from " << source.what << ": " << log;
+            }
         }
+    }
+}
+
+// A member of exactly the limit is read whole, straight into the buffer handed out, so that reading
+// it costs the member's own bytes and hardly more (a copy of what was read would cost them twice).
+// The archive holding it is small, as deflate packs a run of zeros about a thousand times.
+TEST_F(GxZipMemberReaderTest, MemberOfTheLimitIsReadWholeAtAPeakOfItsOwnBytes)
+{
+    constexpr size_t kLimit = 67108864;
+    static_assert(GxZipMemberReader::kMaxMemberSize == kLimit, "the limit the case is built on");
+    constexpr size_t kWriteChunk = 1024 * 1024;
+    const std::string archive = root.path() + "large.zip";
+    zipFile zip = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip64(zip, "large.bin", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                  Z_DEFAULT_COMPRESSION, 0),
+        ZIP_OK);
+    // Zeros but for the first and last byte of each chunk, which carry the chunk's number.
+    std::vector<uint8_t> chunk(kWriteChunk, 0);
+    for (size_t at = 0; at < kLimit; at += kWriteChunk) {
+        chunk.front() = chunk.back() = static_cast<uint8_t>(at / kWriteChunk + 1);
+        ASSERT_EQ(zipWriteInFileInZip(zip, chunk.data(), static_cast<unsigned>(chunk.size())), ZIP_OK);
+    }
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    std::ifstream file(archive, std::ios::binary);
+    const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // The member and minizip's own buffers, with room for the sanitizers' shadow of the member.
+    constexpr uint64_t kMostResidentRise = 80 * 1024 * 1024;
+    for (const Source& source : kSources) {
+        unsigned long size = 0;
+        const ResidentPeak peak;
+        ASSERT_TRUE(peak.ready());
+        const std::unique_ptr<unsigned char[]> data(source.read(archive, bytes, "large.bin", &size));
+        EXPECT_LT(peak.riseBytes(), kMostResidentRise) << source.what;
+        ASSERT_NE(data, nullptr) << source.what;
+        ASSERT_EQ(size, kLimit) << source.what;
+        EXPECT_EQ(data[0], 1) << source.what;
+        EXPECT_EQ(data[kWriteChunk - 1], 1) << source.what;
+        EXPECT_EQ(data[kWriteChunk], 2) << source.what;
+        EXPECT_EQ(data[kLimit / 2], 33) << source.what;
+        EXPECT_EQ(data[kLimit - 1], 64) << source.what;
+        EXPECT_EQ(std::count(data.get(), data.get() + size, 0), 67108736) << source.what;
     }
 }
 
