@@ -57,13 +57,12 @@ TEST_F(BirthsTest, ThreeEmptySlotsBornInGroupsOfTwoAnHourApartTireTenMinutesApar
         const ChildSlot& slot = garden->slots[i];
         EXPECT_EQ(slot.pomvi, 1) << "the pair's only kind";
         EXPECT_EQ(slot.born_state, 0);
-        EXPECT_TRUE(slot.dirty);
+        EXPECT_FALSE(slot.dirty) << "written as it was planned";
         expectDay(slot.born_time, born[i], "born");
         expectDay(slot.tired_time, tired[i], "tired");
         expectDay(slot.unko_time, tired[i] + 20 * kMinute, "dropping");
     }
-    // Saved, the same dates come back from the table.
-    ASSERT_TRUE(garden->saveChildren());
+    // The same dates come back from the table.
     SqlStatement saved("select key, julianday(born_time) b, julianday(tired_time) t, julianday(unko_time) u from "
                        "children where key < 3 order by key");
     for (size_t i = 0; i < 3; ++i) {

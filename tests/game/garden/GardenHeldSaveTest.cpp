@@ -188,14 +188,17 @@ TEST_F(GardenHeldSaveTest, AGardenEnteredWhileTheSaveIsHeldSellsAndPlansNothingU
     EXPECT_EQ(garden->goldNumber->getNumber(), 834);
 
     // A child of kind 1 (20) and droppings of kinds 3 (4) and 4 (5): their rows are emptied, each
-    // keeping its place (the first dropping's where the swipe left it).
+    // keeping its place (the first dropping's where the swipe left it). The empty slots hold the
+    // births planned once the save answered, a hundred hours apart.
     swipeAndFlick({over(places[2]), over(places[0]), over(places[1])});
     EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 863);
     EXPECT_EQ(queryFileInt(databasePath(), "select sum(qty) from pomvi"), 1);
     EXPECT_EQ(queryFileInt(databasePath(), "select qty from pomvi where key = 1"), 1);
     EXPECT_EQ(savedRows(databasePath()),
         (std::vector<std::string>{"0 -1 160 200 - - - 0", "1 -1 220 200 - - - 0", "2 -1 107 200 - - - 0",
-            "3 -1 -1 -1 - - - 0", "4 -1 -1 -1 - - - 0", "5 -1 -1 -1 - - - 0"}));
+            "3 1 -1 -1 2013-06-05 16:00:00 2013-06-18 04:10:00 2013-06-18 04:30:00 0",
+            "4 1 -1 -1 2013-06-09 20:00:00 2013-06-18 04:20:00 2013-06-18 04:40:00 0",
+            "5 1 -1 -1 2013-06-14 00:00:00 2013-06-18 04:30:00 2013-06-18 04:50:00 0"}));
     runSeconds(0.3);
     EXPECT_EQ(garden->goldNumber->getNumber(), 863) << "shown as the sold reach the box";
 

@@ -214,7 +214,7 @@ protected:
         return makeGarden();
     }
     // A child of the kind shown in the slot at its place, born an hour ago, with its dates (seconds
-    // from now; -1 for none) and state.
+    // from now; -1 for none) and state; written with the garden's next write of its rows.
     static Pomvi* placeChild(MainLayer* garden, size_t slot, int kind, GxPoint at, double tiredAfter = 3600.0,
         double unkoAfter = 7200.0, int state = 1)
     {
@@ -226,6 +226,7 @@ protected:
         record.born_state = state;
         record.x = static_cast<int>(at.x);
         record.y = static_cast<int>(at.y);
+        record.dirty = true;
         garden->bornLag = 0.0f;
         EXPECT_TRUE(garden->bornChild(static_cast<int>(slot), dayAt(0.0)));
         return garden->children[slot].get();
