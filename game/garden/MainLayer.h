@@ -113,7 +113,7 @@ public:
     void onEnterSceneDone() override {}
     void onExitScene() override;
     void update(float dt) override;
-    // The gauge of the food being eaten; clears the food when it has run out.
+    // The gauge of the food being eaten; clears the food when it has run out, once that is written.
     void updateFoodGauge();
     // The physics world with the garden box's four walls.
     void createWorld();

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/garden/GardenTestSupport.h"
 
@@ -262,6 +264,58 @@ TEST_F(GardenHeldSaveTest, AChildWhoseDroppingTimePassedWhileTheClockWasUnreadIs
     }
     EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 836) << "sold as the dropping it is";
     EXPECT_EQ(queryFileInt(databasePath(), "select coalesce(sum(qty), 0) from pomvi"), 0) << "no child shipped";
+}
+
+// A meal whose end passes while the save takes no write (another program reads it, the disk is full)
+// still ends by the clock, but its end cannot be written: the save still holds the food being eaten,
+// and so does the garden, its food and its eating parents on show. Once the save takes the write the
+// meal ends, in the save and on screen together.
+TEST_F(GardenHeldSaveTest, AMealWhoseEndCannotBeWrittenStaysOnShowUntilItIs)
+{
+    enum class Hold { kOtherProgramReading, kDiskFull };
+    const struct {
+        const char* name;
+        Hold hold;
+    } cases[] = {
+        {"another program reading the save", Hold::kOtherProgramReading},
+        {"the disk full", Hold::kDiskFull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        leaveGardens();
+        setClock(0.0);
+        const CaseGame game;
+        ASSERT_TRUE(runAt("update common set gohan = 0, gohan_state = 2, gohan_begin_time = datetime(?), "
+                          "gohan_end_time = datetime(?)",
+            {-900.0, 900.0}));
+        MainLayer* garden = quietGarden();
+        runFrames(2);
+        ASSERT_EQ(garden->gohanState, 2);
+        const std::string path = gameFile();
+        const std::string meal = savedMeal(path);
+        ASSERT_EQ(meal, "0 2 2013-06-01 11:45:00 2013-06-01 12:15:00");
+        {
+            std::optional<OtherProgramsLock> reading;
+            std::optional<ScopedFileSizeLimit> full;
+            if (c.hold == Hold::kOtherProgramReading) {
+                reading.emplace(path, OtherProgramsLock::Kind::kShared);
+                ASSERT_TRUE(reading->held());
+            } else {
+                full.emplace(4096);
+            }
+            setClock(960.0);
+            runFrames(10);
+            EXPECT_EQ(savedMeal(path), meal);
+            EXPECT_EQ(garden->gohanState, 2) << "the meal the save holds";
+            EXPECT_TRUE(garden->spFood->isVisible()) << "the food the save holds is on show";
+            EXPECT_EQ(garden->leftParent->getMotion(), Pomvi::kMotionEating);
+        }
+        runFrames(2);
+        EXPECT_EQ(savedMeal(path), "-1 0 - -");
+        EXPECT_EQ(garden->gohanState, 0);
+        EXPECT_FALSE(garden->spFood->isVisible());
+        EXPECT_NE(garden->leftParent->getMotion(), Pomvi::kMotionEating);
+    }
 }
 
 }  // namespace
