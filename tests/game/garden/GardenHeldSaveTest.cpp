@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/garden/GardenTestSupport.h"
 
@@ -272,15 +270,7 @@ TEST_F(GardenHeldSaveTest, AChildWhoseDroppingTimePassedWhileTheClockWasUnreadIs
 // meal ends, in the save and on screen together.
 TEST_F(GardenHeldSaveTest, AMealWhoseEndCannotBeWrittenStaysOnShowUntilItIs)
 {
-    enum class Hold { kOtherProgramReading, kDiskFull };
-    const struct {
-        const char* name;
-        Hold hold;
-    } cases[] = {
-        {"another program reading the save", Hold::kOtherProgramReading},
-        {"the disk full", Hold::kDiskFull},
-    };
-    for (const auto& c : cases) {
+    for (const WriteHoldCase& c : kWriteHolds) {
         SCOPED_TRACE(c.name);
         leaveGardens();
         setClock(0.0);
@@ -295,14 +285,8 @@ TEST_F(GardenHeldSaveTest, AMealWhoseEndCannotBeWrittenStaysOnShowUntilItIs)
         const std::string meal = savedMeal(path);
         ASSERT_EQ(meal, "0 2 2013-06-01 11:45:00 2013-06-01 12:15:00");
         {
-            std::optional<OtherProgramsLock> reading;
-            std::optional<ScopedFileSizeLimit> full;
-            if (c.hold == Hold::kOtherProgramReading) {
-                reading.emplace(path, OtherProgramsLock::Kind::kShared);
-                ASSERT_TRUE(reading->held());
-            } else {
-                full.emplace(4096);
-            }
+            const SaveWriteHold held(path, c.hold);
+            ASSERT_TRUE(held.held());
             setClock(960.0);
             runFrames(10);
             EXPECT_EQ(savedMeal(path), meal);

@@ -496,14 +496,10 @@ TEST_F(ShippingTest, AChildIsCreditedOnceWhateverTheMomentTheGardenIsLeftOrTheGa
 // disk is full) nothing is planned, and the births are planned and written once the save takes them.
 TEST_F(ShippingTest, ABirthPlannedAfterASaleIsInTheSaveBeforeTheNewbornCanBeSold)
 {
-    enum class Hold { kNone, kOtherProgramReading, kDiskFull };
-    const struct {
-        const char* name;
-        Hold hold;
-    } cases[] = {
-        {"killed before the garden is left", Hold::kNone},
-        {"another program reading the save as the run ends", Hold::kOtherProgramReading},
-        {"the disk full as the run ends", Hold::kDiskFull},
+    const WriteHoldCase cases[] = {
+        {"killed before the garden is left", WriteHold::kNone},
+        {"another program reading the save as the run ends", WriteHold::kOtherProgramReading},
+        {"the disk full as the run ends", WriteHold::kDiskFull},
     };
     const GxPoint places[] = {{100.0f, 200.0f}, {160.0f, 200.0f}, {220.0f, 200.0f}, {100.0f, 300.0f},
         {160.0f, 300.0f}, {220.0f, 300.0f}};
@@ -541,17 +537,11 @@ TEST_F(ShippingTest, ABirthPlannedAfterASaleIsInTheSaveBeforeTheNewbornCanBeSold
         swipeAndFlick({over(places[0])});
         ASSERT_EQ(saved("select gold from common"), 20);
         {
-            std::optional<OtherProgramsLock> reading;
-            std::optional<ScopedFileSizeLimit> full;
-            if (c.hold == Hold::kOtherProgramReading) {
-                reading.emplace(path, OtherProgramsLock::Kind::kShared);
-                ASSERT_TRUE(reading->held());
-            } else if (c.hold == Hold::kDiskFull) {
-                full.emplace(4096);
-            }
+            const SaveWriteHold held(path, c.hold);
+            ASSERT_TRUE(held.held());
             runSeconds(1.5);
             ASSERT_FALSE(garden->inputLocked) << "the run has ended";
-            if (c.hold == Hold::kNone) {
+            if (c.hold == WriteHold::kNone) {
                 EXPECT_EQ(savedRows(path)[0],
                     plannedRow("2013-06-01 13:00:00", "2013-06-01 14:10:00", "2013-06-01 14:30:00"))
                     << "the plan is in the save as it is made";
@@ -561,13 +551,13 @@ TEST_F(ShippingTest, ABirthPlannedAfterASaleIsInTheSaveBeforeTheNewbornCanBeSold
             // The hour passes while the save still takes no write.
             setClock(3601.0);
             runFrames(10);
-            if (c.hold != Hold::kNone) {
+            if (c.hold != WriteHold::kNone) {
                 EXPECT_EQ(savedRows(path)[0], "0 -1 100 200 - - - 0") << "the save holds no plan yet";
                 EXPECT_EQ(shownKinds(garden)[0], -1) << "no newborn the save does not hold";
             }
         }
         runFrames(1);
-        if (c.hold != Hold::kNone) {
+        if (c.hold != WriteHold::kNone) {
             // Planned once the save takes it, from the hour now.
             EXPECT_EQ(savedRows(path)[0],
                 plannedRow("2013-06-01 14:00:01", "2013-06-01 15:10:01", "2013-06-01 15:30:01"));
