@@ -211,28 +211,34 @@ bool MainLayer::saveChildren()
     }
     // A file a flush could not open again (another program held it) is opened again for the rows.
     Common::getInstance()->database.openDefault();
+    if (const char* unwritten = writeDirtySlots()) {
+        gx::engineLog("garden: not saved, %s", unwritten);
+        return false;
+    }
+    return true;
+}
+
+const char* MainLayer::writeDirtySlots()
+{
     SqlTransaction transaction;
     if (!transaction.isActive()) {
-        gx::engineLog("garden: not saved, the database is busy or closed");
-        return false;
+        return "the database is busy or closed";
     }
     if (childrenTableRead) {
         SqlStatement update(sql::kUpdateChild);
         for (const ChildSlot& slot : slots) {
             if (!saveChildRow(slot, update)) {
-                gx::engineLog("garden: not saved, child row %d was refused", slot.key);
-                return false;
+                return "a child row was refused";
             }
         }
     }
     if (!transaction.commit()) {
-        gx::engineLog("garden: not saved, the commit was refused");
-        return false;
+        return "the commit was refused";
     }
     for (ChildSlot& slot : slots) {
         slot.dirty = false;
     }
-    return true;
+    return nullptr;
 }
 
 bool MainLayer::placeOfDropping(size_t index, ChildSlot* record) const

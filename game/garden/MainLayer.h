@@ -8,12 +8,15 @@
 //
 // What it writes: a flick's sale when the flick is made, before anything of it shows, in one
 // transaction (the slots of the children and droppings sold emptied of kind and dates, keeping their
-// place, the shipped counts per kind and the gold, both as increments); the children's rows
-// (births, tiredness, droppings where they lie) in one transaction when the scene is left or the
-// game goes to the background, before the flush that gets them out; the food being served; the
-// kinds found; the tutorial seen. So a sale is credited once, whenever the game is killed or the
-// garden left, and the counter and the gold on screen only ever show what the save holds. A flick whose sale cannot be written (the game cannot save, or the write failed)
-// sells nothing: the children stay where they are and the player is told why (SaveGuard), so the
+// place, the shipped counts per kind and the gold, both as increments); the births as they are
+// planned, with the other rows changed since, in one transaction (a plan the save does not take is
+// not made), so that every child shown, and so sold, is born from a row the save holds; the
+// children's rows (births, tiredness, droppings where they lie) in one transaction when the scene is
+// left or the game goes to the background, before the flush that gets them out; the food being
+// served; the kinds found; the tutorial seen. So a sale is credited once, whenever the game is
+// killed or the garden left, and the counter and the gold on screen only ever show what the save
+// holds. A flick whose sale cannot be written (the game cannot save, or the write failed) sells
+// nothing: the children stay where they are and the player is told why (SaveGuard), so the
 // garden, its gold and the shop agree.
 //
 // A read of the save that fails is never taken for a value, so nothing read from it is written
@@ -110,7 +113,7 @@ public:
     void onEnterSceneDone() override {}
     void onExitScene() override;
     void update(float dt) override;
-    // The gauge of the food being eaten; clears the food when it has run out.
+    // The gauge of the food being eaten; clears the food when it has run out, once that is written.
     void updateFoodGauge();
     // The physics world with the garden box's four walls.
     void createWorld();
@@ -142,9 +145,11 @@ public:
     // Births and child timers
     // Drops the births planned after `now`.
     void cancelPendingBirths(double now);
-    // Plans every empty slot and dates every child without a tiredness date. False, with nothing
-    // changed, while the clock or the food's end cannot be read or the children were not read from
-    // the save: the births are then owed, and the frame plans them once it can.
+    // Plans every empty slot and dates every child without a tiredness date, and writes the plan
+    // (with the other rows changed since the last write) in one transaction. False, with nothing
+    // changed, while the clock or the food's end cannot be read, the children were not read from
+    // the save or the plan cannot be written: the births are then owed, and the frame plans them
+    // once it can.
     bool scheduleBirths();
     // The births still to come dropped and planned again for the current love: all of it or, as
     // scheduleBirths, nothing (owed).
@@ -254,6 +259,9 @@ public:
     std::shared_ptr<b2World> world;
 
 private:
+    // The slots as they were before a plan, put back when the plan cannot be written.
+    std::vector<ChildSlot> slotsBeforePlan;
+
     // "POMVI_TIRED_TIME" and "POMVI_UNKO_TIME" in days, read once per process.
     struct ChildDays {
         double tired;
@@ -292,7 +300,12 @@ private:
     bool placeOfDropping(size_t index, ChildSlot* record) const;
     // What planning births reads; none when it cannot be read (or the children were not).
     std::optional<PlanningTimes> readPlanningTimes() const;
+    // scheduleBirths, after dropping the births still to come when `again`.
+    bool planInSave(bool again);
     void planBirths(const PlanningTimes& times);
+    // Writes the dirty slots in one transaction; the flags are cleared only once it has committed.
+    // Null when done, else why it was not (for the log).
+    const char* writeDirtySlots();
     // The slot whose creature is this one, or -1.
     int slotOf(const Pomvi* creature) const;
     void serveFood();

@@ -132,25 +132,40 @@ std::optional<MainLayer::PlanningTimes> MainLayer::readPlanningTimes() const
 
 bool MainLayer::scheduleBirths()
 {
-    const std::optional<PlanningTimes> times = readPlanningTimes();
-    if (!times) {
-        birthsOwed = true;
-        return false;
-    }
-    planBirths(*times);
-    return true;
+    return planInSave(false);
 }
 
 bool MainLayer::replanBirths()
+{
+    if (!planInSave(true)) {
+        return false;
+    }
+    birthsOwed = false;
+    return true;
+}
+
+bool MainLayer::planInSave(bool again)
 {
     const std::optional<PlanningTimes> times = readPlanningTimes();
     if (!times) {
         birthsOwed = true;
         return false;
     }
-    cancelPendingBirths(times->now);
+    slotsBeforePlan = slots;
+    if (again) {
+        cancelPendingBirths(times->now);
+    }
     planBirths(*times);
-    birthsOwed = false;
+    // A child is born from its slot's row: planned only in memory, it would be shown and sold while
+    // the save holds its slot empty, and a kill would leave the sale without the birth.
+    if (const char* unwritten = writeDirtySlots()) {
+        slots.swap(slotsBeforePlan);
+        if (!birthsOwed) {
+            gx::engineLog("garden: births not planned, %s; planned once the save takes them", unwritten);
+        }
+        birthsOwed = true;
+        return false;
+    }
     return true;
 }
 

@@ -316,14 +316,20 @@ void MainLayer::updateFoodGauge()
         }
     }
     if (active < 1) {
+        {
+            // Ended on screen alone, the meal would leave the garden while the save still holds it
+            // being eaten: it ends once its end is written, and the frame tries again until it is.
+            SqlStatement clear(sql::kClearGohan);
+            clear.bindInt(0);
+            if (!clear.execute()) {
+                return;
+            }
+        }
         if (spGauge) {
             spGauge->setVisible(false);
         }
         gohanState = 0;
         gohan = -1;
-        SqlStatement clear(sql::kClearGohan);
-        clear.bindInt(gohanState);
-        clear.execute();
         if (spFood) {
             spFood->setVisible(false);
         }

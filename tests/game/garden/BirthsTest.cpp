@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/render/sprites/GxSpriteBatchNode.h"
-#include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/screens/common/HeldSave.h"
 #include "tests/game/garden/GardenTestSupport.h"
@@ -57,13 +55,12 @@ TEST_F(BirthsTest, ThreeEmptySlotsBornInGroupsOfTwoAnHourApartTireTenMinutesApar
         const ChildSlot& slot = garden->slots[i];
         EXPECT_EQ(slot.pomvi, 1) << "the pair's only kind";
         EXPECT_EQ(slot.born_state, 0);
-        EXPECT_TRUE(slot.dirty);
+        EXPECT_FALSE(slot.dirty) << "written as it was planned";
         expectDay(slot.born_time, born[i], "born");
         expectDay(slot.tired_time, tired[i], "tired");
         expectDay(slot.unko_time, tired[i] + 20 * kMinute, "dropping");
     }
-    // Saved, the same dates come back from the table.
-    ASSERT_TRUE(garden->saveChildren());
+    // The same dates come back from the table.
     SqlStatement saved("select key, julianday(born_time) b, julianday(tired_time) t, julianday(unko_time) u from "
                        "children where key < 3 order by key");
     for (size_t i = 0; i < 3; ++i) {
@@ -366,15 +363,7 @@ TEST_F(BirthsOnScreenTest, WhileTheSaveIsHeldNoBirthIsShownOrPlannedAndBothComeO
 // comes, found, once the save takes the write.
 TEST_F(BirthsOnScreenTest, ANewKindIsNotBornWhileItsFindingCannotBeWrittenAndIsFoundOnceItCan)
 {
-    enum class Hold { kOtherProgramReading, kDiskFull };
-    const struct {
-        const char* name;
-        Hold hold;
-    } cases[] = {
-        {"another program reading the save", Hold::kOtherProgramReading},
-        {"the disk full", Hold::kDiskFull},
-    };
-    for (const auto& c : cases) {
+    for (const WriteHoldCase& c : kWriteHolds) {
         SCOPED_TRACE(c.name);
         leaveGardens();
         setClock(0.0);
@@ -390,14 +379,8 @@ TEST_F(BirthsOnScreenTest, ANewKindIsNotBornWhileItsFindingCannotBeWrittenAndIsF
         const std::string path = HeldSave::gameFile();
 
         {
-            std::optional<OtherProgramsLock> reading;
-            std::optional<ScopedFileSizeLimit> full;
-            if (c.hold == Hold::kOtherProgramReading) {
-                reading.emplace(path, OtherProgramsLock::Kind::kShared);
-                ASSERT_TRUE(reading->held());
-            } else {
-                full.emplace(4096);
-            }
+            const SaveWriteHold held(path, c.hold);
+            ASSERT_TRUE(held.held());
             setClock(kHour + kMinute);
             runFrames(10);
             EXPECT_EQ(shownKinds(garden), (std::vector<int>{-1, -1, -1, -1, -1, -1})) << "the birth waits";

@@ -188,14 +188,17 @@ TEST_F(GardenHeldSaveTest, AGardenEnteredWhileTheSaveIsHeldSellsAndPlansNothingU
     EXPECT_EQ(garden->goldNumber->getNumber(), 834);
 
     // A child of kind 1 (20) and droppings of kinds 3 (4) and 4 (5): their rows are emptied, each
-    // keeping its place (the first dropping's where the swipe left it).
+    // keeping its place (the first dropping's where the swipe left it). The empty slots hold the
+    // births planned once the save answered, a hundred hours apart.
     swipeAndFlick({over(places[2]), over(places[0]), over(places[1])});
     EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 863);
     EXPECT_EQ(queryFileInt(databasePath(), "select sum(qty) from pomvi"), 1);
     EXPECT_EQ(queryFileInt(databasePath(), "select qty from pomvi where key = 1"), 1);
     EXPECT_EQ(savedRows(databasePath()),
         (std::vector<std::string>{"0 -1 160 200 - - - 0", "1 -1 220 200 - - - 0", "2 -1 107 200 - - - 0",
-            "3 -1 -1 -1 - - - 0", "4 -1 -1 -1 - - - 0", "5 -1 -1 -1 - - - 0"}));
+            "3 1 -1 -1 2013-06-05 16:00:00 2013-06-18 04:10:00 2013-06-18 04:30:00 0",
+            "4 1 -1 -1 2013-06-09 20:00:00 2013-06-18 04:20:00 2013-06-18 04:40:00 0",
+            "5 1 -1 -1 2013-06-14 00:00:00 2013-06-18 04:30:00 2013-06-18 04:50:00 0"}));
     runSeconds(0.3);
     EXPECT_EQ(garden->goldNumber->getNumber(), 863) << "shown as the sold reach the box";
 
@@ -259,6 +262,44 @@ TEST_F(GardenHeldSaveTest, AChildWhoseDroppingTimePassedWhileTheClockWasUnreadIs
     }
     EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 836) << "sold as the dropping it is";
     EXPECT_EQ(queryFileInt(databasePath(), "select coalesce(sum(qty), 0) from pomvi"), 0) << "no child shipped";
+}
+
+// A meal whose end passes while the save takes no write (another program reads it, the disk is full)
+// still ends by the clock, but its end cannot be written: the save still holds the food being eaten,
+// and so does the garden, its food and its eating parents on show. Once the save takes the write the
+// meal ends, in the save and on screen together.
+TEST_F(GardenHeldSaveTest, AMealWhoseEndCannotBeWrittenStaysOnShowUntilItIs)
+{
+    for (const WriteHoldCase& c : kWriteHolds) {
+        SCOPED_TRACE(c.name);
+        leaveGardens();
+        setClock(0.0);
+        const CaseGame game;
+        ASSERT_TRUE(runAt("update common set gohan = 0, gohan_state = 2, gohan_begin_time = datetime(?), "
+                          "gohan_end_time = datetime(?)",
+            {-900.0, 900.0}));
+        MainLayer* garden = quietGarden();
+        runFrames(2);
+        ASSERT_EQ(garden->gohanState, 2);
+        const std::string path = gameFile();
+        const std::string meal = savedMeal(path);
+        ASSERT_EQ(meal, "0 2 2013-06-01 11:45:00 2013-06-01 12:15:00");
+        {
+            const SaveWriteHold held(path, c.hold);
+            ASSERT_TRUE(held.held());
+            setClock(960.0);
+            runFrames(10);
+            EXPECT_EQ(savedMeal(path), meal);
+            EXPECT_EQ(garden->gohanState, 2) << "the meal the save holds";
+            EXPECT_TRUE(garden->spFood->isVisible()) << "the food the save holds is on show";
+            EXPECT_EQ(garden->leftParent->getMotion(), Pomvi::kMotionEating);
+        }
+        runFrames(2);
+        EXPECT_EQ(savedMeal(path), "-1 0 - -");
+        EXPECT_EQ(garden->gohanState, 0);
+        EXPECT_FALSE(garden->spFood->isVisible());
+        EXPECT_NE(garden->leftParent->getMotion(), Pomvi::kMotionEating);
+    }
 }
 
 }  // namespace

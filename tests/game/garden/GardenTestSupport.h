@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -45,6 +46,7 @@
 #include "tests/engine/render/LayerTestSupport.h"
 #include "tests/engine/render/TextureTestSupport.h"
 #include "tests/game/core/services/FreshGameState.h"
+#include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/support/ImageTestSupport.h"
 #include "tests/support/OtherProgramsLock.h"
 #include "tests/support/SqlTestClock.h"
@@ -135,6 +137,41 @@ inline const char* gardenMasterData()
 })";
 }
 
+// What keeps the save from taking a write while the garden plays on: nothing, another program
+// reading it (its reads still answer), or a full disk.
+enum class WriteHold { kNone, kOtherProgramReading, kDiskFull };
+
+// The ways a save may take no write, for a table of cases.
+struct WriteHoldCase {
+    const char* name;
+    WriteHold hold;
+};
+inline constexpr WriteHoldCase kWriteHolds[] = {
+    {"another program reading the save", WriteHold::kOtherProgramReading},
+    {"the disk full", WriteHold::kDiskFull},
+};
+
+// The hold on the save file, from its making to its end.
+class SaveWriteHold {
+public:
+    SaveWriteHold(const std::string& path, WriteHold hold)
+    {
+        if (hold == WriteHold::kOtherProgramReading) {
+            m_reading.emplace(path, OtherProgramsLock::Kind::kShared);
+        } else if (hold == WriteHold::kDiskFull) {
+            m_full.emplace(kFullAt);
+        }
+    }
+    // False when another program's lock could not be taken.
+    bool held() const { return !m_reading || m_reading->held(); }
+
+private:
+    // Any write of the save goes past this size.
+    static constexpr rlim_t kFullAt = 4096;
+    std::optional<OtherProgramsLock> m_reading;
+    std::optional<ScopedFileSizeLimit> m_full;
+};
+
 class GardenTest : public SceneTestOn<DrawingTest> {
 protected:
     // The kinds' image names and the motions every kind has.
@@ -214,7 +251,7 @@ protected:
         return makeGarden();
     }
     // A child of the kind shown in the slot at its place, born an hour ago, with its dates (seconds
-    // from now; -1 for none) and state.
+    // from now; -1 for none) and state; written with the garden's next write of its rows.
     static Pomvi* placeChild(MainLayer* garden, size_t slot, int kind, GxPoint at, double tiredAfter = 3600.0,
         double unkoAfter = 7200.0, int state = 1)
     {
@@ -226,6 +263,7 @@ protected:
         record.born_state = state;
         record.x = static_cast<int>(at.x);
         record.y = static_cast<int>(at.y);
+        record.dirty = true;
         garden->bornLag = 0.0f;
         EXPECT_TRUE(garden->bornChild(static_cast<int>(slot), dayAt(0.0)));
         return garden->children[slot].get();

@@ -156,7 +156,7 @@ TEST_F(ShippingTest, AFlickSellsTheChildrenAndTheDroppingItSelectedForTheirPrice
     EXPECT_EQ(saved("select qty from pomvi where key = 1"), 1);
     EXPECT_EQ(saved("select qty from pomvi where key = 2"), 1);
     EXPECT_EQ(saved("select qty from pomvi where key = 3"), 0);
-    EXPECT_EQ(saved("select count(*) from children where pomvi >= 0"), 0);
+    EXPECT_EQ(saved("select count(*) from children where key < 3 and pomvi >= 0"), 0);
     EXPECT_EQ(garden->goldNumber->getNumber(), 0);
     EXPECT_FALSE(garden->shipCountNumber->isVisible());
     EXPECT_EQ(garden->soldInFlight.size(), 3u);
@@ -234,7 +234,10 @@ TEST_F(ShippingTest, RunsWithoutAChildSoldEndAtTheLastFlightWithoutReward)
         double tumbleRate;
         bool dropping;
         int gold;
-    } cases[] = {{"every child tumbles", 1.0, false, 0}, {"a dropping alone", 0.0, true, 4}};
+        // The kind slot 0 holds in the save after the run: the tumbler's, or the birth planned
+        // where the dropping was sold.
+        int savedKind;
+    } cases[] = {{"every child tumbles", 1.0, false, 0, 3}, {"a dropping alone", 0.0, true, 4, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MainLayer* garden = quietGarden();
@@ -258,7 +261,7 @@ TEST_F(ShippingTest, RunsWithoutAChildSoldEndAtTheLastFlightWithoutReward)
         EXPECT_EQ(queryInt("select coalesce(sum(qty), 0) from pomvi"), 0) << "no child was shipped";
         EXPECT_EQ(queryInt("select gold from common"), c.gold);
         EXPECT_EQ(garden->children[0].get() == child, !c.dropping) << "a tumbler stays in its slot";
-        EXPECT_EQ(queryInt("select pomvi from children where key = 0"), c.dropping ? -1 : 3);
+        EXPECT_EQ(queryInt("select pomvi from children where key = 0"), c.savedKind);
         EXPECT_EQ(queryInt("select times from fullad where key = 1"), 0) << "a run without a sale counts no ad";
         leaveGardens();
     }
@@ -483,6 +486,105 @@ TEST_F(ShippingTest, AChildIsCreditedOnceWhateverTheMomentTheGardenIsLeftOrTheGa
         ASSERT_TRUE(next->saveChildren());
         EXPECT_EQ(queryInt("select gold from common"), 30);
         EXPECT_EQ(queryInt("select qty from pomvi where key = 2"), 1);
+    }
+}
+
+// The births planned as a run ends are in the save before any of them is born: a child the garden
+// shows, and so may sell, is one whose row the save holds. So a newborn flicked before the garden
+// is left or goes to the background empties a row that held it, and a game killed at any moment
+// keeps its plan or its sale. While the plan cannot be written (another program reads the save, the
+// disk is full) nothing is planned, and the births are planned and written once the save takes them.
+TEST_F(ShippingTest, ABirthPlannedAfterASaleIsInTheSaveBeforeTheNewbornCanBeSold)
+{
+    const WriteHoldCase cases[] = {
+        {"killed before the garden is left", WriteHold::kNone},
+        {"another program reading the save as the run ends", WriteHold::kOtherProgramReading},
+        {"the disk full as the run ends", WriteHold::kDiskFull},
+    };
+    const GxPoint places[] = {{100.0f, 200.0f}, {160.0f, 200.0f}, {220.0f, 200.0f}, {100.0f, 300.0f},
+        {160.0f, 300.0f}, {220.0f, 300.0f}};
+    // The five children left in slots 1 to 5 as saved before the first flick, but for their state
+    // (they tire as the hours pass).
+    std::vector<std::string> othersSaved;
+    for (int key = 1; key < 6; ++key) {
+        othersSaved.push_back(std::to_string(key) + " 2 " + std::to_string(static_cast<int>(places[key].x)) + " "
+                              + std::to_string(static_cast<int>(places[key].y))
+                              + " 2013-06-01 11:00:00 2013-06-01 13:00:00 2013-06-01 14:00:00");
+    }
+    // The child of kind 1 the saved plan holds in slot 0, born an hour after the plan's time and
+    // tired ten minutes after the next hour.
+    auto plannedRow = [](const char* born, const char* tired, const char* unko) {
+        return std::string("0 1 100 200 ") + born + " " + tired + " " + unko + " 0";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        leaveGardens();
+        setClock(0.0);
+        const CaseGame game;
+        ASSERT_TRUE(run("update common set gold = 0"));
+        ASSERT_TRUE(run("update pomvi set qty = 0"));
+        MainLayer* garden = quietGarden();
+        for (size_t i = 0; i < std::size(places); ++i) {
+            placeChild(garden, i, i == 0 ? 1 : 2, places[i]);
+        }
+        runFrames(1);
+        ASSERT_TRUE(garden->saveChildren());
+        // Births an hour after the last one planned, one at a time.
+        useMasterData(R"({"pomvi_born": [{"time": 3600, "count": 1}, {"time": 3600, "count": 1},
+            {"time": 3600, "count": 1}, {"time": 3600, "count": 1}]})");
+        const std::string path = gameFile();
+
+        swipeAndFlick({over(places[0])});
+        ASSERT_EQ(saved("select gold from common"), 20);
+        {
+            const SaveWriteHold held(path, c.hold);
+            ASSERT_TRUE(held.held());
+            runSeconds(1.5);
+            ASSERT_FALSE(garden->inputLocked) << "the run has ended";
+            if (c.hold == WriteHold::kNone) {
+                EXPECT_EQ(savedRows(path)[0],
+                    plannedRow("2013-06-01 13:00:00", "2013-06-01 14:10:00", "2013-06-01 14:30:00"))
+                    << "the plan is in the save as it is made";
+            } else {
+                EXPECT_EQ(garden->slots[0].pomvi, -1) << "nothing planned that the save does not hold";
+            }
+            // The hour passes while the save still takes no write.
+            setClock(3601.0);
+            runFrames(10);
+            if (c.hold != WriteHold::kNone) {
+                EXPECT_EQ(savedRows(path)[0], "0 -1 100 200 - - - 0") << "the save holds no plan yet";
+                EXPECT_EQ(shownKinds(garden)[0], -1) << "no newborn the save does not hold";
+            }
+        }
+        runFrames(1);
+        if (c.hold != WriteHold::kNone) {
+            // Planned once the save takes it, from the hour now.
+            EXPECT_EQ(savedRows(path)[0],
+                plannedRow("2013-06-01 14:00:01", "2013-06-01 15:10:01", "2013-06-01 15:30:01"));
+            setClock(7202.0);
+        }
+        // Born, and its arrival played out.
+        runSeconds(0.5);
+        ASSERT_EQ(shownKinds(garden), (std::vector<int>{1, 2, 2, 2, 2, 2}));
+        // Every child shown is one the save holds, the newborn with the date it was born on.
+        std::vector<int> savedKinds;
+        for (const std::string& row : savedRows(path)) {
+            savedKinds.push_back(std::stoi(row.substr(row.find(' ') + 1)));
+        }
+        EXPECT_EQ(savedKinds, shownKinds(garden));
+
+        // Killed after the flick, the save holds the sale of the row it held: one more child of kind
+        // 1 shipped for 20, its row emptied, the five others as they were.
+        swipeAndFlick({over(garden->children[0]->getDisplayNode()->getPosition())});
+        EXPECT_EQ(saved("select gold from common"), 40);
+        EXPECT_EQ(saved("select qty from pomvi where key = 1"), 2);
+        std::vector<std::string> rows = savedRows(path);
+        ASSERT_EQ(rows.size(), 6u);
+        EXPECT_EQ(rows[0].substr(0, 5), "0 -1 ");
+        for (int key = 1; key < 6; ++key) {
+            EXPECT_EQ(rows[key].substr(0, rows[key].rfind(' ')), othersSaved[key - 1]);
+        }
+        runSeconds(1.5);
     }
 }
 
