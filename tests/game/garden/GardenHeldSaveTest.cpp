@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "game/platform/views/AlertView.h"
+#include "tests/game/core/services/SavedGameSupport.h"
 #include "tests/game/core/services/UnsavedRunSupport.h"
 #include "tests/game/garden/GardenTestSupport.h"
 
@@ -143,70 +145,97 @@ TEST_F(GardenHeldSaveTest, AGardenHeldAcrossATripToTheBackgroundKeepsEveryChildD
 // A garden entered while another program holds the save cannot read its children or its state: it
 // shows, plans and sells nothing, not even a gold it did not read. Once the other program lets go, it
 // reads them (the save's own child and droppings, where they lie) and sells exactly what the save
-// holds: the gold and the shipped count of the rows it empties.
+// holds: the gold and the shipped count of the rows it empties. The same when the lock was there
+// before the run began: the game started without the save, and the garden's first read once the
+// other program lets go opens it, start-up's part done first.
 TEST_F(GardenHeldSaveTest, AGardenEnteredWhileTheSaveIsHeldSellsAndPlansNothingUntilItHasReadTheSave)
 {
     prepareDatabase();
     MainLayer::create();
-    ASSERT_TRUE(run("update common set tutorial = 1, gold = 834"));
-    ASSERT_TRUE(run("update children set pomvi = -1, x = -1, y = -1, born_time = null, tired_time = null, "
-                    "unko_time = null, born_state = 0"));
-    const GxPoint places[] = {{160.0f, 200.0f}, {220.0f, 200.0f}, {100.0f, 200.0f}};
-    ASSERT_TRUE(writeChild(0, savedChild(1, 160, 200, -3600.0, 3600.0, 7200.0, 1)));
-    ASSERT_TRUE(writeChild(1, savedChild(3, 220, 200, -10800.0, -7200.0, -3600.0, 3)));
-    ASSERT_TRUE(writeChild(2, savedChild(4, 100, 200, -10800.0, -7200.0, -3600.0, 3)));
-    const std::vector<std::string> rows = savedRows(databasePath());
     useMasterData(R"({"pomvi_born": [{"time": 360000, "count": 1}, {"time": 360000, "count": 1},
         {"time": 360000, "count": 1}, {"time": 360000, "count": 1}]})");
+    const GxPoint places[] = {{160.0f, 200.0f}, {220.0f, 200.0f}, {100.0f, 200.0f}};
+    const struct {
+        const char* name;
+        bool sinceTheStart;
+    } cases[] = {{"held as the garden is entered", false}, {"held since the start of the run", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Common::getInstance()->database.reopen());
+        ASSERT_TRUE(run("update common set tutorial = 1, gold = 834"));
+        ASSERT_TRUE(run("update pomvi set qty = 0"));
+        ASSERT_TRUE(run("update children set pomvi = -1, x = -1, y = -1, born_time = null, tired_time = null, "
+                        "unko_time = null, born_state = 0"));
+        ASSERT_TRUE(writeChild(0, savedChild(1, 160, 200, -3600.0, 3600.0, 7200.0, 1)));
+        ASSERT_TRUE(writeChild(1, savedChild(3, 220, 200, -10800.0, -7200.0, -3600.0, 3)));
+        ASSERT_TRUE(writeChild(2, savedChild(4, 100, 200, -10800.0, -7200.0, -3600.0, 3)));
+        const std::vector<std::string> rows = savedRows(databasePath());
 
-    OtherProgramsLock other(databasePath());
-    ASSERT_TRUE(other.held());
-    MainLayer* garden = makeGarden();
-    runFrames(5);
-    swipeAndFlick({over(places[2]), over(places[0]), over(places[1])});
-    runFrames(5);
-    EXPECT_TRUE(garden->waitingForSave);
-    EXPECT_FALSE(garden->childrenTableRead);
-    EXPECT_EQ(shownKinds(garden), (std::vector<int>{-1, -1, -1, -1, -1, -1}));
-    for (const ChildSlot& slot : garden->slots) {
-        EXPECT_EQ(slot.pomvi, -1) << "nothing planned in slot " << slot.key;
-        EXPECT_DOUBLE_EQ(slot.born_time, -1.0) << slot.key;
+        OtherProgramsLock other(databasePath());
+        ASSERT_TRUE(other.held());
+        if (c.sinceTheStart) {
+            testing::internal::CaptureStdout();
+            openAsNextRun();
+            startUpOnSave();
+            testing::internal::GetCapturedStdout();
+            ASSERT_TRUE(Common::getInstance()->database.startIsHeld());
+        }
+        MainLayer* garden = makeGarden();
+        runFrames(5);
+        swipeAndFlick({over(places[2]), over(places[0]), over(places[1])});
+        runFrames(5);
+        EXPECT_TRUE(garden->waitingForSave);
+        EXPECT_FALSE(garden->childrenTableRead);
+        EXPECT_EQ(shownKinds(garden), (std::vector<int>{-1, -1, -1, -1, -1, -1}));
+        for (const ChildSlot& slot : garden->slots) {
+            EXPECT_EQ(slot.pomvi, -1) << "nothing planned in slot " << slot.key;
+            EXPECT_DOUBLE_EQ(slot.born_time, -1.0) << slot.key;
+        }
+        EXPECT_FALSE(garden->goldNumber->isVisible()) << "no gold that was not read";
+        EXPECT_FALSE(garden->inputLocked) << "nothing sent off";
+
+        other.release();
+        EXPECT_EQ(savedRows(databasePath()), rows) << "nothing was sold";
+        EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 834);
+        if (c.sinceTheStart) {
+            // The frames' statements try the closed file again a moment after their last try.
+            std::this_thread::sleep_for(std::chrono::milliseconds(SqlDatabase::kReopenEveryMs + 50));
+        }
+        runFrames(1);
+        EXPECT_FALSE(Common::getInstance()->database.startIsHeld());
+        EXPECT_FALSE(garden->waitingForSave);
+        EXPECT_EQ(shownKinds(garden), (std::vector<int>{1, 3, 4, -1, -1, -1}));
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_TRUE(garden->children[i]->getDisplayNode()->getPosition().equals(places[i])) << i;
+        }
+        EXPECT_TRUE(garden->goldNumber->isVisible());
+        EXPECT_EQ(garden->goldNumber->getNumber(), 834);
+        // The player answers what the start told of the lock.
+        while (AlertView* alert = AlertView::topmost()) {
+            alert->choose(0);
+        }
+
+        // A child of kind 1 (20) and droppings of kinds 3 (4) and 4 (5): their rows are emptied, each
+        // keeping its place (the first dropping's where the swipe left it). The empty slots hold the
+        // births planned once the save answered, a hundred hours apart.
+        swipeAndFlick({over(places[2]), over(places[0]), over(places[1])});
+        EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 863);
+        EXPECT_EQ(queryFileInt(databasePath(), "select sum(qty) from pomvi"), 1);
+        EXPECT_EQ(queryFileInt(databasePath(), "select qty from pomvi where key = 1"), 1);
+        EXPECT_EQ(savedRows(databasePath()),
+            (std::vector<std::string>{"0 -1 160 200 - - - 0", "1 -1 220 200 - - - 0", "2 -1 107 200 - - - 0",
+                "3 1 -1 -1 2013-06-05 16:00:00 2013-06-18 04:10:00 2013-06-18 04:30:00 0",
+                "4 1 -1 -1 2013-06-09 20:00:00 2013-06-18 04:20:00 2013-06-18 04:40:00 0",
+                "5 1 -1 -1 2013-06-14 00:00:00 2013-06-18 04:30:00 2013-06-18 04:50:00 0"}));
+        runSeconds(0.3);
+        EXPECT_EQ(garden->goldNumber->getNumber(), 863) << "shown as the sold reach the box";
+
+        MainLayer* next = reenterGarden(garden);
+        runFrames(2);
+        EXPECT_EQ(shownKinds(next), (std::vector<int>{-1, -1, -1, -1, -1, -1})) << "what was sold is not back";
+        EXPECT_EQ(next->goldNumber->getNumber(), 863);
+        EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 863);
     }
-    EXPECT_FALSE(garden->goldNumber->isVisible()) << "no gold that was not read";
-    EXPECT_FALSE(garden->inputLocked) << "nothing sent off";
-
-    other.release();
-    EXPECT_EQ(savedRows(databasePath()), rows) << "nothing was sold";
-    EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 834);
-    runFrames(1);
-    EXPECT_FALSE(garden->waitingForSave);
-    EXPECT_EQ(shownKinds(garden), (std::vector<int>{1, 3, 4, -1, -1, -1}));
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_TRUE(garden->children[i]->getDisplayNode()->getPosition().equals(places[i])) << i;
-    }
-    EXPECT_TRUE(garden->goldNumber->isVisible());
-    EXPECT_EQ(garden->goldNumber->getNumber(), 834);
-
-    // A child of kind 1 (20) and droppings of kinds 3 (4) and 4 (5): their rows are emptied, each
-    // keeping its place (the first dropping's where the swipe left it). The empty slots hold the
-    // births planned once the save answered, a hundred hours apart.
-    swipeAndFlick({over(places[2]), over(places[0]), over(places[1])});
-    EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 863);
-    EXPECT_EQ(queryFileInt(databasePath(), "select sum(qty) from pomvi"), 1);
-    EXPECT_EQ(queryFileInt(databasePath(), "select qty from pomvi where key = 1"), 1);
-    EXPECT_EQ(savedRows(databasePath()),
-        (std::vector<std::string>{"0 -1 160 200 - - - 0", "1 -1 220 200 - - - 0", "2 -1 107 200 - - - 0",
-            "3 1 -1 -1 2013-06-05 16:00:00 2013-06-18 04:10:00 2013-06-18 04:30:00 0",
-            "4 1 -1 -1 2013-06-09 20:00:00 2013-06-18 04:20:00 2013-06-18 04:40:00 0",
-            "5 1 -1 -1 2013-06-14 00:00:00 2013-06-18 04:30:00 2013-06-18 04:50:00 0"}));
-    runSeconds(0.3);
-    EXPECT_EQ(garden->goldNumber->getNumber(), 863) << "shown as the sold reach the box";
-
-    MainLayer* next = reenterGarden(garden);
-    runFrames(2);
-    EXPECT_EQ(shownKinds(next), (std::vector<int>{-1, -1, -1, -1, -1, -1})) << "what was sold is not back";
-    EXPECT_EQ(next->goldNumber->getNumber(), 863);
-    EXPECT_EQ(queryFileInt(databasePath(), "select gold from common"), 863);
 }
 
 // A garden whose clock cannot be read (a flush met another program's lock and left the file closed)
