@@ -27,6 +27,7 @@
 #include "game/core/ui/ScreenLayerLoader.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/gameDatabaseSetup.h"
+#include "game/screens/parents/ParentsLayer.h"
 #include "game/screens/shop/ShopDetailLayer.h"
 #include "game/screens/shop/ShopLayer.h"
 #include "game/screens/title/TopLayer.h"
@@ -439,6 +440,35 @@ TEST_F(HeldAtTheStartTest, AFoodBoughtInTheShopOnceASoundSaveIsLetGoIsAddedToWha
 TEST_F(HeldAtTheStartTest, AFoodBoughtInTheShopOnceADamagedSaveIsLetGoIsAddedToWhatWasCarried)
 {
     buyAFoodOnceLetGo(true);
+}
+
+// The parent selection opened while the save is held from the start shows no pair; the other
+// program lets go and OK is tapped with no side chosen: the save's pair is kept as it was, never the
+// board's blank one, and start-up's part is done before it is read.
+TEST_F(HeldAtTheStartTest, TheParentsOpenedBeforeTheSaveIsLetGoKeepItsPairAtOK)
+{
+    const std::string path = documents.path() + "sqlite.db";
+    writeSave(false);
+    ASSERT_TRUE(run("update common set pomvi1 = 2, pomvi2 = 3"));
+    ASSERT_TRUE(Common::getInstance()->database.reopen());
+    auto other = std::make_unique<OtherProgramsLock>(path);
+    ASSERT_TRUE(other->held());
+    platform().requestLog().clear();
+    const std::unique_ptr<AppDelegate> application = launchOnSave();
+    ASSERT_NE(application, nullptr);
+    ASSERT_TRUE(Common::getInstance()->changeScene(ParentsLayer::kSceneFile, 0, kTransitionNone));
+    runFrames(3);
+    auto* parents = dynamic_cast<ParentsLayer*>(runningScreenNode());
+    ASSERT_NE(parents, nullptr);
+
+    other.reset();
+    testing::internal::CaptureStdout();
+    parents->tappedOK(nullptr);
+    runFrames(2);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(Common::getInstance()->database.startIsHeld()) << output;
+    EXPECT_EQ(queryFileInt(path, "select pomvi1 * 100 + pomvi2 from common"), 203) << output;
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{kInUseJapanese}) << output;
 }
 
 TEST_F(AppDelegateTest, ASaveThatCannotBeWrittenIsPlayedFromAndThePlayerIsToldOnce)
