@@ -27,12 +27,16 @@
 #include "game/core/ui/ScreenLayerLoader.h"
 #include "game/core/services/SqlStatement.h"
 #include "game/core/services/gameDatabaseSetup.h"
+#include "game/screens/parents/ParentsLayer.h"
+#include "game/screens/shop/ShopDetailLayer.h"
+#include "game/screens/shop/ShopLayer.h"
 #include "game/screens/title/TopLayer.h"
 #include "game/platform/NativeAccessObjC.h"
 #include "tests/engine/core/EngineTestSupport.h"
 #include "tests/game/app/LaunchTestSupport.h"
 #include "tests/game/core/services/SaveProblemSupport.h"
 #include "tests/game/core/services/SavedGameSupport.h"
+#include "tests/game/screens/shop/ShopTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/support/OtherProgramsLock.h"
 #include "tests/support/SqlTestClock.h"
@@ -335,6 +339,136 @@ TEST_F(AppDelegateTest, ASaveAnotherProgramHoldsAtTheStartIsPlayedOnOnceItLetsGo
     EXPECT_TRUE(Common::getInstance()->database.canSaveNow());
     EXPECT_TRUE(run("update common set gold = 778"));
     EXPECT_EQ(queryFileInt(path, "select gold from common"), 778) << "and written";
+}
+
+// A save another program holds at the start, with gold and five of the first food, as the player
+// meets it in the shop: nothing read is shown, Buy is refused at once and writes nothing; the other
+// program lets go while the food's popup is open, and the next Buy starts the save up (a damaged
+// one set aside and carried first, and told) before the purchase reads and writes it.
+class HeldAtTheStartTest : public AppDelegateTest {
+protected:
+    static constexpr int kGold = 777;
+    static constexpr int kFoodsHeld = 5;
+
+    // The played save in the documents, damaged inside when asked; the file as it then lies.
+    std::string writeSave(bool damaged)
+    {
+        const std::string path = documents.path() + "sqlite.db";
+        EXPECT_TRUE(createGameTables());
+        EXPECT_TRUE(writeFirstLaunchRows(picojson::value()));
+        EXPECT_TRUE(run("update common set gold = " + std::to_string(kGold)));
+        EXPECT_TRUE(run("insert into gohan(key, qty) values (0, " + std::to_string(kFoodsHeld) + ")"));
+        EXPECT_TRUE(Common::getInstance()->database.reopen());
+        if (damaged) {
+            EXPECT_TRUE(damageRootPage(path, "children"));
+        }
+        return readFile(path);
+    }
+    void buyAFoodOnceLetGo(bool damaged);
+};
+
+void HeldAtTheStartTest::buyAFoodOnceLetGo(bool damaged)
+{
+    const std::string path = documents.path() + "sqlite.db";
+    const std::string before = writeSave(damaged);
+    auto other = std::make_unique<OtherProgramsLock>(path);
+    ASSERT_TRUE(other->held());
+    platform().requestLog().clear();
+    const std::unique_ptr<AppDelegate> application = launchOnSave();
+    ASSERT_NE(application, nullptr);
+    ASSERT_TRUE(Common::getInstance()->changeScene(ShopLayer::kSceneFile, 0, kTransitionNone));
+    runFrames(3);
+    auto* shop = dynamic_cast<ShopLayer*>(runningScreenNode());
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(std::string(shop->goldLabel()->getString()), "") << "no gold was read";
+    shop->openItemDetail(0);
+    runFrames(2);
+    const std::vector<ShopDetailLayer*> popups = childrenOf<ShopDetailLayer>(shop);
+    ASSERT_EQ(popups.size(), 1u);
+    ShopDetailLayer* popup = popups.back();
+    EXPECT_EQ(std::string(popup->label("txtHaveCount")->getString()), "") << "no count was read";
+
+    popup->tappedBuy(nullptr);
+    EXPECT_EQ(childrenOf<DialogLayer>(popup).size(), 1u) << "refused with the reason";
+    EXPECT_TRUE(Common::getInstance()->database.startIsHeld());
+    EXPECT_TRUE(readFile(path) == before) << "nothing written";
+    for (DialogLayer* refusal : childrenOf<DialogLayer>(popup)) {
+        refusal->removeFromParent();
+    }
+
+    // Let go while the popup is open: its Buy starts the save up, then buys.
+    other.reset();
+    testing::internal::CaptureStdout();
+    popup->tappedBuy(nullptr);
+    runFrames(2);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(Common::getInstance()->database.startIsHeld()) << output;
+    const int price = Common::getInstance()->getRowInt("gohan", 0, "price");
+    EXPECT_EQ(queryFileInt(path, "select gold from common"), kGold - price) << output;
+    EXPECT_EQ(queryFileInt(path, "select qty from gohan where key = 0"), kFoodsHeld + 1) << output;
+    const std::vector<std::string> alerts = alertsShown();
+    ASSERT_EQ(alerts.size(), damaged ? 2u : 1u) << "the lock told once; the carry told when found\n" << output;
+    EXPECT_EQ(alerts.front(), kInUseJapanese);
+    if (damaged) {
+        EXPECT_NE(alerts.back().find("sqlite.db.damaged"), std::string::npos) << alerts.back();
+        EXPECT_TRUE(readFile(path + ".damaged") == before) << "set aside as it was";
+    }
+
+    // Started up once: a trip to the background and the next actions find nothing more to do.
+    testing::internal::CaptureStdout();
+    application->didEnterBackground();
+    application->willEnterForeground();
+    runFrames(2);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(alertsShown(), alerts);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(documents.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> kept =
+        damaged ? std::vector<std::string>{"sqlite.db", "sqlite.db.damaged"} : std::vector<std::string>{"sqlite.db"};
+    EXPECT_EQ(names, kept) << "set aside once";
+    EXPECT_EQ(queryFileInt(path, "select gold from common"), kGold - price);
+}
+
+TEST_F(HeldAtTheStartTest, AFoodBoughtInTheShopOnceASoundSaveIsLetGoIsAddedToWhatItHolds)
+{
+    buyAFoodOnceLetGo(false);
+}
+
+TEST_F(HeldAtTheStartTest, AFoodBoughtInTheShopOnceADamagedSaveIsLetGoIsAddedToWhatWasCarried)
+{
+    buyAFoodOnceLetGo(true);
+}
+
+// The parent selection opened while the save is held from the start shows no pair; the other
+// program lets go and OK is tapped with no side chosen: the save's pair is kept as it was, never the
+// board's blank one, and start-up's part is done before it is read.
+TEST_F(HeldAtTheStartTest, TheParentsOpenedBeforeTheSaveIsLetGoKeepItsPairAtOK)
+{
+    const std::string path = documents.path() + "sqlite.db";
+    writeSave(false);
+    ASSERT_TRUE(run("update common set pomvi1 = 2, pomvi2 = 3"));
+    ASSERT_TRUE(Common::getInstance()->database.reopen());
+    auto other = std::make_unique<OtherProgramsLock>(path);
+    ASSERT_TRUE(other->held());
+    platform().requestLog().clear();
+    const std::unique_ptr<AppDelegate> application = launchOnSave();
+    ASSERT_NE(application, nullptr);
+    ASSERT_TRUE(Common::getInstance()->changeScene(ParentsLayer::kSceneFile, 0, kTransitionNone));
+    runFrames(3);
+    auto* parents = dynamic_cast<ParentsLayer*>(runningScreenNode());
+    ASSERT_NE(parents, nullptr);
+
+    other.reset();
+    testing::internal::CaptureStdout();
+    parents->tappedOK(nullptr);
+    runFrames(2);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(Common::getInstance()->database.startIsHeld()) << output;
+    EXPECT_EQ(queryFileInt(path, "select pomvi1 * 100 + pomvi2 from common"), 203) << output;
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{kInUseJapanese}) << output;
 }
 
 TEST_F(AppDelegateTest, ASaveThatCannotBeWrittenIsPlayedFromAndThePlayerIsToldOnce)

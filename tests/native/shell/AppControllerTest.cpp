@@ -21,11 +21,13 @@
 #include "game/core/services/Common.h"
 #include "game/core/ui/GxBaseLayer.h"
 #include "game/core/services/SqlStatement.h"
+#include "game/core/services/gameDatabaseSetup.h"
 #include "game/platform/NativeAccessObjC.h"
 #include "tests/engine/core/EngineTestSupport.h"
 #include "tests/engine/platform/FileTestSupport.h"
 #include "tests/game/core/services/FreshGameState.h"
 #include "tests/game/core/services/SaveProblemSupport.h"
+#include "tests/game/core/services/SavedGameSupport.h"
 #include "tests/game/screens/common/HeldSave.h"
 
 namespace native::test {
@@ -241,27 +243,47 @@ TEST_F(AppControllerRunTest, AQuitAfterASaveProblemPassedEndsWithSuccessAndDurin
         // frames then move nothing: a problem that ends there ends in the same step).
         bool background;
         int exitCode;
+        // Held from before the game starts (its start could not read the save), not from a frame.
+        bool fromTheStart = false;
     } cases[] = {
         {"held, let go before the quit", Problem::kHeld, 6, false, 0},
         {"a full disk, space freed before the quit", Problem::kFull, 6, false, 0},
         {"held through the quit", Problem::kHeld, 0, false, 4},
         {"held at a trip to the background, let go there", Problem::kHeld, 3, true, 0},
         {"held through a trip to the background and the quit", Problem::kHeld, 0, true, 4},
+        {"held from the start, let go before the quit", Problem::kHeld, 6, false, 0, true},
+        {"held from the start through the quit", Problem::kHeld, 0, false, 4, true},
+        {"held from the start, let go in the background", Problem::kHeld, 3, true, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // A save of the case's own: a run that ended with the save never opened leaves nothing to
+        // the next.
+        const gx::test::CaseSave save;
+        gx::GxFileUtils::destroyInstance();
         gx::test::freshGameState();
         gx::GxFileUtils::destroyInstance();
-        std::shared_ptr<gx::test::HeldSave> held;
+        std::shared_ptr<gx::test::OtherProgramsLock> held;
         std::shared_ptr<gx::test::ScopedFileSizeLimit> full;
         PlayOptions options;
         options.headless = true;
         options.frames = 10;
         options.mode = *gx::findScreenMode(640, 1136);
+        if (c.fromTheStart) {
+            // A save of an earlier run, which another program holds as this run opens it.
+            ASSERT_TRUE(createGameTables());
+            ASSERT_TRUE(writeFirstLaunchRows(picojson::value()));
+            held = std::make_shared<gx::test::OtherProgramsLock>(save.path());
+            ASSERT_TRUE(held->held());
+            gx::test::openAsNextRun();
+            ASSERT_TRUE(Common::getInstance()->database.startIsHeld());
+        }
         AppController controller(options);
         // A write of play meets the problem, and the player is told.
         const FrameStep begins(3, [&] {
-            if (c.problem == Problem::kHeld) {
+            if (c.fromTheStart) {
+                // Held already.
+            } else if (c.problem == Problem::kHeld) {
                 held = std::make_shared<gx::test::HeldSave>();
             } else {
                 full = std::make_shared<gx::test::ScopedFileSizeLimit>(4096);
@@ -285,9 +307,9 @@ TEST_F(AppControllerRunTest, AQuitAfterASaveProblemPassedEndsWithSuccessAndDurin
         EXPECT_EQ(exitCode, c.exitCode) << output;
         held.reset();
         full.reset();
-        SqlStatement gold("select gold from common");
-        ASSERT_TRUE(gold.step());
-        EXPECT_EQ(gold.getIntAt(0), 0) << "the refused write was never kept";
+        // Read from the file: a run that ends with the save still unopened reads nothing after it.
+        EXPECT_EQ(gx::test::queryFileInt(save.path(), "select gold from common"), 0)
+            << "the refused write was never kept";
     }
 }
 
