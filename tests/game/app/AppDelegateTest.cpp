@@ -365,19 +365,30 @@ protected:
         return readFile(path);
     }
     void buyAFoodOnceLetGo(bool damaged);
+    // Another program takes the save, the game launches on it and opens the screen of the scene
+    // file; the lock, or null when the launch or the screen failed (the test has failed then).
+    std::unique_ptr<OtherProgramsLock> launchHeldAndOpen(const char* sceneFile, std::unique_ptr<AppDelegate>* application)
+    {
+        auto other = std::make_unique<OtherProgramsLock>(documents.path() + "sqlite.db");
+        EXPECT_TRUE(other->held());
+        platform().requestLog().clear();
+        *application = launchOnSave();
+        if (*application == nullptr || !Common::getInstance()->changeScene(sceneFile, 0, kTransitionNone)) {
+            ADD_FAILURE() << "the game did not launch on the save and open " << sceneFile;
+            return nullptr;
+        }
+        runFrames(3);
+        return other;
+    }
 };
 
 void HeldAtTheStartTest::buyAFoodOnceLetGo(bool damaged)
 {
     const std::string path = documents.path() + "sqlite.db";
     const std::string before = writeSave(damaged);
-    auto other = std::make_unique<OtherProgramsLock>(path);
-    ASSERT_TRUE(other->held());
-    platform().requestLog().clear();
-    const std::unique_ptr<AppDelegate> application = launchOnSave();
-    ASSERT_NE(application, nullptr);
-    ASSERT_TRUE(Common::getInstance()->changeScene(ShopLayer::kSceneFile, 0, kTransitionNone));
-    runFrames(3);
+    std::unique_ptr<AppDelegate> application;
+    std::unique_ptr<OtherProgramsLock> other = launchHeldAndOpen(ShopLayer::kSceneFile, &application);
+    ASSERT_NE(other, nullptr);
     auto* shop = dynamic_cast<ShopLayer*>(runningScreenNode());
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(std::string(shop->goldLabel()->getString()), "") << "no gold was read";
@@ -451,13 +462,9 @@ TEST_F(HeldAtTheStartTest, TheParentsOpenedBeforeTheSaveIsLetGoKeepItsPairAtOK)
     writeSave(false);
     ASSERT_TRUE(run("update common set pomvi1 = 2, pomvi2 = 3"));
     ASSERT_TRUE(Common::getInstance()->database.reopen());
-    auto other = std::make_unique<OtherProgramsLock>(path);
-    ASSERT_TRUE(other->held());
-    platform().requestLog().clear();
-    const std::unique_ptr<AppDelegate> application = launchOnSave();
-    ASSERT_NE(application, nullptr);
-    ASSERT_TRUE(Common::getInstance()->changeScene(ParentsLayer::kSceneFile, 0, kTransitionNone));
-    runFrames(3);
+    std::unique_ptr<AppDelegate> application;
+    std::unique_ptr<OtherProgramsLock> other = launchHeldAndOpen(ParentsLayer::kSceneFile, &application);
+    ASSERT_NE(other, nullptr);
     auto* parents = dynamic_cast<ParentsLayer*>(runningScreenNode());
     ASSERT_NE(parents, nullptr);
 
