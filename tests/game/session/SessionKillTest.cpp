@@ -15,10 +15,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -40,6 +43,8 @@ constexpr int kStepsBeforeKill = 3;
 constexpr int kLongestStepKillMs = 1500;
 // Limits for a program that does not get there, far above what it takes.
 constexpr int kStepTimeoutMs = 180000;
+// The size of a journal not read yet.
+constexpr std::uintmax_t kNotRead = static_cast<std::uintmax_t>(-1);
 // A later day for each start: the garden has grown and soiled meanwhile.
 constexpr double kDaysBetweenStarts = 0.1;
 
@@ -146,17 +151,24 @@ protected:
     bool waitForSteps(SessionProgram& program, int run, int steps, int* exitCode)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepTimeoutMs);
+        // The journal only grows: it is read again only when it has, not at every poll.
+        std::uintmax_t readSize = kNotRead;
         while (std::chrono::steady_clock::now() < deadline) {
             *exitCode = program.ended();
             if (*exitCode >= 0) {
                 return true;
             }
-            int begun = 0;
-            for (const SessionJournal::Entry& entry : SessionJournal::read(journalPath)) {
-                begun += entry.run == run && entry.index > 0 ? 1 : 0;
-            }
-            if (begun >= steps) {
-                return true;
+            std::error_code missing;
+            const std::uintmax_t size = std::filesystem::file_size(journalPath, missing);
+            if (missing || size != readSize) {
+                readSize = missing ? kNotRead : size;
+                int begun = 0;
+                for (const SessionJournal::Entry& entry : SessionJournal::read(journalPath)) {
+                    begun += entry.run == run && entry.index > 0 ? 1 : 0;
+                }
+                if (begun >= steps) {
+                    return true;
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
