@@ -317,10 +317,27 @@ TEST_F(FileUtilsTest, StringsAndDictionariesReadResolvedFiles)
     root.write("sheet.plist",
         "<plist version=\"1.0\"><dict><key>name</key><string>sheet</string></dict></plist>");
 
-    const GxString* note = GxString::createWithFile("note.txt");
+    const GxString* note = GxString::createWithFile("note.txt", 5);
     ASSERT_NE(note, nullptr);
     EXPECT_STREQ(note->text(), "ab");
-    EXPECT_EQ(GxString::createWithFile("missing.txt"), nullptr);
+    EXPECT_EQ(note->length(), 2u);
+    // A string read from a file is refused with one log line, which says why.
+    const struct {
+        const char* name;
+        unsigned long bound;
+        const char* logged;
+    } refusals[] = {
+        {"missing.txt", 5, "cannot be opened"},
+        {"note.txt", 4, "5 bytes is more than 4"},
+        {"", 5, "needs a name"},
+    };
+    for (const auto& refusal : refusals) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(GxString::createWithFile(refusal.name, refusal.bound), nullptr) << refusal.logged;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(countLogLines(log), 1) << log;
+        EXPECT_EQ(countOf(log, refusal.logged), 1) << log;
+    }
 
     GxDictionary* owned = GxDictionary::readFile("sheet.plist");
     ASSERT_NE(owned, nullptr);

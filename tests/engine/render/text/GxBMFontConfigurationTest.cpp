@@ -1,5 +1,7 @@
 #include "engine/render/text/GxBMFontConfiguration.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -274,6 +276,46 @@ TEST_F(GxBMFontConfigurationFileTest, UnreadableFileGivesNullAndIsTriedAgainLate
     GxBMFontConfiguration* font = fontConfigurationFor(kFontFile);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(*font->getCharacterSet(), BMFontCharacterSet{65});
+}
+
+// A description is read straight into the text that is parsed, so it is held once; one larger than
+// a description may be is refused by its size, with one log line, before any of it is read (the
+// rest of a sparse file takes no room on the disk and reads as zeros).
+TEST_F(GxBMFontConfigurationFileTest, DescriptionsAreHeldOnceAndRefusedPastTheirBoundBeforeTheyAreRead)
+{
+    constexpr uint64_t kBound = 16777216;
+    static_assert(GxBMFontConfiguration::kMaxDescriptionBytes == kBound, "the bound the cases are built on");
+    constexpr uint64_t kLargeSize = 12 * 1024 * 1024;
+    // One copy of the description and the parser's own tables; a second copy would be 12 MiB more.
+    constexpr uint64_t kMostRiseHeldOnce = 18 * 1024 * 1024;
+    constexpr uint64_t kMostRiseRefused = 4 * 1024 * 1024;
+    {
+        // The well-formed description, then lines the parser passes over up to the size.
+        std::string large = kDescription + "\n";
+        const std::string filler(63, 'x');
+        while (large.size() < kLargeSize) {
+            large += filler + "\n";
+        }
+        large.resize(kLargeSize);
+        root.write(kFontFile, large);
+    }
+    const ResidentPeak peak;
+    ASSERT_TRUE(peak.ready());
+    const GxBMFontConfiguration* large = GxBMFontConfiguration::create(kFontFile);
+    EXPECT_LT(peak.riseBytes(), kMostRiseHeldOnce);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->getGlyphCount(), 4u);
+    endFrame();
+
+    std::filesystem::resize_file(root.path() + kFontFile, kBound + 1);
+    const ResidentPeak refusedPeak;
+    ASSERT_TRUE(refusedPeak.ready());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(GxBMFontConfiguration::create(kFontFile), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_LT(refusedPeak.riseBytes(), kMostRiseRefused);
+    EXPECT_EQ(countLogLines(log), 1) << log;
+    EXPECT_EQ(countOf(log, "16777217 bytes is more than 16777216"), 1) << log;
 }
 
 }  // namespace
