@@ -302,33 +302,22 @@ TEST_F(FAPlayerPlaybackTest, UnreadableOrDamagedFilesMakeNoPlayer)
 // rest of a sparse file takes no room on the disk and reads as zeros, which no table reaches).
 TEST_F(FAPlayerPlaybackTest, AnimationFilesAreHeldOnceAndRefusedPastTheirBoundBeforeTheyAreRead)
 {
-    constexpr uint64_t kBound = 16777216;
-    static_assert(FAPlayer::kMaxFileBytes == kBound, "the bound the cases are built on");
-    constexpr uint64_t kLargeSize = 12 * 1024 * 1024;
-    // One copy of the file; a second copy would be 12 MiB more.
-    constexpr uint64_t kMostRiseHeldOnce = 18 * 1024 * 1024;
-    constexpr uint64_t kMostRiseRefused = 4 * 1024 * 1024;
+    static_assert(FAPlayer::kMaxFileBytes == 16777216, "the bound the cases are built on");
     writeAnimation("large.faba", numberedFrames(2, kFrameRate));
-    std::filesystem::resize_file(root.path() + "large.faba", kLargeSize);
+    std::filesystem::resize_file(root.path() + "large.faba", kHeldOnceFileBytes);
     {
         const ResidentPeak peak;
         ASSERT_TRUE(peak.ready());
         const std::shared_ptr<const FAData> data = FAPlayer::readDataFile("large.faba", nullptr);
         EXPECT_LT(peak.riseBytes(), kMostRiseHeldOnce);
         ASSERT_NE(data, nullptr);
-        EXPECT_EQ(data->size(), kLargeSize);
+        EXPECT_EQ(data->size(), 12582912u);
         EXPECT_EQ(data->frameCount(), 2);
     }
 
-    std::filesystem::resize_file(root.path() + "large.faba", kBound + 1);
-    const ResidentPeak peak;
-    ASSERT_TRUE(peak.ready());
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(FAPlayer::readDataFile("large.faba", nullptr), nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_LT(peak.riseBytes(), kMostRiseRefused);
-    EXPECT_EQ(countLogLines(log), 1) << log;
-    EXPECT_EQ(countOf(log, "16777217 bytes is more than 16777216"), 1) << log;
+    std::filesystem::resize_file(root.path() + "large.faba", 16777217);
+    expectRefusedBeforeReading([] { return FAPlayer::readDataFile("large.faba", nullptr) == nullptr; },
+        "16777217 bytes is more than 16777216");
 }
 
 TEST_F(FAPlayerPlaybackTest, FilesAndImagesAreFoundBehindTheDirectory)

@@ -409,14 +409,9 @@ TEST_F(GxBReaderTest, LoadFileAppendsTheSuffixUnlessThere)
 // file takes no room on the disk and reads as zeros).
 TEST_F(GxBReaderTest, SceneFilesAreHeldOnceAndRefusedPastTheirBoundBeforeTheyAreRead)
 {
-    constexpr uint64_t kBound = 16777216;
-    static_assert(GxBReader::kMaxFileBytes == kBound, "the bound the cases are built on");
-    constexpr uint64_t kLargeSize = 12 * 1024 * 1024;
-    // One copy of the file; a second copy would be 12 MiB more.
-    constexpr uint64_t kMostRiseHeldOnce = 18 * 1024 * 1024;
-    constexpr uint64_t kMostRiseRefused = 4 * 1024 * 1024;
+    static_assert(GxBReader::kMaxFileBytes == 16777216, "the bound the cases are built on");
     writeScene("large.gxbi", documentOf(taggedNode("GxNode", 1)));
-    std::filesystem::resize_file(resources.path() + "large.gxbi", kLargeSize);
+    std::filesystem::resize_file(resources.path() + "large.gxbi", kHeldOnceFileBytes);
     auto* reader = new GxBReader(library);
     {
         const ResidentPeak peak;
@@ -428,16 +423,10 @@ TEST_F(GxBReaderTest, SceneFilesAreHeldOnceAndRefusedPastTheirBoundBeforeTheyAre
     }
     reader->release();
 
-    std::filesystem::resize_file(resources.path() + "large.gxbi", kBound + 1);
+    std::filesystem::resize_file(resources.path() + "large.gxbi", 16777217);
     reader = new GxBReader(library);
-    const ResidentPeak peak;
-    ASSERT_TRUE(peak.ready());
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(reader->loadFile("large", nullptr, GxSize(100, 100)), nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_LT(peak.riseBytes(), kMostRiseRefused);
-    EXPECT_EQ(countLogLines(log), 1) << log;
-    EXPECT_EQ(countOf(log, "16777217 bytes is more than 16777216"), 1) << log;
+    expectRefusedBeforeReading([reader] { return reader->loadFile("large", nullptr, GxSize(100, 100)) == nullptr; },
+        "16777217 bytes is more than 16777216");
     reader->release();
 }
 

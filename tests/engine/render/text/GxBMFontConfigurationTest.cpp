@@ -283,20 +283,15 @@ TEST_F(GxBMFontConfigurationFileTest, UnreadableFileGivesNullAndIsTriedAgainLate
 // rest of a sparse file takes no room on the disk and reads as zeros).
 TEST_F(GxBMFontConfigurationFileTest, DescriptionsAreHeldOnceAndRefusedPastTheirBoundBeforeTheyAreRead)
 {
-    constexpr uint64_t kBound = 16777216;
-    static_assert(GxBMFontConfiguration::kMaxDescriptionBytes == kBound, "the bound the cases are built on");
-    constexpr uint64_t kLargeSize = 12 * 1024 * 1024;
-    // One copy of the description and the parser's own tables; a second copy would be 12 MiB more.
-    constexpr uint64_t kMostRiseHeldOnce = 18 * 1024 * 1024;
-    constexpr uint64_t kMostRiseRefused = 4 * 1024 * 1024;
+    static_assert(GxBMFontConfiguration::kMaxDescriptionBytes == 16777216, "the bound the cases are built on");
     {
         // The well-formed description, then lines the parser passes over up to the size.
         std::string large = kDescription + "\n";
         const std::string filler(63, 'x');
-        while (large.size() < kLargeSize) {
+        while (large.size() < kHeldOnceFileBytes) {
             large += filler + "\n";
         }
-        large.resize(kLargeSize);
+        large.resize(kHeldOnceFileBytes);
         root.write(kFontFile, large);
     }
     const ResidentPeak peak;
@@ -307,15 +302,9 @@ TEST_F(GxBMFontConfigurationFileTest, DescriptionsAreHeldOnceAndRefusedPastTheir
     EXPECT_EQ(large->getGlyphCount(), 4u);
     endFrame();
 
-    std::filesystem::resize_file(root.path() + kFontFile, kBound + 1);
-    const ResidentPeak refusedPeak;
-    ASSERT_TRUE(refusedPeak.ready());
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(GxBMFontConfiguration::create(kFontFile), nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_LT(refusedPeak.riseBytes(), kMostRiseRefused);
-    EXPECT_EQ(countLogLines(log), 1) << log;
-    EXPECT_EQ(countOf(log, "16777217 bytes is more than 16777216"), 1) << log;
+    std::filesystem::resize_file(root.path() + kFontFile, 16777217);
+    expectRefusedBeforeReading([] { return GxBMFontConfiguration::create(kFontFile) == nullptr; },
+        "16777217 bytes is more than 16777216");
 }
 
 }  // namespace
