@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "engine/core/base/GxDataVisitor.h"
 #include "engine/core/base/GxLog.h"
@@ -45,18 +45,18 @@ GxString* GxString::createWithBytes(const void* bytes, int length)
     return create(std::string(characters, strnlen(characters, static_cast<size_t>(length))));
 }
 
-GxString* GxString::createWithFile(const char* path)
+GxString* GxString::createWithFile(const char* path, unsigned long maxBytes)
 {
-    unsigned long size = 0;
-    const std::unique_ptr<unsigned char[]> data(GxFileUtils::getInstance()->readWholeFile(path, "rb", &size));
-    if (!data) {
+    std::string text;
+    if (!GxFileUtils::getInstance()->readWholeFileInto(path, maxBytes, &text)) {
         return nullptr;
     }
-    if (size > static_cast<unsigned long>(std::numeric_limits<int>::max())) {
-        engineLog("GxString: refused \"%s\": %lu bytes is too long for a string", path, size);
-        return nullptr;
+    // Cut where the text ends without moving it: the file is held once.
+    const size_t end = text.find('\0');
+    if (end != std::string::npos) {
+        text.resize(end);
     }
-    return createWithBytes(data.get(), static_cast<int>(size));
+    return create(std::move(text));
 }
 
 GxString* GxString::createFormatted(const char* format, ...)

@@ -22,9 +22,10 @@ public:
     // Copies `length` bytes; the text ends at the first zero byte among them. Null for a null
     // pointer or a negative length.
     static GxString* createWithBytes(const void* bytes, int length);
-    // The whole file of a resource name (resolved by the file utilities), as createWithBytes
-    // builds it. Null when the file cannot be read.
-    static GxString* createWithFile(const char* path);
+    // The whole file of a resource name (resolved by the file utilities), read straight into the
+    // string's text, which ends at the first zero byte as createWithBytes builds it. Null when the
+    // file cannot be read or is larger than maxBytes (refused by its size before it is read).
+    static GxString* createWithFile(const char* path, unsigned long maxBytes);
     // printf-style; output past kMaxFormattedLength characters is cut. Null when formatting fails.
 #if defined(__GNUC__)
     static GxString* createFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -16,6 +16,8 @@ namespace {
 constexpr uint64_t kHeaderFieldsOffset = 12;
 constexpr uint64_t kPartEntrySize = 12;
 constexpr uint64_t kFrameEntrySize = 12;
+// The images a part's 16-bit image index can name: 0 to 32767.
+constexpr size_t kMaxImageNames = 32768;
 
 bool readS16(GxByteReader& reader, int* out)
 {
@@ -73,12 +75,17 @@ bool FAData::parseHeader(const char* name)
 
 bool FAData::parseImageNames(const char* name)
 {
-    // A run of name offsets ended by 0; every entry read is inside the bytes, so the count the
-    // offsets vector reaches is bounded by the file's size.
+    // A run of name offsets ended by 0. A part names its image by a 16-bit index, so a name past
+    // the last index it can reach is never drawn: the list is refused there rather than held, as
+    // its offsets would otherwise reach the size of the file itself.
     GxByteReader reader(m_bytes.data(), m_bytes.size());
     reader.seek(m_imageListOffset);
     uint32_t offset = 0;
     while (reader.readLittleEndian32(&offset) && offset != 0) {
+        if (m_imageNameOffsets.size() == kMaxImageNames) {
+            engineLog("frame animation \"%s\": refused: more than %zu image names", name, kMaxImageNames);
+            return false;
+        }
         if (!isTextAt(offset)) {
             engineLog("frame animation \"%s\": refused: image name %zu at %u is outside the file or unterminated",
                 name, m_imageNameOffsets.size(), offset);

@@ -63,14 +63,12 @@ std::shared_ptr<const FAData> FAPlayer::readDataFile(const char* fileName, const
         engineLog("frame animation \"%s\": no such file in the resource directories", name);
         return nullptr;
     }
-    unsigned long size = 0;
-    unsigned char* bytes = GxFileUtils::getInstance()->readWholeFile(path.c_str(), "rb", &size);
-    if (bytes == nullptr) {
-        engineLog("frame animation \"%s\": the file cannot be read", name);
+    // The bytes the data keeps are the ones the file is read into: the file is held once. The file
+    // utilities give the one log line of a file that cannot be read.
+    std::vector<uint8_t> contents;
+    if (!GxFileUtils::getInstance()->readWholeFileInto(path.c_str(), kMaxFileBytes, &contents)) {
         return nullptr;
     }
-    std::vector<uint8_t> contents(bytes, bytes + size);
-    delete[] bytes;
     return FAData::create(std::move(contents), name);
 }
 

@@ -46,10 +46,14 @@ public:
 
 class FAPlayer : public GxSprite {
 public:
+    // Largest animation file read; the game's are at most about 50 kilobytes.
+    static constexpr unsigned long kMaxFileBytes = 16ul * 1024 * 1024;
+
     // Creation
     // The checked data of the file: the directory (null for none) followed by the name, found
-    // through the file utilities. Null, with one log line, when the name leaves the resource
-    // directories, the file cannot be read or it is damaged.
+    // through the file utilities and read straight into the data's own bytes. Null, with one log
+    // line, when the name leaves the resource directories, the file cannot be read, is larger than
+    // kMaxFileBytes (refused by its size before it is read) or is damaged.
     static std::shared_ptr<const FAData> readDataFile(const char* fileName, const char* directory);
     // The file's data with a new image list of its images (from the same directory), bound to a
     // new player; null when the data cannot be read.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/base/GxArray.h"
 #include "engine/core/base/GxDictionary.h"
@@ -254,7 +255,8 @@ GxData* GxBReader::readDataFile(const std::string& fullPath)
     if (bytes == nullptr) {
         return nullptr;
     }
-    return new GxData(bytes.get(), static_cast<int>(size));
+    // The buffer read becomes the data's own: the file is held once, not copied.
+    return new GxData(std::move(bytes), static_cast<int>(size));
 }
 
 GxNode* GxBReader::readDocument(bool cleanUp, GxDictionary* managersByNode)

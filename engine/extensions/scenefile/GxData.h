@@ -1,5 +1,6 @@
-// GxData: a reference-counted copy of a block of bytes. The scene-file reader keeps the whole file
-// it decodes in one, so the bytes live as long as the reader that reads them.
+// GxData: a reference-counted block of bytes. The scene-file reader keeps the whole file it decodes
+// in one, taking the buffer the file was read into, so the bytes live as long as the reader that
+// reads them and the file is held once.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,8 @@ public:
     // Creation
     // Copies `size` bytes; a null pointer or a negative size gives no bytes.
     GxData(const uint8_t* bytes, int size);
+    // Takes the buffer as it is; a null buffer or a size below 1 gives no bytes.
+    GxData(std::unique_ptr<uint8_t[]> bytes, int size);
     ~GxData() override;
 
     // Properties

@@ -51,6 +51,48 @@ struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 
+// Whether a file that cannot be opened at all gets a log line: the readers of raw buffers say so
+// themselves, naming what they were loading.
+enum class Unopened { Silent, Logged };
+
+// The regular file at the full path opened to read, with its size, or null: a file larger than
+// maxSize is refused by its size, with a log line, before anything is read.
+std::unique_ptr<FILE, FileCloser> openToRead(const std::string& path, const char* mode, unsigned long maxSize,
+    Unopened unopened, unsigned long* outSize)
+{
+    *outSize = 0;
+    // Opened without waiting: a named pipe in the file's place would block an ordinary open for
+    // good. What was opened is then checked to be a regular file before anything is read.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        if (unopened == Unopened::Logged) {
+            engineLog("GxFileUtils: \"%s\" cannot be opened: %s", path.c_str(), std::strerror(errno));
+        }
+        return nullptr;
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        engineLog("GxFileUtils: \"%s\" is not a regular file", path.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<FILE, FileCloser> file(fdopen(descriptor, mode));
+    if (!file) {
+        close(descriptor);
+        if (unopened == Unopened::Logged) {
+            engineLog("GxFileUtils: \"%s\" cannot be opened with mode \"%s\"", path.c_str(), mode);
+        }
+        return nullptr;
+    }
+    const auto size = static_cast<unsigned long>(status.st_size);
+    if (size > maxSize) {
+        engineLog("GxFileUtils: refused \"%s\": %lu bytes is more than %lu", path.c_str(), size, maxSize);
+        return nullptr;
+    }
+    *outSize = size;
+    return file;
+}
+
 }  // namespace
 
 bool isEscapingPath(const std::string& path)
@@ -347,30 +389,46 @@ unsigned char* GxFileUtils::readWholeFileUpTo(const char* name, const char* mode
     return readFileAtPath(resolvePath(name), mode, std::min(maxSize, kMaxWholeFileBytes), outSize);
 }
 
+bool GxFileUtils::readWholeFileInto(const char* name, unsigned long maxSize, std::string* out)
+{
+    return readInto(name, maxSize, out);
+}
+
+bool GxFileUtils::readWholeFileInto(const char* name, unsigned long maxSize, std::vector<uint8_t>* out)
+{
+    return readInto(name, maxSize, out);
+}
+
+template <typename Storage>
+bool GxFileUtils::readInto(const char* name, unsigned long maxSize, Storage* out)
+{
+    if (out != nullptr) {
+        out->clear();
+    }
+    if (name == nullptr || *name == '\0' || out == nullptr) {
+        engineLog("GxFileUtils: readWholeFileInto needs a name and storage to read into");
+        return false;
+    }
+    unsigned long size = 0;
+    const std::unique_ptr<FILE, FileCloser> file =
+        openToRead(resolvePath(name), "rb", std::min(maxSize, kMaxWholeFileBytes), Unopened::Logged, &size);
+    if (!file) {
+        return false;
+    }
+    out->resize(size);
+    // The file may have shrunk since it was measured; only what was read is kept, and a shorter
+    // size leaves the storage where it is.
+    out->resize(std::fread(out->data(), 1, size, file.get()));
+    return true;
+}
+
 unsigned char* GxFileUtils::readFileAtPath(const std::string& path, const char* mode, unsigned long maxSize,
     unsigned long* outSize)
 {
     *outSize = 0;
-    // Opened without waiting: a named pipe in the file's place would block an ordinary open for
-    // good. What was opened is then checked to be a regular file before anything is read.
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) {
-        return nullptr;
-    }
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(descriptor);
-        engineLog("GxFileUtils: \"%s\" is not a regular file", path.c_str());
-        return nullptr;
-    }
-    std::unique_ptr<FILE, FileCloser> file(fdopen(descriptor, mode));
+    unsigned long size = 0;
+    const std::unique_ptr<FILE, FileCloser> file = openToRead(path, mode, maxSize, Unopened::Silent, &size);
     if (!file) {
-        close(descriptor);
-        return nullptr;
-    }
-    const auto size = static_cast<unsigned long>(status.st_size);
-    if (size > maxSize) {
-        engineLog("GxFileUtils: refused \"%s\": %lu bytes is more than %lu", path.c_str(), size, maxSize);
         return nullptr;
     }
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[size]);

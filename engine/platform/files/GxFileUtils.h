@@ -100,6 +100,11 @@ public:
     // The same for a reader with a tighter bound of its own: a file larger than maxSize (or than
     // kMaxWholeFileBytes) is refused by its size before anything is allocated for it or read.
     unsigned char* readWholeFileUpTo(const char* name, const char* mode, unsigned long maxSize, unsigned long* outSize);
+    // The resolved file read in binary straight into storage the caller keeps, so that holding it
+    // costs the file once: false, with the storage empty and one log line (also for a file that
+    // cannot be opened), where readWholeFileUpTo gives null.
+    bool readWholeFileInto(const char* name, unsigned long maxSize, std::string* out);
+    bool readWholeFileInto(const char* name, unsigned long maxSize, std::vector<uint8_t>* out);
     // One member of the zip archive at the path (not resolved), caller-owned like readWholeFile.
     virtual unsigned char* readZipMember(const char* zipPath, const char* memberName, unsigned long* outSize);
     // A new dictionary (one reference, owned by the caller) from the resolved property list, or
@@ -137,6 +142,9 @@ protected:
     std::string m_defaultRootPath;
 
 private:
+    template <typename Storage>
+    bool readInto(const char* name, unsigned long maxSize, Storage* out);
+
     GxDictionary* m_filenameLookup = nullptr;
     std::vector<std::string> m_resolutionDirectories;
     std::vector<std::string> m_searchPaths;

@@ -162,9 +162,9 @@ const BMFontCharacterSet* GxBMFontConfiguration::initWithFntFile(const char* fnt
         return nullptr;
     }
     const std::string fullPath = GxFileUtils::getInstance()->resolvePath(fntFile);
-    const GxString* text = GxString::createWithFile(fullPath.c_str());
+    // Refused by its size before it is read; the file utilities give the one log line.
+    const GxString* text = GxString::createWithFile(fullPath.c_str(), kMaxDescriptionBytes);
     if (text == nullptr) {
-        engineLog("bitmap font: cannot read the description \"%s\"", fntFile);
         return nullptr;
     }
     return initWithText(text->text(), text->length(), fntFile);

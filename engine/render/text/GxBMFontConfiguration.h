@@ -51,6 +51,9 @@ public:
     // Coordinates, sizes, paddings, line heights and kerning amounts larger than this (in pixels)
     // are refused as damaged: no texture the engine draws from is that large.
     static constexpr int kMaxAtlasPixels = 16384;
+    // Largest description file read: a description of every glyph of a large character set is a
+    // few megabytes; the game's are a few kilobytes.
+    static constexpr unsigned long kMaxDescriptionBytes = 16ul * 1024 * 1024;
 
     // Creation
     // The configuration of a description file, autoreleased; null when it cannot be read.
@@ -59,7 +62,8 @@ public:
     // Frees both tables with every entry.
     ~GxBMFontConfiguration() override;
     // Reads the file of the name (resolved by the file utilities) and parses it with initWithText.
-    // The character set, or null when the file cannot be read.
+    // The character set, or null, with the file utilities' log line, when the file cannot be read
+    // or is larger than kMaxDescriptionBytes.
     const BMFontCharacterSet* initWithFntFile(const char* fntFile);
     // Parses `length` bytes of description text; atlas names are taken relative to `fntFile`.
     // The character set (empty when no glyph line was accepted), or null for a null text or file

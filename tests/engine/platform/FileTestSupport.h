@@ -132,6 +132,28 @@ private:
     bool m_ready = false;
 };
 
+// A reader that holds what it reads once is tried with a file of kHeldOnceFileBytes, which may
+// raise the resident peak by kMostRiseHeldOnce at most: a second copy would be 12 MiB more.
+constexpr uint64_t kHeldOnceFileBytes = 12 * 1024 * 1024;
+constexpr uint64_t kMostRiseHeldOnce = 18 * 1024 * 1024;
+
+// Expects `refuse` to refuse a file by its size before reading any of it (it returns true when it
+// refused): the resident peak hardly rises, and one log line says so with `logged`.
+template <typename Refuse>
+void expectRefusedBeforeReading(Refuse refuse, const std::string& logged)
+{
+    constexpr uint64_t kMostRiseRefused = 4 * 1024 * 1024;
+    const ResidentPeak peak;
+    ASSERT_TRUE(peak.ready());
+    testing::internal::CaptureStdout();
+    const bool refused = refuse();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(refused);
+    EXPECT_LT(peak.riseBytes(), kMostRiseRefused);
+    EXPECT_EQ(countLogLines(log), 1) << log;
+    EXPECT_EQ(countOf(log, logged), 1) << log;
+}
+
 // The whole file byte for byte; "" when it cannot be read.
 inline std::string readFile(const std::string& path)
 {

@@ -339,5 +339,28 @@ TEST(FADataTest, DamagedAnimationsAreRefusedWithOneLogLine)
     }
 }
 
+// A part names its image by a 16-bit index, so the image names it can reach are the most an
+// animation is held with: past them its list of names could be as long as the file.
+TEST(FADataTest, ImageNamesPastWhatAPartCanNameAreRefused)
+{
+    const struct {
+        size_t images;
+        bool accepted;
+    } cases[] = {{32768, true}, {32769, false}};
+    for (const auto& c : cases) {
+        fabagen::Animation animation = richAnimation();
+        animation.images.resize(c.images, "c.png");
+        testing::internal::CaptureStdout();
+        const auto data = dataOf(fabaBytes(animation));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(data != nullptr, c.accepted) << c.images;
+        EXPECT_EQ(countLogLines(log), c.accepted ? 0 : 1) << c.images << ": " << log;
+        if (data != nullptr) {
+            EXPECT_EQ(data->imageCount(), 32768);
+            EXPECT_STREQ(data->imageName(32767), "c.png");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gx::test

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -293,6 +295,29 @@ TEST_F(FAPlayerPlaybackTest, UnreadableOrDamagedFilesMakeNoPlayer)
         EXPECT_EQ(FAPlayer::createWithFile(name, nullptr), nullptr) << name;
         EXPECT_EQ(countLogLines(testing::internal::GetCapturedStdout()), 1) << name;
     }
+}
+
+// An animation is read straight into the bytes its data keeps, so it is held once; one larger than
+// an animation may be is refused by its size, with one log line, before any of it is read (the
+// rest of a sparse file takes no room on the disk and reads as zeros, which no table reaches).
+TEST_F(FAPlayerPlaybackTest, AnimationFilesAreHeldOnceAndRefusedPastTheirBoundBeforeTheyAreRead)
+{
+    static_assert(FAPlayer::kMaxFileBytes == 16777216, "the bound the cases are built on");
+    writeAnimation("large.faba", numberedFrames(2, kFrameRate));
+    std::filesystem::resize_file(root.path() + "large.faba", kHeldOnceFileBytes);
+    {
+        const ResidentPeak peak;
+        ASSERT_TRUE(peak.ready());
+        const std::shared_ptr<const FAData> data = FAPlayer::readDataFile("large.faba", nullptr);
+        EXPECT_LT(peak.riseBytes(), kMostRiseHeldOnce);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->size(), 12582912u);
+        EXPECT_EQ(data->frameCount(), 2);
+    }
+
+    std::filesystem::resize_file(root.path() + "large.faba", 16777217);
+    expectRefusedBeforeReading([] { return FAPlayer::readDataFile("large.faba", nullptr) == nullptr; },
+        "16777217 bytes is more than 16777216");
 }
 
 TEST_F(FAPlayerPlaybackTest, FilesAndImagesAreFoundBehindTheDirectory)

@@ -404,24 +404,29 @@ TEST_F(GxBReaderTest, LoadFileAppendsTheSuffixUnlessThere)
     reader->release();
 }
 
-// A scene file larger than a scene may be is refused by its size, with one log line, before any of
-// it is read (a sparse file takes no room on the disk and reads as that many zeros).
-TEST_F(GxBReaderTest, SceneFilesLargerThanTheBoundAreRefusedBeforeTheyAreRead)
+// A scene file becomes the reader's data without a copy, so it is held once; one larger than a scene
+// may be is refused by its size, with one log line, before any of it is read (the rest of a sparse
+// file takes no room on the disk and reads as zeros).
+TEST_F(GxBReaderTest, SceneFilesAreHeldOnceAndRefusedPastTheirBoundBeforeTheyAreRead)
 {
-    constexpr uint64_t kBound = 16777216;
-    static_assert(GxBReader::kMaxFileBytes == kBound, "the bound the case is built on");
-    constexpr uint64_t kMostResidentRise = 4 * 1024 * 1024;
+    static_assert(GxBReader::kMaxFileBytes == 16777216, "the bound the cases are built on");
     writeScene("large.gxbi", documentOf(taggedNode("GxNode", 1)));
-    std::filesystem::resize_file(resources.path() + "large.gxbi", kBound + 1);
+    std::filesystem::resize_file(resources.path() + "large.gxbi", kHeldOnceFileBytes);
     auto* reader = new GxBReader(library);
-    const ResidentPeak peak;
-    ASSERT_TRUE(peak.ready());
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(reader->loadFile("large", nullptr, GxSize(100, 100)), nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_LT(peak.riseBytes(), kMostResidentRise);
-    EXPECT_EQ(countLogLines(log), 1) << log;
-    EXPECT_EQ(countOf(log, "16777217 bytes is more than 16777216"), 1) << log;
+    {
+        const ResidentPeak peak;
+        ASSERT_TRUE(peak.ready());
+        GxNode* root = reader->loadFile("large", nullptr, GxSize(100, 100));
+        EXPECT_LT(peak.riseBytes(), kMostRiseHeldOnce);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->getTag(), 1);
+    }
+    reader->release();
+
+    std::filesystem::resize_file(resources.path() + "large.gxbi", 16777217);
+    reader = new GxBReader(library);
+    expectRefusedBeforeReading([reader] { return reader->loadFile("large", nullptr, GxSize(100, 100)) == nullptr; },
+        "16777217 bytes is more than 16777216");
     reader->release();
 }
 

@@ -288,21 +288,13 @@ TEST_F(FileUtilsTest, ReadWholeFileReturnsTheBytesActuallyRead)
 // or a byte is read.
 TEST_F(FileUtilsTest, FilesLargerThanAWholeReadMayHoldAreRefusedBeforeTheyAreRead)
 {
-    constexpr uint64_t kBound = 268435456;
-    static_assert(GxFileUtils::kMaxWholeFileBytes == kBound, "the bound the cases are built on");
-    constexpr uint64_t kMostResidentRise = 16 * 1024 * 1024;
+    static_assert(GxFileUtils::kMaxWholeFileBytes == 268435456, "the bound the cases are built on");
     const std::string path = root.write("sparse.bin", "");
-    std::filesystem::resize_file(path, kBound + 1);
+    std::filesystem::resize_file(path, 268435457);
     unsigned long size = 99;
-    const ResidentPeak peak;
-    ASSERT_TRUE(peak.ready());
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(files->readWholeFile("sparse.bin", "rb", &size), nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_LT(peak.riseBytes(), kMostResidentRise);
+    expectRefusedBeforeReading([this, &size] { return files->readWholeFile("sparse.bin", "rb", &size) == nullptr; },
+        "268435457 bytes is more than 268435456");
     EXPECT_EQ(size, 0ul);
-    EXPECT_EQ(countLogLines(log), 1) << log;
-    EXPECT_EQ(countOf(log, "268435457 bytes is more than 268435456"), 1) << log;
 
     std::filesystem::resize_file(path, 8);
     const std::unique_ptr<unsigned char[]> data(files->readWholeFile("sparse.bin", "rb", &size));
@@ -317,10 +309,27 @@ TEST_F(FileUtilsTest, StringsAndDictionariesReadResolvedFiles)
     root.write("sheet.plist",
         "<plist version=\"1.0\"><dict><key>name</key><string>sheet</string></dict></plist>");
 
-    const GxString* note = GxString::createWithFile("note.txt");
+    const GxString* note = GxString::createWithFile("note.txt", 5);
     ASSERT_NE(note, nullptr);
     EXPECT_STREQ(note->text(), "ab");
-    EXPECT_EQ(GxString::createWithFile("missing.txt"), nullptr);
+    EXPECT_EQ(note->length(), 2u);
+    // A string read from a file is refused with one log line, which says why.
+    const struct {
+        const char* name;
+        unsigned long bound;
+        const char* logged;
+    } refusals[] = {
+        {"missing.txt", 5, "cannot be opened"},
+        {"note.txt", 4, "5 bytes is more than 4"},
+        {"", 5, "needs a name"},
+    };
+    for (const auto& refusal : refusals) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(GxString::createWithFile(refusal.name, refusal.bound), nullptr) << refusal.logged;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(countLogLines(log), 1) << log;
+        EXPECT_EQ(countOf(log, refusal.logged), 1) << log;
+    }
 
     GxDictionary* owned = GxDictionary::readFile("sheet.plist");
     ASSERT_NE(owned, nullptr);

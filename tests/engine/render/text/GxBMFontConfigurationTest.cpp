@@ -1,5 +1,7 @@
 #include "engine/render/text/GxBMFontConfiguration.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -274,6 +276,35 @@ TEST_F(GxBMFontConfigurationFileTest, UnreadableFileGivesNullAndIsTriedAgainLate
     GxBMFontConfiguration* font = fontConfigurationFor(kFontFile);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(*font->getCharacterSet(), BMFontCharacterSet{65});
+}
+
+// A description is read straight into the text that is parsed, so it is held once; one larger than
+// a description may be is refused by its size, with one log line, before any of it is read (the
+// rest of a sparse file takes no room on the disk and reads as zeros).
+TEST_F(GxBMFontConfigurationFileTest, DescriptionsAreHeldOnceAndRefusedPastTheirBoundBeforeTheyAreRead)
+{
+    static_assert(GxBMFontConfiguration::kMaxDescriptionBytes == 16777216, "the bound the cases are built on");
+    {
+        // The well-formed description, then lines the parser passes over up to the size.
+        std::string large = kDescription + "\n";
+        const std::string filler(63, 'x');
+        while (large.size() < kHeldOnceFileBytes) {
+            large += filler + "\n";
+        }
+        large.resize(kHeldOnceFileBytes);
+        root.write(kFontFile, large);
+    }
+    const ResidentPeak peak;
+    ASSERT_TRUE(peak.ready());
+    const GxBMFontConfiguration* large = GxBMFontConfiguration::create(kFontFile);
+    EXPECT_LT(peak.riseBytes(), kMostRiseHeldOnce);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->getGlyphCount(), 4u);
+    endFrame();
+
+    std::filesystem::resize_file(root.path() + kFontFile, 16777217);
+    expectRefusedBeforeReading([] { return GxBMFontConfiguration::create(kFontFile) == nullptr; },
+        "16777217 bytes is more than 16777216");
 }
 
 }  // namespace
