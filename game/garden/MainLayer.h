@@ -129,6 +129,10 @@ public:
     // only once it has committed. Sales are not among them: each was written when it was made. A
     // file a failed flush left closed is opened again first.
     bool saveChildren();
+    // The frame's write of what changed in the slots (a birth, a tiredness, a dropping and its
+    // place, new dates), once no finger is down; a write the save does not take is owed, told once,
+    // and tried again at the next frame.
+    void writeChangedRows();
     // Empties a slot: stops its creature and lets it go.
     void clearChildSlot(int slotIndex);
     // Clears the slot holding the creature, if one does.
@@ -154,7 +158,8 @@ public:
     // The births still to come dropped and planned again for the current love: all of it or, as
     // scheduleBirths, nothing (owed).
     bool replanBirths();
-    // New tiredness and dropping dates for the living children after a food ending at foodEnd.
+    // New tiredness and dropping dates for the living children after a food ending at foodEnd, in
+    // their slots; the creatures are rested once the dates are written.
     void startChildTimers(double foodEnd);
     int chooseChildKind();
     gx::GxPoint childPosition(const ChildSlot& slot);
@@ -232,6 +237,8 @@ public:
     bool waitingForSave = false;
     // Births could not be planned when they were due to be (the save did not answer).
     bool birthsOwed = false;
+    // The slots' changes could not be written when they were made (the save did not take them).
+    bool rowsOwed = false;
     int tutorialStep = 0;
     int pomvi1 = 0;
     int pomvi2 = 0;
@@ -259,8 +266,8 @@ public:
     std::shared_ptr<b2World> world;
 
 private:
-    // The slots as they were before a plan, put back when the plan cannot be written.
-    std::vector<ChildSlot> slotsBeforePlan;
+    // The slots as they were before a plan or a serving, put back when it cannot be written.
+    std::vector<ChildSlot> slotsBeforeWrite;
 
     // "POMVI_TIRED_TIME" and "POMVI_UNKO_TIME" in days, read once per process.
     struct ChildDays {
@@ -306,6 +313,16 @@ private:
     // Writes the dirty slots in one transaction; the flags are cleared only once it has committed.
     // Null when done, else why it was not (for the log).
     const char* writeDirtySlots();
+    // The dirty slots' rows (droppings at their place), inside the caller's transaction; false when
+    // one was refused. Nothing while the children were not read.
+    bool writeDirtyRows();
+    // The caller's transaction that wrote the dirty rows has committed.
+    void markRowsWritten();
+    // Marks dirty each dropping that no longer lies where its slot says, with its place.
+    void notePlacesOfDroppings();
+    // The serving of the food that ends at `end` and the children's rows it gives new dates, in
+    // one transaction; false, with nothing written, when it failed.
+    bool writeServing(double now, double end);
     // The slot whose creature is this one, or -1.
     int slotOf(const Pomvi* creature) const;
     void serveFood();

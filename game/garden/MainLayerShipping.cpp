@@ -173,6 +173,12 @@ bool MainLayer::writeSale(const std::vector<Pomvi*>& sold)
         gx::engineLog("garden: the sale was not written, the database is busy or closed");
         return false;
     }
+    // What the garden shows and sells is what the save holds at the sale's commit: the rows changed
+    // since the last write (new dates, a dropping's place) go with it.
+    if (!writeDirtyRows()) {
+        gx::engineLog("garden: the sale was not written, a changed child row was refused");
+        return false;
+    }
     std::map<int, int> shipped;
     // Summed wide; Gold keeps the saved gold inside its range.
     int64_t gold = 0;
@@ -209,6 +215,7 @@ bool MainLayer::writeSale(const std::vector<Pomvi*>& sold)
         gx::engineLog("garden: the sale was not written, the commit was refused");
         return false;
     }
+    markRowsWritten();
     return true;
 }
 
