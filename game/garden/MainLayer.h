@@ -7,15 +7,18 @@
 // closed and catches up when it is shown again.
 //
 // What it writes: a flick's sale when the flick is made, before anything of it shows, in one
-// transaction (the slots of the children and droppings sold emptied of kind and dates, keeping their
-// place, the shipped counts per kind and the gold, both as increments); the births as they are
-// planned, with the other rows changed since, in one transaction (a plan the save does not take is
-// not made), so that every child shown, and so sold, is born from a row the save holds; the
-// children's rows (births, tiredness, droppings where they lie) in one transaction when the scene is
-// left or the game goes to the background, before the flush that gets them out; the food being
-// served; the kinds found; the tutorial seen. So a sale is credited once, whenever the game is
-// killed or the garden left, and the counter and the gold on screen only ever show what the save
-// holds. A flick whose sale cannot be written (the game cannot save, or the write failed) sells
+// transaction (the rows changed since the last write, then the slots of the children and droppings
+// sold emptied of kind and dates, keeping their place, the shipped counts per kind and the gold, both
+// as increments); the births as they are planned, with the other rows changed since, in one
+// transaction (a plan the save does not take is not made), so that every child shown, and so sold,
+// is born from a row the save holds; the food being served with the children's new dates it gives,
+// in one transaction; the children's rows as they change (a birth, a tiredness, a dropping where it
+// lies, the dates the food carried over a child gives it) at the end of the frame, once no finger is
+// down, a write the save does not take being tried again at each frame; the same rows when the
+// scene is left or the game goes to the background, before the flush that gets them out; the kinds
+// found; the tutorial seen. So a sale is credited once, whenever the game is killed or the garden
+// left, the counter and the gold on screen only ever show what the save holds, and a leave another
+// program keeps from writing loses no more than the changes the save was already refusing. A flick whose sale cannot be written (the game cannot save, or the write failed) sells
 // nothing: the children stay where they are and the player is told why (SaveGuard), so the
 // garden, its gold and the shop agree.
 //
@@ -330,6 +333,10 @@ private:
     // transaction for all of them) and fly to the box; those that fall short tumble back unsold.
     // A sale that cannot be written sends nothing off and says why.
     void shipSelectedChildren();
+    // The walk does not age a child under the finger: a selected child whose dropping time has come
+    // becomes its dropping before the flick sells it, as its dates (and its row) have it. Nothing
+    // without a clock.
+    void dropSelectedChildrenDue();
     // Writes the sale of the creatures in one transaction: their slots emptied, the shipped count
     // of each child's kind and the gold of them all; false, with nothing written, when it failed.
     bool writeSale(const std::vector<Pomvi*>& sold);

@@ -122,6 +122,7 @@ void MainLayer::shipSelectedChildren()
         refuseShipping(*refusal);
         return;
     }
+    dropSelectedChildrenDue();
     // Which children fall short is drawn before the sale is written: they tumble back unsold, so
     // the sale holds the others only.
     std::vector<bool> fallsShort;
@@ -152,6 +153,21 @@ void MainLayer::shipSelectedChildren()
     }
     Common::getInstance()->playSE("shipping-howl");
     inputLocked = true;
+}
+
+void MainLayer::dropSelectedChildrenDue()
+{
+    const std::optional<double> now = Common::getInstance()->getJulianNow();
+    if (!now) {
+        return;
+    }
+    bool newDropping = false;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const ChildSlot& slot = slots[i];
+        if (children[i] && children[i]->selected && slot.unko_time >= 0.0 && slot.unko_time < *now) {
+            ageChild(i, *now, &newDropping);
+        }
+    }
 }
 
 int MainLayer::saleGold(const Pomvi* creature)

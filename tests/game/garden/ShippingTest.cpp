@@ -678,6 +678,36 @@ TEST_F(ShippingTest, TheDatesTheFoodGivesAChildAreInTheSaveBeforeItCanBeSold)
     }
 }
 
+// A child whose dropping time comes while the finger holds it (the walk does not age a child under
+// the finger) is flicked as the dropping its dates, and its row, make it: sold for a dropping's
+// gold, with no child shipped.
+TEST_F(ShippingTest, AChildWhoseDroppingTimeComesUnderTheFingerSellsAsItsDropping)
+{
+    const CaseGame game;
+    ASSERT_TRUE(run("update common set gold = 0"));
+    ASSERT_TRUE(run("update pomvi set qty = 0"));
+    MainLayer* garden = quietGarden();
+    const GxPoint place(160.0f, 200.0f);
+    // Kind 1: a child 20 gold, a dropping 2; tired in half a minute, a dropping in one.
+    placeChild(garden, 0, 1, place, 30.0, 60.0);
+    runFrames(1);
+    GxPoint finger = over(place);
+    fingerDown(finger);
+    runFrames(2);
+    ASSERT_TRUE(garden->children[0]->selected);
+    setClock(120.0);
+    runFrames(2);
+    for (int rise = 0; rise < 3; ++rise) {
+        finger.y += 20.0f;
+        fingerMove(finger);
+    }
+    letGoOfFlick(finger);
+    EXPECT_EQ(saved("select gold from common"), 2) << "sold as a dropping";
+    EXPECT_EQ(saved("select coalesce(sum(qty), 0) from pomvi"), 0) << "no child shipped";
+    EXPECT_EQ(savedRows(gameFile())[0].substr(0, 5), "0 -1 ");
+    runSeconds(1.5);
+}
+
 // A sale while the game cannot save would not be kept: at the garden's next entry the child and
 // the dropping would be back and the gold gone, and the shop would show the gold without it. So a
 // flick sends nothing off and says why, and the garden, its gold and the save agree for the rest of
