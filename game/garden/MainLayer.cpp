@@ -203,12 +203,6 @@ bool MainLayer::saveChildRow(const ChildSlot& slot, SqlStatement& update)
 
 bool MainLayer::saveChildren()
 {
-    // Droppings are saved where they lie, even when something pushed them.
-    for (size_t i = 0; i < slots.size(); ++i) {
-        if (slots[i].pomvi != ChildSlot::kEmpty && placeOfDropping(i, &slots[i])) {
-            slots[i].dirty = true;
-        }
-    }
     // A file a flush could not open again (another program held it) is opened again for the rows.
     Common::getInstance()->database.openDefault();
     if (const char* unwritten = writeDirtySlots()) {
@@ -218,27 +212,80 @@ bool MainLayer::saveChildren()
     return true;
 }
 
+void MainLayer::writeChangedRows()
+{
+    // A gesture changes its rows at every frame (a dropping pushed, a child the food is carried
+    // over): they are written once the finger has let go, or with the sale or the serving it ends in.
+    if (!childrenTableRead || touchHeld) {
+        return;
+    }
+    notePlacesOfDroppings();
+    bool changed = false;
+    for (const ChildSlot& slot : slots) {
+        changed = changed || slot.dirty;
+    }
+    if (!changed) {
+        return;
+    }
+    if (const char* unwritten = writeDirtySlots()) {
+        if (!rowsOwed) {
+            gx::engineLog("garden: the children's changes not written, %s; written once the save takes them",
+                unwritten);
+        }
+        rowsOwed = true;
+    }
+}
+
 const char* MainLayer::writeDirtySlots()
 {
     SqlTransaction transaction;
     if (!transaction.isActive()) {
         return "the database is busy or closed";
     }
-    if (childrenTableRead) {
-        SqlStatement update(sql::kUpdateChild);
-        for (const ChildSlot& slot : slots) {
-            if (!saveChildRow(slot, update)) {
-                return "a child row was refused";
-            }
-        }
+    if (!writeDirtyRows()) {
+        return "a child row was refused";
     }
     if (!transaction.commit()) {
         return "the commit was refused";
     }
+    markRowsWritten();
+    return nullptr;
+}
+
+bool MainLayer::writeDirtyRows()
+{
+    if (!childrenTableRead) {
+        return true;
+    }
+    notePlacesOfDroppings();
+    SqlStatement update(sql::kUpdateChild);
+    for (const ChildSlot& slot : slots) {
+        if (!saveChildRow(slot, update)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void MainLayer::markRowsWritten()
+{
     for (ChildSlot& slot : slots) {
         slot.dirty = false;
     }
-    return nullptr;
+    rowsOwed = false;
+}
+
+void MainLayer::notePlacesOfDroppings()
+{
+    // Droppings are saved where they lie, even when something pushed them.
+    for (size_t i = 0; i < slots.size(); ++i) {
+        ChildSlot& slot = slots[i];
+        const int x = slot.x;
+        const int y = slot.y;
+        if (slot.pomvi != ChildSlot::kEmpty && placeOfDropping(i, &slot) && (slot.x != x || slot.y != y)) {
+            slot.dirty = true;
+        }
+    }
 }
 
 bool MainLayer::placeOfDropping(size_t index, ChildSlot* record) const

@@ -7,15 +7,18 @@
 // closed and catches up when it is shown again.
 //
 // What it writes: a flick's sale when the flick is made, before anything of it shows, in one
-// transaction (the slots of the children and droppings sold emptied of kind and dates, keeping their
-// place, the shipped counts per kind and the gold, both as increments); the births as they are
-// planned, with the other rows changed since, in one transaction (a plan the save does not take is
-// not made), so that every child shown, and so sold, is born from a row the save holds; the
-// children's rows (births, tiredness, droppings where they lie) in one transaction when the scene is
-// left or the game goes to the background, before the flush that gets them out; the food being
-// served; the kinds found; the tutorial seen. So a sale is credited once, whenever the game is
-// killed or the garden left, and the counter and the gold on screen only ever show what the save
-// holds. A flick whose sale cannot be written (the game cannot save, or the write failed) sells
+// transaction (the rows changed since the last write, then the slots of the children and droppings
+// sold emptied of kind and dates, keeping their place, the shipped counts per kind and the gold, both
+// as increments); the births as they are planned, with the other rows changed since, in one
+// transaction (a plan the save does not take is not made), so that every child shown, and so sold,
+// is born from a row the save holds; the food being served with the children's new dates it gives,
+// in one transaction; the children's rows as they change (a birth, a tiredness, a dropping where it
+// lies, the dates the food carried over a child gives it) at the end of the frame, once no finger is
+// down, a write the save does not take being tried again at each frame; the same rows when the
+// scene is left or the game goes to the background, before the flush that gets them out; the kinds
+// found; the tutorial seen. So a sale is credited once, whenever the game is killed or the garden
+// left, the counter and the gold on screen only ever show what the save holds, and a leave another
+// program keeps from writing loses no more than the changes the save was already refusing. A flick whose sale cannot be written (the game cannot save, or the write failed) sells
 // nothing: the children stay where they are and the player is told why (SaveGuard), so the
 // garden, its gold and the shop agree.
 //
@@ -129,6 +132,10 @@ public:
     // only once it has committed. Sales are not among them: each was written when it was made. A
     // file a failed flush left closed is opened again first.
     bool saveChildren();
+    // The frame's write of what changed in the slots (a birth, a tiredness, a dropping and its
+    // place, new dates), once no finger is down; a write the save does not take is owed, told once,
+    // and tried again at the next frame.
+    void writeChangedRows();
     // Empties a slot: stops its creature and lets it go.
     void clearChildSlot(int slotIndex);
     // Clears the slot holding the creature, if one does.
@@ -154,7 +161,8 @@ public:
     // The births still to come dropped and planned again for the current love: all of it or, as
     // scheduleBirths, nothing (owed).
     bool replanBirths();
-    // New tiredness and dropping dates for the living children after a food ending at foodEnd.
+    // New tiredness and dropping dates for the living children after a food ending at foodEnd, in
+    // their slots; the creatures are rested once the dates are written.
     void startChildTimers(double foodEnd);
     int chooseChildKind();
     gx::GxPoint childPosition(const ChildSlot& slot);
@@ -232,6 +240,8 @@ public:
     bool waitingForSave = false;
     // Births could not be planned when they were due to be (the save did not answer).
     bool birthsOwed = false;
+    // The slots' changes could not be written when they were made (the save did not take them).
+    bool rowsOwed = false;
     int tutorialStep = 0;
     int pomvi1 = 0;
     int pomvi2 = 0;
@@ -259,8 +269,8 @@ public:
     std::shared_ptr<b2World> world;
 
 private:
-    // The slots as they were before a plan, put back when the plan cannot be written.
-    std::vector<ChildSlot> slotsBeforePlan;
+    // The slots as they were before a plan or a serving, put back when it cannot be written.
+    std::vector<ChildSlot> slotsBeforeWrite;
 
     // "POMVI_TIRED_TIME" and "POMVI_UNKO_TIME" in days, read once per process.
     struct ChildDays {
@@ -306,6 +316,16 @@ private:
     // Writes the dirty slots in one transaction; the flags are cleared only once it has committed.
     // Null when done, else why it was not (for the log).
     const char* writeDirtySlots();
+    // The dirty slots' rows (droppings at their place), inside the caller's transaction; false when
+    // one was refused. Nothing while the children were not read.
+    bool writeDirtyRows();
+    // The caller's transaction that wrote the dirty rows has committed.
+    void markRowsWritten();
+    // Marks dirty each dropping that no longer lies where its slot says, with its place.
+    void notePlacesOfDroppings();
+    // The serving of the food that ends at `end` and the children's rows it gives new dates, in
+    // one transaction; false, with nothing written, when it failed.
+    bool writeServing(double now, double end);
     // The slot whose creature is this one, or -1.
     int slotOf(const Pomvi* creature) const;
     void serveFood();
@@ -313,6 +333,10 @@ private:
     // transaction for all of them) and fly to the box; those that fall short tumble back unsold.
     // A sale that cannot be written sends nothing off and says why.
     void shipSelectedChildren();
+    // The walk does not age a child under the finger: a selected child whose dropping time has come
+    // becomes its dropping before the flick sells it, as its dates (and its row) have it. Nothing
+    // without a clock.
+    void dropSelectedChildrenDue();
     // Writes the sale of the creatures in one transaction: their slots emptied, the shipped count
     // of each child's kind and the gold of them all; false, with nothing written, when it failed.
     bool writeSale(const std::vector<Pomvi*>& sold);

@@ -151,7 +151,7 @@ bool MainLayer::planInSave(bool again)
         birthsOwed = true;
         return false;
     }
-    slotsBeforePlan = slots;
+    slotsBeforeWrite = slots;
     if (again) {
         cancelPendingBirths(times->now);
     }
@@ -159,7 +159,7 @@ bool MainLayer::planInSave(bool again)
     // A child is born from its slot's row: planned only in memory, it would be shown and sold while
     // the save holds its slot empty, and a kill would leave the sale without the birth.
     if (const char* unwritten = writeDirtySlots()) {
-        slots.swap(slotsBeforePlan);
+        slots.swap(slotsBeforeWrite);
         if (!birthsOwed) {
             gx::engineLog("garden: births not planned, %s; planned once the save takes them", unwritten);
         }
@@ -225,9 +225,6 @@ void MainLayer::startChildTimers(double foodEnd)
         ChildSlot& slot = slots[i];
         if (slot.pomvi < 0 || slot.born_state == ChildSlot::kWaiting || slot.born_state == ChildSlot::kDropping) {
             continue;
-        }
-        if (children[i]) {
-            children[i]->setTiredFlag(false);
         }
         t += days.tired;
         slot.born_state = ChildSlot::kBorn;

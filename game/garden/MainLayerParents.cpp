@@ -145,9 +145,7 @@ bool MainLayer::ageChild(size_t index, double now, bool* newDropping)
     int state = slot.born_state;
     const bool dropping = slot.unko_time >= 0.0 && slot.unko_time < now;
     if (dropping) {
-        const gx::GxPoint& position = creature->getDisplayNode()->getPosition();
-        slot.x = static_cast<int>(position.x);
-        slot.y = static_cast<int>(position.y);
+        // Its place is written with its row, where it lies then (notePlacesOfDroppings).
         state = ChildSlot::kDropping;
         if (creature->getMotion() != Pomvi::kMotionUnko) {
             clampPoopPosition(creature);

@@ -412,6 +412,7 @@ void MainLayer::update(float dt)
     } else if (!touchDown && touchHeld) {
         onTouchRelease(dt);
     }
+    writeChangedRows();
 }
 
 void MainLayer::onExitScene()

@@ -122,6 +122,7 @@ void MainLayer::shipSelectedChildren()
         refuseShipping(*refusal);
         return;
     }
+    dropSelectedChildrenDue();
     // Which children fall short is drawn before the sale is written: they tumble back unsold, so
     // the sale holds the others only.
     std::vector<bool> fallsShort;
@@ -154,6 +155,21 @@ void MainLayer::shipSelectedChildren()
     inputLocked = true;
 }
 
+void MainLayer::dropSelectedChildrenDue()
+{
+    const std::optional<double> now = Common::getInstance()->getJulianNow();
+    if (!now) {
+        return;
+    }
+    bool newDropping = false;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const ChildSlot& slot = slots[i];
+        if (children[i] && children[i]->selected && slot.unko_time >= 0.0 && slot.unko_time < *now) {
+            ageChild(i, *now, &newDropping);
+        }
+    }
+}
+
 int MainLayer::saleGold(const Pomvi* creature)
 {
     // Checked where it is read: a negative price would take gold for a sale.
@@ -171,6 +187,12 @@ bool MainLayer::writeSale(const std::vector<Pomvi*>& sold)
     SqlTransaction transaction;
     if (!transaction.isActive()) {
         gx::engineLog("garden: the sale was not written, the database is busy or closed");
+        return false;
+    }
+    // What the garden shows and sells is what the save holds at the sale's commit: the rows changed
+    // since the last write (new dates, a dropping's place) go with it.
+    if (!writeDirtyRows()) {
+        gx::engineLog("garden: the sale was not written, a changed child row was refused");
         return false;
     }
     std::map<int, int> shipped;
@@ -209,6 +231,7 @@ bool MainLayer::writeSale(const std::vector<Pomvi*>& sold)
         gx::engineLog("garden: the sale was not written, the commit was refused");
         return false;
     }
+    markRowsWritten();
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "game/core/services/Common.h"
 #include "game/core/services/KeptSetting.h"
 #include "game/core/services/SqlStatement.h"
+#include "game/core/services/SqlTransaction.h"
 #include "game/core/services/gameStatements.h"
 #include "game/core/services/masterData.h"
 #include "game/garden/MainLayer.h"
@@ -236,21 +237,43 @@ void MainLayer::serveFood()
         return;
     }
     const double end = *now + *time / kSecondsPerDay;
-    {
-        SqlStatement serving(sql::kUpdateGohanServing);
-        serving.bindInt(kFoodEaten);
-        serving.bindDouble(*now);
-        serving.bindDouble(end);
-        if (!serving.execute()) {
-            gx::engineLog("garden: food %d is not served, its serving was not written", gohan);
-            return;
+    // The meal rests the children: a kill, or a flick once their old dropping time has passed, must
+    // find the new dates in the save with the meal.
+    slotsBeforeWrite = slots;
+    startChildTimers(end);
+    if (!writeServing(*now, end)) {
+        slots.swap(slotsBeforeWrite);
+        gx::engineLog("garden: food %d is not served, its serving was not written", gohan);
+        return;
+    }
+    markRowsWritten();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (children[i] && slots[i].born_state == ChildSlot::kBorn) {
+            children[i]->setTiredFlag(false);
         }
     }
     spFood->runAction(gx::GxSequence::createWithPair(gx::GxMoveTo::create(kFoodFlightSeconds, foodHomePosition()),
         gx::GxCallFunc::create(this, static_cast<gx::GxCallFuncSelector>(&MainLayer::onFoodEaten))));
     gohanState = kFoodEaten;
-    startChildTimers(end);
     updateFoodGauge();
+}
+
+bool MainLayer::writeServing(double now, double end)
+{
+    SqlTransaction transaction;
+    if (!transaction.isActive()) {
+        return false;
+    }
+    {
+        SqlStatement serving(sql::kUpdateGohanServing);
+        serving.bindInt(kFoodEaten);
+        serving.bindDouble(now);
+        serving.bindDouble(end);
+        if (!serving.execute()) {
+            return false;
+        }
+    }
+    return writeDirtyRows() && transaction.commit();
 }
 
 gx::GxPoint MainLayer::foodHomePosition() const

@@ -293,6 +293,92 @@ TEST_F(GardenHeldSaveTest, AChildWhoseDroppingTimePassedWhileTheClockWasUnreadIs
     EXPECT_EQ(queryFileInt(databasePath(), "select coalesce(sum(qty), 0) from pomvi"), 0) << "no child shipped";
 }
 
+// What happens in the garden is written as it happens: a child born, a child turned into its dropping
+// where it stood, a dropping pushed by a swipe. So a trip to the background and a leave of the garden
+// that another program's lock keeps from writing lose none of it: the next garden shows the child
+// without being born again, and the dropping where it lay.
+TEST_F(GardenHeldSaveTest, WhatTheGardenDidIsInTheSaveBeforeALeaveTheLockRefusesCanLoseIt)
+{
+    enum class Event { kBorn, kDropped, kPushed };
+    const struct {
+        const char* name;
+        Event event;
+        ChildSlot saved;
+        // The row once it has happened, the dropping's place left out ("X Y").
+        const char* row;
+    } cases[] = {
+        {"a child born", Event::kBorn, savedChild(1, -1, -1, -60.0, 600.0, 1200.0, 0),
+            "0 1 -1 -1 2013-06-01 11:59:00 2013-06-01 12:10:00 2013-06-01 12:20:00 1"},
+        {"a child turned into its dropping", Event::kDropped, savedChild(1, -1, -1, -3600.0, -60.0, 60.0, 2),
+            "0 1 X Y 2013-06-01 11:00:00 2013-06-01 11:59:00 2013-06-01 12:01:00 3"},
+        {"a dropping pushed by a swipe", Event::kPushed, savedChild(3, 160, 200, -10800.0, -7200.0, -3600.0, 3),
+            "0 3 X Y 2013-06-01 09:00:00 2013-06-01 10:00:00 2013-06-01 11:00:00 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        leaveGardens();
+        setClock(0.0);
+        const CaseGame game;
+        const std::string path = gameFile();
+        MainLayer::create();
+        ASSERT_TRUE(run("update common set tutorial = 1"));
+        ASSERT_TRUE(run("update children set pomvi = -1, x = -1, y = -1, born_time = null, tired_time = null, "
+                        "unko_time = null, born_state = 0"));
+        ASSERT_TRUE(writeChild(0, c.saved));
+        useMasterData(R"({"pomvi_born": [{"time": 360000, "count": 1}, {"time": 360000, "count": 1},
+            {"time": 360000, "count": 1}, {"time": 360000, "count": 1}]})");
+        MainLayer* garden = makeGarden();
+        runSeconds(0.5);
+        ASSERT_TRUE(garden->children[0]);
+        if (c.event == Event::kDropped) {
+            setClock(120.0);
+            runFrames(2);
+            ASSERT_EQ(garden->children[0]->getMotion(), Pomvi::kMotionUnko);
+        } else if (c.event == Event::kPushed) {
+            // Across to the right and down, lifted without a flick.
+            fingerDown(over({160.0f, 200.0f}));
+            runFrames(2);
+            fingerMove({230.0f, 170.0f});
+            runSeconds(0.5);
+            fingerUp({230.0f, 170.0f});
+            runSeconds(1.0);
+            ASSERT_FALSE(garden->parentsHidden);
+        }
+        const GxPoint lies = garden->children[0]->getDisplayNode()->getPosition();
+        ASSERT_FALSE(c.event == Event::kPushed && lies.equals(GxPoint(160.0f, 200.0f))) << "the swipe pushed it";
+        std::string row = c.row;
+        const size_t place = row.find("X Y");
+        if (place != std::string::npos) {
+            row.replace(place, 3, std::to_string(static_cast<int>(lies.x)) + " " + std::to_string(static_cast<int>(lies.y)));
+        }
+        EXPECT_EQ(savedRows(path)[0], row) << "in the save as it happened";
+
+        // The save held through a trip to the background and a leave of the garden.
+        {
+            OtherProgramsLock other(path);
+            ASSERT_TRUE(other.held());
+            garden->didEnterBackground();
+            garden->willEnterForeground();
+            runFrames(5);
+            garden->willChangeScene();
+        }
+        // The file the flush left closed is opened again a moment after the last try.
+        std::this_thread::sleep_for(std::chrono::milliseconds(SqlDatabase::kReopenEveryMs + 50));
+        leaveGardens();
+        MainLayer* next = makeGarden();
+        runFrames(1);
+        ASSERT_TRUE(next->children[0]);
+        if (c.event == Event::kBorn) {
+            EXPECT_NE(next->children[0]->getMotion(), Pomvi::kMotionAdvent) << "not born again";
+        } else {
+            EXPECT_EQ(next->children[0]->getMotion(), Pomvi::kMotionUnko);
+            const GxPoint back = next->children[0]->getDisplayNode()->getPosition();
+            EXPECT_NEAR(back.x, lies.x, 1.0f) << "the dropping where it lay";
+            EXPECT_NEAR(back.y, lies.y, 1.0f);
+        }
+    }
+}
+
 // A meal whose end passes while the save takes no write (another program reads it, the disk is full)
 // still ends by the clock, but its end cannot be written: the save still holds the food being eaten,
 // and so does the garden, its food and its eating parents on show. Once the save takes the write the

@@ -86,7 +86,7 @@ TEST_F(ParentsTest, ChildrenTireAndTurnIntoDroppingsAsTheClockPassesTheirDates)
     EXPECT_TRUE(withoutDate->tired) << "no tiredness date counts as passed";
     EXPECT_EQ(withoutDate->getMotion(), Pomvi::kMotionTired);
     EXPECT_EQ(garden->slots[2].born_state, 2);
-    EXPECT_TRUE(garden->slots[2].dirty);
+    EXPECT_EQ(queryInt("select born_state from children where key = 2"), 2) << "written as it tired";
 
     setClock(601.0);
     runFrames(1);
@@ -102,7 +102,9 @@ TEST_F(ParentsTest, ChildrenTireAndTurnIntoDroppingsAsTheClockPassesTheirDates)
     EXPECT_EQ(child->getMotion(), Pomvi::kMotionUnko);
     EXPECT_EQ(garden->slots[0].born_state, 3);
     EXPECT_TRUE(child->getDisplayNode()->getPosition().equals(GxPoint(64.0f, 85.0f)));
-    EXPECT_EQ(garden->slots[0].x, 20) << "the place before the clamp is what the walk noted";
+    EXPECT_EQ(queryInt("select born_state from children where key = 0"), 3);
+    EXPECT_EQ(queryInt("select x from children where key = 0"), 64) << "written where it lies, out of the corner";
+    EXPECT_EQ(queryInt("select y from children where key = 0"), 85);
 }
 
 TEST_F(ParentsTest, AGardenFullOfDroppingsLosesTheParentsLoveAndGetsItBackWhenOneGoes)

@@ -588,6 +588,126 @@ TEST_F(ShippingTest, ABirthPlannedAfterASaleIsInTheSaveBeforeTheNewbornCanBeSold
     }
 }
 
+// The dates the food gives a child (carried over it, or served over the garden) are in the save as
+// they are given: a game killed at any moment keeps them, and a child flicked after the dropping time
+// its old dates held sells as the living child the save holds. While the save takes no write
+// (another program reads it, the disk is full) the new dates wait, told once in the log, and are
+// written once it takes them, before anything is sold.
+TEST_F(ShippingTest, TheDatesTheFoodGivesAChildAreInTheSaveBeforeItCanBeSold)
+{
+    const struct {
+        const char* name;
+        bool served;
+        WriteHold hold;
+        // The child's row once the food has been let go.
+        const char* row;
+    } cases[] = {
+        {"carried over the child and let go", false, WriteHold::kNone,
+            "0 1 100 200 2013-06-01 11:00:00 2013-06-01 12:10:00 2013-06-01 12:30:00 1"},
+        {"served", true, WriteHold::kNone,
+            "0 1 100 200 2013-06-01 11:00:00 2013-06-01 12:40:00 2013-06-01 13:00:00 1"},
+        {"carried while another program reads the save", false, WriteHold::kOtherProgramReading,
+            "0 1 100 200 2013-06-01 11:00:00 2013-06-01 12:10:00 2013-06-01 12:30:00 1"},
+        {"carried while the disk is full", false, WriteHold::kDiskFull,
+            "0 1 100 200 2013-06-01 11:00:00 2013-06-01 12:10:00 2013-06-01 12:30:00 1"},
+    };
+    // Tired in two minutes, a dropping in five.
+    const char* const before = "0 1 100 200 2013-06-01 11:00:00 2013-06-01 12:02:00 2013-06-01 12:05:00 1";
+    const GxPoint place(100.0f, 200.0f);
+    const GxPoint food(200.0f, 150.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        leaveGardens();
+        setClock(0.0);
+        const CaseGame game;
+        ASSERT_TRUE(run("update common set gold = 0, gohan = 0, gohan_state = 1, gohan_begin_time = '', "
+                        "gohan_end_time = ''"));
+        ASSERT_TRUE(run("update pomvi set qty = 0"));
+        MainLayer* garden = quietGarden();
+        placeChild(garden, 0, 1, place, 120.0, 300.0);
+        runFrames(1);
+        ASSERT_TRUE(garden->saveChildren());
+        const std::string path = gameFile();
+        ASSERT_EQ(savedRows(path)[0], before);
+        {
+            const SaveWriteHold held(path, c.hold);
+            ASSERT_TRUE(held.held());
+            testing::internal::CaptureStdout();
+            fingerDown(food);
+            runFrames(1);
+            ASSERT_TRUE(garden->foodGrabbed);
+            if (c.served) {
+                fingerMove(food + GxPoint(0.0f, 190.0f));
+            } else {
+                fingerMove(over(place));
+                runFrames(2);
+                ASSERT_TRUE(garden->children[0]->selected) << "the food brought over the child";
+                fingerMove(food);
+            }
+            fingerUp(food);
+            runFrames(1);
+            ASSERT_EQ(garden->gohanState, c.served ? 2 : 1);
+            if (c.hold == WriteHold::kNone) {
+                EXPECT_EQ(savedRows(path)[0], c.row) << "in the save as they are given";
+            } else {
+                runFrames(10);
+            }
+            const std::string log = testing::internal::GetCapturedStdout();
+            if (c.hold != WriteHold::kNone) {
+                EXPECT_EQ(savedRows(path)[0], before);
+                size_t told = 0;
+                for (size_t at = log.find("garden: "); at != std::string::npos; at = log.find("garden: ", at + 1)) {
+                    ++told;
+                }
+                EXPECT_EQ(told, 1u) << "told once, not at every frame that tries again: " << log;
+            }
+        }
+        runFrames(1);
+        EXPECT_EQ(savedRows(path)[0], c.row) << "written once the save takes it";
+
+        // Past the dropping time of the old dates, before the new ones: the living child the save
+        // holds, sold for its price.
+        setClock(450.0);
+        runFrames(2);
+        ASSERT_NE(garden->children[0]->getMotion(), Pomvi::kMotionUnko);
+        swipeAndFlick({over(garden->children[0]->getDisplayNode()->getPosition())});
+        EXPECT_EQ(saved("select gold from common"), 20);
+        EXPECT_EQ(saved("select qty from pomvi where key = 1"), 1);
+        EXPECT_EQ(savedRows(path)[0].substr(0, 5), "0 -1 ");
+        runSeconds(1.5);
+    }
+}
+
+// A child whose dropping time comes while the finger holds it (the walk does not age a child under
+// the finger) is flicked as the dropping its dates, and its row, make it: sold for a dropping's
+// gold, with no child shipped.
+TEST_F(ShippingTest, AChildWhoseDroppingTimeComesUnderTheFingerSellsAsItsDropping)
+{
+    const CaseGame game;
+    ASSERT_TRUE(run("update common set gold = 0"));
+    ASSERT_TRUE(run("update pomvi set qty = 0"));
+    MainLayer* garden = quietGarden();
+    const GxPoint place(160.0f, 200.0f);
+    // Kind 1: a child 20 gold, a dropping 2; tired in half a minute, a dropping in one.
+    placeChild(garden, 0, 1, place, 30.0, 60.0);
+    runFrames(1);
+    GxPoint finger = over(place);
+    fingerDown(finger);
+    runFrames(2);
+    ASSERT_TRUE(garden->children[0]->selected);
+    setClock(120.0);
+    runFrames(2);
+    for (int rise = 0; rise < 3; ++rise) {
+        finger.y += 20.0f;
+        fingerMove(finger);
+    }
+    letGoOfFlick(finger);
+    EXPECT_EQ(saved("select gold from common"), 2) << "sold as a dropping";
+    EXPECT_EQ(saved("select coalesce(sum(qty), 0) from pomvi"), 0) << "no child shipped";
+    EXPECT_EQ(savedRows(gameFile())[0].substr(0, 5), "0 -1 ");
+    runSeconds(1.5);
+}
+
 // A sale while the game cannot save would not be kept: at the garden's next entry the child and
 // the dropping would be back and the gold gone, and the shop would show the gold without it. So a
 // flick sends nothing off and says why, and the garden, its gold and the save agree for the rest of

@@ -256,8 +256,9 @@ TEST_F(TouchTest, ATapOnTheParentsPanelAndTheFoodButtonLeaveTheGardenOnce)
         EXPECT_EQ(log.find("a scene change is under way"), std::string::npos) << "asked once\n" << log;
         // The next screen is on its way in: a transition runs in the garden's place.
         EXPECT_EQ(m_director->getRunningScene() != garden->getParent(), c.leaves);
-        // A garden that leaves has saved everything first.
-        EXPECT_EQ(garden->slots[0].dirty, !c.leaves);
+        // A garden that leaves has saved everything first; one that stays wrote it once the finger
+        // let go.
+        EXPECT_FALSE(garden->slots[0].dirty);
     }
 }
 
