@@ -42,6 +42,10 @@ protected:
         SqlTestClock::setJulianDay(kLaunchDay);
         NativeAccessObjC::getInstance()->device().setPreferredLanguages(std::vector<std::string>{"ja"});
         ASSERT_TRUE(surface.init(*findScreenMode(surfaceWidth, surfaceHeight)));
+        // These tests read the game's state, never its pixels: the frames land on the surface's
+        // scratch pbuffer of a few pixels, while the game lays out and takes touches on the whole
+        // screen. Filling the whole screen in software was most of their time.
+        ASSERT_TRUE(surface.drawOnScratch(true));
         GxDirector::getInstance()->setClock(&clock);
     }
     void TearDown() override

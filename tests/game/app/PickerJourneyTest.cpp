@@ -32,15 +32,6 @@ constexpr float kScale = 2.0f;
 
 class PickerJourneyTest : public LaunchTest {
 protected:
-    // The journey reads the game's state, never its pixels: the frames land on the surface's
-    // scratch pbuffer of a few pixels, while the game lays out and takes touches on the whole
-    // screen. Filling the whole screen in software was most of the test's time.
-    void SetUp() override
-    {
-        LaunchTest::SetUp();
-        ASSERT_TRUE(surface.drawOnScratch(true));
-    }
-
     static MainLayer* garden() { return dynamic_cast<MainLayer*>(runningScreenNode()); }
     static bool inGarden() { return garden() != nullptr; }
     static void touch(void (GxEGLViewProtocol::*phase)(int, const intptr_t*, const float*, const float*), GxPoint point)
